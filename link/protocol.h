@@ -1,0 +1,70 @@
+#pragma once
+// The robot's text protocol: every message the computer sends, and the parsing of what the robot
+// answers. Plain functions without widgets or I/O, so that they are easy to test and to fuzz.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+namespace protocol {
+
+constexpr char kTerminator = '&';
+constexpr int kServoCount = 18;
+constexpr quint16 kTcpPort = 9023;
+constexpr quint16 kDiscoveryLocalPort = 9025;
+constexpr quint16 kDiscoveryRobotPort = 9027;
+constexpr const char* kDiscoveryRequest = "QUOLT_NET_DISCOVER";
+constexpr const char* kRobotNamePrefix = "VANTORIK";
+
+// A value of 0 to 65535 as two decimal fields, low byte first: 1500 -> "220|5".
+QString splitValue(int value);
+
+// Computer to robot (command texts without the terminator).
+QString walkCmd(double x, double y, int rotate);                        // "C|x|y|r", x and y truncated toward zero
+QString attitudeCmd(int yaw, int roll, int pitch, int x, int y, int z);  // "F|..."
+QString attentionCmd();                                                 // "F|0|0|0|0|0|0"
+QString moveServosCmd(int duration, const QVector<int>& positions);     // "L|18|lo|hi|1|lo|hi|..."
+QString moveServoCmd(int id, int position);                             // "L|1|0|0|id|lo|hi"
+QString setOffsetCmd(int id, int offset);                               // "G|1|id|offset"
+QString storeOffsetsCmd();                                              // "G|2"
+QString readOffsetsCmd();                                               // "G|3"
+QString readPositionsCmd();                                             // "M"
+QString runGroupCmd(const QString& slot);                               // "K|1|slot"
+QString stopGroupCmd();                                                 // "K|2"
+// One download message: "K|3|slot|count|index|18|dlo|dhi|1|plo|phi|...|18|plo|phi" (60 fields).
+QString downloadActionCmd(const QString& slot, int count, int index, int duration,
+                          const QVector<int>& positions);
+QString eraseGroupCmd(const QString& slot);                             // "K|4|slot"
+QString eraseAllCmd();                                                  // "K|5"
+
+// The bytes on the wire: UTF-8 of the text followed by "&".
+QByteArray frame(const QString& cmd);
+
+// Strict UTF-8 decoding: false for bytes that are not valid UTF-8.
+bool decodeUtf8(const QByteArray& bytes, QString* text);
+
+// Battery report at the very start of a received chunk: "A|7400&" -> 7400. Empty for anything
+// else, also for a number field that is not a whole number.
+std::optional<int> parseBatteryReport(const QString& received);
+
+// Millivolts as shown by the voltage label, correctly rounded to one decimal: 7450 -> "7.5V".
+QString voltageText(int millivolts);
+
+// The text between `head` and the next "&" after it, as the editor searches its polls:
+// answerBetween("xxM|1|1500&", "M|") -> "1|1500".
+std::optional<QString> answerBetween(const QString& text, const QString& head);
+
+// Progress markers of the online run, "$$>3<$$" and "$$>end<$$", in order of appearance.
+QStringList progressMarkers(const QString& text);
+
+// A discovery answer "NAME:IDENTIFIER[:...]": the name and the first 8 characters of the
+// identifier. Empty when the bytes are not UTF-8 or hold no ":".
+struct DiscoveryAnswer {
+    QString name;
+    QString id;
+};
+std::optional<DiscoveryAnswer> parseDiscoveryAnswer(const QByteArray& datagram);
+bool isRobotName(const QString& name);
+
+}  // namespace protocol

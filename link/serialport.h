@@ -1,0 +1,55 @@
+#pragma once
+// One serial device shared by the user-interface thread, the receive thread, the tick and the
+// editor's task thread. Every open, close, read and write holds one lock for its whole duration,
+// so that messages never interleave on the wire and a close never cuts a read in half.
+// Built on termios directly: it must also open pseudo-terminals (the virtual robot, bridges).
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <mutex>
+
+class SerialPort {
+public:
+    SerialPort();
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    void setPortName(const QString& path);
+    QString portName() const;
+
+    // Line states to use; applied at once when open, else when the port is opened.
+    // A device without modem lines (a pseudo-terminal) does not make these fail.
+    bool setDtr(bool active);
+    bool setRts(bool active);
+
+    // 115200 baud, 8N1, no flow control, raw. Fails (with a readable reason) when the device is
+    // missing, not permitted, or held exclusively by another program.
+    bool open(QString* errorText = nullptr);
+    void close();
+    bool isOpen() const;
+
+    // Writes the whole message; false when closed or when the device failed.
+    bool write(const QByteArray& bytes);
+    // Reads with the 10 ms time-out until a read brings no byte and returns what came. On a
+    // closed port returns at once with nothing; `ok` is false when the device failed.
+    QByteArray poll(bool* ok = nullptr);
+    // Waits until written bytes have left the computer.
+    bool drain();
+
+    // One reader at a time: the editor claims the port while its window is visible and while it
+    // serves a request that reads; the main window's receive loop reads only while unclaimed.
+    void claimReader();
+    void releaseReader();
+    bool readerClaimed() const;
+
+    static constexpr int kReadTimeoutMs = 10;
+
+private:
+    mutable std::mutex mutex_;
+    int fd_ = -1;
+    QString name_;
+    bool dtr_ = false;
+    bool rts_ = false;
+    std::atomic<int> readerClaims_{0};
+};
