@@ -1,0 +1,93 @@
+#include "controljoystickview.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+ControlJoyStickView::ControlJoyStickView(QWidget* parent)
+    : QWidget(parent), joystick_center(widthValue / 2, widthValue / 2), pointer_position(joystick_center) {
+    setWindowTitle(QStringLiteral("游戏摇杆"));
+    setGeometry(0, 0, widthValue, widthValue);
+    // Focus on click and Tab, but no key handling: keys must still reach the main window.
+    setFocusPolicy(Qt::StrongFocus);
+    setStyleSheet(QStringLiteral("background-color: #6178ae;"));
+}
+
+bool ControlJoyStickView::is_inside_joystick(const QPoint& point) const {
+    return get_distance(point) <= joystick_radius;
+}
+
+double ControlJoyStickView::get_distance(const QPoint& point) const {
+    const double dx = point.x() - joystick_center.x();
+    const double dy = point.y() - joystick_center.y();
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+int ControlJoyStickView::calc_degree(int coordinate) const {
+    const double offset = coordinate - (widthValue / 2 - joystick_radius);
+    return maxValue - static_cast<int>(offset * maxValue / joystick_radius);
+}
+
+QPoint ControlJoyStickView::rimPoint(const QPoint& point) const {
+    // Evaluated exactly in this form (products, then their sum, then truncation): the users
+    // rely on the resulting pixel, which can lie one below the exact rim coordinate.
+    const double k = joystick_radius / get_distance(point);
+    const double x = point.x() * k + (1 - k) * joystick_center.x();
+    const double y = point.y() * k + (1 - k) * joystick_center.y();
+    return QPoint(static_cast<int>(x), static_cast<int>(y));
+}
+
+void ControlJoyStickView::traceKnob() const {
+    qDebug() << "x:" << pointer_position.x();
+    qDebug() << "y:" << pointer_position.y();
+}
+
+void ControlJoyStickView::emitKnobValues() {
+    emit pitchRollSignal(-calc_degree(pointer_position.x()), calc_degree(pointer_position.y()));
+}
+
+void ControlJoyStickView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    // The circles keep the painter's initial pen (the widget's text colour) as their outline.
+    painter.setBrush(QColor(110, 118, 139));
+    painter.drawEllipse(joystick_center, joystick_radius, joystick_radius);
+    painter.setBrush(QColor(244, 160, 27));
+    painter.drawEllipse(pointer_position, pointer_radius, pointer_radius);
+
+    // Drawn last on purpose: the cross stays visible over the knob.
+    painter.setPen(QPen(QColor(254, 254, 254), 1, Qt::SolidLine));
+    const int from = widthValue / 2 - joystick_radius;
+    const int to = widthValue / 2 + joystick_radius;
+    painter.drawLine(from, joystick_center.y(), to, joystick_center.y());
+    painter.drawLine(joystick_center.x(), from, joystick_center.x(), to);
+}
+
+void ControlJoyStickView::mousePressEvent(QMouseEvent* event) {
+    // Accepted even outside the base, so that the drag that follows still reaches this widget.
+    event->accept();
+    if (!is_inside_joystick(event->pos())) return;
+    pointer_position = event->pos();
+    traceKnob();
+    emitKnobValues();
+    update();
+}
+
+void ControlJoyStickView::mouseMoveEvent(QMouseEvent* event) {
+    if (is_inside_joystick(event->pos())) {
+        pointer_position = event->pos();
+        traceKnob();
+    } else {
+        pointer_position = rimPoint(event->pos());
+    }
+    emitKnobValues();
+    update();
+}
+
+void ControlJoyStickView::mouseReleaseEvent(QMouseEvent*) {
+    pointer_position = joystick_center;
+    emitKnobValues();
+    update();
+}
