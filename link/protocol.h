@@ -17,26 +17,32 @@ constexpr quint16 kDiscoveryRobotPort = 9027;
 constexpr const char* kDiscoveryRequest = "QUOLT_NET_DISCOVER";
 constexpr const char* kRobotNamePrefix = "VANTORIK";
 
-// A value of 0 to 65535 as two decimal fields, low byte first: 1500 -> "220|5".
+// A value of 0 to 65535 as two decimal fields, low byte first: 1500 -> "220|5". The editor checks
+// its values before sending; anything outside that range is clamped to it (-1 -> "0|0",
+// 70000 -> "255|255") so that the fields stay bytes. Every other builder below that carries a
+// duration or a position splits it the same way.
 QString splitValue(int value);
 
 // Computer to robot (command texts without the terminator).
-QString walkCmd(double x, double y, int rotate);                        // "C|x|y|r", x and y truncated toward zero
+QString walkCmd(double x, double y, int rotate);  // "C|x|y|r", x and y truncated toward zero
 QString attitudeCmd(int yaw, int roll, int pitch, int x, int y, int z);  // "F|..."
-QString attentionCmd();                                                 // "F|0|0|0|0|0|0"
-QString moveServosCmd(int duration, const QVector<int>& positions);     // "L|18|lo|hi|1|lo|hi|..."
-QString moveServoCmd(int id, int position);                             // "L|1|0|0|id|lo|hi"
-QString setOffsetCmd(int id, int offset);                               // "G|1|id|offset"
-QString storeOffsetsCmd();                                              // "G|2"
-QString readOffsetsCmd();                                               // "G|3"
-QString readPositionsCmd();                                             // "M"
-QString runGroupCmd(const QString& slot);                               // "K|1|slot"
-QString stopGroupCmd();                                                 // "K|2"
-// One download message: "K|3|slot|count|index|18|dlo|dhi|1|plo|phi|...|18|plo|phi" (60 fields).
+QString attentionCmd();                                                  // "F|0|0|0|0|0|0"
+// "L|n|lo|hi|1|lo|hi|...": n is the number of positions given (18 from the editor), ids from 1.
+QString moveServosCmd(int duration, const QVector<int>& positions);
+QString moveServoCmd(int id, int position);  // "L|1|0|0|id|lo|hi"
+QString setOffsetCmd(int id, int offset);    // "G|1|id|offset"
+QString storeOffsetsCmd();                   // "G|2"
+QString readOffsetsCmd();                    // "G|3"
+QString readPositionsCmd();                  // "M"
+QString runGroupCmd(const QString& slot);    // "K|1|slot"
+QString stopGroupCmd();                      // "K|2"
+// One download message: "K|3|slot|count|index|18|dlo|dhi|1|plo|phi|...|18|plo|phi"; with 18
+// positions that is 62 fields in all, 60 after the leading "K|3". The servo count field is the
+// number of positions given.
 QString downloadActionCmd(const QString& slot, int count, int index, int duration,
                           const QVector<int>& positions);
-QString eraseGroupCmd(const QString& slot);                             // "K|4|slot"
-QString eraseAllCmd();                                                  // "K|5"
+QString eraseGroupCmd(const QString& slot);  // "K|4|slot"
+QString eraseAllCmd();                       // "K|5"
 
 // The bytes on the wire: UTF-8 of the text followed by "&".
 QByteArray frame(const QString& cmd);
@@ -44,8 +50,10 @@ QByteArray frame(const QString& cmd);
 // Strict UTF-8 decoding: false for bytes that are not valid UTF-8.
 bool decodeUtf8(const QByteArray& bytes, QString* text);
 
-// Battery report at the very start of a received chunk: "A|7400&" -> 7400. Empty for anything
-// else, also for a number field that is not a whole number.
+// Battery report at the very start of a received chunk: "A|7400&" -> 7400. The second character
+// is not examined; the field runs from the third character to the first "&". Empty for anything
+// else, also for a number field that is not a decimal whole number ("-" allowed, no "+", no
+// spaces) or does not fit an int.
 std::optional<int> parseBatteryReport(const QString& received);
 
 // Millivolts as shown by the voltage label, correctly rounded to one decimal: 7450 -> "7.5V".
@@ -55,11 +63,18 @@ QString voltageText(int millivolts);
 // answerBetween("xxM|1|1500&", "M|") -> "1|1500".
 std::optional<QString> answerBetween(const QString& text, const QString& head);
 
-// Progress markers of the online run, "$$>3<$$" and "$$>end<$$", in order of appearance.
+// The reports inside the progress markers of the online run, "$$>3<$$" and "$$>end<$$" -> "3",
+// "end", in order of appearance. A "$$>" without a later "<$$" ends the list.
 QStringList progressMarkers(const QString& text);
 
-// A discovery answer "NAME:IDENTIFIER[:...]": the name and the first 8 characters of the
-// identifier. Empty when the bytes are not UTF-8 or hold no ":".
+// The online run's reading of one poll: the first "$$>" and the first "<$$" anywhere in the
+// text. Empty when either is missing; an empty report when that "<$$" does not come after the
+// "$$>" ("<$$ $$>3<$$" gives "").
+std::optional<QString> firstProgressReport(const QString& text);
+
+// A discovery answer "NAME:IDENTIFIER[:...]": the name and the first 8 characters (code points,
+// so a pair of surrogates is never cut) of the identifier. Empty when the bytes are not UTF-8 or
+// hold no ":".
 struct DiscoveryAnswer {
     QString name;
     QString id;
