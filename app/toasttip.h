@@ -1,0 +1,48 @@
+#pragma once
+// The transient message popup of a window: a picture of the message's kind and one line of text,
+// shown for two seconds over a soft shadow. A new message replaces the one on screen at once.
+#include <QDialog>
+#include <QString>
+#include <array>
+
+class QLabel;
+class QTimer;
+
+class ToastTip : public QDialog {
+    Q_OBJECT
+
+public:
+    static constexpr int kShowMs = 2000;
+    static constexpr int kShadowCount = 10;
+
+    ToastTip();
+
+    // kind "success" and "error" pick their own picture; any other kind shows the information one.
+    void showText(const QString& kind, const QString& text);
+    void timeOutSignal();
+
+    // The message last shown (it stays readable after the popup has gone).
+    QString kind() const { return lastKind; }
+    QString text() const;
+    QString imagePath() const { return lastImagePath; }
+
+    static QString imagePathForKind(const QString& kind);
+    // Alpha of shadow outline i, from the outermost (0) inward: 150 - 50 * sqrt(i), cut to a whole number.
+    static std::array<int, kShadowCount> shadowAlphas();
+
+    QLabel* statusImg;
+    QLabel* tipLabel;
+    bool isShow = false;
+    const int border_width = 20;
+    QTimer* timer;
+
+signals:
+    void shown(const QString& kind, const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString lastKind;
+    QString lastImagePath;
+};

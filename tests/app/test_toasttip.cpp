@@ -1,0 +1,161 @@
+// The message popup: the picture of each kind, two seconds on screen, replacement of a message
+// that is still showing, and its look.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "toasttip.h"
+
+namespace {
+
+// Counts how often the popup is hidden, to see that a replaced message is closed first.
+class HideCounter : public QObject {
+public:
+    int hides = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) ++hides;
+        return false;
+    }
+};
+
+QImage labelImage(const ToastTip& toast) { return toast.statusImg->pixmap(Qt::ReturnByValue).toImage(); }
+
+}  // namespace
+
+class TestToastTip : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kindChoosesPicture_data();
+    void kindChoosesPicture();
+    void hidesAfterTwoSeconds();
+    void newMessageReplacesShownOne();
+    void shadowAlphas();
+    void look();
+};
+
+void TestToastTip::kindChoosesPicture_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("success") << "success"
+                             << ":/images/success.png";
+    QTest::newRow("error") << "error"
+                           << ":/images/error.png";
+    QTest::newRow("info") << "info"
+                          << ":/images/info.png";
+    QTest::newRow("empty kind") << ""
+                                << ":/images/info.png";
+    QTest::newRow("other kind") << "warning"
+                                << ":/images/info.png";
+    QTest::newRow("kind is case sensitive") << "Success"
+                                            << ":/images/info.png";
+}
+
+void TestToastTip::kindChoosesPicture() {
+    QFETCH(QString, kind);
+    QFETCH(QString, picture);
+    ToastTip toast;
+    QSignalSpy shown(&toast, &ToastTip::shown);
+    toast.showText(kind, "message text");
+
+    QCOMPARE(toast.imagePath(), picture);
+    QCOMPARE(ToastTip::imagePathForKind(kind), picture);
+    QVERIFY(toast.statusImg->hasScaledContents());  // stretched to the 25 x 25 label
+    QCOMPARE(toast.kind(), kind);
+    QCOMPARE(toast.text(), QString("message text"));
+    QCOMPARE(toast.tipLabel->text(), QString("message text"));
+    QVERIFY(toast.isShow);
+    QVERIFY(toast.isVisible());
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.at(0).at(0).toString(), kind);
+    QCOMPARE(shown.at(0).at(1).toString(), QString("message text"));
+
+    QVERIFY2(QFile::exists(picture), qPrintable("picture missing from the resources: " + picture));
+    QCOMPARE(labelImage(toast), QPixmap(picture).toImage());
+}
+
+void TestToastTip::hidesAfterTwoSeconds() {
+    ToastTip toast;
+    QElapsedTimer clock;
+    clock.start();
+    toast.showText("success", "saved");
+    QCOMPARE(toast.timer->interval(), 2000);
+    QVERIFY(toast.timer->isActive());
+
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 5000);
+    QVERIFY2(clock.elapsed() >= 1995, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!toast.isShow);
+    QVERIFY(!toast.timer->isActive());
+    // The last message stays readable after the popup has gone.
+    QCOMPARE(toast.text(), QString("saved"));
+    QCOMPARE(toast.kind(), QString("success"));
+}
+
+void TestToastTip::newMessageReplacesShownOne() {
+    ToastTip toast;
+    HideCounter counter;
+    toast.installEventFilter(&counter);
+
+    toast.showText("error", "first");
+    QVERIFY(toast.isVisible());
+    // Let part of the first message's time run out, so that a restarted timer is told apart.
+    QTRY_VERIFY_WITH_TIMEOUT(toast.timer->remainingTime() <= 1200, 5000);
+    QVERIFY(toast.isVisible());
+
+    QElapsedTimer clock;
+    clock.start();
+    toast.showText("", "second");
+    QCOMPARE(counter.hides, 1);  // the first message was closed before the second was shown
+    QVERIFY(toast.isVisible());
+    QVERIFY(toast.isShow);
+    QCOMPARE(toast.text(), QString("second"));
+    QCOMPARE(toast.imagePath(), QString(":/images/info.png"));
+    QVERIFY(toast.timer->remainingTime() > 1500);
+
+    // The second message gets its own full two seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(!toast.isVisible(), 5000);
+    QVERIFY2(clock.elapsed() >= 1995, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(counter.hides, 2);
+    QVERIFY(!toast.isShow);
+}
+
+void TestToastTip::shadowAlphas() {
+    const std::array<int, 10> expected = {150, 100, 79, 63, 50, 38, 27, 17, 8, 0};
+    QVERIFY(ToastTip::shadowAlphas() == expected);
+}
+
+void TestToastTip::look() {
+    ToastTip toast;
+    QVERIFY(toast.parentWidget() == nullptr);
+    const Qt::WindowFlags flags = toast.windowFlags();
+    QVERIFY(flags & Qt::FramelessWindowHint);
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(toast.testAttribute(Qt::WA_TranslucentBackground));
+    QVERIFY(!toast.isModal());
+    QCOMPARE(toast.border_width, 20);
+    QCOMPARE(toast.statusImg->size(), QSize(25, 25));
+    QCOMPARE(toast.statusImg->minimumSize(), QSize(25, 25));
+    QCOMPARE(toast.statusImg->maximumSize(), QSize(25, 25));
+    QCOMPARE(toast.tipLabel->font().family(), QString("Microsoft YaHei"));
+    QCOMPARE(toast.tipLabel->font().pixelSize(), 15);
+    QVERIFY(!toast.isShow);
+
+    toast.showText("info", "A message long enough to size the popup");
+    QVERIFY(toast.width() > toast.tipLabel->fontMetrics().horizontalAdvance(toast.text()));
+
+    // The white card from (9, 9) on, clear corners outside the shadow's rounding.
+    QImage image(toast.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    toast.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int midY = toast.height() / 2;
+    QCOMPARE(QColor(image.pixel(12, midY)), QColor(Qt::white));
+    QCOMPARE(QColor(image.pixel(toast.width() - 13, midY)), QColor(Qt::white));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(image.pixel(toast.width() - 1, toast.height() - 1)), 0);
+}
+
+QTEST_MAIN(TestToastTip)
+#include "test_toasttip.moc"
