@@ -1,0 +1,306 @@
+#include "mainwindow.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QUdpSocket>
+
+#include "actioneditdlg.h"
+#include "clientsocket.h"
+#include "keydetect.h"
+#include "languagetool.h"
+#include "tick.h"
+#include "toasttip.h"
+
+namespace {
+
+const char* const kVersion = "1.2";
+
+const char* const kTabStyle =
+    "QTabWidget::pane { border: none; }"
+    "QTabBar::tab { background: #2A2C3C; color: white; border: 1px solid #a0a0a0;"
+    " padding: 8px 16px; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
+    "QTabBar::tab:selected { background: #454A5C; border: none; }"
+    "QTabBar::tab:hover { background: #454A5C; }";
+
+const char* const kBlueButtonStyle =
+    "QPushButton { background-color: #6E768B; border-style: solid; border-radius: 3px;"
+    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
+    "QPushButton:hover { background-color: #8497C6; }";
+
+const char* const kComboStyle =
+    "QComboBox { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B;"
+    " color: #fff; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
+    "QComboBox::drop-down { width: 30px; border: none; }"
+    "QComboBox::down-arrow { image: url(:/images/c_down.png); width: 12px; height: 12px; }"
+    "QComboBox QAbstractItemView { outline: none; background-color: white;"
+    " border: 1px solid #e0e0e0; padding: 2px; color: black; }";
+
+const char* const kSliderStyle =
+    "QSlider::groove:vertical { border: none; }"
+    "QSlider::sub-page:vertical { background: rgb(110, 118, 139); border-radius: 2px;"
+    " margin-left: 8px; margin-right: 8px; }"
+    "QSlider::add-page:vertical { background: rgb(244, 160, 25); border-radius: 2px;"
+    " margin-left: 8px; margin-right: 8px; }"
+    "QSlider::handle:vertical { background: white; border: 1px solid rgb(155, 155, 155);"
+    " width: 14px; height: 10px; border-radius: 4px; margin-left: 2px; margin-right: 2px; }"
+    "QSlider::handle:vertical:hover { background: rgb(200, 200, 200); }"
+    "QSlider::sub-page:vertical:disabled { background: #bbb; border-color: #999; }"
+    "QSlider::add-page:vertical:disabled { background: #eee; border-color: #999; }"
+    "QSlider::handle:vertical:disabled { background: #eee; border: 1px solid #aaa; }";
+
+}  // namespace
+
+// The orange style of the turn and attention buttons; the key scan switches it to the pressed
+// look while Q or E is held.
+extern const char* const kOrangeButtonStyle;
+const char* const kOrangeButtonStyle =
+    "QPushButton { background-color: #F4A01B; border-style: solid; border-radius: 3px;"
+    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
+    "QPushButton:hover { background-color: #FF7800; }";
+
+QString MainWindow::versionText() { return QStringLiteral("Vantorik V") + QLatin1String(kVersion); }
+
+MainWindow::MainWindow() {
+    setupUi(this);
+    initVaries();
+    initViews();
+    initSignal();
+    getLocalIP();
+    timer = std::make_unique<Tick>([this] { handleTimer(); });
+    timer->start();
+    recvThread = std::thread(&MainWindow::recvComThread, this);
+}
+
+MainWindow::~MainWindow() {
+    stopBackground();
+    qDeleteAll(pressedKeys);
+    delete toolTip;
+}
+
+void MainWindow::initVaries() {
+    dragging = false;
+    offset = QPoint(0, 0);
+    serialComList.clear();
+    curPort.clear();
+    running = true;
+    checkComCnt = 0;
+    lan = QStringLiteral("en");
+    toolTip = new ToastTip();
+    wifiIsConnect = false;
+    devices.clear();
+    scanSocket = nullptr;
+    deviceIP.clear();
+    deviceID.clear();
+    scanCnt = 0;
+    tcpSocket = new ClientSocket(this);
+    controlBtns = {turnLeftBtn, turnRightBtn, attentionBtn, attention2Btn};
+    checkKeyCnt = 0;
+    xSpeed = ySpeed = 0;
+    rotateValue = 0;
+    xySpeedMax = 25;
+    orientionIndex = 0;
+    rotatePress = false;
+    movePrevCmd.clear();
+    zHeight = yaw = roll = pitch = x = y = 0;
+    attiPrevCmd.clear();
+    noSendAttiFlag = false;
+    curMode = 0;
+    localIP.clear();
+    pressedKeys.clear();
+}
+
+void MainWindow::initViews() {
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    setWindowTitle(versionText());
+    versionLabel->setText(versionText());
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
+
+    setStyleSheet(QStringLiteral(
+        "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
+    tabWidget->setStyleSheet(QLatin1String(kTabStyle));
+    for (QPushButton* button : controlBtns) button->setStyleSheet(QLatin1String(kOrangeButtonStyle));
+    for (QPushButton* button : {comConnectBtn, scanBtn, wifiConnectBtn})
+        button->setStyleSheet(QLatin1String(kBlueButtonStyle));
+    for (QComboBox* box : {static_cast<QComboBox*>(lanComboBox), static_cast<QComboBox*>(serialComboBox),
+                           static_cast<QComboBox*>(deviceListBox)})
+        box->setStyleSheet(QLatin1String(kComboStyle));
+    for (QSlider* slider : {verticalSlider, zMoveSlider, zRotateSlider})
+        slider->setStyleSheet(QLatin1String(kSliderStyle));
+
+    orientionView->setFocus();
+
+    dialog = new ActionEditDlg(this, lan, &comPort);
+
+    // Adding the first item makes index 0 current before the handler is connected; the switch to
+    // English and, on a Chinese system, back to Chinese then runs both directions of the lookup.
+    lanComboBox->addItem(QStringLiteral("中文"));
+    lanComboBox->addItem(QStringLiteral("English"));
+    connect(lanComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MainWindow::lanComboBoxChange);
+    lanComboBox->setCurrentIndex(1);
+    if (QLocale::system().language() == QLocale::Chinese) {
+        lan = QStringLiteral("cn");
+        lanComboBox->setCurrentIndex(0);
+    } else {
+        lan = QStringLiteral("en");
+        lanComboBox->setCurrentIndex(1);
+    }
+}
+
+void MainWindow::initSignal() {
+    const auto queued = Qt::QueuedConnection;
+    connect(serialComboBox, &ComboBox::clicked, this, &MainWindow::showSerialPort);
+    connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect, queued);
+    connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
+    connect(comConnectBtn, &QPushButton::clicked, this, &MainWindow::handleConnect);
+    connect(scanBtn, &QPushButton::clicked, this, &MainWindow::scanDevice);
+    connect(this, &MainWindow::scanOverSignal, this, &MainWindow::handleScanOver, queued);
+    connect(this, &MainWindow::scaningSignal, this, &MainWindow::handleScaning, queued);
+    connect(this, &MainWindow::scanSendSignal, this, &MainWindow::sendDiscoveryRequest, queued);
+    connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
+    connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
+    connect(orientionView, &ControlOrientionView::controlPressedSignal, this,
+            &MainWindow::handleControlPressed);
+    connect(orientionView, &ControlOrientionView::controlReleasedSignal, this,
+            &MainWindow::handleControlReleased);
+    connect(tcpSocket, &ClientSocket::messageReceived, this, &MainWindow::handleRecvMsg, queued);
+    connect(tcpSocket, &ClientSocket::disconnected, this, &MainWindow::wifiDisconnected, queued);
+    connect(rotateWidget, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::controlRotate);
+    connect(moveWidget, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::controlPosition);
+    connect(moveView, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::moveControl);
+    moveView->maxValue = 50;
+    connect(this, &MainWindow::KeyPressSignal, this, &MainWindow::handleKeyPress, queued);
+    connect(this, &MainWindow::keyReleaseSignal, this, &MainWindow::handleKeyRelease, queued);
+    connect(this, &MainWindow::keyAllReleaseSignal, this, &MainWindow::handleKeyAllRelease, queued);
+    connect(turnLeftBtn, &QPushButton::pressed, this, &MainWindow::turnLeftPressed);
+    connect(turnRightBtn, &QPushButton::pressed, this, &MainWindow::turnRightPressed);
+    connect(turnLeftBtn, &QPushButton::released, this, &MainWindow::turnLeftReleased);
+    connect(turnRightBtn, &QPushButton::released, this, &MainWindow::turnRightReleased);
+    connect(this, &MainWindow::recvCmdMsgSignal, this, &MainWindow::handleRecvMsg, queued);
+    connect(zRotateSlider, &QSlider::valueChanged, this, &MainWindow::zRotateValueChanged);
+    connect(zMoveSlider, &QSlider::valueChanged, this, &MainWindow::zPositionValueChanged);
+    connect(verticalSlider, &QSlider::valueChanged, this, &MainWindow::zPositionValueChanged);
+    connect(attentionBtn, &QPushButton::clicked, this, &MainWindow::attentionClicked);
+    connect(attention2Btn, &QPushButton::clicked, this, &MainWindow::attentionClicked);
+    connect(miniBtn, &QPushButton::clicked, this, &MainWindow::miniWindow);
+    connect(closeBtn, &QPushButton::clicked, this, &MainWindow::closeWindow);
+}
+
+void MainWindow::tabChanged(int index) {
+    if (wifiIsConnect && index == 2) {
+        tabWidget->setCurrentIndex(curMode);
+        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
+        return;
+    }
+    if (index != 2) curMode = index;
+    if (index == 0) orientionView->setFocus();
+    if (index == 2) {
+        // The tab bar snaps back to the tab shown before; the editor opens as its own window.
+        tabWidget->setCurrentIndex(curMode);
+        dialog->showDialog();
+        dialog->setLan(lan);
+    }
+}
+
+void MainWindow::lanComboBoxChange(int index) {
+    lan = index == 0 ? QStringLiteral("cn") : QStringLiteral("en");
+    changeLanguage();
+}
+
+void MainWindow::changeLanguage() {
+    auto retext = [this](const QString& text) -> QString {
+        const QString key = LanguageTool::findKeyByStr(lan, text);
+        return key.isEmpty() ? QString() : LanguageTool::getTranslateStr(lan, key);
+    };
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QString text = retext(button->text());
+        if (!text.isEmpty()) button->setText(text);
+    }
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QString text = retext(label->text());
+        if (!text.isEmpty()) label->setText(text);
+    }
+    for (QGroupBox* box : findChildren<QGroupBox*>()) {
+        const QString text = retext(box->title());
+        if (!text.isEmpty()) box->setTitle(text);
+    }
+    tabWidget->setTabText(0, LanguageTool::getTranslateStr(lan, QStringLiteral("general_control")));
+    tabWidget->setTabText(1, LanguageTool::getTranslateStr(lan, QStringLiteral("attitude_control")));
+    tabWidget->setTabText(2, LanguageTool::getTranslateStr(lan, QStringLiteral("action_edit")));
+    orientionView->setLanguage(lan);
+    dialog->changeLanguage(lan);
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging = true;
+        offset = event->globalPos() - pos();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging) {
+        move(event->globalPos() - offset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging = false;
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange) windowActive = isActiveWindow();
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::miniWindow() { showMinimized(); }
+
+void MainWindow::closeWindow() { close(); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    stopBackground();
+    event->accept();
+    // The editor is a window of its own; it goes with the main window.
+    if (dialog) dialog->hide();
+    QWidget::closeEvent(event);
+}
+
+void MainWindow::stopBackground() {
+    if (timer) timer->stop();
+    running = false;
+    if (recvThread.joinable()) recvThread.join();
+    scanStop = true;
+    if (scanThread.joinable()) scanThread.join();
+    if (tcpSocket) {
+        tcpSocket->recvFlag = false;
+        tcpSocket->disconnect_to_server();
+    }
+}
+
+void MainWindow::handleTimer() {
+    if (++checkComCnt >= 5) {
+        checkComCnt = 0;
+        checkComPort();
+    }
+    if (windowActive) {
+        if (++checkKeyCnt >= 8) {
+            checkKeyCnt = 0;
+            keyScan();
+        }
+    } else {
+        emit keyAllReleaseSignal();
+    }
+}

@@ -1,0 +1,192 @@
+#pragma once
+// The main window: the connection column (language, serial, WiFi, status), the basic-control and
+// attitude tabs, and the tab that opens the action editor. It owns the one serial port, the TCP
+// client and the editor window, and runs the 50 ms tick (port watchdog and key scan).
+// The class is split over several source files, one per concern:
+//   mainwindow.cpp           construction, tabs, language, drag, tick, close
+//   mainwindow_serial.cpp    port list, connect/disconnect, receive thread, send fan-out
+//   mainwindow_network.cpp   discovery and the TCP connection
+//   mainwindow_motion.cpp    walking from the pad, joystick, turn buttons and keys
+//   mainwindow_attitude.cpp  body attitude
+#include <QList>
+#include <QPoint>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "serialport.h"
+#include "ui_mainwindow.h"
+
+class ActionEditDlg;
+class ClientSocket;
+class KeyDetect;
+class QUdpSocket;
+class Tick;
+class ToastTip;
+
+class MainWindow : public QWidget, public Ui_Form {
+    Q_OBJECT
+
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    static QString versionText();
+
+    // Send fan-out: the command text (without terminator) goes to the open link.
+    void sendCmd(const QString& cmd);
+    // Receive dispatch of both links: shows battery reports, ignores the rest.
+    void handleRecvMsg(const QString& msg);
+    void updateVolLabel(int millivolts);
+
+    // For tests and the editor: the objects the window owns.
+    SerialPort* serialPort() { return &comPort; }
+    ActionEditDlg* editorDialog() { return dialog; }
+    ToastTip* toast() { return toolTip; }
+    ClientSocket* clientSocket() { return tcpSocket; }
+    QString currentLanguage() const { return lan; }
+    bool isWifiConnected() const { return wifiIsConnect; }
+
+signals:
+    void disconnectSignal();
+    void scanOverSignal();
+    void scaningSignal(int dots);
+    void KeyPressSignal();
+    void keyReleaseSignal(const QStringList& keys);
+    void keyAllReleaseSignal();
+    void recvCmdMsgSignal(const QString& msg);
+    // The discovery sender thread hands each request to the user-interface thread, which owns
+    // the scan socket.
+    void scanSendSignal();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // Construction.
+    void initVaries();
+    void initViews();
+    void initSignal();
+
+    // Window shell.
+    void tabChanged(int index);
+    void lanComboBoxChange(int index);
+    void changeLanguage();
+    void miniWindow();
+    void closeWindow();
+    void handleTimer();
+    void stopBackground();
+
+    // Serial link.
+    void showSerialPort();
+    void handleConnect();
+    void handleDisconnect();
+    void writeComData(const QString& cmd);
+    void recvComThread();
+    void checkComPort();
+    QString currentPort() const;
+
+    // Network link.
+    void getLocalIP();
+    void scanDevice();
+    void scanDeviceThread();
+    void sendDiscoveryRequest();
+    void handleScaning(int dots);
+    void handleScanOver();
+    void receiveDeviceMsg();
+    void connectDevice();
+    void wifiDisconnected();
+
+    // Motion control.
+    void handleControl(int index);
+    void handleControlPressed(int index);
+    void handleControlReleased(int index);
+    void moveControl(int x, int y);
+    void turnLeftPressed();
+    void turnRightPressed();
+    void turnLeftReleased();
+    void turnRightReleased();
+    void handleKeyRelease(const QStringList& keys);
+    void handleKeyPress();
+    void handleKeyAllRelease();
+    void sendMoveCmd();
+    void sendKeyPressCmd();
+    bool detectExclude(const QString& key);
+    int indexOfPressedKeys(const QString& key);
+    void setShortCutBtnStyle(int index, bool pressed);
+    void keyScan();
+    bool isKeyHeld(const QString& key);
+
+    // Attitude control.
+    void controlRotate(int h, int v);
+    void controlPosition(int h, int v);
+    void zRotateValueChanged(int value);
+    void zPositionValueChanged(int value);
+    void attentionClicked();
+    void sendAttiCmd();
+
+    // Window shell state.
+    bool dragging = false;
+    QPoint offset;
+    QString lan = QStringLiteral("en");
+    ToastTip* toolTip = nullptr;
+    ActionEditDlg* dialog = nullptr;
+    int curMode = 0;
+    std::unique_ptr<Tick> timer;
+    std::atomic<bool> windowActive{false};
+
+    // Serial link state.
+    QStringList serialComList;
+    QString curPort;
+    mutable std::mutex curPortMutex;
+    std::atomic<bool> running{true};
+    SerialPort comPort;
+    int checkComCnt = 0;
+    std::thread recvThread;
+
+    // Network link state.
+    bool wifiIsConnect = false;
+    QStringList devices;
+    QUdpSocket* scanSocket = nullptr;
+    QString deviceIP;
+    QString deviceID;
+    std::atomic<int> scanCnt{0};
+    ClientSocket* tcpSocket = nullptr;
+    QString localIP;
+    std::thread scanThread;
+    std::atomic<bool> scanStop{false};
+
+    // Motion control state.
+    QList<QPushButton*> controlBtns;
+    int checkKeyCnt = 0;
+    double xSpeed = 0;
+    double ySpeed = 0;
+    int rotateValue = 0;
+    double xySpeedMax = 25;
+    int orientionIndex = 0;
+    bool rotatePress = false;
+    QString movePrevCmd;
+    QList<KeyDetect*> pressedKeys;
+    std::mutex pressedKeysMutex;
+    bool padShowsKeys = false;  // the pad shows a key's button held
+    int shortCutHeld = -1;      // the orange button shown pressed, -1 for none
+
+    // Attitude control state.
+    int zHeight = 0;
+    int yaw = 0;
+    int roll = 0;
+    int pitch = 0;
+    int x = 0;
+    int y = 0;
+    QString attiPrevCmd;
+    bool noSendAttiFlag = false;
+};

@@ -1,0 +1,270 @@
+// Walking: the direction pad, the joystick, the turn buttons and the keys W, A, S, D, Q and E feed
+// one pair of speeds and one turning code. Keys are recorded by their events and evaluated by the
+// key scan on the tick; a walking message is sent only when its text changes.
+#include <QDateTime>
+#include <QDebug>
+#include <QKeyEvent>
+
+#include "keydetect.h"
+#include "mainwindow.h"
+#include "protocol.h"
+
+extern const char* const kOrangeButtonStyle;
+
+namespace {
+
+const char* const kOrangePressedStyle =
+    "QPushButton { background-color: #FF7800; border-style: solid; border-radius: 3px;"
+    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }";
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+// The key that cancels `key` on its axis.
+QString oppositeKey(const QString& key) {
+    static const QHash<QString, QString> opposite = {{"W", "S"}, {"S", "W"}, {"A", "D"},
+                                                     {"D", "A"}, {"Q", "E"}, {"E", "Q"}};
+    return opposite.value(key);
+}
+
+}  // namespace
+
+void MainWindow::sendMoveCmd() {
+    const QString cmd = protocol::walkCmd(xSpeed, ySpeed, rotateValue);
+    if (cmd == movePrevCmd) return;
+    movePrevCmd = cmd;
+    sendCmd(cmd);
+}
+
+void MainWindow::handleControl(int index) {
+    qDebug() << "handleControl:" << index;
+    if (index != 0) return;
+    xSpeed = ySpeed = 0;
+    rotateValue = 0;
+    // The stop button always reaches the robot, even when the last text sent was the same.
+    sendCmd(protocol::walkCmd(0, 0, 0));
+}
+
+void MainWindow::handleControlPressed(int index) {
+    qDebug() << "handleControlPressed:" << index;
+    orientionIndex = index;
+    switch (index) {
+        case 1: ySpeed = xySpeedMax; break;
+        case 2: ySpeed = -xySpeedMax; break;
+        case 3: xSpeed = -xySpeedMax; break;
+        case 4: xSpeed = xySpeedMax; break;
+        default: break;
+    }
+    sendMoveCmd();
+}
+
+void MainWindow::handleControlReleased(int index) {
+    qDebug() << "handleControlReleased:" << index;
+    orientionIndex = 0;
+    xSpeed = ySpeed = 0;
+    sendMoveCmd();
+}
+
+void MainWindow::moveControl(int h, int v) {
+    xSpeed = h;
+    ySpeed = v;
+    sendMoveCmd();
+}
+
+void MainWindow::turnLeftPressed() {
+    rotatePress = true;
+    rotateValue = 1;
+    sendMoveCmd();
+}
+
+void MainWindow::turnRightPressed() {
+    rotatePress = true;
+    rotateValue = 2;
+    sendMoveCmd();
+}
+
+void MainWindow::turnLeftReleased() {
+    rotatePress = false;
+    rotateValue = 0;
+    sendMoveCmd();
+}
+
+void MainWindow::turnRightReleased() { turnLeftReleased(); }
+
+int MainWindow::indexOfPressedKeys(const QString& key) {
+    for (int i = 0; i < pressedKeys.size(); ++i)
+        if (pressedKeys.at(i)->keyText == key) return i;
+    return -1;
+}
+
+bool MainWindow::detectExclude(const QString& key) {
+    const QString opposite = oppositeKey(key);
+    if (opposite.isEmpty()) return false;
+    std::lock_guard<std::mutex> lock(pressedKeysMutex);
+    return indexOfPressedKeys(opposite) >= 0;
+}
+
+bool MainWindow::isKeyHeld(const QString& key) {
+    std::lock_guard<std::mutex> lock(pressedKeysMutex);
+    return indexOfPressedKeys(key) >= 0;
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    const QString key = event->text().toUpper();
+    if (detectExclude(key)) {
+        event->ignore();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(pressedKeysMutex);
+        const int index = indexOfPressedKeys(key);
+        KeyDetect* detect = index >= 0 ? pressedKeys.at(index) : nullptr;
+        if (!detect) {
+            detect = new KeyDetect(key);
+            pressedKeys.append(detect);
+        }
+        detect->keyPressedTime = nowMs();
+    }
+    event->accept();
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    const QString key = event->text().toUpper();
+    if (detectExclude(key)) {
+        event->ignore();
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(pressedKeysMutex);
+        const int index = indexOfPressedKeys(key);
+        KeyDetect* detect = index >= 0 ? pressedKeys.at(index) : nullptr;
+        if (!detect) {
+            detect = new KeyDetect(key);
+            pressedKeys.append(detect);
+        }
+        detect->keyReleaseTime = nowMs();
+    }
+    event->accept();
+}
+
+void MainWindow::keyScan() {
+    QStringList released;
+    {
+        std::lock_guard<std::mutex> lock(pressedKeysMutex);
+        const qint64 now = nowMs();
+        for (int i = pressedKeys.size() - 1; i >= 0; --i) {
+            if (pressedKeys.at(i)->isPressed(now)) continue;
+            released.prepend(pressedKeys.at(i)->keyText);
+            delete pressedKeys.takeAt(i);
+        }
+    }
+    if (!released.isEmpty()) emit keyReleaseSignal(released);
+    emit KeyPressSignal();
+}
+
+void MainWindow::handleKeyRelease(const QStringList& keys) {
+    if (tabWidget->currentIndex() != 0) return;
+    for (const QString& key : keys) {
+        if (key == "A" || key == "D") {
+            xSpeed = 0;
+            orientionView->setBtnStatusByKey(key, false);
+        } else if (key == "W" || key == "S") {
+            ySpeed = 0;
+            orientionView->setBtnStatusByKey(key, false);
+        } else if (key == "Q" || key == "E") {
+            rotateValue = 0;
+        }
+        setShortCutBtnStyle(key == "Q" ? 0 : 1, false);
+    }
+    // A diagonal at half speed that loses one of its keys returns to full speed on the other axis.
+    if (xSpeed == 0 && ySpeed != 0)
+        ySpeed *= 2;
+    else if (xSpeed != 0 && ySpeed == 0)
+        xSpeed *= 2;
+    sendMoveCmd();
+}
+
+void MainWindow::handleKeyPress() {
+    QStringList keys;
+    {
+        std::lock_guard<std::mutex> lock(pressedKeysMutex);
+        for (const KeyDetect* detect : pressedKeys) keys.append(detect->keyText);
+    }
+    if (keys.isEmpty()) {
+        setShortCutBtnStyle(-1, false);
+        return;
+    }
+    sendKeyPressCmd();
+    if (tabWidget->currentIndex() != 0) return;
+    for (const QString& key : keys) {
+        if (key == "W" || key == "S" || key == "A" || key == "D") {
+            orientionView->setBtnStatusByKey(key, true);
+            padShowsKeys = true;
+        }
+        else if (key == "Q")
+            setShortCutBtnStyle(0, true);
+        else if (key == "E")
+            setShortCutBtnStyle(1, true);
+    }
+}
+
+void MainWindow::sendKeyPressCmd() {
+    if (tabWidget->currentIndex() != 0) return;
+    const double full = xySpeedMax;
+    const double half = xySpeedMax / 2;
+    const bool w = isKeyHeld("W"), s = isKeyHeld("S"), a = isKeyHeld("A"), d = isKeyHeld("D");
+    if (w || s) {
+        const double sign = w ? 1 : -1;
+        if (a || d) {
+            ySpeed = sign * half;
+            xSpeed = a ? -half : half;
+        } else if (orientionIndex == 3 || orientionIndex == 4) {
+            ySpeed = sign * half;
+            xSpeed = orientionIndex == 3 ? -half : half;
+        } else {
+            ySpeed = sign * full;
+            xSpeed = 0;
+        }
+    } else if (a || d) {
+        const double sign = a ? -1 : 1;
+        if (orientionIndex == 1 || orientionIndex == 2) {
+            xSpeed = sign * half;
+            ySpeed = orientionIndex == 1 ? half : -half;
+        } else {
+            xSpeed = sign * full;
+            ySpeed = 0;
+        }
+    }
+    if (isKeyHeld("Q"))
+        rotateValue = 1;
+    else if (isKeyHeld("E"))
+        rotateValue = 2;
+    else if (!rotatePress)
+        rotateValue = 0;
+    sendMoveCmd();
+}
+
+void MainWindow::handleKeyAllRelease() {
+    xSpeed = ySpeed = 0;
+    rotateValue = 0;
+    sendMoveCmd();
+    {
+        std::lock_guard<std::mutex> lock(pressedKeysMutex);
+        qDeleteAll(pressedKeys);
+        pressedKeys.clear();
+    }
+    // This runs on every tick while the window is inactive: restyle only when something shows held.
+    if (padShowsKeys) {
+        orientionView->resetBtnStyle();
+        padShowsKeys = false;
+    }
+}
+
+void MainWindow::setShortCutBtnStyle(int index, bool pressed) {
+    // All four normal, then the one pressed; style sheets are only replaced when the look changes,
+    // since the key scan asks for it every 400 ms.
+    const int held = pressed && index >= 0 && index < controlBtns.size() ? index : -1;
+    if (held == shortCutHeld) return;
+    shortCutHeld = held;
+    for (int i = 0; i < controlBtns.size(); ++i)
+        controlBtns.at(i)->setStyleSheet(QLatin1String(i == held ? kOrangePressedStyle : kOrangeButtonStyle));
+}
