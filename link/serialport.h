@@ -46,8 +46,14 @@ public:
     static constexpr int kReadTimeoutMs = 10;
 
 private:
+    void closeLocked();
+
     mutable std::mutex mutex_;
     int fd_ = -1;
+    // Mirrors fd_ so that isOpen() does not wait behind a poll in progress; written under mutex_.
+    std::atomic<bool> open_{false};
+    // The name has its own small lock for the same reason.
+    mutable std::mutex nameMutex_;
     QString name_;
     bool dtr_ = false;
     bool rts_ = false;

@@ -1,0 +1,244 @@
+#include "serialport.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// One poll stops after this much, even while bytes keep coming, so that a device that streams
+// cannot hold the lock (and with it every writer, the user-interface thread included) for long.
+// At 115200 baud the time limit is reached first, after some 2.9 KB.
+constexpr int kMaxPollBytes = 64 * 1024;
+constexpr auto kMaxPollDuration = std::chrono::milliseconds(250);
+
+// A write that makes no progress at all for this long gives up instead of holding the lock for
+// ever: without flow control a healthy line never stalls, so only a device that stopped reading
+// (a pseudo-terminal whose other end sleeps) gets here.
+constexpr int kWriteStallMs = 2000;
+
+using Clock = std::chrono::steady_clock;
+
+QString errorText(const QString& path, int err) {
+    return QStringLiteral("%1: %2").arg(path, qt_error_string(err));
+}
+
+void setError(QString* errorText_, const QString& text) {
+    if (errorText_) *errorText_ = text;
+}
+
+// A device without modem lines (a pseudo-terminal, some adapters) refuses these requests; that
+// leaves nothing to make inactive, so it is no failure.
+bool isNoModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP; }
+
+bool applyLine(int fd, int line, bool active, int* err) {
+    int bits = line;
+    if (::ioctl(fd, active ? TIOCMBIS : TIOCMBIC, &bits) == 0) return true;
+    if (isNoModemLines(errno)) return true;
+    *err = errno;
+    return false;
+}
+
+bool configureRaw(int fd) {
+    termios tio{};
+    if (::tcgetattr(fd, &tio) != 0) return false;
+    ::cfmakeraw(&tio);
+    tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_iflag &= ~(IXON | IXOFF | IXANY);
+    // Reads never block: ::poll supplies the time-outs.
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0) return false;
+    return ::tcsetattr(fd, TCSANOW, &tio) == 0;
+}
+
+}  // namespace
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort() { close(); }
+
+void SerialPort::setPortName(const QString& path) {
+    std::lock_guard<std::mutex> lock(nameMutex_);
+    name_ = path;
+}
+
+QString SerialPort::portName() const {
+    std::lock_guard<std::mutex> lock(nameMutex_);
+    return name_;
+}
+
+bool SerialPort::setDtr(bool active) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    dtr_ = active;
+    if (fd_ < 0) return true;
+    int err = 0;
+    return applyLine(fd_, TIOCM_DTR, active, &err);
+}
+
+bool SerialPort::setRts(bool active) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    rts_ = active;
+    if (fd_ < 0) return true;
+    int err = 0;
+    return applyLine(fd_, TIOCM_RTS, active, &err);
+}
+
+bool SerialPort::open(QString* errorText_) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const QString path = portName();
+    if (fd_ >= 0) {
+        setError(errorText_, errorText(path, EBUSY));
+        return false;
+    }
+    if (path.isEmpty()) {
+        setError(errorText_, QStringLiteral("No port name set"));
+        return false;
+    }
+
+    // Non-blocking, so that a modem port waiting for carrier cannot hang the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        setError(errorText_, errorText(path, errno));
+        return false;
+    }
+    auto fail = [&](int err) {
+        ::close(fd);
+        setError(errorText_, errorText(path, err));
+        return false;
+    };
+
+    // Other serial programs take a flock on the device; honour theirs and take ours. TIOCEXCL
+    // additionally keeps later opens out of the tty (for anyone but root).
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+    if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+    if (!configureRaw(fd)) return fail(errno);
+
+    int err = 0;
+    if (!applyLine(fd, TIOCM_DTR, dtr_, &err) || !applyLine(fd, TIOCM_RTS, rts_, &err)) {
+        ::ioctl(fd, TIOCNXCL);
+        return fail(err);
+    }
+
+    fd_ = fd;
+    open_ = true;
+    return true;
+}
+
+void SerialPort::close() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closeLocked();
+}
+
+void SerialPort::closeLocked() {
+    if (fd_ < 0) return;
+    // The exclusive flag outlives our descriptor while another one keeps the tty open (the
+    // virtual robot may hold its own end), which would refuse our next open with EBUSY.
+    ::ioctl(fd_, TIOCNXCL);
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);  // not retried on EINTR: the descriptor is gone either way on Linux
+    fd_ = -1;
+    open_ = false;
+}
+
+bool SerialPort::isOpen() const { return open_.load(); }
+
+bool SerialPort::write(const QByteArray& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0) return false;
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
+        if (n > 0) {
+            p += n;
+            left -= n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        pollfd pfd{fd_, POLLOUT, 0};
+        const int r = ::poll(&pfd, 1, kWriteStallMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+    }
+    return true;
+}
+
+QByteArray SerialPort::poll(bool* ok) {
+    if (ok) *ok = true;
+    auto failed = [ok]() {
+        if (ok) *ok = false;
+    };
+    std::lock_guard<std::mutex> lock(mutex_);
+    QByteArray out;
+    if (fd_ < 0) {
+        failed();
+        return out;
+    }
+    const auto deadline = Clock::now() + kMaxPollDuration;
+    char buf[4096];
+    while (out.size() < kMaxPollBytes && Clock::now() < deadline) {
+        pollfd pfd{fd_, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, kReadTimeoutMs);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            failed();
+            break;
+        }
+        if (r == 0) break;  // the line has been silent for the read time-out: the chunk is complete
+        if (pfd.revents & POLLNVAL) {
+            failed();
+            break;
+        }
+        if (pfd.revents & POLLIN) {
+            const int room = std::min<int>(sizeof buf, kMaxPollBytes - out.size());
+            const ssize_t n = ::read(fd_, buf, static_cast<size_t>(room));
+            if (n > 0) {
+                out.append(buf, static_cast<int>(n));
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            // On a tty a read of 0 bytes after POLLIN means hang-up: the device is gone.
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || (pfd.revents & (POLLHUP | POLLERR))) {
+                failed();
+                break;
+            }
+            continue;  // spurious wake-up; the deadline bounds how often this can happen
+        }
+        // POLLHUP or POLLERR with nothing left to read.
+        failed();
+        break;
+    }
+    return out;
+}
+
+bool SerialPort::drain() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (fd_ < 0) return false;
+    while (::tcdrain(fd_) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+void SerialPort::claimReader() { readerClaims_.fetch_add(1); }
+
+void SerialPort::releaseReader() {
+    // An unbalanced release must not make the count negative and so hide a later claim.
+    int current = readerClaims_.load();
+    while (current > 0 && !readerClaims_.compare_exchange_weak(current, current - 1)) {
+    }
+}
+
+bool SerialPort::readerClaimed() const { return readerClaims_.load() > 0; }

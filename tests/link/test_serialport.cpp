@@ -1,0 +1,481 @@
+// The serial port against a pseudo-terminal made here: the test plays the robot on the master side.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "protocol.h"
+#include "serialport.h"
+
+namespace {
+
+// A pseudo-terminal pair. The slave descriptor stays open so that the tty outlives the port's own
+// descriptor (as with the virtual robot) and so that the line settings can be read back.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    QString path;
+
+    Pty() {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
+        path = QString::fromLocal8Bit(name);
+        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
+    }
+    ~Pty() {
+        closeMaster();
+        if (slave >= 0) ::close(slave);
+    }
+    bool ok() const { return master >= 0 && slave >= 0; }
+    void closeMaster() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
+
+    bool writeAll(const QByteArray& bytes) const {
+        int done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(master, bytes.constData() + done, bytes.size() - done);
+            if (n > 0) {
+                done += static_cast<int>(n);
+            } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                pollfd pfd{master, POLLOUT, 0};
+                if (::poll(&pfd, 1, 5000) <= 0) return false;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // What the port wrote, until `count` bytes have come or the deadline passes.
+    QByteArray read(int count, int timeoutMs = 5000) const {
+        QByteArray out;
+        QElapsedTimer timer;
+        timer.start();
+        char buf[4096];
+        while (out.size() < count && timer.elapsed() < timeoutMs) {
+            pollfd pfd{master, POLLIN, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0) out.append(buf, static_cast<int>(n));
+        }
+        return out;
+    }
+};
+
+// Polls until `count` bytes have come or the deadline passes; a chunk may arrive over several polls.
+QByteArray pollFor(SerialPort& port, int count, int timeoutMs = 5000) {
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.size() < count && timer.elapsed() < timeoutMs) {
+        bool ok = false;
+        out += port.poll(&ok);
+        if (!ok) break;
+    }
+    return out;
+}
+
+QByteArray everyByteValue() {
+    QByteArray all(256, Qt::Uninitialized);
+    for (int i = 0; i < 256; ++i) all[i] = static_cast<char>(i);
+    return all;
+}
+
+QString strerrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+}  // namespace
+
+class TestSerialPort : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensWithRawLineSettings();
+    void writeSendsExactBytes();
+    void pollReturnsWhatTheRobotSent();
+    void silentLinePollWaitsTheReadTimeout();
+    void streamingDeviceCannotHoldOnePollForever();
+    void vanishedDeviceFailsPromptlyAndNeverSpins();
+    void closedPortRefusesAtOnce();
+    void openFailures_data();
+    void openFailures();
+    void portHeldByAnotherProgramIsBusy();
+    void secondPortObjectIsBusyUntilFirstCloses();
+    void concurrentWritersNeverInterleave();
+    void closeWhilePollingIsSafe();
+    void writeGivesUpWhenNobodyReads();
+    void readerClaimsCount();
+};
+
+void TestSerialPort::opensWithRawLineSettings() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QCOMPARE(port.portName(), pty.path);
+    // A pseudo-terminal has no modem lines; that must not count as a failure.
+    QVERIFY(port.setDtr(false));
+    QVERIFY(port.setRts(false));
+    QString error;
+    QVERIFY2(port.open(&error), qPrintable(error));
+    QVERIFY(port.isOpen());
+    QVERIFY(port.setDtr(false));
+    QVERIFY(port.setRts(false));
+
+    termios tio{};
+    QCOMPARE(::tcgetattr(pty.slave, &tio), 0);
+    QCOMPARE(::cfgetospeed(&tio), speed_t(B115200));
+    QCOMPARE(::cfgetispeed(&tio), speed_t(B115200));
+    QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
+    QCOMPARE(tio.c_cflag & (PARENB | CSTOPB | CRTSCTS), tcflag_t(0));
+    QCOMPARE(tio.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), tcflag_t(0));
+    QCOMPARE(tio.c_lflag & (ICANON | ECHO | ISIG), tcflag_t(0));
+    QCOMPARE(tio.c_oflag & OPOST, tcflag_t(0));
+
+    port.close();
+    QVERIFY(!port.isOpen());
+    port.close();  // harmless a second time
+    QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::writeSendsExactBytes() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+
+    const QByteArray walk = protocol::frame(protocol::walkCmd(0, 25, 0));
+    QVERIFY(port.write(walk));
+    QVERIFY(port.drain());
+    QCOMPARE(pty.read(walk.size()), QByteArray("C|0|25|0&"));
+
+    // Raw output: no byte is translated (a cooked line would turn "\n" into "\r\n").
+    QVERIFY(port.write(everyByteValue()));
+    QCOMPARE(pty.read(256), everyByteValue());
+    QVERIFY(port.write(QByteArray()));
+}
+
+void TestSerialPort::pollReturnsWhatTheRobotSent() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+
+    QVERIFY(pty.writeAll("A|7400&"));
+    QCOMPARE(pollFor(port, 7), QByteArray("A|7400&"));
+
+    // Raw input: "\r" stays "\r", 0x03 raises no signal, nothing waits for a line end.
+    QVERIFY(pty.writeAll(everyByteValue()));
+    QCOMPARE(pollFor(port, 256), everyByteValue());
+}
+
+void TestSerialPort::silentLinePollWaitsTheReadTimeout() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    QVERIFY(port.poll(&ok).isEmpty());
+    QVERIFY(ok);
+    // The receive loop relies on an empty poll having waited, so it must not come back at once.
+    QVERIFY2(timer.elapsed() >= SerialPort::kReadTimeoutMs - 1, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestSerialPort::streamingDeviceCannotHoldOnePollForever() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+
+    std::atomic<bool> stop{false};
+    std::thread robot([&] {
+        const QByteArray chunk(1024, 'x');
+        while (!stop) {
+            pollfd pfd{pty.master, POLLOUT, 0};
+            if (::poll(&pfd, 1, 20) > 0) (void)::write(pty.master, chunk.constData(), chunk.size());
+        }
+    });
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = false;
+    const QByteArray chunk = port.poll(&ok);
+    const qint64 elapsed = timer.elapsed();
+    stop = true;
+    robot.join();
+    QVERIFY(ok);
+    QVERIFY(!chunk.isEmpty());
+    QVERIFY(chunk.size() <= 64 * 1024);
+    QVERIFY2(elapsed < 3000, qPrintable(QString::number(elapsed)));
+}
+
+void TestSerialPort::vanishedDeviceFailsPromptlyAndNeverSpins() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+    pty.closeMaster();
+
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    port.poll(&ok);
+    QVERIFY(!ok);
+    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+    // A caller that keeps polling gets the failure each time, at once, without the poll looping
+    // inside; the bound is loose for a busy machine.
+    timer.restart();
+    for (int i = 0; i < 100; ++i) {
+        ok = true;
+        QVERIFY(port.poll(&ok).isEmpty());
+        QVERIFY(!ok);
+    }
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+
+    QVERIFY(!port.write("K|2&"));
+    QVERIFY(port.isOpen());  // closing is the watchdog's business
+    port.close();
+    QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::closedPortRefusesAtOnce() {
+    SerialPort port;
+    QVERIFY(!port.isOpen());
+    QElapsedTimer timer;
+    timer.start();
+    bool ok = true;
+    QVERIFY(port.poll(&ok).isEmpty());
+    QVERIFY(!ok);
+    QVERIFY(timer.elapsed() < SerialPort::kReadTimeoutMs);
+    QVERIFY(!port.write("K|2&"));
+    QVERIFY(!port.drain());
+    port.close();
+    QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::openFailures_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing device") << "missing";
+    QTest::newRow("not a terminal") << "regular file";
+    QTest::newRow("no name") << "empty";
+}
+
+void TestSerialPort::openFailures() {
+    QFETCH(QString, kind);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString path;
+    QString reason;
+    if (kind == "missing") {
+        path = dir.filePath("ttyGONE0");
+        reason = strerrorText(ENOENT);
+    } else if (kind == "regular file") {
+        path = dir.filePath("plain");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        reason = strerrorText(ENOTTY);
+    }
+    SerialPort port;
+    port.setPortName(path);
+    QString error;
+    QVERIFY(!port.open(&error));
+    QVERIFY(!port.isOpen());
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(path), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QVERIFY(!port.open());  // without a place for the text
+}
+
+void TestSerialPort::portHeldByAnotherProgramIsBusy() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    const int other = ::open(pty.path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    SerialPort port;
+    port.setPortName(pty.path);
+    QString error;
+    QVERIFY(!port.open(&error));
+    QVERIFY(!port.isOpen());
+    QVERIFY2(error.contains(pty.path), qPrintable(error));
+    QVERIFY2(error.contains(strerrorText(EBUSY)), qPrintable(error));
+
+    ::close(other);
+    QVERIFY2(port.open(&error), qPrintable(error));
+}
+
+void TestSerialPort::secondPortObjectIsBusyUntilFirstCloses() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort first;
+    SerialPort second;
+    first.setPortName(pty.path);
+    second.setPortName(pty.path);
+    QVERIFY(first.open());
+    QString error;
+    QVERIFY(!second.open(&error));
+    QVERIFY2(error.contains(strerrorText(EBUSY)), qPrintable(error));
+    // Opening an open port again is refused rather than leaking the first descriptor.
+    QVERIFY(!first.open());
+    QVERIFY(first.isOpen());
+
+    first.close();
+    // The tty stays open through the test's own descriptor; the exclusive flag must not linger.
+    QVERIFY2(second.open(&error), qPrintable(error));
+}
+
+void TestSerialPort::concurrentWritersNeverInterleave() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+
+    constexpr int kWriters = 2;
+    constexpr int kMessages = 300;
+    auto message = [](int writer, int i) {
+        // Lengths vary so that writes straddle the pseudo-terminal's buffer in many places.
+        return QStringLiteral("W%1|%2|").arg(writer).arg(i).toUtf8() +
+               QByteArray(50 + (i * 37) % 400, 'a' + writer);
+    };
+    int total = 0;
+    for (int w = 0; w < kWriters; ++w)
+        for (int i = 0; i < kMessages; ++i) total += message(w, i).size() + 1;
+
+    QByteArray received;
+    std::thread robot([&] { received = pty.read(total, 30000); });
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int i = 0; i < kMessages; ++i)
+                if (!port.write(message(w, i) + '&')) ++failures;
+        });
+    }
+    for (auto& t : writers) t.join();
+    robot.join();
+    QCOMPARE(failures.load(), 0);
+    QCOMPARE(received.size(), total);
+
+    QList<QByteArray> pieces = received.split('&');
+    QVERIFY(pieces.takeLast().isEmpty());
+    QCOMPARE(pieces.size(), kWriters * kMessages);
+    int next[kWriters] = {};
+    for (const QByteArray& piece : pieces) {
+        const int w = piece.mid(1, 1).toInt();
+        QVERIFY(w >= 0 && w < kWriters);
+        QCOMPARE(piece, message(w, next[w]));
+        ++next[w];
+    }
+}
+
+void TestSerialPort::closeWhilePollingIsSafe() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> polls{0};
+    std::atomic<qint64> longestPoll{0};
+    std::thread reader([&] {
+        QElapsedTimer timer;
+        while (!stop) {
+            timer.start();
+            bool ok = false;
+            port.poll(&ok);
+            longestPoll = std::max<qint64>(longestPoll, timer.elapsed());
+            ++polls;
+            if (!ok) std::this_thread::yield();
+        }
+    });
+    std::thread writer([&] {
+        while (!stop) port.write("G|3&");
+    });
+    std::thread robot([&] {
+        char buf[4096];
+        while (!stop) {
+            pollfd pfd{pty.master, POLLIN, 0};
+            if (::poll(&pfd, 1, 20) > 0) (void)::read(pty.master, buf, sizeof buf);
+        }
+    });
+    QString firstError;
+    for (int round = 0; round < 50 && firstError.isEmpty(); ++round) {
+        (void)pty.writeAll("A|7400&");
+        const int before = polls;
+        port.close();
+        QString error;
+        if (!port.open(&error)) firstError = error.isEmpty() ? QStringLiteral("no text") : error;
+        // Let the reader through before the next close, so that closes and polls really alternate.
+        QElapsedTimer wait;
+        wait.start();
+        while (polls == before && wait.elapsed() < 2000) std::this_thread::yield();
+    }
+    stop = true;
+    reader.join();
+    writer.join();
+    robot.join();
+    QVERIFY2(firstError.isEmpty(), qPrintable(firstError));
+    port.close();
+    QVERIFY(polls > 0);
+    QVERIFY2(longestPoll < 3000, qPrintable(QString::number(longestPoll)));
+}
+
+void TestSerialPort::writeGivesUpWhenNobodyReads() {
+    Pty pty;
+    QVERIFY(pty.ok());
+    SerialPort port;
+    port.setPortName(pty.path);
+    QVERIFY(port.open());
+    // The master never reads, so the line fills up; the write must give up instead of holding the
+    // lock (and so every other user of the port) for ever.
+    QElapsedTimer timer;
+    timer.start();
+    QVERIFY(!port.write(QByteArray(1 << 20, 'x')));
+    QVERIFY2(timer.elapsed() < 20000, qPrintable(QString::number(timer.elapsed())));
+    bool ok = false;
+    port.poll(&ok);
+    QVERIFY(ok);
+    port.close();
+    QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::readerClaimsCount() {
+    SerialPort port;
+    QVERIFY(!port.readerClaimed());
+    port.claimReader();
+    port.claimReader();
+    port.releaseReader();
+    QVERIFY(port.readerClaimed());
+    port.releaseReader();
+    QVERIFY(!port.readerClaimed());
+    // An unbalanced release must not swallow the next claim.
+    port.releaseReader();
+    port.claimReader();
+    QVERIFY(port.readerClaimed());
+}
+
+QTEST_APPLESS_MAIN(TestSerialPort)
+#include "test_serialport.moc"
