@@ -75,10 +75,24 @@ void TestRobotModel::answersEachMessage_data() {
     QTest::newRow("walk") << QByteArray("C|0|25|0") << QByteArray();
     QTest::newRow("walk negative") << QByteArray("C|-12|12|2") << QByteArray();
     QTest::newRow("attitude") << QByteArray("F|-20|50|-50|0|0|30") << QByteArray();
-    QTest::newRow("move all") << moveMessage({{1, 1500}, {2, 1500}, {3, 1500}, {4, 1500}, {5, 1500}, {6, 1500},
-                                              {7, 1500}, {8, 1500}, {9, 1500}, {10, 1500}, {11, 1500},
-                                              {12, 1500}, {13, 1500}, {14, 1500}, {15, 1500}, {16, 1500},
-                                              {17, 1500}, {18, 1500}})
+    QTest::newRow("move all") << moveMessage({{1, 1500},
+                                              {2, 1500},
+                                              {3, 1500},
+                                              {4, 1500},
+                                              {5, 1500},
+                                              {6, 1500},
+                                              {7, 1500},
+                                              {8, 1500},
+                                              {9, 1500},
+                                              {10, 1500},
+                                              {11, 1500},
+                                              {12, 1500},
+                                              {13, 1500},
+                                              {14, 1500},
+                                              {15, 1500},
+                                              {16, 1500},
+                                              {17, 1500},
+                                              {18, 1500}})
                               << QByteArray();
     QTest::newRow("move one") << QByteArray("L|1|0|0|7|196|9") << QByteArray();
     QTest::newRow("set offset") << QByteArray("G|1|4|-100") << QByteArray();
@@ -157,7 +171,8 @@ void TestRobotModel::framesAnyChunking() {
     // The last message has no terminator yet, so it is not a message yet.
     QCOMPARE(got.size(), 5);
     const QList<QByteArray> texts = {"M", "C|0|25|0", downloadMessage(6, 1, 1, 500, 2500), "G|3", "K|5"};
-    const QList<QByteArray> answers = {allPositions(1500), "", "K|3&", offsetsAnswer(QVector<int>(18, 0)), "K&"};
+    const QList<QByteArray> answers = {allPositions(1500), "", "K|3&", offsetsAnswer(QVector<int>(18, 0)),
+                                       "K&"};
     for (int i = 0; i < got.size(); ++i) {
         QCOMPARE(got[i].text, texts[i]);
         QCOMPARE(got[i].answer, answers[i]);
@@ -208,13 +223,8 @@ void TestRobotModel::runsDownloadedGroupOnSchedule() {
     // Each marker follows the previous action's duration; the end follows the last one.
     using Step = QPair<qint64, QList<QByteArray>>;
     const QList<Step> timetable = {
-        {999, {}},
-        {1000, {"$$>1<$$"}},
-        {1099, {}},
-        {1100, {"$$>2<$$", "$$>3<$$"}},
-        {1349, {}},
-        {1350, {"$$>end<$$"}},
-        {5000, {}},
+        {999, {}},  {1000, {"$$>1<$$"}},   {1099, {}}, {1100, {"$$>2<$$", "$$>3<$$"}},
+        {1349, {}}, {1350, {"$$>end<$$"}}, {5000, {}},
     };
     for (const Step& step : timetable) {
         QCOMPARE(model.advance(step.first), step.second);
@@ -319,7 +329,8 @@ void TestRobotModel::ignoresMalformed_data() {
         {"download servo twice", twiceServo},
         {"download index 0", downloadMessage(6, 2, 0, 100, 1500)},
         {"download index past count", downloadMessage(6, 2, 3, 100, 1500)},
-        {"download 17 servos", QByteArray(downloadMessage(6, 1, 1, 100, 1500)).replace("|1|1|18|", "|1|1|17|")},
+        {"download 17 servos",
+         QByteArray(downloadMessage(6, 1, 1, 100, 1500)).replace("|1|1|18|", "|1|1|17|")},
         {"erase huge", "K|4|99999999999"},
     };
     for (const auto& row : rows) {
