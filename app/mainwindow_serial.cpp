@@ -127,5 +127,5 @@ void MainWindow::recvComThread() {
 void MainWindow::checkComPort() {
     const QString port = currentPort();
     if (port.isEmpty()) return;
-    if (!portlist::availablePorts().contains(port)) emit disconnectSignal();
+    if (!portlist::isPresent(port)) emit disconnectSignal();
 }

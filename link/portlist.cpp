@@ -46,4 +46,6 @@ QStringList availablePorts() {
     return ports;
 }
 
+bool isPresent(const QString& path) { return !path.isEmpty() && QFileInfo::exists(path); }
+
 }  // namespace portlist

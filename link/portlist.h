@@ -12,4 +12,8 @@ QStringList extraPorts();
 // Device names (paths such as /dev/ttyUSB0) in listing order.
 QStringList availablePorts();
 
+// Whether the open device is still there, for the watchdog that asks every 250 ms: a device that
+// exists is one the listing shows, and the full listing costs far too much to run that often.
+bool isPresent(const QString& path);
+
 }  // namespace portlist

@@ -1,0 +1,29 @@
+#pragma once
+// The virtual robot as a child process for end-to-end tests: its pseudo-terminal path, the raw
+// bytes it received, and commands on its standard input.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+class SimProcess {
+public:
+    SimProcess() = default;
+    ~SimProcess();
+
+    // Starts the robot on a pseudo-terminal only (no network); false when it did not come up.
+    bool start(const QStringList& extraArgs = {});
+    void command(const QString& line);  // one line on its standard input
+    void stop();
+
+    QString ptyPath() const { return pty_; }
+    // Every byte received on the serial side so far, exactly.
+    QByteArray wire() const;
+    QString wirePath() const;
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString pty_;
+};

@@ -1,0 +1,175 @@
+// The main window against the virtual robot on a pseudo-terminal: connecting, the battery
+// voltage, the exact bytes of sent messages, the device vanishing, a port held by another
+// program, and invalid bytes from the robot.
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include "languagetool.h"
+#include "mainwindow.h"
+#include "portlist.h"
+#include "simprocess.h"
+#include "toasttip.h"
+
+namespace {
+
+QString textOf(const QString& lan, const char* key) {
+    return LanguageTool::getTranslateStr(lan, QString::fromLatin1(key));
+}
+
+// Presses on the port selector (which lists the ports) and picks `path`.
+bool choosePort(MainWindow& w, const QString& path) {
+    QTest::mousePress(w.serialComboBox, Qt::LeftButton);
+    QTest::mouseRelease(w.serialComboBox, Qt::LeftButton);
+    w.serialComboBox->hidePopup();
+    const int index = w.serialComboBox->findText(path);
+    if (index < 0) return false;
+    w.serialComboBox->setCurrentIndex(index);
+    return true;
+}
+
+}  // namespace
+
+class SerialEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void connectShowsStateAndVoltage();
+    void sentTextArrivesFramed();
+    void vanishingRobotClosesTheGroupWithoutToast();
+    void busyPortShowsErrorToast();
+    void invalidBytesAreDroppedAndReadingGoesOn();
+    void noPortChosenDoesNothing();
+
+private:
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> window;
+};
+
+void SerialEndToEnd::init() {
+    sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start({"--battery-interval", "200", "--battery-mv", "7450"}), "virtual robot did not start");
+    portlist::setExtraPorts({sim->ptyPath()});
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void SerialEndToEnd::cleanup() {
+    window.reset();
+    sim.reset();
+    portlist::setExtraPorts({});
+}
+
+void SerialEndToEnd::connectShowsStateAndVoltage() {
+    MainWindow& w = *window;
+    const QString lan = w.currentLanguage();
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(w.serialPort()->isOpen());
+    QCOMPARE(w.comConnectBtn->text(), textOf(lan, "disconnect"));
+    QVERIFY(!w.serialComboBox->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("7.5V"), 5000);
+
+    // Clicking again closes it: the selector shows no port and is enabled.
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(!w.serialPort()->isOpen());
+    QCOMPARE(w.comConnectBtn->text(), textOf(lan, "connect"));
+    QVERIFY(w.serialComboBox->isEnabled());
+    QCOMPARE(w.serialComboBox->currentIndex(), -1);
+    // The label keeps the last value.
+    QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.5V"));
+}
+
+void SerialEndToEnd::sentTextArrivesFramed() {
+    MainWindow& w = *window;
+    QApplication::setActiveWindow(&w);
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(w.serialPort()->isOpen());
+    const QByteArray before = sim->wire();
+    w.sendCmd(QStringLiteral("C|0|25|0"));
+    w.sendCmd(QStringLiteral("F|0|0|0|0|0|7"));
+    const QByteArray expected = before + "C|0|25|0&F|0|0|0|0|0|7&";
+    QTRY_COMPARE_WITH_TIMEOUT(sim->wire(), expected, 5000);
+}
+
+void SerialEndToEnd::vanishingRobotClosesTheGroupWithoutToast() {
+    MainWindow& w = *window;
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(w.serialPort()->isOpen());
+    QSignalSpy toasts(w.toast(), &ToastTip::shown);
+    QElapsedTimer clock;
+    sim->command(QStringLiteral("vanish"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(sim->ptyPath()), 3000);
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!w.serialPort()->isOpen(), 3000);
+    qInfo() << "closed" << clock.elapsed() << "ms after the device disappeared";
+    QCOMPARE(w.comConnectBtn->text(), textOf(w.currentLanguage(), "connect"));
+    QVERIFY(w.serialComboBox->isEnabled());
+    QCOMPARE(toasts.count(), 0);
+}
+
+void SerialEndToEnd::busyPortShowsErrorToast() {
+    MainWindow& w = *window;
+    // Another program holds the device.
+    const int fd = ::open(sim->ptyPath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QSignalSpy toasts(w.toast(), &ToastTip::shown);
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    ::close(fd);
+    QVERIFY(!w.serialPort()->isOpen());
+    QCOMPARE(toasts.count(), 1);
+    QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("error"));
+    const QString tip = textOf(w.currentLanguage(), "serial_erro_tip");
+    const QString text = toasts.at(0).at(1).toString();
+    const int brace = tip.indexOf(QStringLiteral("{}"));
+    QVERIFY(brace >= 0);
+    QVERIFY2(text.startsWith(tip.left(brace)) && text.endsWith(tip.mid(brace + 2)), qPrintable(text));
+    QVERIFY2(text.size() > tip.size() - 2, "the error text fills the placeholder");
+    QVERIFY(!text.contains(QStringLiteral("{}")));
+    QVERIFY(w.serialComboBox->isEnabled());
+}
+
+void SerialEndToEnd::invalidBytesAreDroppedAndReadingGoesOn() {
+    MainWindow& w = *window;
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("7.5V"), 5000);
+    sim->command(QStringLiteral("garble on"));
+    sim->command(QStringLiteral("battery 8000"));
+    // Several garbled reports go by; none of them may change the label.
+    QElapsedTimer garbledFor;
+    garbledFor.start();
+    while (garbledFor.elapsed() < 600) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.5V"));
+    }
+    sim->command(QStringLiteral("garble off"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("8.0V"), 5000);
+}
+
+void SerialEndToEnd::noPortChosenDoesNothing() {
+    MainWindow& w = *window;
+    QTest::mousePress(w.serialComboBox, Qt::LeftButton);
+    QTest::mouseRelease(w.serialComboBox, Qt::LeftButton);
+    w.serialComboBox->hidePopup();
+    QCOMPARE(w.serialComboBox->currentIndex(), -1);
+    QVERIFY(w.serialComboBox->findText(sim->ptyPath()) >= 0);
+    QSignalSpy toasts(w.toast(), &ToastTip::shown);
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(!w.serialPort()->isOpen());
+    QCOMPARE(toasts.count(), 0);
+}
+
+QTEST_MAIN(SerialEndToEnd)
+#include "test_serial.moc"
