@@ -1,0 +1,46 @@
+#pragma once
+// Reading and writing the .rob action file: one JSON object with the robot model and the list of
+// actions. Plain functions without widgets or I/O so that every malformed case can be tested.
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+#include "actioninfo.h"
+
+namespace actionfile {
+
+// The only robot model whose files the editor takes.
+constexpr const char* kRobotName = "Vantorik";
+// Durations and positions travel to the robot as two bytes each.
+constexpr int kMinValue = 0;
+constexpr int kMaxValue = 65535;
+
+}  // namespace actionfile
+
+struct ActionFileResult {
+    enum class Status {
+        Ok,             // actions holds the file's actions (possibly none)
+        RobotMismatch,  // a well-formed object whose "robot" is missing or names another robot
+        Malformed,      // not an action file at all, or an action that cannot be taken
+    };
+    Status status = Status::Malformed;
+    QString error;  // what is wrong, in English; empty when ok
+    QVector<ActionInfo> actions;
+
+    bool ok() const { return status == Status::Ok; }
+};
+
+// Parses the whole text of an action file (UTF-8; any JSON layout, members in any order, unknown
+// members ignored). On any refusal the result holds no actions, so a caller cannot half-apply a
+// file. Actions are numbered from 1 in the messages, as the table numbers its rows.
+ActionFileResult parseActionFile(const QByteArray& text);
+
+// The file text for these actions: "robot" then "Actions", four-space indentation, one member or
+// element per line, no line feed after the final brace. The caller should refuse to save a list
+// for which checkActions reports an error, or the file would not open again.
+QByteArray writeActionFile(const QVector<ActionInfo>& actions);
+
+// The first reason why these actions cannot be written to a file and read back (a duration or
+// position outside 0 to 65535, a pose without exactly 18 positions), in the words parseActionFile
+// would use; empty when there is none.
+QString checkActions(const QVector<ActionInfo>& actions);
