@@ -1,0 +1,235 @@
+// The main window's shell: language switch both ways, tab rules, display scale factor, the tick
+// and a prompt end on close.
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "actioneditdlg.h"
+#include "dpiscaling.h"
+#include "languagetool.h"
+#include "mainwindow.h"
+#include "tick.h"
+
+namespace {
+
+// Every push button, label and group box text of the window itself (not of the editor window,
+// which is its child but a window of its own), by object name.
+QMap<QString, QString> formTexts(QWidget& w) {
+    QMap<QString, QString> texts;
+    auto own = [&w](QWidget* child) { return child->window() == &w && !child->objectName().isEmpty(); };
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        if (own(b)) texts.insert(b->objectName() + "/button", b->text());
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (own(l)) texts.insert(l->objectName() + "/label", l->text());
+    for (QGroupBox* g : w.findChildren<QGroupBox*>())
+        if (own(g)) texts.insert(g->objectName() + "/box", g->title());
+    return texts;
+}
+
+}  // namespace
+
+class MainWindowShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scaleFactor_data();
+    void scaleFactor();
+    void startsInLocaleLanguageWithVersion();
+    void languageSwitchRoundTrip();
+    void formTextsSwitchToEnglish_data();
+    void formTextsSwitchToEnglish();
+    void editorTabOpensEditorAndSnapsBack();
+    void tabZeroGivesThePadFocus();
+    void voltageTextFromReports_data();
+    void voltageTextFromReports();
+    void tickStopsAndArmsNothingAfterStop();
+    void closeEndsPromptly();
+};
+
+void MainWindowShell::scaleFactor_data() {
+    QTest::addColumn<double>("dpi");
+    QTest::addColumn<QString>("factor");
+    QTest::newRow("72 clamps up") << 72.0 << "1.0";
+    QTest::newRow("96") << 96.0 << "1.0";
+    QTest::newRow("120") << 120.0 << "1.25";
+    QTest::newRow("144") << 144.0 << "1.5";
+    QTest::newRow("168") << 168.0 << "1.75";
+    QTest::newRow("100 rounds to two decimals") << 100.0 << "1.04";
+    QTest::newRow("192") << 192.0 << "2.0";
+    QTest::newRow("240 clamps down") << 240.0 << "2.0";
+}
+
+void MainWindowShell::scaleFactor() {
+    QFETCH(double, dpi);
+    QFETCH(QString, factor);
+    QCOMPARE(scaleFactorText(dpi), factor);
+}
+
+void MainWindowShell::startsInLocaleLanguageWithVersion() {
+    MainWindow w;
+    const bool chinese = QLocale::system().language() == QLocale::Chinese;
+    QCOMPARE(w.currentLanguage(), chinese ? QStringLiteral("cn") : QStringLiteral("en"));
+    QCOMPARE(w.lanComboBox->currentIndex(), chinese ? 0 : 1);
+    QCOMPARE(w.lanComboBox->count(), 2);
+    QCOMPARE(w.lanComboBox->itemText(0), QStringLiteral("中文"));
+    QCOMPARE(w.lanComboBox->itemText(1), QStringLiteral("English"));
+    QCOMPARE(w.versionLabel->text(), QStringLiteral("Vantorik V1.2"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vantorik V1.2"));
+    QCOMPARE(w.size(), QSize(1070, 700));
+    QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(!w.editorDialog()->isVisible());
+}
+
+void MainWindowShell::languageSwitchRoundTrip() {
+    MainWindow w;
+    w.lanComboBox->setCurrentIndex(0);
+    QCOMPARE(w.currentLanguage(), QStringLiteral("cn"));
+    const QMap<QString, QString> chinese = formTexts(w);
+    QCOMPARE(chinese.value("comConnectBtn/button"), QStringLiteral("连接"));
+    QCOMPARE(chinese.value("label_3/label"), QStringLiteral("电压："));
+    QCOMPARE(w.tabWidget->tabText(0), QStringLiteral("基础控制"));
+
+    w.voltageLabel->setText(QStringLiteral("7.4V"));
+    w.lanComboBox->setCurrentIndex(1);
+    QCOMPARE(w.currentLanguage(), QStringLiteral("en"));
+    const QMap<QString, QString> english = formTexts(w);
+    QCOMPARE(english.value("comConnectBtn/button"), english.value("wifiConnectBtn/button"));
+    QCOMPARE(english.value("attentionBtn/button"), english.value("attention2Btn/button"));
+    QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.4V"));
+    QCOMPARE(w.versionLabel->text(), QStringLiteral("Vantorik V1.2"));
+    QCOMPARE(w.tabWidget->tabText(2), LanguageTool::getTranslateStr("en", "action_edit"));
+
+    w.lanComboBox->setCurrentIndex(0);
+    QMap<QString, QString> back = formTexts(w);
+    back.insert("voltageLabel/label", chinese.value("voltageLabel/label"));
+    QCOMPARE(back, chinese);
+}
+
+void MainWindowShell::formTextsSwitchToEnglish_data() {
+    QTest::addColumn<QString>("objectName");
+    QTest::addColumn<QString>("chinese");
+    const QList<QPair<const char*, const char*>> texts = {
+        {"comConnectBtn", "连接"},   {"wifiConnectBtn", "连接"}, {"scanBtn", "扫描设备"},
+        {"turnLeftBtn", "左转（Q）"}, {"turnRightBtn", "右转（E）"}, {"attentionBtn", "立正"},
+        {"attention2Btn", "立正"},   {"label_6", "设备IP:"},     {"label_3", "电压："},
+        {"label_5", "Z轴调节"},      {"label_7", "移动"},        {"label_8", "旋转"},
+        {"label_9", "Z移动"},        {"label_10", "Z旋转"},      {"groupBox", "串口通信"},
+        {"groupBox_2", "WIFI通信"},  {"groupBox_3", "状态"}};
+    for (const auto& t : texts) QTest::newRow(t.first) << t.first << QString::fromUtf8(t.second);
+}
+
+void MainWindowShell::formTextsSwitchToEnglish() {
+    QFETCH(QString, objectName);
+    QFETCH(QString, chinese);
+    MainWindow w;
+    w.lanComboBox->setCurrentIndex(0);
+    QWidget* widget = nullptr;
+    for (QWidget* candidate : w.findChildren<QWidget*>(objectName))
+        if (candidate->window() == &w) widget = candidate;
+    QVERIFY(widget);
+    auto text = [widget] {
+        if (auto* b = qobject_cast<QPushButton*>(widget)) return b->text();
+        if (auto* l = qobject_cast<QLabel*>(widget)) return l->text();
+        return qobject_cast<QGroupBox*>(widget)->title();
+    };
+    QCOMPARE(text(), chinese);
+    w.lanComboBox->setCurrentIndex(1);
+    const QString key = LanguageTool::findKeyByStr("en", chinese);
+    QVERIFY(!key.isEmpty());
+    QCOMPARE(text(), LanguageTool::getTranslateStr("en", key));
+    QVERIFY(text() != chinese);
+}
+
+void MainWindowShell::editorTabOpensEditorAndSnapsBack() {
+    MainWindow w;
+    w.show();
+    w.tabWidget->setCurrentIndex(1);
+    w.tabWidget->setCurrentIndex(2);
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    QVERIFY(w.editorDialog()->isVisible());
+    QVERIFY(w.serialPort()->readerClaimed());
+    w.editorDialog()->close();
+    QVERIFY(!w.editorDialog()->isVisible());
+    QVERIFY(!w.serialPort()->readerClaimed());
+    w.tabWidget->setCurrentIndex(0);
+    w.tabWidget->setCurrentIndex(2);
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(w.editorDialog()->isVisible());
+}
+
+void MainWindowShell::tabZeroGivesThePadFocus() {
+    MainWindow w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    QTRY_VERIFY(w.isActiveWindow());
+    w.tabWidget->setCurrentIndex(1);
+    w.lanComboBox->setFocus();
+    w.tabWidget->setCurrentIndex(0);
+    QTRY_VERIFY(w.orientionView->hasFocus());
+}
+
+void MainWindowShell::voltageTextFromReports_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("report") << "A|7400&" << "7.4V";
+    QTest::newRow("7449 rounds down") << "A|7449&" << "7.4V";
+    QTest::newRow("7450 rounds up") << "A|7450&" << "7.5V";
+    QTest::newRow("7350 is below 7.35") << "A|7350&" << "7.3V";
+    QTest::newRow("report then more") << "A|11100&K&" << "11.1V";
+    QTest::newRow("zero") << "A|0&" << "0.0V";
+    QTest::newRow("report behind other text") << "K&A|7400&" << "before";
+    QTest::newRow("no number") << "A&" << "before";
+    QTest::newRow("empty number") << "A|&" << "before";
+    QTest::newRow("not a number") << "A|7x4&" << "before";
+    QTest::newRow("no terminator") << "A|7400" << "before";
+}
+
+void MainWindowShell::voltageTextFromReports() {
+    QFETCH(QString, received);
+    QFETCH(QString, shown);
+    MainWindow w;
+    w.voltageLabel->setText(QStringLiteral("before"));
+    w.handleRecvMsg(received);
+    QCOMPARE(w.voltageLabel->text(), shown);
+}
+
+void MainWindowShell::tickStopsAndArmsNothingAfterStop() {
+    std::atomic<int> runs{0};
+    std::atomic<bool> stopped{false};
+    std::atomic<int> runsAfterStop{0};
+    Tick tick([&] {
+        if (stopped) ++runsAfterStop;
+        ++runs;
+    }, 5);
+    tick.start();
+    QTRY_VERIFY(runs >= 3);
+    tick.stop();
+    stopped = true;
+    const int at = runs;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 50) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCOMPARE(runs.load(), at);
+    QCOMPARE(runsAfterStop.load(), 0);
+    QVERIFY(!tick.isRunning());
+}
+
+void MainWindowShell::closeEndsPromptly() {
+    auto* w = new MainWindow;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(w->closeBtn, Qt::LeftButton);
+    QVERIFY(!w->isVisible());
+    delete w;
+    // The receive thread and the tick are joined on the way.
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+}
+
+QTEST_MAIN(MainWindowShell)
+#include "test_mainwindow.moc"
