@@ -23,16 +23,20 @@ public:
     bool setDtr(bool active);
     bool setRts(bool active);
 
-    // 115200 baud, 8N1, no flow control, raw. Fails (with a readable reason) when the device is
-    // missing, not permitted, or held exclusively by another program.
+    // 115200 baud, 8N1, no flow control, raw. Fails (with a readable reason: the path and the
+    // system's error text) when the device is missing, not permitted, not a terminal, held
+    // exclusively by another program (flock or TIOCEXCL), or when this port is already open.
     bool open(QString* errorText = nullptr);
     void close();
     bool isOpen() const;
 
-    // Writes the whole message; false when closed or when the device failed.
+    // Writes the whole message; false when closed or when the device failed. A device that accepts
+    // nothing at all for 2 s also fails the write, so that the lock is never held for ever.
     bool write(const QByteArray& bytes);
-    // Reads with the 10 ms time-out until a read brings no byte and returns what came. On a
-    // closed port returns at once with nothing; `ok` is false when the device failed.
+    // Reads with the 10 ms time-out until a read brings no byte and returns what came. One poll
+    // stops early after 64 KiB or 250 ms of unbroken input, so a streaming device cannot hold the
+    // lock. On a closed port returns at once with nothing and `ok` false (the caller paces); `ok`
+    // is false when the device failed (hang-up, I/O error), and what came before is returned.
     QByteArray poll(bool* ok = nullptr);
     // Waits until written bytes have left the computer.
     bool drain();
