@@ -1,7 +1,10 @@
 // Entry: command line, display scaling, the main window.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QFont>
+#include <QWindow>
 #include <memory>
 
 #include "dpiscaling.h"
@@ -18,6 +21,25 @@ void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort
     parser.addOption(extraPort);
 }
 
+// Writes one trace line when the main window is first on screen, with the time since start-up
+// began, so that start-up can be measured from outside.
+class FirstExposeTrace : public QObject {
+public:
+    explicit FirstExposeTrace(const QElapsedTimer& clock) : clock_(clock) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            qInfo().noquote() << QStringLiteral("main window shown after %1 ms").arg(clock_.elapsed());
+            watched->removeEventFilter(this);
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer& clock_;
+};
+
 bool asksForTextOnly(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
@@ -31,6 +53,8 @@ bool asksForTextOnly(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    QElapsedTimer startClock;
+    startClock.start();
     const QCommandLineOption extraPort(
         QStringLiteral("extra-port"),
         QStringLiteral("Also offer the serial device at <path> in the port list (virtual robots, "
@@ -48,6 +72,11 @@ int main(int argc, char* argv[]) {
         return 0;
     }
 
+    // The windows are plain widgets and never draw with OpenGL; without this the X11 platform
+    // probes GLX at start, which loads the system's GL stack (over 40 MB with a software
+    // renderer) for nothing. An explicit setting in the environment still wins.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
+
     configure_dpi_scaling(argc, argv);
     QApplication app(argc, argv);
     QCommandLineParser parser;
@@ -63,6 +92,9 @@ int main(int argc, char* argv[]) {
                                     QStringLiteral("Droid Sans Fallback")});
 
     MainWindow window;
+    FirstExposeTrace exposeTrace(startClock);
+    window.winId();  // creates the native window, so the trace can watch it before it is shown
+    window.windowHandle()->installEventFilter(&exposeTrace);
     window.show();
     return app.exec();
 }
