@@ -94,7 +94,7 @@ bool SerialPort::setRts(bool active) {
 }
 
 bool SerialPort::open(QString* errorText_) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::scoped_lock lock(readMutex_, mutex_);
     const QString path = portName();
     if (fd_ >= 0) {
         setError(errorText_, errorText(path, EBUSY));
@@ -135,7 +135,8 @@ bool SerialPort::open(QString* errorText_) {
 }
 
 void SerialPort::close() {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Waits for a poll in progress, so that a read never runs on a closed descriptor.
+    std::scoped_lock lock(readMutex_, mutex_);
     closeLocked();
 }
 
@@ -180,7 +181,8 @@ QByteArray SerialPort::poll(bool* ok) {
     auto failed = [ok]() {
         if (ok) *ok = false;
     };
-    std::lock_guard<std::mutex> lock(mutex_);
+    // Only the read lock: a writer never waits behind the 10 ms read time-out.
+    std::lock_guard<std::mutex> lock(readMutex_);
     QByteArray out;
     if (fd_ < 0) {
         failed();

@@ -1,7 +1,8 @@
 #pragma once
 // One serial device shared by the user-interface thread, the receive thread, the tick and the
-// editor's task thread. Every open, close, read and write holds one lock for its whole duration,
-// so that messages never interleave on the wire and a close never cuts a read in half.
+// editor's task thread. Writes hold the write lock for their whole duration, so that messages
+// never interleave on the wire; polls hold the read lock, so that a writer never waits behind a
+// read time-out; open and close hold both, so that a close never cuts a read or a write in half.
 // Built on termios directly: it must also open pseudo-terminals (the virtual robot, bridges).
 #include <QByteArray>
 #include <QString>
@@ -52,8 +53,9 @@ public:
 private:
     void closeLocked();
 
-    mutable std::mutex mutex_;
-    int fd_ = -1;
+    std::mutex readMutex_;    // polls
+    mutable std::mutex mutex_;  // writes, drain, line states
+    int fd_ = -1;             // changed only under both locks
     // Mirrors fd_ so that isOpen() does not wait behind a poll in progress; written under mutex_.
     std::atomic<bool> open_{false};
     // The name has its own small lock for the same reason.

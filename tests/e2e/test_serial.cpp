@@ -96,8 +96,16 @@ void SerialEndToEnd::sentTextArrivesFramed() {
     const QByteArray before = sim->wire();
     w.sendCmd(QStringLiteral("C|0|25|0"));
     w.sendCmd(QStringLiteral("F|0|0|0|0|0|7"));
-    const QByteArray expected = before + "C|0|25|0&F|0|0|0|0|0|7&";
-    QTRY_COMPARE_WITH_TIMEOUT(sim->wire(), expected, 5000);
+    // The tick stops walking whenever the window is not the active one, which may put one
+    // "C|0|0|0&" around our two messages; what we sent arrives whole, framed and in order.
+    const QByteArray expected = "C|0|25|0&F|0|0|0|0|0|7&";
+    auto sent = [&] {
+        QByteArray bytes = sim->wire().mid(before.size());
+        if (bytes.startsWith("C|0|0|0&")) bytes.remove(0, 8);
+        if (bytes.endsWith("C|0|0|0&")) bytes.chop(8);
+        return bytes;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(sent(), expected, 5000);
 }
 
 void SerialEndToEnd::vanishingRobotClosesTheGroupWithoutToast() {
