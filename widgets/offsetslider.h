@@ -1,0 +1,10 @@
+#pragma once
+// The servo card's offset slider: the position slider's looks on a transparent ground, and a page
+// step of 1 since offsets are fine corrections.
+#include <QSlider>
+
+class OffsetSlider : public QSlider {
+    Q_OBJECT
+public:
+    explicit OffsetSlider(QWidget* parent = nullptr);
+};

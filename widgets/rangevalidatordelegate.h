@@ -1,0 +1,20 @@
+#pragma once
+// Item delegate that edits a cell as a whole number within an inclusive range: the editor refuses
+// keys that can never lead to such a number, and a text outside the range is not written back.
+#include <QStyledItemDelegate>
+
+class RangeValidatorDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    RangeValidatorDelegate(int min_val, int max_val, QObject* parent = nullptr);
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+    int minValue() const { return min_val; }
+    int maxValue() const { return max_val; }
+
+private:
+    int min_val;
+    int max_val;
+};

@@ -1,0 +1,133 @@
+#include "servowidget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "offsetslider.h"
+#include "slider.h"
+#include "spinbox.h"
+
+namespace {
+
+constexpr int kOffsetMin = -100;
+constexpr int kOffsetMax = 100;
+
+QLabel* makeLabel(const QString& objectName, const char* fontRules, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(objectName);
+    // The editor's window sheet gives every widget a dark background; the card's labels sit on
+    // its orange instead.
+    label->setStyleSheet(QStringLiteral("background: transparent; color: black;"
+                                        " font-family: \"Microsoft YaHei\"; %1")
+                             .arg(QLatin1String(fontRules)));
+    return label;
+}
+
+}  // namespace
+
+ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
+    // The card paints its own rounded shape; what lies beneath must show through the corners.
+    setAttribute(Qt::WA_TranslucentBackground);
+    setMinimumSize(100, 85);
+    setMaximumSize(100, 85);
+
+    titleLabel = makeLabel(QStringLiteral("titleLabel"), "font-size: 12px; font-weight: bold;", this);
+    titleLabel->setMaximumHeight(12);
+    titleLabel->setAlignment(Qt::AlignCenter);
+
+    angleSlider = new Slider(this);
+    angleSlider->setObjectName(QStringLiteral("angleSlider"));
+    angleSlider->setFixedSize(90, 20);
+
+    leftLabel = makeLabel(QStringLiteral("leftLabel"), "font-size: 11px;", this);
+    rightLabel = makeLabel(QStringLiteral("rightLabel"), "font-size: 11px;", this);
+    angleSpinBox = new SpinBox(this);
+    angleSpinBox->setObjectName(QStringLiteral("angleSpinBox"));
+    angleSpinBox->setFixedSize(60, 20);
+
+    offsetValueLabel = makeLabel(QStringLiteral("offsetValueLabel"), "font-size: 9px;", this);
+    offsetValueLabel->setFixedWidth(20);
+    offsetValueLabel->setText(QStringLiteral("0"));
+    offsetSlider = new OffsetSlider(this);
+    offsetSlider->setObjectName(QStringLiteral("offsetSlider"));
+    offsetSlider->setFixedSize(50, 20);
+    offsetSlider->setRange(kOffsetMin, kOffsetMax);
+    offsetSlider->setValue(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 3, 0, 3);
+    layout->setSpacing(2);
+    layout->addWidget(titleLabel, 0, Qt::AlignHCenter);
+    layout->addWidget(angleSlider, 0, Qt::AlignHCenter);
+
+    auto* spinRow = new QHBoxLayout();
+    spinRow->addWidget(leftLabel);
+    spinRow->addWidget(angleSpinBox);
+    spinRow->addWidget(rightLabel);
+    layout->addLayout(spinRow);
+
+    // Stretches 1 and 2 put the offset label and slider left of the centre.
+    auto* offsetRow = new QHBoxLayout();
+    offsetRow->addStretch(1);
+    offsetRow->addWidget(offsetValueLabel);
+    offsetRow->addWidget(offsetSlider);
+    offsetRow->addStretch(2);
+    layout->addLayout(offsetRow);
+
+    connect(angleSlider, &QSlider::valueChanged, this, &ServoWidget::angleChangd);
+    connect(angleSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &ServoWidget::spinBoxChanged);
+    connect(offsetSlider, &QSlider::valueChanged, this, &ServoWidget::offsetChangd);
+}
+
+void ServoWidget::setId(int id) {
+    sid = id;
+    titleLabel->setText(QStringLiteral("ID:") + QString::number(id));
+}
+
+void ServoWidget::setRange(int min, int max) {
+    this->min = min;
+    this->max = max;
+    angleSlider->setRange(min, max);
+    angleSpinBox->setRange(min, max);
+    // Computed in 64 bits so that extreme bounds cannot overflow; division truncates toward zero.
+    angleSlider->setValue(static_cast<int>((static_cast<qint64>(min) + max) / 2));
+}
+
+void ServoWidget::setAngleValue(int value) {
+    angleSlider->setValue(value);
+    angleSpinBox->setValue(value);
+}
+
+int ServoWidget::getAngleValue() const { return angleSlider->value(); }
+
+void ServoWidget::setOffsetValue(int value) { offsetSlider->setValue(value); }
+
+int ServoWidget::getOffsetValue() const { return offsetSlider->value(); }
+
+void ServoWidget::angleChangd(int value) {
+    // Each step below that changes the other control re-enters here once; the inner call finds
+    // both controls agreeing and only emits, so a change is reported twice, inner call first.
+    angleSlider->setValue(value);
+    angleSpinBox->setValue(value);
+    emit angleChangeSignal(sid, value);
+}
+
+void ServoWidget::spinBoxChanged(double value) { angleChangd(static_cast<int>(std::lround(value))); }
+
+void ServoWidget::offsetChangd(int value) {
+    offsetSlider->setValue(value);
+    offsetValueLabel->setText(QString::number(value));
+    emit offsetChangeSignal(sid, value);
+}
+
+void ServoWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 165, 0, 200));
+    painter.drawRoundedRect(rect(), 10, 10);
+}

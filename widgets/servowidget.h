@@ -1,0 +1,52 @@
+#pragma once
+// The orange card that stands for one servo over the editor's robot picture: its ID, its position
+// on a slider and a spin box kept in step, and its calibration offset on a smaller slider. Every
+// change is reported with the servo's ID.
+#include <QWidget>
+
+class QLabel;
+class Slider;
+class SpinBox;
+class OffsetSlider;
+
+class ServoWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ServoWidget(QWidget* parent = nullptr);
+
+    void setId(int id);
+    int getId() const { return sid; }
+    // Also moves the position to the middle of the range.
+    void setRange(int min = 500, int max = 2500);
+    void setAngleValue(int value);
+    int getAngleValue() const;
+    void setOffsetValue(int value);
+    int getOffsetValue() const;
+
+signals:
+    // Emitted twice for every change of the position, also for changes made in code: once from the
+    // control that changed and once from the one brought into step with it.
+    void angleChangeSignal(int sid, int value);
+    void offsetChangeSignal(int sid, int value);
+
+public slots:
+    void angleChangd(int value);
+    void offsetChangd(int value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void spinBoxChanged(double value);
+
+    int sid = -1;  // none until setId
+    int min = 0;
+    int max = 0;
+    QLabel* titleLabel;
+    Slider* angleSlider;
+    QLabel* leftLabel;
+    QLabel* rightLabel;
+    SpinBox* angleSpinBox;
+    QLabel* offsetValueLabel;
+    OffsetSlider* offsetSlider;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The servo card's position slider: a white pill with a black bar up to the handle.
+#include <QSlider>
+
+class Slider : public QSlider {
+    Q_OBJECT
+public:
+    explicit Slider(QWidget* parent = nullptr);
+};
