@@ -1,28 +1,316 @@
+// The editor window's shell: construction, wiring, language, the title bar, keys and the task
+// thread. The action list, table editing, device work and the online run live in
+// actioneditdlg_*.cpp.
 #include "actioneditdlg.h"
 
-#include <QHideEvent>
-#include <QShowEvent>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDebug>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableWidget>
+#include <exception>
 
+#include "languagetool.h"
+#include "rangevalidatordelegate.h"
+#include "readonlydelegate.h"
 #include "serialport.h"
+#include "servowidget.h"
+#include "toasttip.h"
 
-ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort)
-    : QDialog(parent), lan(lan), comPort(comPort) {
-    setObjectName(QStringLiteral("Dialog"));
-    setWindowTitle(QStringLiteral("动作组编辑"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint |
-                   Qt::WindowCloseButtonHint);
-    resize(1360, 944);
+namespace {
+
+// Internal kind that wakes the task thread so that it can end.
+const char* const kStopTask = "STOP";
+
+constexpr int kFirstSlot = 6;
+constexpr int kLastSlot = 254;
+constexpr int kDurationMin = 1;
+constexpr int kDurationMax = 3000000;
+
+const char* const kCommandButtonStyle =
+    "QPushButton { background-color: #6E768B; border-style: solid; border-radius: 3px;"
+    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
+    "QPushButton:hover { background-color: #8497C6; }";
+
+const char* const kComboStyle =
+    "QComboBox { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B;"
+    " color: #fff; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
+    "QComboBox::drop-down { width: 30px; border: none; }"
+    "QComboBox::down-arrow { image: url(:/images/c_down.png); width: 12px; height: 12px; }"
+    "QComboBox QAbstractItemView { outline: none; background-color: white;"
+    " border: 1px solid #e0e0e0; padding: 2px; color: black; }";
+
+const char* const kTableStyle =
+    "QTableWidget { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
+    " border: 1px solid #3D3D3D; font-size: 12px; }"
+    "QTableWidget::item { padding: 1px; }"
+    "QTableWidget::item:selected { background-color: #2A2C3B; color: white; }"
+    "QHeaderView::section { background-color: #596072; color: white; padding: 1px;"
+    " border: 1px solid #2A2C3B; font-size: 12px; }"
+    "QHeaderView::section:hover { background-color: #616161; }"
+    "QScrollBar:vertical { width: 14px; background: #2A2C3B; border: none; margin: 16px 0px 16px 0px; }"
+    "QScrollBar::handle:vertical { background: #6E768B; min-height: 30px; }"
+    "QScrollBar::add-page:vertical { background: #b4b4b4; }"
+    "QScrollBar::sub-page:vertical { background: #2A2C3B; }"
+    "QScrollBar::sub-line:vertical { height: 16px; background: #2A2C3B; border: none;"
+    " subcontrol-position: top; subcontrol-origin: margin; }"
+    "QScrollBar::add-line:vertical { height: 16px; background: #2A2C3B; border: none;"
+    " subcontrol-position: bottom; subcontrol-origin: margin; }"
+    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical { width: 10px; height: 10px; }";
+
+// The window's own sheet only dresses the message boxes shown over it.
+const char* const kWindowStyle =
+    "QMessageBox { background-color: #f5f5f5; }"
+    "QMessageBox QLabel { color: #333; font-size: 14px; background-color: #f5f5f5; }"
+    "QMessageBox QPushButton { background-color: #f5f5f5; color: #333; padding: 5px 15px; }";
+
+}  // namespace
+
+ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort) : QDialog(parent) {
+    setupUi(this);
+    this->lan = lan;
+    this->comPort = comPort;
+    initVaris();
+    initViews();
+    initSignals();
+    handleTask = std::thread(&ActionEditDlg::handleTaskThread, this);
 }
 
-ActionEditDlg::~ActionEditDlg() { setReaderClaim(false); }
+ActionEditDlg::~ActionEditDlg() {
+    // The thread's work may still emit into this object: it must be gone before anything else is.
+    taskStop = true;
+    { std::lock_guard<std::mutex> lock(stopMutex); }
+    stopCv.notify_all();
+    taskQueue.push(Task{QLatin1String(kStopTask), QString(), {}});
+    if (handleTask.joinable()) handleTask.join();
+    setReaderClaim(false);
+    delete toolTip;
+}
 
-void ActionEditDlg::showDialog() { showNormal(); }
+void ActionEditDlg::initVaris() {
+    dragging = false;
+    offset = QPoint(0, 0);
+    servos.clear();
+    actionsInfo.clear();
+    runningOnline = false;
+    toolTip = new ToastTip();
+    isResetting = false;
+    isShowNormal = true;
+    initServosAngle.clear();
+}
+
+void ActionEditDlg::initViews() {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    servoCnt = ActionInfo::kServoCount;
+
+    for (QPushButton* button :
+         {Button_AddAction, Button_UpdateAction, Button_MoveUpAction, Button_InsertAction,
+          Button_DelectAction, Button_MoveDownAction, Button_ReSetServos, Button_OpenActionGroup,
+          Button_SaveActionGroup, Button_TandemActionGroup, Button_Download, Button_DelectSingle,
+          Button_AllDelect, Button_RunAction, Button_StopAction, readOffsetBtn, downloadOffsetBtn}) {
+        button->setStyleSheet(QLatin1String(kCommandButtonStyle));
+    }
+    // A dialog makes its buttons press on Return when focused; here Return must do nothing.
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+
+    connect(miniBtn, &QPushButton::clicked, this, &ActionEditDlg::miniWindow);
+    connect(closeBtn, &QPushButton::clicked, this, &ActionEditDlg::closeWindow);
+    connect(normalBtn, &QPushButton::clicked, this, &ActionEditDlg::normalWindow);
+
+    QList<ServoWidget*> found;
+    for (ServoWidget* servo : findChildren<ServoWidget*>()) {
+        const QString name = servo->objectName();
+        const int underscore = name.indexOf(QLatin1Char('_'));
+        if (underscore < 0) continue;
+        bool ok = false;
+        const int id = name.mid(underscore + 1).toInt(&ok);
+        if (!ok) continue;
+        servo->setId(id);
+        // Settles the card at 1500 before anyone listens, so building the window sends nothing.
+        servo->setRange();
+        connect(servo, &ServoWidget::angleChangeSignal, this, &ActionEditDlg::angleChanged);
+        connect(servo, &ServoWidget::offsetChangeSignal, this, &ActionEditDlg::offsetChanged);
+        found.append(servo);
+        qDebug().noquote() << "找到: " + name;
+    }
+    orderRobotServos(found);
+
+    QStringList headers{QStringLiteral(" "), keyText("number"), keyText("duration")};
+    for (int id = 1; id <= servoCnt; ++id) headers << QStringLiteral("ID:%1").arg(id);
+    tableWidget->setColumnCount(servoCnt + 3);
+    tableWidget->setHorizontalHeaderLabels(headers);
+    QHeaderView* header = tableWidget->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Stretch);
+    header->setSectionResizeMode(0, QHeaderView::Interactive);
+    header->setSectionResizeMode(2, QHeaderView::Interactive);
+    header->resizeSection(0, 30);
+    header->resizeSection(2, 90);
+    tableWidget->setItemDelegate(new ReadOnlyDelegate(tableWidget));
+    tableWidget->setItemDelegateForColumn(
+        2, new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
+    tableWidget->setStyleSheet(QLatin1String(kTableStyle));
+
+    QStringList slotNames;
+    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
+    comboBox_action->addItems(slotNames);
+    comboBox_action->setCurrentIndex(0);
+    comboBox_action->setStyleSheet(QLatin1String(kComboStyle));
+
+    setStyleSheet(QLatin1String(kWindowStyle));
+}
+
+void ActionEditDlg::orderRobotServos(const QList<ServoWidget*>& found) {
+    servos.clear();
+    for (int id = 1; id <= servoCnt; ++id) {
+        for (ServoWidget* servo : found) {
+            if (servo->getId() == id) {
+                servos.append(servo);
+                break;
+            }
+        }
+    }
+}
+
+void ActionEditDlg::initSignals() {
+    connect(Button_AddAction, &QPushButton::clicked, this, &ActionEditDlg::addAction);
+    connect(Button_UpdateAction, &QPushButton::clicked, this, &ActionEditDlg::updateAction);
+    connect(Button_DelectAction, &QPushButton::clicked, this, &ActionEditDlg::deleteAction);
+    connect(Button_InsertAction, &QPushButton::clicked, this, &ActionEditDlg::insertAction);
+    connect(Button_MoveUpAction, &QPushButton::clicked, this, &ActionEditDlg::moveUpAction);
+    connect(Button_MoveDownAction, &QPushButton::clicked, this, &ActionEditDlg::moveDownAction);
+    connect(Button_ReSetServos, &QPushButton::clicked, this, &ActionEditDlg::resetServos);
+    connect(Button_OpenActionGroup, &QPushButton::clicked, this, &ActionEditDlg::openFileClick);
+    connect(Button_SaveActionGroup, &QPushButton::clicked, this, &ActionEditDlg::saveFileClick);
+    connect(Button_TandemActionGroup, &QPushButton::clicked, this, &ActionEditDlg::integFileClick);
+    connect(tableWidget, &QTableWidget::cellClicked, this, &ActionEditDlg::tableCellChanged);
+    connect(tableWidget, &QTableWidget::itemClicked, this, &ActionEditDlg::actionSelect);
+    connect(tableWidget, &QTableWidget::cellChanged, this, &ActionEditDlg::tableChanged);
+    connect(Button_Download, &QPushButton::clicked, this, &ActionEditDlg::downloadClick);
+    connect(Button_DelectSingle, &QPushButton::clicked, this, &ActionEditDlg::eraseSingle);
+    connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
+    connect(Button_RunAction, &QPushButton::clicked, this, &ActionEditDlg::runAction);
+    connect(Button_StopAction, &QPushButton::clicked, this, &ActionEditDlg::stopRunAction);
+    // The task thread emits the signals below; the default connection queues them to this window's
+    // thread, in the order of emission.
+    connect(this, &ActionEditDlg::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
+    connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
+    connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
+    connect(this, &ActionEditDlg::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
+    connect(this, &ActionEditDlg::tooltipShowSignal, toolTip, &ToastTip::showText);
+    connect(this, &ActionEditDlg::readAngleSignal, this, &ActionEditDlg::updateReadAngle);
+    connect(this, &ActionEditDlg::readOffsetSignal, this, &ActionEditDlg::updateOffset);
+    connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
+    connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
+    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, &ActionEditDlg::downloadOffsetOver);
+}
+
+QString ActionEditDlg::keyText(const char* key) const {
+    return LanguageTool::getTranslateStr(lan, QLatin1String(key));
+}
+
+void ActionEditDlg::showDialog() {
+    showNormal();
+    raise();
+    activateWindow();
+    isShowNormal = true;
+    taskQueue.push(Task{QLatin1String(READ_ANGLE), QString(), {}});
+}
 
 void ActionEditDlg::setLan(const QString& code) { lan = code; }
 
-void ActionEditDlg::changeLanguage(const QString& code) { lan = code; }
+void ActionEditDlg::changeLanguage(const QString& code) {
+    lan = code;
+    auto retext = [&code](const QString& text) -> QString {
+        const QString key = LanguageTool::findKeyByStr(code, text);
+        return key.isEmpty() ? QString() : LanguageTool::getTranslateStr(code, key);
+    };
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        const QString text = retext(button->text());
+        if (!text.isEmpty()) button->setText(text);
+    }
+    for (QLabel* label : findChildren<QLabel*>()) {
+        const QString text = retext(label->text());
+        if (!text.isEmpty()) label->setText(text);
+    }
+    checkBox->setText(keyText("loop"));
+    tableWidget->horizontalHeaderItem(1)->setText(keyText("number"));
+    tableWidget->horizontalHeaderItem(2)->setText(keyText("duration"));
+}
 
-void ActionEditDlg::setConnectStatus(bool) {}
+void ActionEditDlg::setConnectStatus(bool connected) {
+    connectImg->setPixmap(QPixmap(connected ? QStringLiteral(":/images/connect.png")
+                                            : QStringLiteral(":/images/disconnect.png")));
+}
+
+void ActionEditDlg::miniWindow() { showMinimized(); }
+
+void ActionEditDlg::normalWindow() {
+    if (isShowNormal)
+        showMaximized();
+    else
+        showNormal();
+    isShowNormal = !isShowNormal;
+}
+
+void ActionEditDlg::closeWindow() { close(); }
+
+void ActionEditDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging = true;
+        offset = event->globalPos() - pos();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void ActionEditDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging) {
+        move(event->globalPos() - offset);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void ActionEditDlg::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        dragging = false;
+        event->accept();
+        return;
+    }
+    QDialog::mouseReleaseEvent(event);
+}
+
+void ActionEditDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            // Neither a default button nor a close: the editor is left only by its close button.
+            event->accept();
+            return;
+        default:
+            QDialog::keyPressEvent(event);
+    }
+}
+
+void ActionEditDlg::closeEvent(QCloseEvent* event) {
+    // Closing only hides: the list, the table, the path and the sliders wait for the next show.
+    dragging = false;
+    event->accept();
+}
 
 void ActionEditDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
@@ -42,4 +330,48 @@ void ActionEditDlg::setReaderClaim(bool claim) {
         comPort->claimReader();
     else
         comPort->releaseReader();
+}
+
+bool ActionEditDlg::taskWait(std::chrono::milliseconds duration) {
+    std::unique_lock<std::mutex> lock(stopMutex);
+    return !stopCv.wait_for(lock, duration, [this] { return taskStop.load(); });
+}
+
+void ActionEditDlg::handleTaskThread() {
+    for (;;) {
+        const Task task = taskQueue.pop();
+        if (taskStop || task.kind == QLatin1String(kStopTask)) return;
+        try {
+            runTask(task);
+        } catch (const std::exception& e) {
+            // One failed request must not end the service of the ones after it.
+            qWarning().noquote() << "task" << task.kind << "failed:" << e.what();
+        } catch (...) {
+            qWarning().noquote() << "task" << task.kind << "failed";
+        }
+        emit taskDoneSignal(task.kind);
+    }
+}
+
+void ActionEditDlg::runTask(const Task& task) {
+    const QString& kind = task.kind;
+    if (kind == QLatin1String(ERASE_SINGLE)) {
+        deleteActionFile(task.slot);
+    } else if (kind == QLatin1String(DOWNLOAD_ACTION)) {
+        downloadAction(task.slot, task.actions);
+    } else if (kind == QLatin1String(READ_ANGLE)) {
+        readAngle();
+    } else if (kind == QLatin1String(ERASE_ALL)) {
+        deleteAllActionFile();
+    } else if (kind == QLatin1String(READ_DEV)) {
+        readOffset();
+    } else if (kind == QLatin1String(DOWNLOAD_DEV)) {
+        downloadDev();
+    } else if (kind == QLatin1String(RUN_ONLINE)) {
+        runOnlineTask(task.slot, task.actions);
+    } else if (kind == QLatin1String(RUN_ONLINE_START)) {
+        runOnlineStartTask();
+    } else {
+        qWarning().noquote() << "unknown task" << kind;
+    }
 }

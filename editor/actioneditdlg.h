@@ -1,31 +1,202 @@
 #pragma once
-// The action editor window. Created once, hidden, by the main window, which lends it the serial
-// port; shown from the main window's third tab.
+// The action editor window: 18 servo cards over the robot picture, the table of the action group
+// being edited, its .rob files, and the robot's slots and offsets. Created once, hidden, by the
+// main window, which lends it the serial port; shown from the main window's third tab.
 #include <QDialog>
+#include <QList>
+#include <QPoint>
 #include <QString>
+#include <QVector>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
+#include "actioninfo.h"
+#include "taskqueue.h"
+#include "ui_actioneditdlg.h"
+
+class QTableWidgetItem;
 class SerialPort;
+class ServoWidget;
+class ToastTip;
 
-class ActionEditDlg : public QDialog {
+class ActionEditDlg : public QDialog, public Ui_Dialog {
     Q_OBJECT
 
 public:
+    // Kinds of work for the task thread.
+    static constexpr const char* RUN_ONLINE = "CMD_2";
+    static constexpr const char* READ_ANGLE = "CMD_3";
+    static constexpr const char* ERASE_SINGLE = "CMD_5";
+    static constexpr const char* ERASE_ALL = "CMD_6";
+    static constexpr const char* READ_DEV = "CMD_7";
+    static constexpr const char* DOWNLOAD_DEV = "CMD_8";
+    static constexpr const char* DOWNLOAD_ACTION = "CMD_9";
+    static constexpr const char* RUN_ONLINE_START = "CMD_10";
+
+    // One request to the task thread. The slot and the copy of the list are taken on the
+    // user-interface thread when the user asks, so the task thread never reads the live list.
+    struct Task {
+        QString kind;
+        QString slot;
+        QVector<ActionInfo> actions;
+    };
+
+    static constexpr const char* kFileFilter = "rob Files (*.rob)";
+
     ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort);
     ~ActionEditDlg() override;
 
+    // Window shell.
     void showDialog();
     void setLan(const QString& lan);
     void changeLanguage(const QString& lan);
     void setConnectStatus(bool connected);
+    void miniWindow();
+    void normalWindow();
+    void closeWindow();
+    QString language() const { return lan; }
+
+    // Action list and files.
+    void openFileClick();
+    void saveFileClick();
+    void integFileClick();
+    // Takes a whole file's text into the list, replacing it or appending to it (`intergrate`).
+    // False, with the list, the table, the marker and the total untouched, when the text is
+    // refused; `error` then says why.
+    bool openActionFileUpdate(const QString& fileStr, bool intergrate, QString* error = nullptr);
+    void deleteAllAction();
+    void updateActionArgs(int index);
+    void updateIndexs();
+    void setSelectCurrentRow(int row);
+    void updateTableByActions();
+    void updateTotalDuration();
+    // The row carrying the marker, or -1.
+    int markedRow() const;
+
+    // Table editing and live messages.
+    void addAction();
+    void updateAction();
+    void insertAction();
+    void deleteAction();
+    void moveUpAction();
+    void moveDownAction();
+    void resetServos();
+    void tableCellChanged(int row, int column);
+    void actionSelect(QTableWidgetItem* item);
+    void tableChanged(int row, int column);
+    void angleChanged(int sid, int angle);
+    void offsetChanged(int sid, int offset);
+    void sendCmd(const QString& cmd);
+    void writeComData(const QString& text);
+
+    // Device operations.
+    void downloadClick();
+    void eraseSingle();
+    void eraseAll();
+    void runAction();
+    void stopRunAction();
+    void readOffsetClick();
+    void downloadOffsetClick();
+    void downloadStatusShow(bool status);
+    void updateReadAngle(const QString& text);
+    void updateOffset(const QString& text);
+    void downloadOffsetOver();
+
+    // Online run.
+    void runOnlineClick();
+    void runonlineSetIndex(int index);
+    void handleRunonlineOver();
+
+    // State.
+    QString lan;
+    SerialPort* comPort = nullptr;
+    bool dragging = false;
+    QPoint offset;
+    QList<ServoWidget*> servos;
+    QVector<ActionInfo> actionsInfo;
+    std::atomic<bool> runningOnline{false};
+    ToastTip* toolTip = nullptr;
+    bool isResetting = false;
+    bool isShowNormal = true;
+    TaskQueue<Task> taskQueue;
+    QVector<int> initServosAngle;
+    int servoCnt = 0;
+
+signals:
+    void downloadStatusSignal(bool status);
+    void runonlineOverSignal();
+    void runonlineSetIndexSignal(int index);
+    void tooltipShowSignal(const QString& kind, const QString& text);
+    void readAngleSignal(const QString& text);
+    void readOffsetSignal(const QString& text);
+    void downloadOffsetOverSignal();
+    // Emitted on the task thread after each request has been served (tests and traces wait on it).
+    void taskDoneSignal(const QString& kind);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
+    // The modal pieces, overridable so that tests run without a user to answer them.
+    virtual QString chooseOpenPath(const QString& caption);
+    virtual QString chooseSavePath(const QString& caption);
+    virtual void showInformation(const QString& title, const QString& text);
+
+    // The text of a language key in the current language.
+    QString keyText(const char* key) const;
+
+    // Task thread helpers: a wait that ends early when the window is being destroyed (false then),
+    // and whether it is.
+    bool taskWait(std::chrono::milliseconds duration);
+    bool taskStopping() const { return taskStop.load(); }
+
+    // Task-thread operations.
+    bool downloadAction(const QString& actNum, const QVector<ActionInfo>& actions);
+    void deleteActionFile(const QString& num);
+    void deleteAllActionFile();
+    void readAngle();
+    void readOffset();
+    void downloadDev();
+    void runOnlineTask(const QString& slot, const QVector<ActionInfo>& actions);
+    void runOnlineStartTask();
+
 private:
+    // Marks a stretch in which the editor fills cells itself: the table's signals are held back
+    // and `tableChanged` ignores what it may still see, so no fill counts as a user's edit.
+    class TableFill {
+    public:
+        explicit TableFill(ActionEditDlg* dlg);
+        ~TableFill();
+        TableFill(const TableFill&) = delete;
+        TableFill& operator=(const TableFill&) = delete;
+
+    private:
+        ActionEditDlg* dlg;
+        bool wasBlocked;
+    };
+
+    void initVaris();
+    void initViews();
+    void initSignals();
+    void orderRobotServos(const QList<ServoWidget*>& found);
+    void takeFile(const QString& caption, bool intergrate, const char* successKey);
+    bool applyActionFile(const QByteArray& bytes, bool intergrate, QString* error, bool* robotMismatch);
+    void handleTaskThread();
+    void runTask(const Task& task);
     void setReaderClaim(bool claim);
 
-    QString lan;
-    SerialPort* comPort = nullptr;
+    int fillingTable = 0;
     bool readerClaimed = false;
+    std::thread handleTask;
+    std::atomic<bool> taskStop{false};
+    std::mutex stopMutex;
+    std::condition_variable stopCv;
 };

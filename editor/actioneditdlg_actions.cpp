@@ -1,0 +1,216 @@
+// The editor's action list, the table that mirrors it (one row per action), the row marker, the
+// total duration, and the .rob files that the list is opened from, saved to and joined with.
+#include <QDebug>
+#include <QFile>
+#include <QFileDialog>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QTableWidget>
+
+#include "actioneditdlg.h"
+#include "actionfile.h"
+#include "toasttip.h"
+
+namespace {
+
+constexpr int kMarkerColumn = 0;
+constexpr int kNumberColumn = 1;
+constexpr int kDurationColumn = 2;
+constexpr int kFirstServoColumn = 3;
+
+QTableWidgetItem* centredItem(int value, Qt::ItemFlags flags) {
+    auto* item = new QTableWidgetItem(QString::number(value));
+    item->setTextAlignment(Qt::AlignCenter);
+    item->setFlags(flags);
+    return item;
+}
+
+const Qt::ItemFlags kDefaultFlags = QTableWidgetItem().flags();
+
+}  // namespace
+
+ActionEditDlg::TableFill::TableFill(ActionEditDlg* dlg)
+    : dlg(dlg), wasBlocked(dlg->tableWidget->blockSignals(true)) {
+    ++dlg->fillingTable;
+}
+
+ActionEditDlg::TableFill::~TableFill() {
+    --dlg->fillingTable;
+    dlg->tableWidget->blockSignals(wasBlocked);
+}
+
+void ActionEditDlg::updateActionArgs(int index) {
+    if (index < 0 || index >= actionsInfo.size() || index >= tableWidget->rowCount()) return;
+    TableFill fill(this);
+    const ActionInfo& action = actionsInfo[index];
+    tableWidget->setItem(index, kDurationColumn, centredItem(action.duration, kDefaultFlags));
+    const int count = std::min(servoCnt, action.servoPos.size());
+    for (int i = 0; i < count; ++i)
+        tableWidget->setItem(index, kFirstServoColumn + i, centredItem(action.servoPos[i], kDefaultFlags));
+}
+
+void ActionEditDlg::updateIndexs() {
+    TableFill fill(this);
+    const int rows = tableWidget->rowCount();
+    for (int row = 0; row < rows; ++row)
+        tableWidget->setItem(row, kNumberColumn, centredItem(row + 1, Qt::ItemIsEnabled));
+}
+
+int ActionEditDlg::markedRow() const {
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        const QTableWidgetItem* item = tableWidget->item(row, kMarkerColumn);
+        if (item && item->data(Qt::DecorationRole).isValid()) return row;
+    }
+    return -1;
+}
+
+void ActionEditDlg::setSelectCurrentRow(int row) {
+    const QIcon markerIcon(QStringLiteral(":/images/index.png"));
+    TableFill fill(this);
+    const int rows = tableWidget->rowCount();
+    // Rows move under insertions and deletions, so the marker is looked for rather than
+    // remembered. Cells that are already empty are left alone: marking stays cheap in long lists,
+    // where the online run marks a row per step.
+    for (int r = 0; r < rows; ++r) {
+        const QTableWidgetItem* item = tableWidget->item(r, kMarkerColumn);
+        if (!item || item->data(Qt::DecorationRole).isValid())
+            tableWidget->setItem(r, kMarkerColumn, new QTableWidgetItem());
+    }
+    if (row < 0 || row >= rows) return;
+
+    auto* marker = new QTableWidgetItem();
+    marker->setIcon(markerIcon);
+    marker->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    marker->setFlags(Qt::ItemIsEnabled);
+    tableWidget->setItem(row, kMarkerColumn, marker);
+    tableWidget->selectRow(row);
+    tableWidget->setCurrentCell(row, kMarkerColumn, QItemSelectionModel::NoUpdate);
+}
+
+void ActionEditDlg::updateTableByActions() {
+    TableFill fill(this);
+    // Filling cell by cell repaints and re-lays out per cell; one repaint at the end is enough.
+    const bool updates = tableWidget->updatesEnabled();
+    tableWidget->setUpdatesEnabled(false);
+    // The old rows go first, so that no old cell is rewritten only to be replaced again.
+    tableWidget->setRowCount(0);
+    tableWidget->setRowCount(actionsInfo.size());
+    for (int row = 0; row < actionsInfo.size(); ++row) {
+        tableWidget->setItem(row, kMarkerColumn, new QTableWidgetItem());
+        updateActionArgs(row);
+    }
+    updateIndexs();
+    setSelectCurrentRow(0);
+    tableWidget->setUpdatesEnabled(updates);
+}
+
+void ActionEditDlg::updateTotalDuration() { label_TotalTime->setText(totalDurationText(actionsInfo)); }
+
+void ActionEditDlg::deleteAllAction() {
+    TableFill fill(this);
+    tableWidget->setRowCount(0);
+    actionsInfo.clear();
+    updateTotalDuration();
+}
+
+bool ActionEditDlg::openActionFileUpdate(const QString& fileStr, bool intergrate, QString* error) {
+    bool mismatch = false;
+    return applyActionFile(fileStr.toUtf8(), intergrate, error, &mismatch);
+}
+
+bool ActionEditDlg::applyActionFile(const QByteArray& bytes, bool intergrate, QString* error,
+                                    bool* robotMismatch) {
+    ActionFileResult result = parseActionFile(bytes);
+    *robotMismatch = result.status == ActionFileResult::Status::RobotMismatch;
+    if (!result.ok()) {
+        if (error) *error = result.error;
+        return false;
+    }
+    if (result.actions.isEmpty()) return true;
+    if (!intergrate) deleteAllAction();
+    actionsInfo += result.actions;
+    updateTableByActions();
+    updateTotalDuration();
+    return true;
+}
+
+void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char* successKey) {
+    if (runningOnline) return;
+    const QString path = chooseOpenPath(caption);
+    if (path.isEmpty()) return;
+    filePathLabel->setText(path);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug().noquote() << "cannot read" << path << ":" << file.errorString();
+        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        qDebug().noquote() << "cannot read" << path << ":" << file.errorString();
+        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return;
+    }
+
+    QString error;
+    bool mismatch = false;
+    if (applyActionFile(bytes, intergrate, &error, &mismatch)) {
+        toolTip->showText(QStringLiteral("success"), keyText(successKey));
+        return;
+    }
+    qDebug().noquote() << "refused" << path << ":" << error;
+    // A file of another robot gets the plain message; any other refusal also says what is wrong,
+    // so that a damaged file can be mended.
+    toolTip->showText(
+        QStringLiteral("error"),
+        mismatch ? keyText("robot_error") : QStringLiteral("%1: %2").arg(keyText("robot_error"), error));
+}
+
+void ActionEditDlg::openFileClick() { takeFile(QString(), false, "open_file"); }
+
+void ActionEditDlg::integFileClick() { takeFile(keyText("choose_path_open"), true, "integrate_file"); }
+
+void ActionEditDlg::saveFileClick() {
+    if (runningOnline) return;
+    if (tableWidget->rowCount() == 0) {
+        showInformation(keyText("save_file"), keyText("add_action_first"));
+        return;
+    }
+    const QVector<ActionInfo> snapshot = actionsInfo;
+    // A duration edited in the table can exceed what the file (and the robot) carries; such a file
+    // would not open again, so it is not written at all.
+    const QString invalid = checkActions(snapshot);
+    if (!invalid.isEmpty()) {
+        toolTip->showText(QStringLiteral("error"), invalid);
+        return;
+    }
+    const QString path = chooseSavePath(keyText("choose_path_save"));
+    if (path.isEmpty()) return;
+
+    // Written beside the target and renamed over it, so a failed save leaves the old file whole.
+    QSaveFile file(path);
+    const QByteArray text = writeActionFile(snapshot);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        qDebug().noquote() << "cannot save" << path << ":" << reason;
+        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, reason));
+        return;
+    }
+    toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));
+}
+
+QString ActionEditDlg::chooseOpenPath(const QString& caption) {
+    return QFileDialog::getOpenFileName(this, caption, QString(), QLatin1String(kFileFilter));
+}
+
+QString ActionEditDlg::chooseSavePath(const QString& caption) {
+    return QFileDialog::getSaveFileName(this, caption, QString(), QLatin1String(kFileFilter));
+}
+
+void ActionEditDlg::showInformation(const QString& title, const QString& text) {
+    QMessageBox::information(this, title, text, QMessageBox::Yes, QMessageBox::Yes);
+}
