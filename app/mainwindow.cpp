@@ -10,6 +10,7 @@
 #include "clientsocket.h"
 #include "keydetect.h"
 #include "languagetool.h"
+#include "styles.h"
 #include "tick.h"
 #include "toasttip.h"
 
@@ -23,19 +24,6 @@ const char* const kTabStyle =
     " padding: 8px 16px; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
     "QTabBar::tab:selected { background: #454A5C; border: none; }"
     "QTabBar::tab:hover { background: #454A5C; }";
-
-const char* const kBlueButtonStyle =
-    "QPushButton { background-color: #6E768B; border-style: solid; border-radius: 3px;"
-    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #8497C6; }";
-
-const char* const kComboStyle =
-    "QComboBox { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B;"
-    " color: #fff; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
-    "QComboBox::drop-down { width: 30px; border: none; }"
-    "QComboBox::down-arrow { image: url(:/images/c_down.png); width: 12px; height: 12px; }"
-    "QComboBox QAbstractItemView { outline: none; background-color: white;"
-    " border: 1px solid #e0e0e0; padding: 2px; color: black; }";
 
 const char* const kSliderStyle =
     "QSlider::groove:vertical { border: none; }"
@@ -51,14 +39,6 @@ const char* const kSliderStyle =
     "QSlider::handle:vertical:disabled { background: #eee; border: 1px solid #aaa; }";
 
 }  // namespace
-
-// The orange style of the turn and attention buttons; the key scan switches it to the pressed
-// look while Q or E is held.
-extern const char* const kOrangeButtonStyle;
-const char* const kOrangeButtonStyle =
-    "QPushButton { background-color: #F4A01B; border-style: solid; border-radius: 3px;"
-    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #FF7800; }";
 
 QString MainWindow::versionText() { return QStringLiteral("Vantorik V") + QLatin1String(kVersion); }
 
@@ -120,12 +100,12 @@ void MainWindow::initViews() {
     setStyleSheet(QStringLiteral(
         "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
     tabWidget->setStyleSheet(QLatin1String(kTabStyle));
-    for (QPushButton* button : controlBtns) button->setStyleSheet(QLatin1String(kOrangeButtonStyle));
+    for (QPushButton* button : controlBtns) button->setStyleSheet(QLatin1String(styles::kOrangeButton));
     for (QPushButton* button : {comConnectBtn, scanBtn, wifiConnectBtn})
-        button->setStyleSheet(QLatin1String(kBlueButtonStyle));
+        button->setStyleSheet(QLatin1String(styles::kBlueButton));
     for (QComboBox* box : {static_cast<QComboBox*>(lanComboBox), static_cast<QComboBox*>(serialComboBox),
                            static_cast<QComboBox*>(deviceListBox)})
-        box->setStyleSheet(QLatin1String(kComboStyle));
+        styles::applyComboStyle(box);
     for (QSlider* slider : {verticalSlider, zMoveSlider, zRotateSlider})
         slider->setStyleSheet(QLatin1String(kSliderStyle));
 

@@ -8,14 +8,10 @@
 #include "keydetect.h"
 #include "mainwindow.h"
 #include "protocol.h"
+#include "styles.h"
 
-extern const char* const kOrangeButtonStyle;
 
 namespace {
-
-const char* const kOrangePressedStyle =
-    "QPushButton { background-color: #FF7800; border-style: solid; border-radius: 3px;"
-    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }";
 
 qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
 
@@ -266,5 +262,5 @@ void MainWindow::setShortCutBtnStyle(int index, bool pressed) {
     if (held == shortCutHeld) return;
     shortCutHeld = held;
     for (int i = 0; i < controlBtns.size(); ++i)
-        controlBtns.at(i)->setStyleSheet(QLatin1String(i == held ? kOrangePressedStyle : kOrangeButtonStyle));
+        controlBtns.at(i)->setStyleSheet(QLatin1String(i == held ? styles::kOrangeButtonPressed : styles::kOrangeButton));
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Style sheets that both windows share.
+class QComboBox;
+
+namespace styles {
+
+// The blue-grey command buttons (connection buttons, the editor's buttons).
+extern const char* const kBlueButton;
+// The orange turn and attention buttons, and their look while a key holds them.
+extern const char* const kOrangeButton;
+extern const char* const kOrangeButtonPressed;
+// The styled selectors, with their white drop-down list.
+extern const char* const kComboBox;
+
+// Applies kComboBox, and gives the drop-down list its own sheet: the window's sheet colours every
+// widget's background, and only a sheet on the list itself is nearer than that.
+void applyComboStyle(QComboBox* box);
+
+}  // namespace styles
