@@ -1,0 +1,422 @@
+// The editor window's shell: the form as built, the slots, the table's columns and editors, the
+// language switch, the title bar, the keys, the reader claim and the task thread.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+#include <memory>
+
+#include "actioneditdlg.h"
+#include "languagetool.h"
+#include "serialport.h"
+#include "servowidget.h"
+
+namespace {
+
+// Answers the modal pieces itself, so that no test waits for a user.
+class TestDlg : public ActionEditDlg {
+public:
+    using ActionEditDlg::ActionEditDlg;
+    int informations = 0;
+
+protected:
+    QString chooseOpenPath(const QString&) override { return QString(); }
+    QString chooseSavePath(const QString&) override { return QString(); }
+    void showInformation(const QString&, const QString&) override { ++informations; }
+};
+
+// A pseudo-terminal whose far end the test reads: what the editor writes to its port lands there.
+struct Pty {
+    int master = -1;
+    QString slavePath;
+    Pty() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
+        slavePath = QString::fromLocal8Bit(ptsname(master));
+    }
+    ~Pty() {
+        if (master >= 0) ::close(master);
+    }
+    QByteArray readAll() const {
+        QByteArray out;
+        char buffer[256];
+        for (;;) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, static_cast<int>(n));
+        }
+        return out;
+    }
+};
+
+QImage labelImage(const QLabel* label) { return label->pixmap(Qt::ReturnByValue).toImage(); }
+
+QImage picture(const char* path) { return QPixmap(QString::fromLatin1(path)).toImage(); }
+
+const QString kSpecial = QStringLiteral("ID:");
+
+}  // namespace
+
+class TestActionEditDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formDefaults();
+    void servoCardsOverRobot();
+    void slotSelector();
+    void tableColumns();
+    void onlyDurationColumnEdits();
+    void rebuildIsNotAnEdit();
+    void changeLanguage();
+    void keysDoNothing_data();
+    void keysDoNothing();
+    void normalButtonMaximisesThenRestores();
+    void closeHidesAndKeeps();
+    void dragMovesWindow();
+    void connectStatusPicture();
+    void readerClaimedWhileVisible();
+    void showQueuesAngleReadServedByThread();
+    void buildingSendsNothing();
+};
+
+void TestActionEditDlg::formDefaults() {
+    TestDlg dlg(nullptr, QStringLiteral("en"), nullptr);
+    QCOMPARE(dlg.objectName(), QStringLiteral("Dialog"));
+    QCOMPARE(dlg.size(), QSize(1360, 944));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
+    QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.widget_6->size(), QSize(1200, 560));
+    QCOMPARE(dlg.lineEdit_time->text(), QStringLiteral("1000"));
+    QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0"));
+    QCOMPARE(dlg.filePathLabel->text(), QString());
+    QVERIFY(!dlg.checkBox->isChecked());
+    QCOMPARE(dlg.servoCnt, 18);
+    QVERIFY(!dlg.runningOnline);
+    QVERIFY(dlg.isShowNormal);
+    QVERIFY(dlg.actionsInfo.isEmpty());
+    QVERIFY(dlg.initServosAngle.isEmpty());
+
+    // Chinese form texts until the first switch, whatever language the window was built with.
+    const QVector<QPair<QAbstractButton*, QString>> buttons{
+        {dlg.Button_AddAction, QStringLiteral("添加动作")},
+        {dlg.Button_DelectAction, QStringLiteral("删除动作")},
+        {dlg.Button_TandemActionGroup, QStringLiteral("串联动作文件")},
+        {dlg.Button_StopAction, QStringLiteral("停止")},
+        {dlg.checkBox, QStringLiteral("循环")},
+    };
+    for (const auto& button : buttons) QCOMPARE(button.first->text(), button.second);
+    QCOMPARE(dlg.label_time_2->text(), QStringLiteral("总时长:   "));
+    QCOMPARE(dlg.label_action->text(), QStringLiteral("动作组:"));
+    QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
+
+    QCOMPARE(labelImage(dlg.connectImg), picture(":/images/disconnect.png"));
+    QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
+    QVERIFY(dlg.Button_Run->styleSheet().contains(QLatin1String(":/images/play-online.png")));
+}
+
+void TestActionEditDlg::servoCardsOverRobot() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    const QVector<QPoint> places{{490, 125}, {385, 95},  {275, 60},  {490, 220}, {365, 205}, {240, 220},
+                                 {490, 315}, {385, 340}, {275, 385}, {595, 315}, {700, 340}, {810, 385},
+                                 {595, 220}, {715, 205}, {840, 220}, {595, 125}, {700, 95},  {810, 60}};
+    QCOMPARE(dlg.servos.size(), 18);
+    for (int i = 0; i < 18; ++i) {
+        ServoWidget* servo = dlg.servos[i];
+        QCOMPARE(servo->objectName(), QStringLiteral("servo_%1").arg(i + 1));
+        QCOMPARE(servo->getId(), i + 1);
+        QCOMPARE(servo->getAngleValue(), 1500);
+        QCOMPARE(servo->parentWidget(), dlg.widget_6);
+        QCOMPARE(servo->geometry(), QRect(places[i], QSize(100, 85)));
+    }
+    QCOMPARE(dlg.label_29->geometry(), QRect(40, 25, 1100, 500));
+    // The picture lies beneath every card.
+    const QObjectList stack = dlg.widget_6->children();
+    QCOMPARE(stack.first(), static_cast<QObject*>(dlg.label_29));
+}
+
+void TestActionEditDlg::slotSelector() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    QComboBox* box = dlg.comboBox_action;
+    QCOMPARE(box->count(), 249);
+    QCOMPARE(box->currentText(), QStringLiteral("6"));
+    QCOMPARE(box->itemText(0), QStringLiteral("6"));
+    QCOMPARE(box->itemText(248), QStringLiteral("254"));
+    for (const char* absent : {"0", "5", "255"}) QCOMPARE(box->findText(QLatin1String(absent)), -1);
+    for (int i = 0; i < box->count(); ++i) QCOMPARE(box->itemText(i).toInt(), 6 + i);
+}
+
+void TestActionEditDlg::tableColumns() {
+    TestDlg dlg(nullptr, QStringLiteral("en"), nullptr);
+    QTableWidget* table = dlg.tableWidget;
+    QCOMPARE(table->columnCount(), 21);
+    QCOMPARE(table->rowCount(), 0);
+    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral(" "));
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("en", "number"));
+    QCOMPARE(table->horizontalHeaderItem(2)->text(), LanguageTool::getTranslateStr("en", "duration"));
+    QVERIFY(!table->horizontalHeaderItem(1)->text().isEmpty());
+    for (int id = 1; id <= 18; ++id)
+        QCOMPARE(table->horizontalHeaderItem(id + 2)->text(), kSpecial + QString::number(id));
+    QHeaderView* header = table->horizontalHeader();
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
+    QCOMPARE(header->sectionResizeMode(2), QHeaderView::Interactive);
+    QCOMPARE(header->sectionResizeMode(1), QHeaderView::Stretch);
+    QCOMPARE(header->sectionResizeMode(20), QHeaderView::Stretch);
+    QCOMPARE(header->sectionSize(0), 30);
+    QCOMPARE(header->sectionSize(2), 90);
+    QVERIFY(!table->verticalHeader()->isVisible());
+    QCOMPARE(table->verticalHeader()->defaultSectionSize(), 22);
+    QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(table->maximumHeight(), 150);
+}
+
+// Double-clicking a cell opens an editor only in the duration column, and a committed edit there
+// becomes the action's duration and refreshes the total.
+void TestActionEditDlg::onlyDurationColumnEdits() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.actionsInfo = QVector<ActionInfo>(2);
+    dlg.updateTableByActions();
+    dlg.updateTotalDuration();
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTableWidget* table = dlg.tableWidget;
+
+    for (int column : {0, 1, 3, 20}) {
+        table->edit(table->model()->index(1, column));
+        QVERIFY2(table->findChild<QLineEdit*>() == nullptr, qPrintable(QString::number(column)));
+    }
+
+    table->setCurrentCell(1, 2);
+    table->editItem(table->item(1, 2));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) != nullptr);
+    // Out of range: not written back.
+    editor->setText(QStringLiteral("0"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(dlg.actionsInfo[1].duration, 1000);
+    editor->setText(QStringLiteral("250"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(dlg.actionsInfo[1].duration, 250);
+    QCOMPARE(dlg.actionsInfo[0].duration, 1000);
+    QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.250s"));
+}
+
+void TestActionEditDlg::rebuildIsNotAnEdit() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    QSignalSpy changed(dlg.tableWidget, &QTableWidget::cellChanged);
+    dlg.actionsInfo = QVector<ActionInfo>(5);
+    dlg.updateTableByActions();
+    dlg.setSelectCurrentRow(3);
+    dlg.updateIndexs();
+    dlg.updateActionArgs(2);
+    dlg.deleteAllAction();
+    QCOMPARE(changed.count(), 0);
+}
+
+void TestActionEditDlg::changeLanguage() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.changeLanguage(QStringLiteral("en"));
+    QCOMPARE(dlg.lan, QStringLiteral("en"));
+    QCOMPARE(dlg.checkBox->text(), LanguageTool::getTranslateStr("en", "loop"));
+    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("en", "number"));
+    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(2)->text(),
+             LanguageTool::getTranslateStr("en", "duration"));
+    QCOMPARE(dlg.Button_AddAction->text(), LanguageTool::getTranslateStr("en", "add_action"));
+    QCOMPARE(dlg.label_time_2->text(), LanguageTool::getTranslateStr("en", "total_duration"));
+    QVERIFY(dlg.Button_AddAction->text() != QStringLiteral("添加动作"));
+    // What the switch leaves alone.
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
+    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(0)->text(), QStringLiteral(" "));
+    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(3)->text(), QStringLiteral("ID:1"));
+    QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));
+    QCOMPARE(dlg.servos[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
+    QCOMPARE(dlg.label->text(), QStringLiteral("ms"));
+    QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
+
+    // And back: the form's own texts return exactly, trailing blanks included.
+    dlg.changeLanguage(QStringLiteral("cn"));
+    QCOMPARE(dlg.Button_AddAction->text(), QStringLiteral("添加动作"));
+    QCOMPARE(dlg.label_time_2->text(), QStringLiteral("总时长:   "));
+    QCOMPARE(dlg.checkBox->text(), QStringLiteral("循环"));
+    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("cn", "number"));
+
+    // setLan changes no text.
+    dlg.setLan(QStringLiteral("en"));
+    QCOMPARE(dlg.lan, QStringLiteral("en"));
+    QCOMPARE(dlg.Button_AddAction->text(), QStringLiteral("添加动作"));
+}
+
+void TestActionEditDlg::keysDoNothing_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestActionEditDlg::keysDoNothing() {
+    QFETCH(int, key);
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    int clicks = 0;
+    for (QPushButton* button : dlg.findChildren<QPushButton*>())
+        connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QSignalSpy rejected(&dlg, &QDialog::rejected);
+    QSignalSpy accepted(&dlg, &QDialog::accepted);
+
+    QTest::keyClick(&dlg, Qt::Key(key));
+    // Also with a button holding the focus, as after a click.
+    dlg.Button_SaveActionGroup->setFocus();
+    QTest::keyClick(dlg.Button_SaveActionGroup, Qt::Key(key));
+    QTest::keyClick(dlg.tableWidget, Qt::Key(key));
+
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(clicks, 0);
+    QCOMPARE(dlg.informations, 0);
+    QCOMPARE(rejected.count(), 0);
+    QCOMPARE(accepted.count(), 0);
+}
+
+void TestActionEditDlg::normalButtonMaximisesThenRestores() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.normalBtn->click();
+    QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
+    QVERIFY(!dlg.isShowNormal);
+    dlg.normalBtn->click();
+    QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
+    QVERIFY(dlg.isShowNormal);
+
+    // Showing again from the main window's tab returns to normal size and to the first state.
+    dlg.normalBtn->click();
+    QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
+    dlg.showDialog();
+    QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
+    QVERIFY(dlg.isShowNormal);
+    dlg.normalBtn->click();
+    QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
+
+    dlg.miniBtn->click();
+    QTRY_VERIFY(dlg.windowState() & Qt::WindowMinimized);
+    QVERIFY(dlg.isVisible());
+}
+
+void TestActionEditDlg::closeHidesAndKeeps() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    ActionInfo action;
+    action.duration = 640;
+    dlg.actionsInfo = {action, ActionInfo()};
+    dlg.updateTableByActions();
+    dlg.updateTotalDuration();
+    dlg.filePathLabel->setText(QStringLiteral("/tmp/x.rob"));
+    dlg.checkBox->setChecked(true);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    dlg.closeBtn->click();
+    QTRY_VERIFY(!dlg.isVisible());
+    dlg.showDialog();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.actionsInfo.size(), 2);
+    QCOMPARE(dlg.actionsInfo[0].duration, 640);
+    QCOMPARE(dlg.tableWidget->rowCount(), 2);
+    QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
+    QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));
+    QVERIFY(dlg.checkBox->isChecked());
+
+    // Any close request hides, also the main window's close().
+    QVERIFY(dlg.close());
+    QVERIFY(!dlg.isVisible());
+}
+
+void TestActionEditDlg::dragMovesWindow() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QPoint start = dlg.pos();
+    // The robot picture takes no presses, so they reach the window.
+    QTest::mousePress(dlg.label_29, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+    QVERIFY(dlg.dragging);
+    // The offscreen platform has no cursor to move; the move event is given to the window as the
+    // label would pass it on.
+    const QPoint local = dlg.label_29->mapTo(&dlg, QPoint(150, 130));
+    QMouseEvent move(QEvent::MouseMove, local, dlg.mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &move);
+    QTRY_COMPARE(dlg.pos(), start + QPoint(50, 30));
+    QTest::mouseRelease(dlg.label_29, Qt::LeftButton, Qt::NoModifier, QPoint(150, 130));
+    QVERIFY(!dlg.dragging);
+}
+
+void TestActionEditDlg::connectStatusPicture() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.setConnectStatus(true);
+    QCOMPARE(labelImage(dlg.connectImg), picture(":/images/connect.png"));
+    dlg.setConnectStatus(false);
+    QCOMPARE(labelImage(dlg.connectImg), picture(":/images/disconnect.png"));
+}
+
+void TestActionEditDlg::readerClaimedWhileVisible() {
+    SerialPort port;
+    {
+        TestDlg dlg(nullptr, QStringLiteral("cn"), &port);
+        QVERIFY(!port.readerClaimed());
+        dlg.showDialog();
+        QVERIFY(port.readerClaimed());
+        dlg.miniWindow();
+        QTRY_VERIFY(dlg.windowState() & Qt::WindowMinimized);
+        QVERIFY(port.readerClaimed());
+        dlg.showDialog();
+        QVERIFY(port.readerClaimed());
+        dlg.closeWindow();
+        QVERIFY(!port.readerClaimed());
+        dlg.showDialog();
+        QVERIFY(port.readerClaimed());
+    }
+    // A window destroyed while shown gives the port back.
+    QVERIFY(!port.readerClaimed());
+}
+
+void TestActionEditDlg::showQueuesAngleReadServedByThread() {
+    auto dlg = std::make_unique<TestDlg>(nullptr, QStringLiteral("cn"), nullptr);
+    QSignalSpy done(dlg.get(), &ActionEditDlg::taskDoneSignal);
+    dlg->showDialog();
+    dlg->closeWindow();
+    dlg->showDialog();
+    // Closing the window does not end the thread: both reads are served.
+    QTRY_COMPARE(done.count(), 2);
+    QCOMPARE(done[0][0].toString(), QStringLiteral("CMD_3"));
+    QCOMPARE(done[1][0].toString(), QStringLiteral("CMD_3"));
+    // Destroying the window ends its thread; this returns rather than hanging.
+    dlg.reset();
+}
+
+void TestActionEditDlg::buildingSendsNothing() {
+    Pty pty;
+    if (pty.slavePath.isEmpty()) QSKIP("no pseudo-terminal");
+    SerialPort port;
+    port.setPortName(pty.slavePath);
+    QString error;
+    QVERIFY2(port.open(&error), qPrintable(error));
+    {
+        TestDlg dlg(nullptr, QStringLiteral("cn"), &port);
+        dlg.changeLanguage(QStringLiteral("en"));
+        dlg.actionsInfo = QVector<ActionInfo>(3);
+        dlg.updateTableByActions();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(pty.readAll(), QByteArray());
+    port.close();
+}
+
+QTEST_MAIN(TestActionEditDlg)
+#include "test_actioneditdlg.moc"
