@@ -1,0 +1,518 @@
+// The editor's action list as the table shows it, and its .rob files: opening, saving, joining,
+// the refusals that must leave everything as it was, and the written layout.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "actioneditdlg.h"
+#include "languagetool.h"
+#include "toasttip.h"
+
+namespace {
+
+// Answers the file dialogs and information boxes itself and records what was asked.
+class TestDlg : public ActionEditDlg {
+public:
+    explicit TestDlg(const QString& lan = QStringLiteral("cn")) : ActionEditDlg(nullptr, lan, nullptr) {}
+    QString openPath;
+    QString savePath;
+    QStringList openCaptions;
+    QStringList saveCaptions;
+    QStringList informations;
+
+protected:
+    QString chooseOpenPath(const QString& caption) override {
+        openCaptions << caption;
+        return openPath;
+    }
+    QString chooseSavePath(const QString& caption) override {
+        saveCaptions << caption;
+        return savePath;
+    }
+    void showInformation(const QString& title, const QString& text) override {
+        informations << title + QLatin1Char('|') + text;
+    }
+};
+
+ActionInfo makeAction(int duration, int first) {
+    ActionInfo action;
+    action.duration = duration;
+    for (int i = 0; i < 18; ++i) action.servoPos[i] = first + 7 * i;
+    return action;
+}
+
+QByteArray fileText(const QVector<ActionInfo>& actions, const QByteArray& robot = "\"Vantorik\"") {
+    QByteArray text = "{\"Actions\": [";
+    for (int a = 0; a < actions.size(); ++a) {
+        if (a) text += ',';
+        text += "{\"Servos\": [";
+        for (int i = 0; i < 18; ++i) text += (i ? "," : "") + QByteArray::number(actions[a].servoPos[i]);
+        text += "], \"Duration\": " + QByteArray::number(actions[a].duration) + ", \"Extra\": true}";
+    }
+    text += "], \"robot\": " + robot + "}";
+    return text;
+}
+
+// Everything that a refused file must leave as it was.
+struct Snapshot {
+    QVector<ActionInfo> actions;
+    QStringList cells;
+    int marked = -1;
+    int currentRow = -1;
+    QString total;
+
+    static Snapshot of(const ActionEditDlg& dlg) {
+        Snapshot s;
+        s.actions = dlg.actionsInfo;
+        for (int r = 0; r < dlg.tableWidget->rowCount(); ++r) {
+            QStringList row;
+            for (int c = 1; c < dlg.tableWidget->columnCount(); ++c) {
+                const QTableWidgetItem* item = dlg.tableWidget->item(r, c);
+                row << (item ? item->text() : QStringLiteral("<none>"));
+            }
+            s.cells << row.join(QLatin1Char(','));
+        }
+        s.marked = dlg.markedRow();
+        s.currentRow = dlg.tableWidget->currentRow();
+        s.total = dlg.label_TotalTime->text();
+        return s;
+    }
+    bool operator==(const Snapshot& o) const {
+        return actions == o.actions && cells == o.cells && marked == o.marked && currentRow == o.currentRow &&
+               total == o.total;
+    }
+};
+
+QString key(const char* name) {
+    return LanguageTool::getTranslateStr(QStringLiteral("cn"), QLatin1String(name));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+const QVector<ActionInfo> kTwo{makeAction(1000, 600), makeAction(500, 900)};
+const QVector<ActionInfo> kThree{makeAction(800, 1500), makeAction(30, 2500), makeAction(65535, 500)};
+
+}  // namespace
+
+class TestActionEditDlgFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void tableFollowsList();
+    void markerOutsideTable();
+    void totalText_data();
+    void totalText();
+    void saveThenOpenRoundTrip();
+    void oneActionFileLayout();
+    void joinAppends();
+    void joinToEmptyEqualsOpen();
+    void otherRobotRefused_data();
+    void otherRobotRefused();
+    void malformedRefused_data();
+    void malformedRefused();
+    void emptyActionsAccepted();
+    void cancelledDialogsChangeNothing();
+    void saveWithEmptyTable();
+    void saveRefusesUncarriedValues();
+    void saveFailureReported_data();
+    void saveFailureReported();
+    void nothingDuringOnlineRun();
+
+private:
+    // A fresh folder per test, so that what one test leaves cannot answer for another.
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path(const QString& name) const { return dir->filePath(name); }
+};
+
+void TestActionEditDlgFiles::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+}
+
+void TestActionEditDlgFiles::tableFollowsList() {
+    TestDlg dlg;
+    dlg.actionsInfo = kThree;
+    dlg.updateTableByActions();
+    QTableWidget* table = dlg.tableWidget;
+    QCOMPARE(table->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(table->item(r, 1)->text(), QString::number(r + 1));
+        QCOMPARE(table->item(r, 1)->flags(), Qt::ItemIsEnabled);
+        QCOMPARE(table->item(r, 2)->text(), QString::number(kThree[r].duration));
+        for (int i = 0; i < 18; ++i)
+            QCOMPARE(table->item(r, 3 + i)->text(), QString::number(kThree[r].servoPos[i]));
+        QCOMPARE(table->item(r, 2)->textAlignment(), int(Qt::AlignCenter));
+    }
+    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(table->currentRow(), 0);
+    QVERIFY(table->item(0, 0)->text().isEmpty());
+
+    // Moving the marker leaves exactly one row marked.
+    dlg.setSelectCurrentRow(2);
+    QCOMPARE(dlg.markedRow(), 2);
+    QCOMPARE(table->currentRow(), 2);
+    QCOMPARE(table->currentColumn(), 0);
+    int icons = 0;
+    for (int r = 0; r < 3; ++r) icons += table->item(r, 0)->icon().isNull() ? 0 : 1;
+    QCOMPARE(icons, 1);
+    QCOMPARE(table->item(2, 0)->flags(), Qt::ItemIsEnabled);
+
+    // A shorter list shrinks the table; the marker returns to row 0.
+    dlg.actionsInfo = kTwo;
+    dlg.updateTableByActions();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("500"));
+    QCOMPARE(dlg.markedRow(), 0);
+}
+
+void TestActionEditDlgFiles::markerOutsideTable() {
+    TestDlg dlg;
+    dlg.actionsInfo = kThree;
+    dlg.updateTableByActions();
+    dlg.setSelectCurrentRow(1);
+    dlg.setSelectCurrentRow(7);
+    QCOMPARE(dlg.markedRow(), -1);
+    QCOMPARE(dlg.tableWidget->currentRow(), 1);
+    dlg.setSelectCurrentRow(-1);
+    QCOMPARE(dlg.markedRow(), -1);
+}
+
+void TestActionEditDlgFiles::totalText_data() {
+    QTest::addColumn<QVector<int>>("durations");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("1000 and 500") << QVector<int>{1000, 500} << "1.500s";
+    QTest::newRow("one of 1 ms") << QVector<int>{1} << "0.001s";
+    QTest::newRow("large") << QVector<int>{65535, 65535, 65535} << "196.605s";
+}
+
+void TestActionEditDlgFiles::totalText() {
+    QFETCH(QVector<int>, durations);
+    QFETCH(QString, total);
+    QVector<ActionInfo> actions;
+    for (int d : durations) actions << makeAction(d, 1500);
+    TestDlg dlg;
+    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(actions)), false));
+    QCOMPARE(dlg.label_TotalTime->text(), total);
+    dlg.deleteAllAction();
+    QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0.000s"));
+    QCOMPARE(dlg.tableWidget->rowCount(), 0);
+}
+
+void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
+    TestDlg saver;
+    saver.actionsInfo = kThree;
+    saver.updateTableByActions();
+    saver.updateTotalDuration();
+    saver.setSelectCurrentRow(2);
+    saver.filePathLabel->setText(QStringLiteral("earlier"));
+    saver.savePath = path(QStringLiteral("group.rob"));
+    saver.saveFileClick();
+    QCOMPARE(saver.saveCaptions, QStringList{key("choose_path_save")});
+    QCOMPARE(saver.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(saver.toolTip->text(), key("save_file_success"));
+    QCOMPARE(saver.filePathLabel->text(), QStringLiteral("earlier"));
+
+    TestDlg opener;
+    opener.openPath = saver.savePath;
+    opener.openFileClick();
+    QCOMPARE(opener.openCaptions, QStringList{QString()});
+    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.toolTip->text(), key("open_file"));
+    QCOMPARE(opener.filePathLabel->text(), saver.savePath);
+    QCOMPARE(opener.actionsInfo, kThree);
+    saver.setSelectCurrentRow(0);
+    QVERIFY(Snapshot::of(opener) == Snapshot::of(saver));
+    QCOMPARE(opener.label_TotalTime->text(), QStringLiteral("66.365s"));
+
+    // Opening replaces what was there.
+    opener.openPath = path(QStringLiteral("two.rob"));
+    QVERIFY(writeFile(opener.openPath, fileText(kTwo)));
+    opener.openFileClick();
+    QCOMPARE(opener.actionsInfo, kTwo);
+    QCOMPARE(opener.tableWidget->rowCount(), 2);
+}
+
+void TestActionEditDlgFiles::oneActionFileLayout() {
+    TestDlg dlg;
+    dlg.actionsInfo = {makeAction(1000, 500)};
+    dlg.updateTableByActions();
+    dlg.savePath = path(QStringLiteral("one.rob"));
+    dlg.saveFileClick();
+
+    QByteArray expected =
+        "{\n"
+        "    \"robot\": \"Vantorik\",\n"
+        "    \"Actions\": [\n"
+        "        {\n"
+        "            \"Duration\": 1000,\n"
+        "            \"Servos\": [\n";
+    for (int i = 0; i < 18; ++i)
+        expected += "                " + QByteArray::number(500 + 7 * i) + (i < 17 ? ",\n" : "\n");
+    expected +=
+        "            ]\n"
+        "        }\n"
+        "    ]\n"
+        "}";
+    const QByteArray written = readFile(dlg.savePath);
+    QCOMPARE(written, expected);
+    QCOMPARE(written.count('\n') + 1, 28);
+}
+
+void TestActionEditDlgFiles::joinAppends() {
+    TestDlg dlg;
+    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+    dlg.setSelectCurrentRow(1);
+    dlg.openPath = path(QStringLiteral("three.rob"));
+    QVERIFY(writeFile(dlg.openPath, fileText(kThree)));
+    dlg.integFileClick();
+
+    QCOMPARE(dlg.openCaptions, QStringList{key("choose_path_open")});
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toolTip->text(), key("integrate_file"));
+    QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
+    QCOMPARE(dlg.actionsInfo, kTwo + kThree);
+    QCOMPARE(dlg.tableWidget->rowCount(), 5);
+    for (int r = 0; r < 5; ++r) QCOMPARE(dlg.tableWidget->item(r, 1)->text(), QString::number(r + 1));
+    QCOMPARE(dlg.tableWidget->item(1, 2)->text(), QStringLiteral("500"));
+    QCOMPARE(dlg.tableWidget->item(4, 20)->text(), QString::number(500 + 7 * 17));
+    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("67.865s"));
+}
+
+void TestActionEditDlgFiles::joinToEmptyEqualsOpen() {
+    const QString file = path(QStringLiteral("three.rob"));
+    QVERIFY(writeFile(file, fileText(kThree)));
+    TestDlg joined;
+    joined.openPath = file;
+    joined.integFileClick();
+    TestDlg opened;
+    opened.openPath = file;
+    opened.openFileClick();
+    QVERIFY(Snapshot::of(joined) == Snapshot::of(opened));
+    QCOMPARE(joined.actionsInfo, kThree);
+}
+
+void TestActionEditDlgFiles::otherRobotRefused_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("other robot") << fileText(kThree, "\"Hexapod\"");
+    QTest::newRow("robot in other case") << fileText(kThree, "\"vantorik\"");
+    QTest::newRow("robot not a text") << fileText(kThree, "5");
+    QTest::newRow("no robot") << QByteArray("{\"Actions\": []}");
+    // The robot is judged before the actions.
+    QTest::newRow("other robot, bad actions") << QByteArray("{\"robot\": \"X\", \"Actions\": 3}");
+}
+
+void TestActionEditDlgFiles::otherRobotRefused() {
+    QFETCH(QByteArray, text);
+    for (bool join : {false, true}) {
+        TestDlg dlg;
+        QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        const Snapshot before = Snapshot::of(dlg);
+        dlg.openPath = path(QStringLiteral("other.rob"));
+        QVERIFY(writeFile(dlg.openPath, text));
+        join ? dlg.integFileClick() : dlg.openFileClick();
+        QVERIFY(Snapshot::of(dlg) == before);
+        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+        QCOMPARE(dlg.toolTip->text(), key("robot_error"));
+        QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
+        QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(text), join));
+        QVERIFY(Snapshot::of(dlg) == before);
+    }
+}
+
+void TestActionEditDlgFiles::malformedRefused_data() {
+    QTest::addColumn<QByteArray>("text");  // "<none>": no such file; "<dir>": a directory
+    QTest::addColumn<QString>("says");     // part of the error toast's text
+
+    auto withAction = [](const QByteArray& action) {
+        return "{\"robot\": \"Vantorik\", \"Actions\": ["
+               "{\"Duration\": 1000, \"Servos\": "
+               "[1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,"
+               "1500,1500,1500,1500,1500,1500]}, " +
+               action + "]}";
+    };
+    QByteArray servos17 = "[";
+    for (int i = 0; i < 17; ++i) servos17 += (i ? "," : "") + QByteArray("1500");
+    servos17 += "]";
+    QByteArray servos19 = servos17;
+    servos19.insert(1, "1500,");
+    servos19.insert(1, "1500,");
+    QByteArray servos18 = servos17;
+    servos18.insert(1, "1500,");
+    auto servosWith = [&servos17](const QByteArray& value) { return "[" + value + "," + servos17.mid(1); };
+
+    QTest::newRow("no such file") << QByteArray("<none>") << "missing.rob";
+    QTest::newRow("a directory") << QByteArray("<dir>") << "folder.rob";
+    QTest::newRow("empty file") << QByteArray() << "JSON";
+    QTest::newRow("not JSON") << QByteArray("{\"robot\": \"Vantorik\", ") << "JSON";
+    QTest::newRow("not UTF-8") << QByteArray("{\"robot\": \"Vantorik\xff\", \"Actions\": []}") << "JSON";
+    QTest::newRow("top level array") << QByteArray("[{\"robot\": \"Vantorik\"}]") << "top level";
+    QTest::newRow("no Actions") << QByteArray("{\"robot\": \"Vantorik\"}") << "\"Actions\" is missing";
+    QTest::newRow("Actions not array")
+        << QByteArray("{\"robot\": \"Vantorik\", \"Actions\": {}}") << "\"Actions\"";
+    QTest::newRow("action not object") << withAction("7") << "action 2";
+    QTest::newRow("no Duration") << withAction("{\"Servos\": " + servos18 + "}") << "action 2: \"Duration\"";
+    QTest::newRow("no Servos") << withAction("{\"Duration\": 5}") << "action 2: \"Servos\" is missing";
+    QTest::newRow("Servos not array")
+        << withAction("{\"Duration\": 5, \"Servos\": 1500}") << "action 2: \"Servos\"";
+    QTest::newRow("Duration text") << withAction("{\"Duration\": \"1000\", \"Servos\": " + servos18 + "}")
+                                   << "action 2: \"Duration\" is not a whole number";
+    QTest::newRow("Duration fraction") << withAction("{\"Duration\": 1.5, \"Servos\": " + servos18 + "}")
+                                       << "action 2: \"Duration\" is not a whole number";
+    QTest::newRow("Duration negative") << withAction("{\"Duration\": -1, \"Servos\": " + servos18 + "}")
+                                       << "action 2: \"Duration\" -1 is outside";
+    QTest::newRow("Duration too big") << withAction("{\"Duration\": 65536, \"Servos\": " + servos18 + "}")
+                                      << "action 2: \"Duration\" 65536 is outside";
+    QTest::newRow("17 positions") << withAction("{\"Duration\": 5, \"Servos\": " + servos17 + "}")
+                                  << "action 2: \"Servos\" holds 17 positions";
+    QTest::newRow("19 positions") << withAction("{\"Duration\": 5, \"Servos\": " + servos19 + "}")
+                                  << "action 2: \"Servos\" holds 19 positions";
+    QTest::newRow("position text") << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("\"1500\"") +
+                                                 "}")
+                                   << "action 2: \"Servos\" position 1 is not a whole number";
+    QTest::newRow("position null") << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("null") + "}")
+                                   << "action 2: \"Servos\" position 1";
+    QTest::newRow("position negative")
+        << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("-1") + "}")
+        << "action 2: \"Servos\" position 1 -1 is outside";
+    QTest::newRow("position too big")
+        << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("65536") + "}")
+        << "action 2: \"Servos\" position 1 65536 is outside";
+}
+
+void TestActionEditDlgFiles::malformedRefused() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, says);
+    for (bool join : {false, true}) {
+        TestDlg dlg;
+        QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        dlg.setSelectCurrentRow(1);
+        const Snapshot before = Snapshot::of(dlg);
+        if (text == "<none>") {
+            dlg.openPath = path(QStringLiteral("missing.rob"));
+        } else if (text == "<dir>") {
+            dlg.openPath = path(QStringLiteral("folder.rob"));
+            QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("folder.rob")));
+        } else {
+            dlg.openPath = path(QStringLiteral("bad.rob"));
+            QVERIFY(writeFile(dlg.openPath, text));
+        }
+        join ? dlg.integFileClick() : dlg.openFileClick();
+        QVERIFY(Snapshot::of(dlg) == before);
+        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+        QVERIFY2(dlg.toolTip->text().contains(says), qPrintable(dlg.toolTip->text()));
+        QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
+    }
+}
+
+void TestActionEditDlgFiles::emptyActionsAccepted() {
+    for (bool join : {false, true}) {
+        TestDlg dlg;
+        QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        dlg.setSelectCurrentRow(1);
+        const Snapshot before = Snapshot::of(dlg);
+        dlg.openPath = path(QStringLiteral("empty.rob"));
+        QVERIFY(writeFile(dlg.openPath, "{\"robot\": \"Vantorik\", \"Actions\": []}"));
+        join ? dlg.integFileClick() : dlg.openFileClick();
+        QVERIFY(Snapshot::of(dlg) == before);
+        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+        QCOMPARE(dlg.toolTip->text(), key(join ? "integrate_file" : "open_file"));
+    }
+}
+
+void TestActionEditDlgFiles::cancelledDialogsChangeNothing() {
+    TestDlg dlg;
+    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+    dlg.filePathLabel->setText(QStringLiteral("kept"));
+    const Snapshot before = Snapshot::of(dlg);
+    dlg.openFileClick();
+    dlg.integFileClick();
+    dlg.saveFileClick();
+    QCOMPARE(dlg.openCaptions.size(), 2);
+    QCOMPARE(dlg.saveCaptions.size(), 1);
+    QVERIFY(Snapshot::of(dlg) == before);
+    QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
+    QCOMPARE(dlg.toolTip->text(), QString());
+    QVERIFY(dlg.informations.isEmpty());
+}
+
+void TestActionEditDlgFiles::saveWithEmptyTable() {
+    TestDlg dlg;
+    dlg.savePath = path(QStringLiteral("never.rob"));
+    dlg.saveFileClick();
+    QCOMPARE(dlg.informations, QStringList{key("save_file") + '|' + key("add_action_first")});
+    QVERIFY(dlg.saveCaptions.isEmpty());
+    QVERIFY(!QFile::exists(dlg.savePath));
+}
+
+// A duration edited in the table may go up to 3,000,000, which neither the file nor the robot
+// carries: such a list is not written, and says which action is at fault.
+void TestActionEditDlgFiles::saveRefusesUncarriedValues() {
+    TestDlg dlg;
+    dlg.actionsInfo = kTwo;
+    dlg.actionsInfo[1].duration = 3000000;
+    dlg.updateTableByActions();
+    dlg.savePath = path(QStringLiteral("never.rob"));
+    dlg.saveFileClick();
+    QVERIFY(dlg.saveCaptions.isEmpty());
+    QVERIFY(!QFile::exists(dlg.savePath));
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+    QVERIFY2(dlg.toolTip->text().contains(QLatin1String("action 2")), qPrintable(dlg.toolTip->text()));
+}
+
+void TestActionEditDlgFiles::saveFailureReported_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("folder missing") << "nofolder/x.rob";
+    QTest::newRow("parent is a file") << "plain.rob/x.rob";
+    QTest::newRow("target is a folder") << "folder.rob";
+}
+
+void TestActionEditDlgFiles::saveFailureReported() {
+    QFETCH(QString, target);
+    QVERIFY(writeFile(path(QStringLiteral("plain.rob")), "keep me"));
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("folder.rob")));
+    TestDlg dlg;
+    dlg.actionsInfo = kTwo;
+    dlg.updateTableByActions();
+    dlg.savePath = path(target);
+    dlg.saveFileClick();
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+    QVERIFY2(dlg.toolTip->text().contains(dlg.savePath), qPrintable(dlg.toolTip->text()));
+    QCOMPARE(readFile(path(QStringLiteral("plain.rob"))), QByteArray("keep me"));
+    QVERIFY(QFileInfo(path(QStringLiteral("folder.rob"))).isDir());
+    // No stray temporary file is left beside the targets.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("plain.rob")});
+}
+
+void TestActionEditDlgFiles::nothingDuringOnlineRun() {
+    TestDlg dlg;
+    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+    dlg.runningOnline = true;
+    dlg.openPath = path(QStringLiteral("three.rob"));
+    QVERIFY(writeFile(dlg.openPath, fileText(kThree)));
+    dlg.savePath = path(QStringLiteral("never.rob"));
+    dlg.openFileClick();
+    dlg.integFileClick();
+    dlg.saveFileClick();
+    QVERIFY(dlg.openCaptions.isEmpty());
+    QVERIFY(dlg.saveCaptions.isEmpty());
+    QCOMPARE(dlg.actionsInfo, kTwo);
+    QVERIFY(!QFile::exists(dlg.savePath));
+}
+
+QTEST_MAIN(TestActionEditDlgFiles)
+#include "test_actioneditdlg_files.moc"
