@@ -1,0 +1,107 @@
+// Time to open a 10,000-action file in the editor window and show it, and to save it again, through
+// the same handlers as the buttons (only the file dialogs are answered in code). Run by hand:
+//   QT_QPA_PLATFORM=offscreen build-dlg/bench/bench_editorload [actions] [runs]
+// Prints the median and the range of each in milliseconds.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "actioneditdlg.h"
+#include "actionfile.h"
+#include "toasttip.h"
+
+namespace {
+
+class BenchDlg : public ActionEditDlg {
+public:
+    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
+    QString openPath;
+    QString savePath;
+
+protected:
+    QString chooseOpenPath(const QString&) override { return openPath; }
+    QString chooseSavePath(const QString&) override { return savePath; }
+    void showInformation(const QString&, const QString&) override {}
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+    std::printf("%-34s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what, median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int actions = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
+    const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 7;
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("big.rob"));
+    {
+        QVector<ActionInfo> list(actions);
+        for (int a = 0; a < actions; ++a) {
+            list[a].duration = 30 + a % 30000;
+            for (int i = 0; i < ActionInfo::kServoCount; ++i)
+                list[a].servoPos[i] = 500 + (a * 7 + i * 13) % 2001;
+        }
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(writeActionFile(list)) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
+            return 1;
+        }
+    }
+    std::printf("file: %d actions, %lld bytes\n", actions, static_cast<long long>(QFile(source).size()));
+
+    std::vector<double> openMs, reopenMs, saveMs;
+    for (int run = 0; run < runs; ++run) {
+        BenchDlg dlg;
+        dlg.openPath = source;
+        dlg.savePath = dir.filePath(QStringLiteral("saved.rob"));
+        dlg.show();
+        QApplication::processEvents();
+
+        QElapsedTimer timer;
+        timer.start();
+        dlg.openFileClick();
+        // Showing it: the table's layout and the first paint with the new rows.
+        dlg.tableWidget->repaint();
+        QApplication::processEvents();
+        openMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (dlg.tableWidget->rowCount() != actions || dlg.toolTip->kind() != QLatin1String("success")) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
+            return 1;
+        }
+
+        // Opening again replaces a full table.
+        timer.restart();
+        dlg.openFileClick();
+        dlg.tableWidget->repaint();
+        QApplication::processEvents();
+        reopenMs.push_back(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        dlg.saveFileClick();
+        saveMs.push_back(timer.nsecsElapsed() / 1e6);
+        if (dlg.toolTip->kind() != QLatin1String("success")) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(dlg.toolTip->text()));
+            return 1;
+        }
+    }
+    report("open and show (empty table)", openMs);
+    report("open and show (replacing rows)", reopenMs);
+    report("save", saveMs);
+    return 0;
+}
