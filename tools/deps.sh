@@ -25,9 +25,12 @@ vantorik_install_deps() {
   fi
 }
 
+# vantorik_build DIR [TARGET...]: configures and builds; everything when no target is named.
 vantorik_build() {
   local dir=$1
   shift
-  cmake -S "$VANTORIK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-  cmake --build "$dir" --parallel "$(nproc)"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake -S "$VANTORIK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
