@@ -1,13 +1,153 @@
 #include "clientsocket.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QDebug>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include "protocol.h"
+
+namespace {
+
+QString errorText(int error) { return QString::fromStdString(std::system_category().message(error)); }
+
+// Waits for a non-blocking connect to finish; the result is the connection's error, 0 when made.
+int finishConnect(int fd, int timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return ETIMEDOUT;
+        pollfd pfd{fd, POLLOUT, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (ready == 0) return ETIMEDOUT;
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) < 0) return errno;
+        return error;
+    }
+}
+
+}  // namespace
+
 ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
 
 ClientSocket::~ClientSocket() { disconnect_to_server(); }
 
-void ClientSocket::connect_to_server(const QString&, quint16) { recvFlag = false; }
+void ClientSocket::connect_to_server(const QString& host, quint16 port) {
+    disconnect_to_server();
+    recvFlag = false;
 
-void ClientSocket::start_listening() {}
+    auto fail = [](const QString& reason) { qDebug().noquote() << "Error connecting to server: " + reason; };
 
-void ClientSocket::send_message(const QString&) {}
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    if (::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1) {
+        fail(QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
+        return;
+    }
 
-void ClientSocket::disconnect_to_server() { recvFlag = false; }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        fail(errorText(errno));
+        return;
+    }
+    // Non-blocking only while connecting, so that the attempt has a time-out of its own.
+    int error = 0;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
+        error = errno == EINPROGRESS ? finishConnect(fd, kConnectTimeoutMs) : errno;
+    }
+    if (error == 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) error = errno;
+    }
+    if (error != 0) {
+        ::close(fd);
+        fail(errorText(error));
+        return;
+    }
+    timeval sendTimeout{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+
+    sockfd = fd;
+    recvFlag = true;
+    qDebug().noquote() << QStringLiteral("Connected to server at %1:%2").arg(host).arg(port);
+}
+
+void ClientSocket::startReceiveThread() {
+    if (sockfd < 0 || receive_thread.joinable()) return;
+    receive_thread = std::thread(&ClientSocket::start_listening, this);
+}
+
+void ClientSocket::start_listening() {
+    const int fd = sockfd;
+    char buffer[kChunkSize];
+    while (recvFlag) {
+        const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            // A local close wakes the read with an error or an end; it is not the robot's doing.
+            if (recvFlag) qDebug().noquote() << "Error receiving data: " + errorText(errno);
+            return;
+        }
+        if (count == 0) {
+            if (recvFlag) emit disconnected();
+            return;
+        }
+        QString text;
+        if (!protocol::decodeUtf8(QByteArray(buffer, static_cast<int>(count)), &text)) {
+            qDebug().noquote() << "Error receiving data: " +
+                                      QStringLiteral("%1 bytes that are not UTF-8: ").arg(count) +
+                                      QString::fromLatin1(
+                                          QByteArray(buffer, static_cast<int>(count)).toHex(' '));
+            return;
+        }
+        if (!text.isEmpty()) emit messageReceived(text);
+    }
+}
+
+void ClientSocket::send_message(const QString& text) {
+    if (sockfd < 0) return;
+    const QByteArray bytes = protocol::frame(text);
+    qint64 sent = 0;
+    while (sent < bytes.size()) {
+        // MSG_NOSIGNAL: a robot that has reset the connection must not end the program by SIGPIPE.
+        const ssize_t count = ::send(sockfd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            qDebug().noquote() << "Error sending message: " + errorText(errno);
+            return;
+        }
+        sent += count;
+    }
+}
+
+void ClientSocket::disconnect_to_server() {
+    recvFlag = false;
+    if (sockfd >= 0) ::shutdown(sockfd, SHUT_RDWR);
+    if (receive_thread.joinable()) {
+        if (receive_thread.get_id() == std::this_thread::get_id())
+            receive_thread.detach();
+        else
+            receive_thread.join();
+    }
+    // Closed only after the reader has gone, so that it never reads a descriptor number that
+    // the system has meanwhile given to something else.
+    if (sockfd >= 0) {
+        ::close(sockfd);
+        sockfd = -1;
+    }
+}

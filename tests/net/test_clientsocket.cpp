@@ -1,0 +1,310 @@
+// The TCP client against a peer on loopback: the bounded connection attempt, framing on send,
+// chunks as received, the end of reception on bad bytes, the robot closing or resetting, and a
+// local close that wakes the receive thread.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <memory>
+
+#include "clientsocket.h"
+#include "tracecapture.h"
+
+namespace {
+
+// A connection from a ClientSocket to a peer that the test holds, with what the client handed on.
+struct Link {
+    QObject context;  // the receiving side of the client's signals, on this thread
+    QStringList received;
+    int disconnects = 0;
+    QTcpServer server;
+    QTcpSocket* peer = nullptr;
+    ClientSocket client;  // last, so that it goes first and its thread ends before the rest
+
+    bool open() {
+        QObject::connect(
+            &client, &ClientSocket::messageReceived, &context, [this](const QString& t) { received << t; },
+            Qt::QueuedConnection);
+        QObject::connect(
+            &client, &ClientSocket::disconnected, &context, [this] { ++disconnects; }, Qt::QueuedConnection);
+        if (!server.listen(QHostAddress::LocalHost, 0)) return false;
+        client.connect_to_server(QStringLiteral("127.0.0.1"), server.serverPort());
+        if (!client.recvFlag || !server.waitForNewConnection(2000)) return false;
+        peer = server.nextPendingConnection();
+        client.startReceiveThread();
+        return peer != nullptr;
+    }
+
+    QByteArray readPeer(int count) {
+        QByteArray bytes;
+        QElapsedTimer clock;
+        clock.start();
+        while (bytes.size() < count && clock.elapsed() < 3000) {
+            if (peer->bytesAvailable() == 0) peer->waitForReadyRead(100);
+            bytes += peer->readAll();
+        }
+        return bytes;
+    }
+
+    void writePeer(const QByteArray& bytes) {
+        peer->write(bytes);
+        peer->waitForBytesWritten(1000);
+    }
+};
+
+// A listening socket whose only queue place is taken, so that the system drops every further SYN:
+// a robot that never accepts.
+struct FullBacklog {
+    int listener = -1;
+    int filler = -1;
+    quint16 port = 0;
+
+    bool open() {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), length) < 0 ||
+            ::listen(listener, 0) < 0 ||
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) < 0)
+            return false;
+        port = ntohs(address.sin_port);
+        filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        return ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    ~FullBacklog() {
+        if (filler >= 0) ::close(filler);
+        if (listener >= 0) ::close(listener);
+    }
+};
+
+quint16 closedPort() {
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+}  // namespace
+
+class TestClientSocket : public QObject {
+    Q_OBJECT
+
+private slots:
+    void connectsAndTraces();
+    void failedAttemptLeavesNothingOpen_data();
+    void failedAttemptLeavesNothingOpen();
+    void robotThatNeverAcceptsGivesUpAfterThreeSeconds();
+    void newConnectionClosesThePreviousOne();
+    void sendsFramedTexts();
+    void sendWithoutConnectionDoesNothing();
+    void passesChunksOfAtMost1024BytesAsReceived();
+    void passesPiecesAsTheyCome();
+    void bytesThatAreNotUtf8EndReceptionButNotTheConnection();
+    void robotClosingEmitsDisconnectedAfterItsLastWords();
+    void localCloseWakesTheReceiveThreadSilently();
+    void robotResetIsTracedWithoutEndingTheProgram();
+    void destructionStopsABlockedReceive();
+};
+
+void TestClientSocket::connectsAndTraces() {
+    TraceCapture trace;
+    Link link;
+    QVERIFY(link.open());
+    QVERIFY(link.client.isConnected());
+    QCOMPARE(
+        trace.linesStartingWith(QStringLiteral("Connected to server at ")),
+        QStringList{QStringLiteral("Connected to server at 127.0.0.1:%1").arg(link.server.serverPort())});
+}
+
+void TestClientSocket::failedAttemptLeavesNothingOpen_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<quint16>("port");
+    QTest::newRow("refused") << QStringLiteral("127.0.0.1") << closedPort();
+    QTest::newRow("not an address") << QStringLiteral("robot.local") << quint16(9023);
+    QTest::newRow("empty host") << QString() << quint16(9023);
+    QTest::newRow("IPv6 text") << QStringLiteral("::1") << quint16(9023);
+}
+
+void TestClientSocket::failedAttemptLeavesNothingOpen() {
+    QFETCH(QString, host);
+    QFETCH(quint16, port);
+    TraceCapture trace;
+    ClientSocket client;
+    client.recvFlag = true;  // the outcome must be told, whatever it was before
+    client.connect_to_server(host, port);
+    QVERIFY(!client.recvFlag);
+    QVERIFY(!client.isConnected());
+    QCOMPARE(trace.linesStartingWith(QStringLiteral("Error connecting to server: ")).size(), 1);
+    client.send_message(QStringLiteral("C|0|25|0"));  // nothing to send on: no trace, no crash
+    QVERIFY(trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty());
+}
+
+void TestClientSocket::robotThatNeverAcceptsGivesUpAfterThreeSeconds() {
+    FullBacklog robot;
+    QVERIFY(robot.open());
+    TraceCapture trace;
+    ClientSocket client;
+    QElapsedTimer clock;
+    clock.start();
+    client.connect_to_server(QStringLiteral("127.0.0.1"), robot.port);
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+    QVERIFY(!client.recvFlag);
+    QVERIFY(!client.isConnected());
+    QCOMPARE(trace.linesStartingWith(QStringLiteral("Error connecting to server: ")),
+             QStringList{QStringLiteral("Error connecting to server: Connection timed out")});
+}
+
+void TestClientSocket::newConnectionClosesThePreviousOne() {
+    Link link;
+    QVERIFY(link.open());
+    QTcpServer second;
+    QVERIFY(second.listen(QHostAddress::LocalHost, 0));
+    link.client.connect_to_server(QStringLiteral("127.0.0.1"), second.serverPort());
+    QVERIFY(link.client.recvFlag);
+    // The first peer sees its connection end.
+    QTRY_COMPARE(link.peer->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(link.disconnects, 0);
+}
+
+void TestClientSocket::sendsFramedTexts() {
+    Link link;
+    QVERIFY(link.open());
+    link.client.send_message(QStringLiteral("C|0|25|0"));
+    link.client.send_message(QStringLiteral("F|0|0|0|0|0|0"));
+    link.client.send_message(QString());
+    const QByteArray expected("C|0|25|0&F|0|0|0|0|0|0&&");
+    QCOMPARE(link.readPeer(expected.size()), expected);
+}
+
+void TestClientSocket::sendWithoutConnectionDoesNothing() {
+    TraceCapture trace;
+    ClientSocket client;
+    client.send_message(QStringLiteral("C|0|25|0"));
+    client.disconnect_to_server();
+    client.disconnect_to_server();
+    QVERIFY(trace.lines().isEmpty());
+}
+
+void TestClientSocket::passesChunksOfAtMost1024BytesAsReceived() {
+    Link link;
+    QVERIFY(link.open());
+    QByteArray sent;
+    for (int i = 0; sent.size() < 5000; ++i) sent += "A|" + QByteArray::number(7000 + i) + '&';
+    link.writePeer(sent);
+    QTRY_COMPARE(link.received.join(QString()).size(), sent.size());
+    QCOMPARE(link.received.join(QString()).toUtf8(), sent);
+    QVERIFY(link.received.size() >= 5);
+    for (const QString& chunk : qAsConst(link.received)) QVERIFY(chunk.toUtf8().size() <= 1024);
+}
+
+void TestClientSocket::passesPiecesAsTheyCome() {
+    Link link;
+    QVERIFY(link.open());
+    link.writePeer("A|74");
+    QTRY_COMPARE(link.received, QStringList{QStringLiteral("A|74")});
+    link.writePeer("00&K&");
+    QTRY_COMPARE(link.received, (QStringList{QStringLiteral("A|74"), QStringLiteral("00&K&")}));
+    link.writePeer("中文&");
+    QTRY_COMPARE(link.received.size(), 3);
+    QCOMPARE(link.received.last(), QStringLiteral("中文&"));
+}
+
+void TestClientSocket::bytesThatAreNotUtf8EndReceptionButNotTheConnection() {
+    TraceCapture trace;
+    Link link;
+    QVERIFY(link.open());
+    link.writePeer("A|74\xff\xfe&");
+    QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size(), 1);
+    link.writePeer("A|7400&");
+    link.client.send_message(QStringLiteral("K|2"));
+    QCOMPARE(link.readPeer(4), QByteArray("K|2&"));  // sending goes on
+    QCoreApplication::processEvents();
+    QVERIFY(link.received.isEmpty());
+    QCOMPARE(link.disconnects, 0);
+    QVERIFY(link.client.recvFlag);
+    QVERIFY(link.client.isConnected());
+}
+
+void TestClientSocket::robotClosingEmitsDisconnectedAfterItsLastWords() {
+    TraceCapture trace;
+    Link link;
+    QVERIFY(link.open());
+    QStringList order;
+    QObject::connect(
+        &link.client, &ClientSocket::messageReceived, &link.context, [&order] { order << "message"; },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &link.client, &ClientSocket::disconnected, &link.context, [&order] { order << "disconnected"; },
+        Qt::QueuedConnection);
+    link.writePeer("A|7400&");
+    link.peer->disconnectFromHost();
+    QTRY_COMPARE(link.disconnects, 1);
+    QCOMPARE(order, (QStringList{"message", "disconnected"}));
+    QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).isEmpty());
+}
+
+void TestClientSocket::localCloseWakesTheReceiveThreadSilently() {
+    TraceCapture trace;
+    Link link;
+    QVERIFY(link.open());
+    QElapsedTimer clock;
+    clock.start();
+    link.client.disconnect_to_server();  // the receive thread is blocked in its read now
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!link.client.recvFlag);
+    QVERIFY(!link.client.isConnected());
+    QTRY_COMPARE(link.peer->state(), QAbstractSocket::UnconnectedState);
+    link.client.disconnect_to_server();
+    QCoreApplication::processEvents();
+    QCOMPARE(link.disconnects, 0);
+    QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).isEmpty());
+}
+
+void TestClientSocket::robotResetIsTracedWithoutEndingTheProgram() {
+    TraceCapture trace;
+    Link link;
+    QVERIFY(link.open());
+    const linger hard{1, 0};  // close with a reset instead of an orderly end
+    QVERIFY(::setsockopt(static_cast<int>(link.peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard) == 0);
+    link.peer->abort();
+    // The first send may still be taken before the reset is known; the following ones fail.
+    QElapsedTimer clock;
+    clock.start();
+    while (trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty() &&
+           clock.elapsed() < 3000) {
+        link.client.send_message(QStringLiteral("C|0|25|0"));
+        QTest::qWait(10);
+    }
+    QVERIFY(!trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty());
+    // Whichever of the two threads meets the reset first takes its error: the reader then either
+    // reports it or finds the connection at its end. Either way reception stops, once.
+    QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size() + link.disconnects,
+                 1);
+}
+
+void TestClientSocket::destructionStopsABlockedReceive() {
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+    auto client = std::make_unique<ClientSocket>();
+    client->connect_to_server(QStringLiteral("127.0.0.1"), server.serverPort());
+    QVERIFY(client->recvFlag);
+    client->startReceiveThread();
+    QElapsedTimer clock;
+    clock.start();
+    client.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+QTEST_MAIN(TestClientSocket)
+#include "test_clientsocket.moc"
