@@ -12,6 +12,7 @@
 #include "languagetool.h"
 #include "styles.h"
 #include "tick.h"
+#include "windowshell.h"
 #include "toasttip.h"
 
 namespace {
@@ -190,22 +191,7 @@ void MainWindow::lanComboBoxChange(int index) {
 }
 
 void MainWindow::changeLanguage() {
-    auto retext = [this](const QString& text) -> QString {
-        const QString key = LanguageTool::findKeyByStr(lan, text);
-        return key.isEmpty() ? QString() : LanguageTool::getTranslateStr(lan, key);
-    };
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        const QString text = retext(button->text());
-        if (!text.isEmpty()) button->setText(text);
-    }
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const QString text = retext(label->text());
-        if (!text.isEmpty()) label->setText(text);
-    }
-    for (QGroupBox* box : findChildren<QGroupBox*>()) {
-        const QString text = retext(box->title());
-        if (!text.isEmpty()) box->setTitle(text);
-    }
+    windowshell::retextForm(this, lan);
     tabWidget->setTabText(0, LanguageTool::getTranslateStr(lan, QStringLiteral("general_control")));
     tabWidget->setTabText(1, LanguageTool::getTranslateStr(lan, QStringLiteral("attitude_control")));
     tabWidget->setTabText(2, LanguageTool::getTranslateStr(lan, QStringLiteral("action_edit")));
@@ -214,31 +200,15 @@ void MainWindow::changeLanguage() {
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragging = true;
-        offset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    QWidget::mousePressEvent(event);
+    if (!windowshell::dragPress(this, event, dragging, offset)) QWidget::mousePressEvent(event);
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging) {
-        move(event->globalPos() - offset);
-        event->accept();
-        return;
-    }
-    QWidget::mouseMoveEvent(event);
+    if (!windowshell::dragMove(this, event, dragging, offset)) QWidget::mouseMoveEvent(event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragging = false;
-        event->accept();
-        return;
-    }
-    QWidget::mouseReleaseEvent(event);
+    if (!windowshell::dragRelease(event, dragging)) QWidget::mouseReleaseEvent(event);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

@@ -18,6 +18,8 @@
 #include <exception>
 
 #include "languagetool.h"
+#include "styles.h"
+#include "windowshell.h"
 #include "rangevalidatordelegate.h"
 #include "readonlydelegate.h"
 #include "serialport.h"
@@ -33,19 +35,6 @@ constexpr int kFirstSlot = 6;
 constexpr int kLastSlot = 254;
 constexpr int kDurationMin = 1;
 constexpr int kDurationMax = 3000000;
-
-const char* const kCommandButtonStyle =
-    "QPushButton { background-color: #6E768B; border-style: solid; border-radius: 3px;"
-    " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #8497C6; }";
-
-const char* const kComboStyle =
-    "QComboBox { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B;"
-    " color: #fff; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
-    "QComboBox::drop-down { width: 30px; border: none; }"
-    "QComboBox::down-arrow { image: url(:/images/c_down.png); width: 12px; height: 12px; }"
-    "QComboBox QAbstractItemView { outline: none; background-color: white;"
-    " border: 1px solid #e0e0e0; padding: 2px; color: black; }";
 
 const char* const kTableStyle =
     "QTableWidget { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
@@ -116,7 +105,7 @@ void ActionEditDlg::initViews() {
           Button_DelectAction, Button_MoveDownAction, Button_ReSetServos, Button_OpenActionGroup,
           Button_SaveActionGroup, Button_TandemActionGroup, Button_Download, Button_DelectSingle,
           Button_AllDelect, Button_RunAction, Button_StopAction, readOffsetBtn, downloadOffsetBtn}) {
-        button->setStyleSheet(QLatin1String(kCommandButtonStyle));
+        button->setStyleSheet(QLatin1String(styles::kBlueButton));
     }
     // A dialog makes its buttons press on Return when focused; here Return must do nothing.
     for (QPushButton* button : findChildren<QPushButton*>()) {
@@ -165,7 +154,7 @@ void ActionEditDlg::initViews() {
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
     comboBox_action->addItems(slotNames);
     comboBox_action->setCurrentIndex(0);
-    comboBox_action->setStyleSheet(QLatin1String(kComboStyle));
+    styles::applyComboStyle(comboBox_action);
 
     setStyleSheet(QLatin1String(kWindowStyle));
 }
@@ -231,18 +220,7 @@ void ActionEditDlg::setLan(const QString& code) { lan = code; }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
     lan = code;
-    auto retext = [&code](const QString& text) -> QString {
-        const QString key = LanguageTool::findKeyByStr(code, text);
-        return key.isEmpty() ? QString() : LanguageTool::getTranslateStr(code, key);
-    };
-    for (QPushButton* button : findChildren<QPushButton*>()) {
-        const QString text = retext(button->text());
-        if (!text.isEmpty()) button->setText(text);
-    }
-    for (QLabel* label : findChildren<QLabel*>()) {
-        const QString text = retext(label->text());
-        if (!text.isEmpty()) label->setText(text);
-    }
+    windowshell::retextForm(this, code);
     checkBox->setText(keyText("loop"));
     tableWidget->horizontalHeaderItem(1)->setText(keyText("number"));
     tableWidget->horizontalHeaderItem(2)->setText(keyText("duration"));
@@ -266,31 +244,15 @@ void ActionEditDlg::normalWindow() {
 void ActionEditDlg::closeWindow() { close(); }
 
 void ActionEditDlg::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragging = true;
-        offset = event->globalPos() - pos();
-        event->accept();
-        return;
-    }
-    QDialog::mousePressEvent(event);
+    if (!windowshell::dragPress(this, event, dragging, offset)) QDialog::mousePressEvent(event);
 }
 
 void ActionEditDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (dragging) {
-        move(event->globalPos() - offset);
-        event->accept();
-        return;
-    }
-    QDialog::mouseMoveEvent(event);
+    if (!windowshell::dragMove(this, event, dragging, offset)) QDialog::mouseMoveEvent(event);
 }
 
 void ActionEditDlg::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) {
-        dragging = false;
-        event->accept();
-        return;
-    }
-    QDialog::mouseReleaseEvent(event);
+    if (!windowshell::dragRelease(event, dragging)) QDialog::mouseReleaseEvent(event);
 }
 
 void ActionEditDlg::keyPressEvent(QKeyEvent* event) {

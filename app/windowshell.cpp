@@ -1,0 +1,54 @@
+#include "windowshell.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QWidget>
+
+#include "languagetool.h"
+
+namespace windowshell {
+
+bool dragPress(QWidget* window, QMouseEvent* event, bool& dragging, QPoint& offset) {
+    if (event->button() != Qt::LeftButton) return false;
+    dragging = true;
+    offset = event->globalPos() - window->pos();
+    event->accept();
+    return true;
+}
+
+bool dragMove(QWidget* window, QMouseEvent* event, bool dragging, const QPoint& offset) {
+    if (!dragging) return false;
+    window->move(event->globalPos() - offset);
+    event->accept();
+    return true;
+}
+
+bool dragRelease(QMouseEvent* event, bool& dragging) {
+    if (event->button() != Qt::LeftButton) return false;
+    dragging = false;
+    event->accept();
+    return true;
+}
+
+void retextForm(QWidget* root, const QString& code) {
+    auto translated = [&code](const QString& text) -> QString {
+        const QString key = LanguageTool::findKeyByStr(code, text);
+        return key.isEmpty() ? QString() : LanguageTool::getTranslateStr(code, key);
+    };
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+        const QString text = translated(button->text());
+        if (!text.isEmpty()) button->setText(text);
+    }
+    for (QLabel* label : root->findChildren<QLabel*>()) {
+        const QString text = translated(label->text());
+        if (!text.isEmpty()) label->setText(text);
+    }
+    for (QGroupBox* box : root->findChildren<QGroupBox*>()) {
+        const QString text = translated(box->title());
+        if (!text.isEmpty()) box->setTitle(text);
+    }
+}
+
+}  // namespace windowshell

@@ -1,0 +1,22 @@
+#pragma once
+// What both frameless windows share: dragging the window by any place that does not take the
+// mouse itself, and re-texting the form after a language switch.
+#include <QPoint>
+#include <QString>
+
+class QMouseEvent;
+class QWidget;
+
+namespace windowshell {
+
+// Mouse handlers of a frameless window; each returns true when it handled (and accepted) the
+// event. A left press starts a drag, moves follow it, a left release ends it.
+bool dragPress(QWidget* window, QMouseEvent* event, bool& dragging, QPoint& offset);
+bool dragMove(QWidget* window, QMouseEvent* event, bool dragging, const QPoint& offset);
+bool dragRelease(QMouseEvent* event, bool& dragging);
+
+// Every push button, label and group box under `root` whose text is a form text of the language
+// being left gets the same text in `code`; other texts (numbers, addresses) stay.
+void retextForm(QWidget* root, const QString& code);
+
+}  // namespace windowshell
