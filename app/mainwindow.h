@@ -165,6 +165,15 @@ private:
     std::thread scanThread;
     std::atomic<bool> scanStop{false};
 
+public:
+    // For tests: what the WiFi link found and chose.
+    QString localAddress() const { return localIP; }
+    QStringList deviceAddresses() const { return devices; }
+    QString connectedDeviceIp() const { return deviceIP; }
+    QString connectedDeviceId() const { return deviceID; }
+
+private:
+
     // Motion control state.
     QList<QPushButton*> controlBtns;
     int checkKeyCnt = 0;

@@ -1,16 +1,190 @@
 // The WiFi link of the main window: discovery of robots by UDP broadcast and the TCP connection.
 #include <QDebug>
+#include <QNetworkDatagram>
+#include <QNetworkInterface>
 #include <QUdpSocket>
+#include <algorithm>
+#include <chrono>
 
+#include "actioneditdlg.h"
 #include "clientsocket.h"
+#include "languagetool.h"
 #include "mainwindow.h"
+#include "protocol.h"
+#include "toasttip.h"
 
-void MainWindow::getLocalIP() {}
-void MainWindow::scanDevice() {}
-void MainWindow::scanDeviceThread() {}
-void MainWindow::sendDiscoveryRequest() {}
-void MainWindow::handleScaning(int) {}
-void MainWindow::handleScanOver() {}
-void MainWindow::receiveDeviceMsg() {}
-void MainWindow::connectDevice() {}
-void MainWindow::wifiDisconnected() {}
+namespace {
+
+constexpr int kDiscoveryRequests = 20;
+constexpr auto kDiscoveryPace = std::chrono::milliseconds(150);
+// How often the pause between requests looks at the stop flag, so that closing the window does
+// not wait for a whole pause.
+constexpr auto kStopCheck = std::chrono::milliseconds(10);
+
+// The sender as dotted IPv4 text, also when a dual-stack socket reports it IPv4-mapped.
+QString ipv4Text(const QHostAddress& address) {
+    bool ok = false;
+    const quint32 ipv4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+}  // namespace
+
+void MainWindow::getLocalIP() {
+    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
+        if (iface.type() != QNetworkInterface::Ethernet && iface.type() != QNetworkInterface::Wifi) continue;
+        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
+            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
+            const QString address = entry.ip().toString();
+            if (address.startsWith(QLatin1String("127.0."))) continue;
+            if (address.startsWith(QLatin1String("192.168."))) {
+                localIP = address;
+                break;
+            }
+        }
+    }
+    qDebug().noquote() << "local ip:" << localIP;
+}
+
+void MainWindow::scanDevice() {
+    if (comPort.isOpen()) {
+        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
+        return;
+    }
+    if (wifiIsConnect) {
+        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_wifi")));
+        return;
+    }
+    // The buttons stay disabled until the previous sender has signalled its end, so this wait is
+    // at most the moment between that signal and the thread's return.
+    if (scanThread.joinable()) {
+        scanStop = true;
+        scanThread.join();
+    }
+    if (scanSocket) {
+        scanSocket->close();
+        scanSocket->deleteLater();
+        scanSocket = nullptr;
+    }
+    scanBtn->setEnabled(false);
+    wifiConnectBtn->setEnabled(false);
+    deviceListBox->clear();
+    devices.clear();
+
+    scanSocket = new QUdpSocket(this);
+    const QHostAddress address =
+        localIP.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(localIP);
+    // ShareAddress | ReuseAddressHint: the next discovery binds the same port at once.
+    if (!scanSocket->bind(address, protocol::kDiscoveryLocalPort,
+                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+        // Without the fixed port the requests still leave from a port of the system's choosing,
+        // and the robots answer to whatever port asked.
+        qDebug().noquote() << "scan socket bind failed:" << scanSocket->errorString();
+    }
+    connect(scanSocket, &QUdpSocket::readyRead, this, &MainWindow::receiveDeviceMsg);
+
+    scanStop = false;
+    scanCnt = 0;
+    scanThread = std::thread(&MainWindow::scanDeviceThread, this);
+}
+
+void MainWindow::scanDeviceThread() {
+    for (int i = 0; i < kDiscoveryRequests; ++i) {
+        emit scanSendSignal();
+        const auto until = std::chrono::steady_clock::now() + kDiscoveryPace;
+        while (std::chrono::steady_clock::now() < until) {
+            if (scanStop) return;
+            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+                kStopCheck, until - std::chrono::steady_clock::now()));
+        }
+        if (scanCnt % 3 == 0) emit scaningSignal(scanCnt / 3);
+        if (scanCnt == 6) scanCnt = 0;
+        ++scanCnt;
+    }
+    emit scanOverSignal();
+}
+
+void MainWindow::sendDiscoveryRequest() {
+    if (!scanSocket) return;
+    const QByteArray request(protocol::kDiscoveryRequest);
+    if (scanSocket->writeDatagram(request, QHostAddress(QHostAddress::Broadcast),
+                                  protocol::kDiscoveryRobotPort) < 0)
+        qDebug().noquote() << "discovery request not sent:" << scanSocket->errorString();
+}
+
+void MainWindow::handleScaning(int dots) {
+    QString text = lan == QLatin1String("cn") ? QStringLiteral("扫描中.") : QStringLiteral("Scanning.");
+    if (dots == 1)
+        text += QLatin1Char('.');
+    else if (dots == 2)
+        text += QLatin1String("..");
+    scanBtn->setText(text);
+}
+
+void MainWindow::handleScanOver() {
+    scanBtn->setEnabled(true);
+    scanBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("scan_device")));
+    wifiConnectBtn->setEnabled(true);
+    scanCnt = 0;
+}
+
+void MainWindow::receiveDeviceMsg() {
+    if (!scanSocket) return;
+    while (scanSocket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = scanSocket->receiveDatagram();
+        if (!datagram.isValid()) break;
+        const QByteArray data = datagram.data();
+        qDebug().noquote() << "discovery answer:" << QString::fromUtf8(data);
+        const auto answer = protocol::parseDiscoveryAnswer(data);
+        if (!answer) continue;
+        const QString address = ipv4Text(datagram.senderAddress());
+        if (devices.contains(address) || !protocol::isRobotName(answer->name)) continue;
+        deviceListBox->addItem(answer->name + QLatin1Char(':') + answer->id);
+        devices.append(address);
+    }
+}
+
+void MainWindow::connectDevice() {
+    if (comPort.isOpen()) {
+        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
+        return;
+    }
+    const int index = deviceListBox->currentIndex();
+    if (index < 0) return;
+    if (wifiIsConnect) {
+        wifiDisconnected();
+        return;
+    }
+    // Entries and addresses are kept in step; this only guards against a list filled elsewhere.
+    if (index >= devices.size()) return;
+    const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
+    if (parts.size() == 2) deviceID = parts.at(1);
+    deviceIP = devices.at(index);
+
+    tcpSocket->connect_to_server(deviceIP, protocol::kTcpPort);
+    if (!tcpSocket->recvFlag) return;
+
+    qDebug().noquote() << "device ip:" + deviceIP;
+    qDebug().noquote() << "device id:" + deviceID;
+    wifiIsConnect = true;
+    if (dialog->isVisible()) {
+        dialog->close();
+        tabWidget->setCurrentIndex(0);
+    }
+    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
+    wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
+    deviceIPLabel->setText(deviceIP);
+    tcpSocket->startReceiveThread();
+}
+
+void MainWindow::wifiDisconnected() {
+    scanBtn->setEnabled(true);
+    wifiIsConnect = false;
+    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
+    wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
+    tcpSocket->recvFlag = false;
+    tcpSocket->disconnect_to_server();
+    deviceIPLabel->setText(QString());
+    deviceListBox->clear();
+    devices.clear();
+}

@@ -1,0 +1,282 @@
+// Discovery with the real main window inside a private network of namespaces: the local address
+// rule, the scan button's texts, which answers are listed and in which order, malformed answers,
+// and the refusal while the serial port is open. Every broadcast stays inside the namespaces.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QUdpSocket>
+#include <QtTest>
+#include <memory>
+
+#include "languagetool.h"
+#include "mainwindow.h"
+#include "netlab.h"
+#include "netsim.h"
+#include "netsteps.h"
+#include "ptydevice.h"
+#include "toasttip.h"
+
+class TestDiscovery : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void localAddress_data();
+    void localAddress();
+    void scanTextsAndReturn_data();
+    void scanTextsAndReturn();
+    void robotAnsweringEveryRequestIsListedOnce();
+    void robotsListedInOrderOfFirstAnswer();
+    void identifierCutAndForeignNamesSkipped();
+    void malformedAndLateAnswers();
+    void refusedWhileSerialPortIsOpen();
+    void closingDuringScanEndsPromptly();
+
+private:
+    // Back on the app's side after running f on another side of the private network.
+    template <class F>
+    void onSide(const QString& side, F f) {
+        QVERIFY(lab.enter(side));
+        f();
+        QVERIFY(lab.enter(lab.appSide()));
+    }
+    std::unique_ptr<NetSim> startSim(const QString& side, const QStringList& args);
+
+    NetLab lab;
+};
+
+void TestDiscovery::initTestCase() {
+    QString why;
+    if (!lab.create(&why)) QSKIP(qPrintable(why));
+    QVERIFY(lab.enter(lab.appSide()));
+    // The one guard that matters: from here on, a broadcast can reach nothing but the lab.
+    QStringList seen = NetLab::visibleInterfaces();
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"br0", "lo", "vb", "vc"}));
+}
+
+void TestDiscovery::cleanupTestCase() { lab.destroy(); }
+
+std::unique_ptr<NetSim> TestDiscovery::startSim(const QString& side, const QStringList& args) {
+    auto sim = std::make_unique<NetSim>();
+    QString error;
+    if (!sim->start(side, args + QStringList{"--battery-interval", "0"}, &error)) {
+        qWarning().noquote() << error;
+        return nullptr;
+    }
+    return sim;
+}
+
+void TestDiscovery::localAddress_data() {
+    // Commands for `ip -n SIDE ...` that lay out the scratch side's interfaces. The fixed indexes
+    // make e1 come before e2 in the system's list.
+    QTest::addColumn<QStringList>("layout");
+    QTest::addColumn<QString>("expected");
+    const QString pair = QStringLiteral("link add e1 index 201 type veth peer name e2 index 202");
+    QTest::newRow("only 10.0.0.5") << QStringList{pair, "addr add 10.0.0.5/24 dev e1"} << QString();
+    QTest::newRow("first 192.168 of the interface")
+        << QStringList{pair, "addr add 10.0.0.5/24 dev e1", "addr add 192.168.5.5/24 dev e1",
+                       "addr add 192.168.6.6/24 dev e1"}
+        << QStringLiteral("192.168.5.5");
+    QTest::newRow("last interface that has one")
+        << QStringList{pair, "addr add 192.168.1.1/24 dev e1", "addr add 192.168.2.2/24 dev e2"}
+        << QStringLiteral("192.168.2.2");
+    QTest::newRow("a later interface without one keeps it")
+        << QStringList{pair, "addr add 192.168.1.1/24 dev e1", "addr add 172.16.0.1/24 dev e2"}
+        << QStringLiteral("192.168.1.1");
+    QTest::newRow("loopback skipped")
+        << QStringList{pair, "addr add 192.168.50.1/32 dev lo", "addr add 10.0.0.5/24 dev e1"} << QString();
+    QTest::newRow("tunnel skipped") << QStringList{pair, "addr add 192.168.3.3/24 dev e1",
+                                                   "tuntap add dev tun0 mode tun",
+                                                   "addr add 192.168.9.9/24 dev tun0"}
+                                    << QStringLiteral("192.168.3.3");
+}
+
+void TestDiscovery::localAddress() {
+    QFETCH(QStringList, layout);
+    QFETCH(QString, expected);
+    QString error;
+    QVERIFY2(lab.resetScratch(&error), qPrintable(error));
+    for (const QString& command : layout) {
+        if (!NetLab::ip(QStringList{"-n", lab.scratchSide()} + command.split(' '), &error)) {
+            if (command.startsWith(QLatin1String("tuntap"))) QSKIP("no tun devices here");
+            QFAIL(qPrintable(error));
+        }
+    }
+    QString found;
+    onSide(lab.scratchSide(), [&found] {
+        MainWindow window;
+        found = window.localAddress();
+    });
+    QCOMPARE(found, expected);
+}
+
+void TestDiscovery::scanTextsAndReturn_data() {
+    QTest::addColumn<QString>("lan");
+    QTest::addColumn<QString>("base");
+    QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Scanning.");
+    QTest::newRow("cn") << QStringLiteral("cn") << QStringLiteral("扫描中.");
+}
+
+void TestDiscovery::scanTextsAndReturn() {
+    QFETCH(QString, lan);
+    QFETCH(QString, base);
+    MainWindow window;
+    QCOMPARE(window.localAddress(), QString(NetLab::kAppAddress));
+    netsteps::setLanguage(window, lan);
+    const QString idle = LanguageTool::getTranslateStr(lan, QStringLiteral("scan_device"));
+    QCOMPARE(window.scanBtn->text(), idle);
+    window.deviceListBox->addItem(QStringLiteral("VANTORIK:OLDENTRY"));
+
+    QElapsedTimer clock;
+    clock.start();
+    window.scanBtn->click();
+    // The list is emptied and both buttons wait for the end of the discovery.
+    QCOMPARE(window.deviceListBox->count(), 0);
+    QVERIFY(!window.scanBtn->isEnabled());
+    QVERIFY(!window.wifiConnectBtn->isEnabled());
+    QStringList texts{window.scanBtn->text()};
+    while (!window.scanBtn->isEnabled() && clock.elapsed() < 10000) {
+        QTest::qWait(2);
+        if (texts.last() != window.scanBtn->text()) texts.append(window.scanBtn->text());
+    }
+    const qint64 elapsed = clock.elapsed();
+    const QString one = base + ".", two = base + "..";
+    QCOMPARE(texts, (QStringList{idle, base, one, two, one, two, one, two, idle}));
+    QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+    QVERIFY(window.wifiConnectBtn->isEnabled());
+}
+
+void TestDiscovery::robotAnsweringEveryRequestIsListedOnce() {
+    auto robot = startSim(lab.robotSideB(), {});
+    QVERIFY(robot);
+    MainWindow window;
+    QVERIFY(!netsteps::scan(window).isEmpty());
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
+    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QCOMPARE(window.deviceListBox->currentIndex(), 0);
+
+    // A second discovery binds the same port again and starts from an empty list.
+    QVERIFY(!netsteps::scan(window).isEmpty());
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
+    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+}
+
+void TestDiscovery::robotsListedInOrderOfFirstAnswer() {
+    // The robot with the higher address answers first, so that the order cannot come from sorting.
+    auto first = startSim(lab.robotSideC(), {"--id", "CCCC0003"});
+    QVERIFY(first);
+    MainWindow window;
+    window.scanBtn->click();
+    QTRY_COMPARE(window.deviceListBox->count(), 1);
+    auto second = startSim(lab.robotSideB(), {"--id", "BBBB0002"});
+    QVERIFY(second);
+    QTRY_COMPARE_WITH_TIMEOUT(window.deviceListBox->count(), 2, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 5000);
+    QCOMPARE(netsteps::listedDevices(window), (QStringList{"VANTORIK:CCCC0003", "VANTORIK:BBBB0002"}));
+    QCOMPARE(window.deviceAddresses(), (QStringList{NetLab::kRobotAddressC, NetLab::kRobotAddressB}));
+}
+
+void TestDiscovery::identifierCutAndForeignNamesSkipped() {
+    auto robot = startSim(lab.robotSideB(), {"--name", "VANTORIK-HEX", "--id", "ABCDEFGH1234"});
+    auto stranger = startSim(lab.robotSideC(), {"--name", "QUOLT", "--id", "12345678"});
+    QVERIFY(robot && stranger);
+    MainWindow window;
+    QVERIFY(!netsteps::scan(window).isEmpty());
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK-HEX:ABCDEFGH"});
+    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+}
+
+void TestDiscovery::malformedAndLateAnswers() {
+    MainWindow window;
+    QVERIFY(!netsteps::scan(window).isEmpty());  // nobody answers
+    QCOMPARE(window.deviceListBox->count(), 0);
+
+    // After the discovery the socket stays open: answers from many senders, some of them broken,
+    // arrive now. Each sender has an address of its own on the robots' side.
+    constexpr int kSenders = 40;
+    const QString b = lab.robotSideB();
+    for (int i = 0; i < kSenders; ++i)
+        QVERIFY(NetLab::ip(
+            {"-n", b, "addr", "add", QStringLiteral("192.168.77.%1/24").arg(100 + i), "dev", "eth0"}));
+    QList<std::shared_ptr<QUdpSocket>> senders;
+    onSide(b, [&senders] {
+        for (int i = 0; i < kSenders; ++i) {
+            auto socket = std::make_shared<QUdpSocket>();
+            QVERIFY(socket->bind(QHostAddress(QStringLiteral("192.168.77.%1").arg(100 + i)), 0));
+            senders.append(socket);
+        }
+    });
+    const QHostAddress app(QString(NetLab::kAppAddress));
+    auto send = [&](int sender, const QByteArray& datagram) {
+        QCOMPARE(senders.at(sender)->writeDatagram(datagram, app, 9025), qint64(datagram.size()));
+    };
+    // One sender at a time, each checked before the next, so that no queue on the way overflows;
+    // a broken datagram is known to be handled once a later one from the same path is listed.
+    QStringList expected{"VANTORIK:HHHHHHHH"};
+    QStringList addresses{"192.168.77.103"};
+    send(3, "VANTORIK:" + QByteArray(64000, 'H'));  // huge and well formed: listed, cut
+    QTRY_COMPARE(netsteps::listedDevices(window), expected);
+    send(0, "VANTORIK\xff\xfe:12345678");  // not UTF-8
+    send(1, "VANTORIK 12345678");          // no ":"
+    send(2, QByteArray(65000, '\xff'));    // huge and not UTF-8
+    for (int i = 4; i < kSenders; ++i) {
+        const QByteArray answer = "VANTORIK:ID" + QByteArray::number(i).rightJustified(6, '0');
+        send(i, answer);
+        send(i, answer);  // the second answer of a sender changes nothing
+        expected.append(QString::fromLatin1(answer));
+        addresses.append(QStringLiteral("192.168.77.%1").arg(100 + i));
+        QTRY_COMPARE(netsteps::listedDevices(window), expected);
+    }
+    send(0, "VANTORIK:LATE0000:extra");  // a sender whose earlier datagram was broken
+    expected.append("VANTORIK:LATE0000");
+    addresses.append("192.168.77.100");
+    QTRY_COMPARE(netsteps::listedDevices(window), expected);
+    QCOMPARE(window.deviceAddresses(), addresses);
+}
+
+void TestDiscovery::refusedWhileSerialPortIsOpen() {
+    PtyDevice cable;
+    QString error;
+    QVERIFY2(cable.open(&error), qPrintable(error));
+    MainWindow window;
+    netsteps::setLanguage(window, QStringLiteral("en"));
+    window.serialPort()->setPortName(cable.slavePath());
+    QVERIFY2(window.serialPort()->open(&error), qPrintable(error));
+    window.deviceListBox->addItem(QStringLiteral("VANTORIK:KEEPME00"));
+    const QString tip =
+        LanguageTool::getTranslateStr(QStringLiteral("en"), QStringLiteral("disconnect_serial"));
+
+    for (QPushButton* button : {window.scanBtn, window.wifiConnectBtn}) {
+        window.toast()->showText(QStringLiteral("success"), QStringLiteral("before"));
+        button->click();
+        QCOMPARE(window.toast()->kind(), QString());
+        QCOMPARE(window.toast()->text(), tip);
+        QVERIFY(window.scanBtn->isEnabled());
+        QVERIFY(window.wifiConnectBtn->isEnabled());
+        QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:KEEPME00"});
+        QVERIFY(!window.isWifiConnected());
+    }
+    window.serialPort()->close();
+}
+
+void TestDiscovery::closingDuringScanEndsPromptly() {
+    auto window = std::make_unique<MainWindow>();
+    netsteps::setLanguage(*window, QStringLiteral("en"));
+    window->show();
+    window->scanBtn->click();
+    QVERIFY(!window->scanBtn->isEnabled());
+    // A few requests into the discovery.
+    QTRY_COMPARE(window->scanBtn->text(), QStringLiteral("Scanning.."));
+    QElapsedTimer clock;
+    clock.start();
+    window->close();
+    window.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+QTEST_MAIN(TestDiscovery)
+#include "test_discovery.moc"
