@@ -1,23 +1,6 @@
 #include "offsetslider.h"
 
-namespace {
-
-const char* const kStyle =
-    "QSlider { background: transparent; }"
-    "QSlider::groove:horizontal { border: 0px solid #fff; }"
-    "QSlider::sub-page:horizontal { background: rgb(0, 0, 0); border-radius: 2px;"
-    " margin-top: 8px; margin-bottom: 8px; margin-left: 3px; }"
-    "QSlider::add-page:horizontal { background: rgb(150, 150, 150); border: 0px solid #777;"
-    " border-radius: 2px; margin-top: 8px; margin-bottom: 8px; margin-right: 3px; }"
-    "QSlider::handle:horizontal { background: rgb(193, 204, 208); width: 14px;"
-    " border: 1px solid rgb(255, 255, 255); border-radius: 8px; margin-top: 1px; margin-bottom: 1px; }"
-    "QSlider::handle:horizontal:hover { background: rgb(252, 181, 52); width: 14px;"
-    " border: 1px solid rgb(255, 255, 255); border-radius: 8px; margin-top: 1px; margin-bottom: 1px; }";
-
-}  // namespace
-
-OffsetSlider::OffsetSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
-    setSingleStep(1);
+OffsetSlider::OffsetSlider(QWidget* parent) : Slider(parent) {
     setPageStep(1);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(styleWithGround(QStringLiteral("QSlider { background: transparent; }")));
 }

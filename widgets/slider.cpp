@@ -2,8 +2,7 @@
 
 namespace {
 
-const char* const kStyle =
-    "QSlider { background: white; border-radius: 8px; }"
+const char* const kHandleAndBars =
     "QSlider::groove:horizontal { border: 0px solid #fff; }"
     "QSlider::sub-page:horizontal { background: rgb(0, 0, 0); border-radius: 2px;"
     " margin-top: 8px; margin-bottom: 8px; margin-left: 3px; }"
@@ -19,5 +18,9 @@ const char* const kStyle =
 Slider::Slider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
     setSingleStep(1);
     setPageStep(10);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(styleWithGround(QStringLiteral("QSlider { background: white; border-radius: 8px; }")));
+}
+
+QString Slider::styleWithGround(const QString& groundRule) {
+    return groundRule + QLatin1String(kHandleAndBars);
 }

@@ -6,4 +6,8 @@ class Slider : public QSlider {
     Q_OBJECT
 public:
     explicit Slider(QWidget* parent = nullptr);
+
+protected:
+    // The slider's handle and bars on the given ground (the rule for the slider itself).
+    static QString styleWithGround(const QString& groundRule);
 };
