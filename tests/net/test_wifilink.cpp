@@ -1,0 +1,313 @@
+// The WiFi connection with the real main window inside a private network of namespaces, against
+// the virtual robot found by discovery: the connected state, live control over TCP, battery
+// reports, the robot closing or talking nonsense, a robot that never accepts, and the exclusions
+// between WiFi, the serial link and the editor.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QNetworkDatagram>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUdpSocket>
+#include <QtTest>
+#include <memory>
+
+#include "actioneditdlg.h"
+#include "clientsocket.h"
+#include "languagetool.h"
+#include "mainwindow.h"
+#include "netlab.h"
+#include "netsim.h"
+#include "netsteps.h"
+#include "toasttip.h"
+#include "tracecapture.h"
+
+namespace {
+
+QString en(const char* key) {
+    return LanguageTool::getTranslateStr(QStringLiteral("en"), QLatin1String(key));
+}
+
+bool showsImage(const QLabel* label, const QString& path) {
+    return label->pixmap() && label->pixmap()->toImage() == QPixmap(path).toImage();
+}
+
+// A robot that answers discovery but whose TCP port never accepts: its only queue place is taken,
+// so every further SYN is dropped. Must be made on the robot's side of the network.
+struct DeafRobot {
+    QUdpSocket discovery;
+    int listener = -1;
+    int filler = -1;
+
+    bool open() {
+        if (!discovery.bind(QHostAddress::AnyIPv4, 9027)) return false;
+        QObject::connect(&discovery, &QUdpSocket::readyRead, &discovery, [this] {
+            while (discovery.hasPendingDatagrams()) {
+                const QNetworkDatagram request = discovery.receiveDatagram();
+                discovery.writeDatagram("VANTORIK:DEAF0000", request.senderAddress(),
+                                        static_cast<quint16>(request.senderPort()));
+            }
+        });
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(9023);
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        const int reuse = 1;  // the previous robot's port may still be waiting out its close
+        ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+        if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) < 0 ||
+            ::listen(listener, 0) < 0)
+            return false;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        return ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+
+    ~DeafRobot() {
+        if (filler >= 0) ::close(filler);
+        if (listener >= 0) ::close(listener);
+    }
+};
+
+}  // namespace
+
+class TestWifiLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void connectShowsStateAndDisconnectReturnsToIdle();
+    void liveControlGoesOverTcpFramed();
+    void batteryReportsShowTheVoltage();
+    void robotTalkingNonsenseEndsReceptionOnly();
+    void robotClosingReturnsToIdle();
+    void robotThatNeverAcceptsGivesUpQuietly();
+    void connectedWifiRefusesSerialScanAndEditor();
+    void connectingClosesTheEditor();
+    void closingWhileConnectedEndsPromptly();
+
+private:
+    // Starts the robot on side B, makes the window find it and connect to it.
+    bool connectToRobot(const QStringList& simArgs = {});
+
+    NetLab lab;
+    std::unique_ptr<NetSim> robot;
+    std::unique_ptr<MainWindow> window;
+};
+
+void TestWifiLink::initTestCase() {
+    QString why;
+    if (!lab.create(&why)) QSKIP(qPrintable(why));
+    QVERIFY(lab.enter(lab.appSide()));
+    // From here on, a broadcast can reach nothing but the lab.
+    QStringList seen = NetLab::visibleInterfaces();
+    seen.sort();
+    QCOMPARE(seen, (QStringList{"br0", "lo", "vb", "vc"}));
+}
+
+void TestWifiLink::cleanupTestCase() { lab.destroy(); }
+
+void TestWifiLink::cleanup() {
+    window.reset();
+    robot.reset();
+}
+
+bool TestWifiLink::connectToRobot(const QStringList& simArgs) {
+    robot = std::make_unique<NetSim>();
+    QString error;
+    if (!robot->start(lab.robotSideB(), QStringList{"--battery-interval", "0"} + simArgs, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    window = std::make_unique<MainWindow>();
+    netsteps::setLanguage(*window, QStringLiteral("en"));
+    if (netsteps::scan(*window).isEmpty() || window->deviceListBox->count() != 1) return false;
+    window->wifiConnectBtn->click();
+    return window->isWifiConnected();
+}
+
+void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
+    TraceCapture trace;
+    QVERIFY(connectToRobot({"--id", "ABCDEFGH1234"}));
+    MainWindow& w = *window;
+    QCOMPARE(netsteps::listedDevices(w), QStringList{"VANTORIK:ABCDEFGH"});
+    QCOMPARE(w.connectedDeviceId(), QStringLiteral("ABCDEFGH"));
+    QCOMPARE(w.connectedDeviceIp(), QString(NetLab::kRobotAddressB));
+    QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
+    QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/connect.png")));
+    QCOMPARE(w.deviceIPLabel->text(), QString(NetLab::kRobotAddressB));
+    QVERIFY(w.clientSocket()->recvFlag);
+    QVERIFY(trace.lines().contains(QStringLiteral("device ip:192.168.77.2")));
+    QVERIFY(trace.lines().contains(QStringLiteral("device id:ABCDEFGH")));
+
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.isWifiConnected());
+    QVERIFY(!w.clientSocket()->recvFlag);
+    QVERIFY(!w.clientSocket()->isConnected());
+    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
+    QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")));
+    QCOMPARE(w.deviceIPLabel->text(), QString());
+    QCOMPARE(w.deviceListBox->count(), 0);
+    QVERIFY(w.deviceAddresses().isEmpty());
+    QVERIFY(w.scanBtn->isEnabled());
+    QTRY_VERIFY(robot->errorOutput().contains("closed"));
+
+    // With the list empty the button does nothing; a new discovery finds the robot again.
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.isWifiConnected());
+    QVERIFY(!netsteps::scan(w).isEmpty());
+    w.wifiConnectBtn->click();
+    QVERIFY(w.isWifiConnected());
+}
+
+void TestWifiLink::liveControlGoesOverTcpFramed() {
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    QTest::mousePress(w.turnLeftBtn, Qt::LeftButton);
+    QTest::mouseRelease(w.turnLeftBtn, Qt::LeftButton);
+    w.zMoveSlider->setValue(10);
+    w.zRotateSlider->setValue(-5);
+    w.attentionBtn->click();
+    const QByteArray expected = "C|0|0|1&C|0|0|0&F|0|0|0|0|0|10&F|-5|0|0|0|0|10&F|0|0|0|0|0|0&";
+    QTRY_COMPARE(robot->tcpWire(), expected);
+}
+
+void TestWifiLink::batteryReportsShowTheVoltage() {
+    QVERIFY(connectToRobot({"--battery-interval", "50", "--battery-mv", "8100"}));
+    QTRY_COMPARE(window->voltageLabel->text(), QStringLiteral("8.1V"));
+    robot->command(QStringLiteral("battery 6950"));
+    QTRY_COMPARE(window->voltageLabel->text(), QStringLiteral("7.0V"));
+}
+
+void TestWifiLink::robotTalkingNonsenseEndsReceptionOnly() {
+    TraceCapture trace;
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    // A report in two pieces is not a report: each piece is read on its own.
+    robot->command(QStringLiteral("say A|7"));
+    QTRY_VERIFY(trace.lines().contains(QStringLiteral("统一处理接收信息：A|7")));
+    robot->command(QStringLiteral("say 300&"));
+    QTRY_VERIFY(trace.lines().contains(QStringLiteral("统一处理接收信息：300&")));
+    robot->command(QStringLiteral("say A|7300&"));
+    QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("7.3V"));
+
+    robot->command(QStringLiteral("say A|\\xff\\xfe&"));
+    QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size(), 1);
+    robot->command(QStringLiteral("say A|8400&"));
+    // Still connected and still sending, but nothing more is read.
+    w.attentionBtn->click();
+    QTRY_COMPARE(robot->tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
+    QVERIFY(w.isWifiConnected());
+    QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
+    QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.3V"));
+}
+
+void TestWifiLink::robotClosingReturnsToIdle() {
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    robot->command(QStringLiteral("close-tcp"));
+    QTRY_VERIFY(!w.isWifiConnected());
+    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
+    QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")));
+    QCOMPARE(w.deviceIPLabel->text(), QString());
+    QCOMPARE(w.deviceListBox->count(), 0);
+    QVERIFY(w.deviceAddresses().isEmpty());
+    QVERIFY(w.scanBtn->isEnabled());
+    QVERIFY(!w.clientSocket()->isConnected());
+    // Sending after the end goes nowhere and hurts nothing.
+    w.attentionBtn->click();
+    QCOMPARE(robot->tcpWire(), QByteArray());
+}
+
+void TestWifiLink::robotThatNeverAcceptsGivesUpQuietly() {
+    TraceCapture trace;
+    DeafRobot deaf;
+    QVERIFY(lab.enter(lab.robotSideB()));
+    const bool opened = deaf.open();
+    QVERIFY(lab.enter(lab.appSide()));
+    QVERIFY(opened);
+
+    window = std::make_unique<MainWindow>();
+    MainWindow& w = *window;
+    netsteps::setLanguage(w, QStringLiteral("en"));
+    QVERIFY(!netsteps::scan(w).isEmpty());
+    QCOMPARE(netsteps::listedDevices(w), QStringList{"VANTORIK:DEAF0000"});
+    QSignalSpy toasts(w.toast(), &ToastTip::shown);
+    QElapsedTimer clock;
+    clock.start();
+    w.wifiConnectBtn->click();
+    const qint64 elapsed = clock.elapsed();
+    QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+    QVERIFY(!w.isWifiConnected());
+    QCOMPARE(toasts.count(), 0);
+    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
+    QCOMPARE(w.deviceIPLabel->text(), QString());
+    QCOMPARE(netsteps::listedDevices(w), QStringList{"VANTORIK:DEAF0000"});  // may be tried again
+    QCOMPARE(trace.linesStartingWith(QStringLiteral("Error connecting to server: ")),
+             QStringList{QStringLiteral("Error connecting to server: Connection timed out")});
+}
+
+void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    w.tabWidget->setCurrentIndex(1);
+
+    w.comConnectBtn->click();
+    QCOMPARE(w.toast()->kind(), QString());
+    QCOMPARE(w.toast()->text(), en("disconnect_wifi"));
+    QVERIFY(!w.serialPort()->isOpen());
+
+    w.toast()->showText(QStringLiteral("success"), QStringLiteral("before"));
+    w.scanBtn->click();
+    QCOMPARE(w.toast()->kind(), QString());
+    QCOMPARE(w.toast()->text(), en("disconnect_wifi"));
+    QVERIFY(w.scanBtn->isEnabled());
+    QCOMPARE(w.deviceListBox->count(), 1);
+
+    w.tabWidget->setCurrentIndex(2);
+    QCOMPARE(w.toast()->text(), en("not_support_wifi_mode"));
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    QVERIFY(!w.editorDialog()->isVisible());
+    QVERIFY(w.isWifiConnected());
+}
+
+void TestWifiLink::connectingClosesTheEditor() {
+    robot = std::make_unique<NetSim>();
+    QString error;
+    QVERIFY2(robot->start(lab.robotSideB(), {"--battery-interval", "0"}, &error), qPrintable(error));
+    window = std::make_unique<MainWindow>();
+    MainWindow& w = *window;
+    w.show();
+    QVERIFY(!netsteps::scan(w).isEmpty());
+    w.tabWidget->setCurrentIndex(1);
+    w.tabWidget->setCurrentIndex(2);  // opens the editor, the tabs stay on 1
+    QTRY_VERIFY(w.editorDialog()->isVisible());
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+
+    w.wifiConnectBtn->click();
+    QVERIFY(w.isWifiConnected());
+    QVERIFY(!w.editorDialog()->isVisible());
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+}
+
+void TestWifiLink::closingWhileConnectedEndsPromptly() {
+    QVERIFY(connectToRobot({"--battery-interval", "20", "--battery-mv", "8800"}));
+    window->show();
+    QTRY_COMPARE(window->voltageLabel->text(), QStringLiteral("8.8V"));
+    QElapsedTimer clock;
+    clock.start();
+    window->close();
+    window.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY(robot->errorOutput().contains("closed"));
+}
+
+QTEST_MAIN(TestWifiLink)
+#include "test_wifilink.moc"
