@@ -32,6 +32,7 @@ private slots:
     void robotsListedInOrderOfFirstAnswer();
     void identifierCutAndForeignNamesSkipped();
     void malformedAndLateAnswers();
+    void withoutLocalAddressDiscoveryStillWorks();
     void refusedWhileSerialPortIsOpen();
     void closingDuringScanEndsPromptly();
 
@@ -236,6 +237,37 @@ void TestDiscovery::malformedAndLateAnswers() {
     addresses.append("192.168.77.100");
     QTRY_COMPARE(netsteps::listedDevices(window), expected);
     QCOMPARE(window.deviceAddresses(), addresses);
+}
+
+void TestDiscovery::withoutLocalAddressDiscoveryStillWorks() {
+    // The scratch side has only 10.0.0.5, joined to a robot at 10.0.0.6 on side C.
+    QString error;
+    QVERIFY2(lab.resetScratch(&error), qPrintable(error));
+    const QString d = lab.scratchSide(), c = lab.robotSideC();
+    for (const QString& command :
+         {QStringLiteral("-n %1 link add e1 type veth peer name e9 netns %2").arg(d, c),
+          QStringLiteral("-n %1 addr add 10.0.0.5/24 broadcast + dev e1").arg(d),
+          QStringLiteral("-n %1 link set e1 up").arg(d),
+          QStringLiteral("-n %1 route add default dev e1").arg(d),
+          QStringLiteral("-n %1 addr add 10.0.0.6/24 broadcast + dev e9").arg(c),
+          QStringLiteral("-n %1 link set e9 up").arg(c)})
+        QVERIFY2(NetLab::ip(command.split(' '), &error), qPrintable(error));
+    auto robot = startSim(c, {"--id", "NOLOCAL1"});
+    QVERIFY(robot);
+    QString local;
+    QStringList listed, addresses;
+    onSide(d, [&] {
+        MainWindow window;
+        local = window.localAddress();
+        QVERIFY(!netsteps::scan(window).isEmpty());
+        listed = netsteps::listedDevices(window);
+        addresses = window.deviceAddresses();
+    });
+    QCOMPARE(local, QString());
+    QCOMPARE(listed, QStringList{"VANTORIK:NOLOCAL1"});
+    QCOMPARE(addresses, QStringList{"10.0.0.6"});
+    robot.reset();
+    QVERIFY(lab.resetScratch());  // takes the pair, and with it the end on side C, away
 }
 
 void TestDiscovery::refusedWhileSerialPortIsOpen() {
