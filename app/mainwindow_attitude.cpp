@@ -55,6 +55,9 @@ void MainWindow::attentionClicked() {
     verticalSlider->setValue(0);
     zMoveSlider->setValue(0);
     zRotateSlider->setValue(0);
-    sendCmd(protocol::attentionCmd());
+    // Remember what the robot was told: otherwise a height that equals the one before the click
+    // (a page step on a slider goes straight back to it) would be taken for already sent.
+    attiPrevCmd = protocol::attentionCmd();
+    sendCmd(attiPrevCmd);
     noSendAttiFlag = false;
 }

@@ -1,19 +1,23 @@
 // Walking: the direction pad, the joystick, the turn buttons and the keys W, A, S, D, Q and E feed
 // one pair of speeds and one turning code. Keys are recorded by their events and evaluated by the
 // key scan on the tick; a walking message is sent only when its text changes.
-#include <QDateTime>
 #include <QDebug>
 #include <QKeyEvent>
+#include <chrono>
 
 #include "keydetect.h"
 #include "mainwindow.h"
 #include "protocol.h"
 #include "styles.h"
 
-
 namespace {
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+// A steady clock: a wall clock set back while a key is up would keep the key "held" for as long
+// as the clock went back, and the robot walking with it.
+qint64 nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 // The key that cancels `key` on its axis.
 QString oppositeKey(const QString& key) {
@@ -44,11 +48,20 @@ void MainWindow::handleControlPressed(int index) {
     qDebug() << "handleControlPressed:" << index;
     orientionIndex = index;
     switch (index) {
-        case 1: ySpeed = xySpeedMax; break;
-        case 2: ySpeed = -xySpeedMax; break;
-        case 3: xSpeed = -xySpeedMax; break;
-        case 4: xSpeed = xySpeedMax; break;
-        default: break;
+        case 1:
+            ySpeed = xySpeedMax;
+            break;
+        case 2:
+            ySpeed = -xySpeedMax;
+            break;
+        case 3:
+            xSpeed = -xySpeedMax;
+            break;
+        case 4:
+            xSpeed = xySpeedMax;
+            break;
+        default:
+            break;
     }
     sendMoveCmd();
 }
@@ -118,7 +131,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
             detect = new KeyDetect(key);
             pressedKeys.append(detect);
         }
-        detect->keyPressedTime = nowMs();
+        detect->pressAt(nowMs());
     }
     event->accept();
 }
@@ -137,7 +150,7 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
             detect = new KeyDetect(key);
             pressedKeys.append(detect);
         }
-        detect->keyReleaseTime = nowMs();
+        detect->releaseAt(nowMs());
     }
     event->accept();
 }
@@ -158,24 +171,35 @@ void MainWindow::keyScan() {
 }
 
 void MainWindow::handleKeyRelease(const QStringList& keys) {
-    if (tabWidget->currentIndex() != 0) return;
+    // A key that started a walk on this tab may be let go after another tab was chosen; the
+    // walk it started must still end there, or the robot would walk on with nothing held.
+    const bool onWalkingTab = tabWidget->currentIndex() == 0;
+    bool movementKeyReleased = false;
     for (const QString& key : keys) {
         if (key == "A" || key == "D") {
             xSpeed = 0;
             orientionView->setBtnStatusByKey(key, false);
+            movementKeyReleased = true;
         } else if (key == "W" || key == "S") {
             ySpeed = 0;
             orientionView->setBtnStatusByKey(key, false);
+            movementKeyReleased = true;
         } else if (key == "Q" || key == "E") {
             rotateValue = 0;
         }
         setShortCutBtnStyle(key == "Q" ? 0 : 1, false);
     }
-    // A diagonal at half speed that loses one of its keys returns to full speed on the other axis.
-    if (xSpeed == 0 && ySpeed != 0)
-        ySpeed *= 2;
-    else if (xSpeed != 0 && ySpeed == 0)
-        xSpeed *= 2;
+    // A diagonal at half speed that loses one of its keys returns to full speed on the other
+    // axis. An unrelated key (Shift, a letter) must not double a speed that the pad or the
+    // joystick gave, so double only when the release touched walking by key, and only here,
+    // where the press handling of the same scan then sets the speeds of the keys still held.
+    const bool keyStillWalks = isKeyHeld("W") || isKeyHeld("S") || isKeyHeld("A") || isKeyHeld("D");
+    if (onWalkingTab && (movementKeyReleased || keyStillWalks)) {
+        if (xSpeed == 0 && ySpeed != 0)
+            ySpeed *= 2;
+        else if (xSpeed != 0 && ySpeed == 0)
+            xSpeed *= 2;
+    }
     sendMoveCmd();
 }
 
@@ -195,11 +219,11 @@ void MainWindow::handleKeyPress() {
         if (key == "W" || key == "S" || key == "A" || key == "D") {
             orientionView->setBtnStatusByKey(key, true);
             padShowsKeys = true;
-        }
-        else if (key == "Q")
+        } else if (key == "Q") {
             setShortCutBtnStyle(0, true);
-        else if (key == "E")
+        } else if (key == "E") {
             setShortCutBtnStyle(1, true);
+        }
     }
 }
 
@@ -262,5 +286,6 @@ void MainWindow::setShortCutBtnStyle(int index, bool pressed) {
     if (held == shortCutHeld) return;
     shortCutHeld = held;
     for (int i = 0; i < controlBtns.size(); ++i)
-        controlBtns.at(i)->setStyleSheet(QLatin1String(i == held ? styles::kOrangeButtonPressed : styles::kOrangeButton));
+        controlBtns.at(i)->setStyleSheet(
+            QLatin1String(i == held ? styles::kOrangeButtonPressed : styles::kOrangeButton));
 }
