@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 
 namespace styles {
 
@@ -35,6 +36,10 @@ const char* const kComboList =
 void applyComboStyle(QComboBox* box) {
     box->setStyleSheet(QLatin1String(kComboBox));
     box->view()->setStyleSheet(QLatin1String(kComboList));
+    // A styled combo box draws its entries like menu items in the box's own colours, white on the
+    // white list; a styled item delegate takes the list's black text instead.
+    if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))
+        box->setItemDelegate(new QStyledItemDelegate(box));
 }
 
 }  // namespace styles

@@ -13,7 +13,8 @@ extern const char* const kOrangeButtonPressed;
 extern const char* const kComboBox;
 
 // Applies kComboBox, and gives the drop-down list its own sheet: the window's sheet colours every
-// widget's background, and only a sheet on the list itself is nearer than that.
+// widget's background, and only a sheet on the list itself is nearer than that. The entries are
+// drawn by a styled item delegate, the only kind that follows the list's sheet.
 void applyComboStyle(QComboBox* box);
 
 }  // namespace styles

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QtTest>
 #include <memory>
@@ -63,6 +65,18 @@ QImage picture(const char* path) { return QPixmap(QString::fromLatin1(path)).toI
 
 const QString kSpecial = QStringLiteral("ID:");
 
+// The main window's sheet, which reaches the editor as its child.
+const char* const kMainSheet =
+    "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;";
+
+// Whether any pixel of the area stands out from the dark ground by this much lightness.
+bool hasPixelLighterThan(const QImage& image, const QRect& area, int lightness) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).lightness() > lightness) return true;
+    return false;
+}
+
 }  // namespace
 
 class TestActionEditDlg : public QObject {
@@ -72,6 +86,8 @@ private slots:
     void formDefaults();
     void servoCardsOverRobot();
     void slotSelector();
+    void slotListReadable();
+    void loopBoxVisibleOnDarkGround();
     void tableColumns();
     void onlyDurationColumnEdits();
     void rebuildIsNotAnEdit();
@@ -152,6 +168,51 @@ void TestActionEditDlg::slotSelector() {
     QCOMPARE(box->itemText(248), QStringLiteral("254"));
     for (const char* absent : {"0", "5", "255"}) QCOMPARE(box->findText(QLatin1String(absent)), -1);
     for (int i = 0; i < box->count(); ++i) QCOMPARE(box->itemText(i).toInt(), 6 + i);
+}
+
+// Every entry of the open slot list shows dark text on the white list, not only the current one.
+void TestActionEditDlg::slotListReadable() {
+    QWidget mainWindow;
+    mainWindow.setStyleSheet(QLatin1String(kMainSheet));
+    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QComboBox* box = dlg.comboBox_action;
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+
+    const QImage image = view->viewport()->grab().toImage();
+    const QRect entry = view->visualRect(box->model()->index(1, 0)) & image.rect();
+    QVERIFY(!entry.isEmpty());
+    QCOMPARE(image.pixelColor(entry.right() - 2, entry.center().y()), QColor(Qt::white));
+    int dark = 0;
+    for (int y = entry.top(); y <= entry.bottom(); ++y)
+        for (int x = entry.left(); x <= entry.right(); ++x)
+            if (image.pixelColor(x, y).lightness() < 100) ++dark;
+    QVERIFY2(dark > 0, "the entry \"7\" draws no dark text");
+    box->hidePopup();
+}
+
+// The loop box must show where to click on the editor's dark ground, and whether it is ticked.
+void TestActionEditDlg::loopBoxVisibleOnDarkGround() {
+    QWidget mainWindow;
+    mainWindow.setStyleSheet(QLatin1String(kMainSheet));
+    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QCheckBox* box = dlg.checkBox;
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QVERIFY(!indicator.isEmpty());
+
+    const QImage unchecked = box->grab().toImage().copy(indicator);
+    QVERIFY(hasPixelLighterThan(unchecked, unchecked.rect(), 180));
+    box->setChecked(true);
+    const QImage checked = box->grab().toImage().copy(indicator);
+    QVERIFY(checked != unchecked);
+    QVERIFY(hasPixelLighterThan(checked, checked.rect(), 180));
 }
 
 void TestActionEditDlg::tableColumns() {
