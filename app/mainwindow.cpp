@@ -69,6 +69,7 @@ void MainWindow::initVaries() {
     checkComCnt = 0;
     lan = QStringLiteral("en");
     toolTip = new ToastTip();
+    toolTip->setHostWindow(this);
     wifiIsConnect = false;
     devices.clear();
     scanSocket = nullptr;

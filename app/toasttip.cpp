@@ -1,9 +1,12 @@
 #include "toasttip.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 #include <cmath>
 
@@ -53,6 +56,49 @@ std::array<int, ToastTip::kShadowCount> ToastTip::shadowAlphas() {
 
 QString ToastTip::text() const { return tipLabel->text(); }
 
+void ToastTip::setHostWindow(QWidget* window) { hostWindow = window ? window->window() : nullptr; }
+
+QWidget* ToastTip::placementWindow() const {
+    auto usable = [this](QWidget* widget) -> QWidget* {
+        if (!widget) return nullptr;
+        QWidget* window = widget->window();
+        if (window == this || qobject_cast<ToastTip*>(window)) return nullptr;
+        if (!window->isVisible() || window->isMinimized()) return nullptr;
+        return window;
+    };
+    if (QWidget* window = usable(hostWindow)) return window;
+    // A window that owns no host link still asks through its own signal, which names it.
+    if (QWidget* window = usable(qobject_cast<QWidget*>(sender()))) return window;
+    if (QWidget* window = usable(QApplication::activeWindow())) return window;
+    return usable(QApplication::widgetAt(QCursor::pos()));
+}
+
+void ToastTip::placeOverHost() {
+    QPoint centre;
+    QScreen* screen = nullptr;
+    if (QWidget* window = placementWindow()) {
+        const QRect frame = window->frameGeometry();
+        centre = frame.center();
+        screen = QGuiApplication::screenAt(centre);
+        if (!screen) screen = window->screen();
+    } else {
+        screen = QGuiApplication::screenAt(QCursor::pos());
+        if (!screen) screen = QGuiApplication::primaryScreen();
+        if (screen) centre = screen->availableGeometry().center();
+    }
+    QRect frame(QPoint(0, 0), size());
+    frame.moveCenter(centre);
+    if (screen) {
+        // A window dragged half off the screen must not take its message along.
+        const QRect area = screen->availableGeometry();
+        if (frame.right() > area.right()) frame.moveRight(area.right());
+        if (frame.bottom() > area.bottom()) frame.moveBottom(area.bottom());
+        if (frame.left() < area.left()) frame.moveLeft(area.left());
+        if (frame.top() < area.top()) frame.moveTop(area.top());
+    }
+    move(frame.topLeft());
+}
+
 void ToastTip::showText(const QString& kind, const QString& text) {
     if (isShow) {
         close();
@@ -64,6 +110,7 @@ void ToastTip::showText(const QString& kind, const QString& text) {
     statusImg->setPixmap(QPixmap(lastImagePath));
     tipLabel->setText(text);
     adjustSize();
+    placeOverHost();
     isShow = true;
     show();
     timer->start(kShowMs);

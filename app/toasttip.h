@@ -2,6 +2,7 @@
 // The transient message popup of a window: a picture of the message's kind and one line of text,
 // shown for two seconds over a soft shadow. A new message replaces the one on screen at once.
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <array>
 
@@ -19,6 +20,12 @@ public:
 
     // kind "success" and "error" pick their own picture; any other kind shows the information one.
     void showText(const QString& kind, const QString& text);
+    // The window whose messages this popup shows; each message appears centred over it. Without
+    // one (or while it is hidden or minimised), the window of the widget whose signal asked for the
+    // message, the active window, the window under the mouse pointer, or else the middle of the
+    // screen. The popup has no parent, so the windowing system would otherwise place it, and
+    // without a window manager that is the screen's top-left corner.
+    void setHostWindow(QWidget* window);
     void timeOutSignal();
 
     // The message last shown (it stays readable after the popup has gone).
@@ -43,6 +50,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QWidget* placementWindow() const;
+    void placeOverHost();
+
+    QPointer<QWidget> hostWindow;
     QString lastKind;
     QString lastImagePath;
 };

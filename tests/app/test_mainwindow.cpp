@@ -1,5 +1,5 @@
-// The main window's shell: language switch both ways, tab rules, display scale factor, the tick
-// and a prompt end on close.
+// The main window's shell: language switch both ways, tab rules, display scale factor, the tick,
+// where its messages appear, and a prompt end on close.
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,7 +11,9 @@
 #include "dpiscaling.h"
 #include "languagetool.h"
 #include "mainwindow.h"
+#include "portlist.h"
 #include "tick.h"
+#include "toasttip.h"
 
 namespace {
 
@@ -46,7 +48,9 @@ private slots:
     void voltageTextFromReports_data();
     void voltageTextFromReports();
     void tickStopsAndArmsNothingAfterStop();
+    void messageAppearsOverTheWindow();
     void closeEndsPromptly();
+    void closeHidesTheEditorAndEndsTheProgram();
 };
 
 void MainWindowShell::scaleFactor_data() {
@@ -229,6 +233,67 @@ void MainWindowShell::closeEndsPromptly() {
     delete w;
     // The receive thread and the tick are joined on the way.
     QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+}
+
+void MainWindowShell::closeHidesTheEditorAndEndsTheProgram() {
+    auto* w = new MainWindow;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->tabWidget->setCurrentIndex(2);
+    QVERIFY(w->editorDialog()->isVisible());
+    // Neither the editor window nor a message still on screen may keep the program alive.
+    w->toast()->showText(QStringLiteral("info"), QStringLiteral("still showing"));
+
+    bool guardFired = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&guardFired] {
+        guardFired = true;
+        QCoreApplication::exit(1);
+    });
+    QTimer::singleShot(0, w, [w] { QTest::mouseClick(w->closeBtn, Qt::LeftButton); });
+    guard.start(5000);
+    QElapsedTimer t;
+    t.start();
+    // The event loop ends by itself once the main window is closed, as the program's does.
+    const int code = QApplication::exec();
+    guard.stop();
+    QVERIFY2(!guardFired, "the event loop kept running after the main window was closed");
+    QCOMPARE(code, 0);
+    QVERIFY(!w->isVisible());
+    QVERIFY(!w->editorDialog()->isVisible());
+    QVERIFY(!w->serialPort()->readerClaimed());
+    delete w;
+    QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+}
+
+void MainWindowShell::messageAppearsOverTheWindow() {
+    // A device that is no serial port: opening it fails with an error message.
+    portlist::setExtraPorts({QStringLiteral("/dev/null")});
+    MainWindow w;
+    // Placed so that the whole message fits the (small) test screen when centred over the window.
+    w.move(-200, -100);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mousePress(w.serialComboBox, Qt::LeftButton);
+    QTest::mouseRelease(w.serialComboBox, Qt::LeftButton);
+    w.serialComboBox->hidePopup();
+    w.serialComboBox->setCurrentIndex(w.serialComboBox->findText(QStringLiteral("/dev/null")));
+    QVERIFY(w.serialComboBox->currentIndex() >= 0);
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    portlist::setExtraPorts({});
+
+    ToastTip* toast = w.toast();
+    QVERIFY(toast->isVisible());
+    QCOMPARE(toast->kind(), QStringLiteral("error"));
+    const QPoint centre = toast->frameGeometry().center();
+    const QPoint expected = w.frameGeometry().center();
+    QVERIFY2((centre - expected).manhattanLength() <= 2,
+             qPrintable(QString("(%1, %2) instead of (%3, %4)")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(expected.x())
+                            .arg(expected.y())));
 }
 
 QTEST_MAIN(MainWindowShell)

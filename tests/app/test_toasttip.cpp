@@ -1,8 +1,9 @@
 // The message popup: the picture of each kind, two seconds on screen, replacement of a message
-// that is still showing, and its look.
+// that is still showing, its look, and where it appears.
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -23,6 +24,13 @@ public:
 
 QImage labelImage(const ToastTip& toast) { return toast.statusImg->pixmap(Qt::ReturnByValue).toImage(); }
 
+// A window that asks for its messages through a signal, as a window does from its worker threads.
+class Asker : public QWidget {
+    Q_OBJECT
+signals:
+    void ask(const QString& kind, const QString& text);
+};
+
 }  // namespace
 
 class TestToastTip : public QObject {
@@ -35,6 +43,8 @@ private slots:
     void newMessageReplacesShownOne();
     void shadowAlphas();
     void look();
+    void appearsOverTheWindowThatShowsIt_data();
+    void appearsOverTheWindowThatShowsIt();
 };
 
 void TestToastTip::kindChoosesPicture_data() {
@@ -155,6 +165,53 @@ void TestToastTip::look() {
     QCOMPARE(QColor(image.pixel(toast.width() - 13, midY)), QColor(Qt::white));
     QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(image.pixel(toast.width() - 1, toast.height() - 1)), 0);
+}
+
+void TestToastTip::appearsOverTheWindowThatShowsIt_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("overWindow");
+    QTest::newRow("host window") << "host" << true;
+    QTest::newRow("window whose signal asks") << "signal" << true;
+    QTest::newRow("active window") << "active" << true;
+    QTest::newRow("host hidden, no other window") << "hidden host" << false;
+    QTest::newRow("no window at all") << "none" << false;
+}
+
+void TestToastTip::appearsOverTheWindowThatShowsIt() {
+    QFETCH(QString, how);
+    QFETCH(bool, overWindow);
+    // Off the screen's middle, so that centred over it and centred on the screen differ.
+    Asker window;
+    window.setGeometry(40, 30, 360, 260);
+    if (how != "none") {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    ToastTip toast;
+    if (how == "host" || how == "hidden host") toast.setHostWindow(&window);
+    if (how == "hidden host") window.hide();
+    if (how == "active") {
+        QApplication::setActiveWindow(&window);
+        QTRY_VERIFY(window.isActiveWindow());
+    }
+    const QString text = "Saved";
+    if (how == "signal") {
+        connect(&window, &Asker::ask, &toast, &ToastTip::showText);
+        emit window.ask("success", text);
+    } else {
+        toast.showText("success", text);
+    }
+    QVERIFY(toast.isVisible());
+
+    const QPoint expected = overWindow ? window.frameGeometry().center()
+                                       : QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QPoint centre = toast.frameGeometry().center();
+    QVERIFY2((centre - expected).manhattanLength() <= 2,
+             qPrintable(QString("centre (%1, %2), expected (%3, %4)")
+                            .arg(centre.x())
+                            .arg(centre.y())
+                            .arg(expected.x())
+                            .arg(expected.y())));
 }
 
 QTEST_MAIN(TestToastTip)
