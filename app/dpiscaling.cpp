@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 QString scaleFactorText(double logicalDpi) {
     double factor = std::clamp(logicalDpi / 96.0, 1.0, 2.0);
@@ -25,8 +26,15 @@ void configure_dpi_scaling(int& argc, char** argv) {
         if (app->primaryScreen()) dpi = app->primaryScreen()->logicalDotsPerInch();
     } else if (!QCoreApplication::instance()) {
         // A short-lived application object only to read the screen; the real one is created
-        // after QT_SCALE_FACTOR is set, so that it scales the whole interface.
-        auto probe = std::make_unique<QGuiApplication>(argc, argv);
+        // after QT_SCALE_FACTOR is set, so that it scales the whole interface. The probe gets its
+        // own copy of the arguments: an application object takes the options it understands
+        // (-platform, -display, ...) out of the list, and the real one must still see them.
+        std::vector<QByteArray> copies(argv, argv + argc);
+        std::vector<char*> probeArgv;
+        for (QByteArray& arg : copies) probeArgv.push_back(arg.data());
+        probeArgv.push_back(nullptr);
+        int probeArgc = argc;
+        auto probe = std::make_unique<QGuiApplication>(probeArgc, probeArgv.data());
         if (probe->primaryScreen()) dpi = probe->primaryScreen()->logicalDotsPerInch();
     }
     const QString factor = scaleFactorText(dpi);
