@@ -1,6 +1,7 @@
 // The main window against the virtual robot on a pseudo-terminal: connecting, the battery
 // voltage, the exact bytes of sent messages, the device vanishing, a port held by another
-// program, and invalid bytes from the robot.
+// program, invalid bytes from the robot, and the robot's reports left to the editor while its
+// window is open.
 #include <QApplication>
 #include <QSignalSpy>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "actioneditdlg.h"
 #include "languagetool.h"
 #include "mainwindow.h"
 #include "portlist.h"
@@ -46,6 +48,7 @@ private slots:
     void busyPortShowsErrorToast();
     void invalidBytesAreDroppedAndReadingGoesOn();
     void noPortChosenDoesNothing();
+    void editorWindowPausesTheBatteryDisplay();
 
 private:
     std::unique_ptr<SimProcess> sim;
@@ -177,6 +180,27 @@ void SerialEndToEnd::noPortChosenDoesNothing() {
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
     QVERIFY(!w.serialPort()->isOpen());
     QCOMPARE(toasts.count(), 0);
+}
+
+void SerialEndToEnd::editorWindowPausesTheBatteryDisplay() {
+    MainWindow& w = *window;
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("7.5V"), 5000);
+
+    w.tabWidget->setCurrentIndex(2);
+    QVERIFY(w.editorDialog()->isVisible());
+    sim->command(QStringLiteral("battery 8000"));
+    // Reports go by every 200 ms; while the editor window is open they are the editor's to read.
+    QElapsedTimer open;
+    open.start();
+    while (open.elapsed() < 800) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.5V"));
+    }
+    w.editorDialog()->close();
+    QVERIFY(!w.editorDialog()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("8.0V"), 5000);
 }
 
 QTEST_MAIN(SerialEndToEnd)
