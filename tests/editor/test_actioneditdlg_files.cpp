@@ -169,6 +169,12 @@ void TestActionEditDlgFiles::tableFollowsList() {
     for (int r = 0; r < 3; ++r) icons += table->item(r, 0)->icon().isNull() ? 0 : 1;
     QCOMPARE(icons, 1);
     QCOMPARE(table->item(2, 0)->flags(), Qt::ItemIsEnabled);
+    QCOMPARE(table->item(2, 0)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    // The whole marked row is selected, and only it (the marker and number cells are not selectable).
+    QVERIFY(table->selectionModel()->isRowSelected(2, QModelIndex()));
+    const QModelIndexList selected = table->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.size(), table->columnCount() - 2);
+    for (const QModelIndex& index : selected) QCOMPARE(index.row(), 2);
 
     // A shorter list shrinks the table; the marker returns to row 0.
     dlg.actionsInfo = kTwo;
