@@ -83,6 +83,9 @@ bool LiveWindow::deactivate() {
     if (!other_) {
         other_ = std::make_unique<QWidget>();
         other_->resize(100, 100);
+        // Activated only by the call below: a platform that activates a window some time after
+        // showing it would otherwise take the activation back from the window under test.
+        other_->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     other_->show();
     QApplication::setActiveWindow(other_.get());
