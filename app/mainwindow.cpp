@@ -56,6 +56,10 @@ MainWindow::MainWindow() {
 
 MainWindow::~MainWindow() {
     stopBackground();
+    // The editor borrows comPort, a member that dies before the children do: end the editor (and
+    // its task thread) first.
+    delete dialog;
+    dialog = nullptr;
     qDeleteAll(pressedKeys);
     delete toolTip;
 }

@@ -90,6 +90,7 @@ void ActionEditDlg::initVaris() {
     actionsInfo.clear();
     runningOnline = false;
     toolTip = new ToastTip();
+    toolTip->setHostWindow(this);
     isResetting = false;
     isShowNormal = true;
     initServosAngle.clear();
