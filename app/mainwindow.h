@@ -124,6 +124,8 @@ private:
     int indexOfPressedKeys(const QString& key);
     void setShortCutBtnStyle(int index, bool pressed);
     void keyScan();
+    // Records a key event in pressedKeys (press or release), unless the key's opposite is held.
+    void trackKeyEvent(QKeyEvent* event, bool press);
     bool isKeyHeld(const QString& key);
 
     // Attitude control.

@@ -117,26 +117,11 @@ bool MainWindow::isKeyHeld(const QString& key) {
     return indexOfPressedKeys(key) >= 0;
 }
 
-void MainWindow::keyPressEvent(QKeyEvent* event) {
-    const QString key = event->text().toUpper();
-    if (detectExclude(key)) {
-        event->ignore();
-        return;
-    }
-    {
-        std::lock_guard<std::mutex> lock(pressedKeysMutex);
-        const int index = indexOfPressedKeys(key);
-        KeyDetect* detect = index >= 0 ? pressedKeys.at(index) : nullptr;
-        if (!detect) {
-            detect = new KeyDetect(key);
-            pressedKeys.append(detect);
-        }
-        detect->pressAt(nowMs());
-    }
-    event->accept();
-}
+void MainWindow::keyPressEvent(QKeyEvent* event) { trackKeyEvent(event, true); }
 
-void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+void MainWindow::keyReleaseEvent(QKeyEvent* event) { trackKeyEvent(event, false); }
+
+void MainWindow::trackKeyEvent(QKeyEvent* event, bool press) {
     const QString key = event->text().toUpper();
     if (detectExclude(key)) {
         event->ignore();
@@ -150,7 +135,10 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) {
             detect = new KeyDetect(key);
             pressedKeys.append(detect);
         }
-        detect->releaseAt(nowMs());
+        if (press)
+            detect->pressAt(nowMs());
+        else
+            detect->releaseAt(nowMs());
     }
     event->accept();
 }
