@@ -75,6 +75,13 @@ struct Pty {
     }
 };
 
+// The port opened on the robot's end of a fresh pseudo-terminal.
+bool openOn(const Pty& pty, SerialPort& port) {
+    if (!pty.ok()) return false;
+    port.setPortName(pty.path);
+    return port.open();
+}
+
 // Polls until `count` bytes have come or the deadline passes; a chunk may arrive over several polls.
 QByteArray pollFor(SerialPort& port, int count, int timeoutMs = 5000) {
     QByteArray out;
@@ -152,10 +159,8 @@ void TestSerialPort::opensWithRawLineSettings() {
 
 void TestSerialPort::writeSendsExactBytes() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
 
     const QByteArray walk = protocol::frame(protocol::walkCmd(0, 25, 0));
     QVERIFY(port.write(walk));
@@ -170,10 +175,8 @@ void TestSerialPort::writeSendsExactBytes() {
 
 void TestSerialPort::pollReturnsWhatTheRobotSent() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
 
     QVERIFY(pty.writeAll("A|7400&"));
     QCOMPARE(pollFor(port, 7), QByteArray("A|7400&"));
@@ -185,10 +188,8 @@ void TestSerialPort::pollReturnsWhatTheRobotSent() {
 
 void TestSerialPort::silentLinePollWaitsTheReadTimeout() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
     QElapsedTimer timer;
     timer.start();
     bool ok = false;
@@ -200,10 +201,8 @@ void TestSerialPort::silentLinePollWaitsTheReadTimeout() {
 
 void TestSerialPort::streamingDeviceCannotHoldOnePollForever() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
 
     std::atomic<bool> stop{false};
     std::thread robot([&] {
@@ -228,10 +227,8 @@ void TestSerialPort::streamingDeviceCannotHoldOnePollForever() {
 
 void TestSerialPort::vanishedDeviceFailsPromptlyAndNeverSpins() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
     pty.closeMaster();
 
     QElapsedTimer timer;
@@ -347,10 +344,8 @@ void TestSerialPort::secondPortObjectIsBusyUntilFirstCloses() {
 
 void TestSerialPort::concurrentWritersNeverInterleave() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
 
     constexpr int kWriters = 2;
     constexpr int kMessages = 300;
@@ -392,10 +387,8 @@ void TestSerialPort::concurrentWritersNeverInterleave() {
 
 void TestSerialPort::closeWhilePollingIsSafe() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
 
     std::atomic<bool> stop{false};
     std::atomic<int> polls{0};
@@ -445,10 +438,8 @@ void TestSerialPort::closeWhilePollingIsSafe() {
 
 void TestSerialPort::writeGivesUpWhenNobodyReads() {
     Pty pty;
-    QVERIFY(pty.ok());
     SerialPort port;
-    port.setPortName(pty.path);
-    QVERIFY(port.open());
+    QVERIFY(openOn(pty, port));
     // The master never reads, so the line fills up; the write must give up instead of holding the
     // lock (and so every other user of the port) for ever.
     QElapsedTimer timer;
