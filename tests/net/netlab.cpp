@@ -114,3 +114,19 @@ QStringList NetLab::visibleInterfaces() {
     for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) names.append(iface.name());
     return names;
 }
+
+bool NetLab::enterAppSideOnly(QString* why) {
+    if (!enter(appSide())) {
+        *why = QStringLiteral("could not enter the app's namespace");
+        return false;
+    }
+    QStringList seen = visibleInterfaces();
+    seen.sort();
+    const QStringList expected{"br0", "lo", "vb", "vc"};
+    if (seen != expected) {
+        *why = QStringLiteral("the app's namespace sees %1, not only %2")
+                   .arg(seen.join(','), expected.join(','));
+        return false;
+    }
+    return true;
+}

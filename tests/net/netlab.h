@@ -42,6 +42,10 @@ public:
     // Names of the interfaces the calling thread sees.
     static QStringList visibleInterfaces();
 
+    // Moves the calling thread into the app's side and checks that it sees nothing but the lab's
+    // interfaces, so that a broadcast from here can reach nothing else; false with the reason.
+    bool enterAppSideOnly(QString* why);
+
 private:
     bool addNamespace(const QString& name, QString* error);
 

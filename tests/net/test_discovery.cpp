@@ -52,11 +52,8 @@ private:
 void TestDiscovery::initTestCase() {
     QString why;
     if (!lab.create(&why)) QSKIP(qPrintable(why));
-    QVERIFY(lab.enter(lab.appSide()));
     // The one guard that matters: from here on, a broadcast can reach nothing but the lab.
-    QStringList seen = NetLab::visibleInterfaces();
-    seen.sort();
-    QCOMPARE(seen, (QStringList{"br0", "lo", "vb", "vc"}));
+    QVERIFY2(lab.enterAppSideOnly(&why), qPrintable(why));
 }
 
 void TestDiscovery::cleanupTestCase() { lab.destroy(); }

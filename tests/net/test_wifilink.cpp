@@ -105,11 +105,8 @@ private:
 void TestWifiLink::initTestCase() {
     QString why;
     if (!lab.create(&why)) QSKIP(qPrintable(why));
-    QVERIFY(lab.enter(lab.appSide()));
-    // From here on, a broadcast can reach nothing but the lab.
-    QStringList seen = NetLab::visibleInterfaces();
-    seen.sort();
-    QCOMPARE(seen, (QStringList{"br0", "lo", "vb", "vc"}));
+    // The one guard that matters: from here on, a broadcast can reach nothing but the lab.
+    QVERIFY2(lab.enterAppSideOnly(&why), qPrintable(why));
 }
 
 void TestWifiLink::cleanupTestCase() { lab.destroy(); }
