@@ -2,27 +2,35 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QObject>
 #include <QTest>
 
 #include "mainwindow.h"
 
 namespace netsteps {
 
-QStringList scan(MainWindow& window, qint64* elapsedMs) {
+QStringList scan(MainWindow& window, qint64* elapsedMs, const std::function<void()>& afterClick) {
     QStringList texts{window.scanBtn->text()};
+    bool over = false;
+    qint64 overAt = 0;
     QElapsedTimer clock;
+    // Queued behind the window's own handlers of the same signals, so each reads the text that
+    // the handler has just set.
+    QObject context;
+    QObject::connect(&window, &MainWindow::scaningSignal, &context,
+                     [&] { texts.append(window.scanBtn->text()); }, Qt::QueuedConnection);
+    QObject::connect(&window, &MainWindow::scanOverSignal, &context, [&] {
+        texts.append(window.scanBtn->text());
+        overAt = clock.elapsed();
+        over = true;
+    }, Qt::QueuedConnection);
     clock.start();
     window.scanBtn->click();
     if (window.scanBtn->isEnabled()) return texts;  // refused
-    while (clock.elapsed() < 10000) {
-        QTest::qWait(2);
-        if (texts.last() != window.scanBtn->text()) texts.append(window.scanBtn->text());
-        if (window.scanBtn->isEnabled()) {
-            if (elapsedMs) *elapsedMs = clock.elapsed();
-            return texts;
-        }
-    }
-    return {};
+    if (afterClick) afterClick();
+    if (!QTest::qWaitFor([&] { return over; }, 10000)) return {};
+    if (elapsedMs) *elapsedMs = overAt;
+    return texts;
 }
 
 QStringList listedDevices(MainWindow& window) {

@@ -2,14 +2,17 @@
 // Steps that several WiFi tests take with a main window inside the private network.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class MainWindow;
 
 namespace netsteps {
 
-// Clicks the scan button and runs the event loop until the discovery is over (the button enabled
-// again), recording every text the button shows, the first one included. Empty on time-out.
-QStringList scan(MainWindow& window, qint64* elapsedMs = nullptr);
+// Clicks the scan button and runs the event loop until the discovery is over, recording the
+// button's text before the click, after each progress step and at the end. `afterClick` runs
+// right after the click. Empty on time-out; only the first text when the scan was refused.
+QStringList scan(MainWindow& window, qint64* elapsedMs = nullptr,
+                 const std::function<void()>& afterClick = {});
 
 // The entries of the device list, in order.
 QStringList listedDevices(MainWindow& window);

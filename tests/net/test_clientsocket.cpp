@@ -279,14 +279,12 @@ void TestClientSocket::robotResetIsTracedWithoutEndingTheProgram() {
                          sizeof hard) == 0);
     link.peer->abort();
     // The first send may still be taken before the reset is known; the following ones fail.
-    QElapsedTimer clock;
-    clock.start();
-    while (trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty() &&
-           clock.elapsed() < 3000) {
-        link.client.send_message(QStringLiteral("C|0|25|0"));
-        QTest::qWait(10);
-    }
-    QVERIFY(!trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty());
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            link.client.send_message(QStringLiteral("C|0|25|0"));
+            return !trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty();
+        },
+        3000));
     // Whichever of the two threads meets the reset first takes its error: the reader then either
     // reports it or finds the connection at its end. Either way reception stops, once.
     QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size() + link.disconnects,

@@ -129,19 +129,14 @@ void TestDiscovery::scanTextsAndReturn() {
     QCOMPARE(window.scanBtn->text(), idle);
     window.deviceListBox->addItem(QStringLiteral("VANTORIK:OLDENTRY"));
 
-    QElapsedTimer clock;
-    clock.start();
-    window.scanBtn->click();
-    // The list is emptied and both buttons wait for the end of the discovery.
-    QCOMPARE(window.deviceListBox->count(), 0);
-    QVERIFY(!window.scanBtn->isEnabled());
-    QVERIFY(!window.wifiConnectBtn->isEnabled());
-    QStringList texts{window.scanBtn->text()};
-    while (!window.scanBtn->isEnabled() && clock.elapsed() < 10000) {
-        QTest::qWait(2);
-        if (texts.last() != window.scanBtn->text()) texts.append(window.scanBtn->text());
-    }
-    const qint64 elapsed = clock.elapsed();
+    qint64 elapsed = 0;
+    const QStringList texts = netsteps::scan(window, &elapsed, [&window] {
+        // The list is emptied and both buttons wait for the end of the discovery.
+        QCOMPARE(window.deviceListBox->count(), 0);
+        QVERIFY(!window.scanBtn->isEnabled());
+        QVERIFY(!window.wifiConnectBtn->isEnabled());
+    });
+    QVERIFY(!QTest::currentTestFailed());
     const QString one = base + ".", two = base + "..";
     QCOMPARE(texts, (QStringList{idle, base, one, two, one, two, one, two, idle}));
     QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));

@@ -36,6 +36,18 @@ bool showsImage(const QLabel* label, const QString& path) {
     return label->pixmap() && label->pixmap()->toImage() == QPixmap(path).toImage();
 }
 
+// Why the WiFi group is not in its idle state (no connection, connect button and image, empty
+// address and list, scan enabled); empty when it is.
+QString notIdle(MainWindow& w) {
+    if (w.isWifiConnected() || w.clientSocket()->isConnected()) return QStringLiteral("still connected");
+    if (w.wifiConnectBtn->text() != en("connect")) return QStringLiteral("button: ") + w.wifiConnectBtn->text();
+    if (!showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png"))) return QStringLiteral("image");
+    if (!w.deviceIPLabel->text().isEmpty()) return QStringLiteral("address: ") + w.deviceIPLabel->text();
+    if (w.deviceListBox->count() != 0 || !w.deviceAddresses().isEmpty()) return QStringLiteral("device list");
+    if (!w.scanBtn->isEnabled()) return QStringLiteral("scan button disabled");
+    return {};
+}
+
 // A robot that answers discovery but whose TCP port never accepts: its only queue place is taken,
 // so every further SYN is dropped. Must be made on the robot's side of the network.
 struct DeafRobot {
@@ -145,15 +157,8 @@ void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
     QVERIFY(trace.lines().contains(QStringLiteral("device id:ABCDEFGH")));
 
     w.wifiConnectBtn->click();
-    QVERIFY(!w.isWifiConnected());
     QVERIFY(!w.clientSocket()->recvFlag);
-    QVERIFY(!w.clientSocket()->isConnected());
-    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
-    QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")));
-    QCOMPARE(w.deviceIPLabel->text(), QString());
-    QCOMPARE(w.deviceListBox->count(), 0);
-    QVERIFY(w.deviceAddresses().isEmpty());
-    QVERIFY(w.scanBtn->isEnabled());
+    QCOMPARE(notIdle(w), QString());
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 
     // With the list empty the button does nothing; a new discovery finds the robot again.
@@ -211,13 +216,7 @@ void TestWifiLink::robotClosingReturnsToIdle() {
     MainWindow& w = *window;
     robot->command(QStringLiteral("close-tcp"));
     QTRY_VERIFY(!w.isWifiConnected());
-    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
-    QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")));
-    QCOMPARE(w.deviceIPLabel->text(), QString());
-    QCOMPARE(w.deviceListBox->count(), 0);
-    QVERIFY(w.deviceAddresses().isEmpty());
-    QVERIFY(w.scanBtn->isEnabled());
-    QVERIFY(!w.clientSocket()->isConnected());
+    QCOMPARE(notIdle(w), QString());
     // Sending after the end goes nowhere and hurts nothing.
     w.attentionBtn->click();
     QCOMPARE(robot->tcpWire(), QByteArray());
