@@ -1,4 +1,4 @@
-#include "dpiscaling.h"
+#include "app/dpiscaling.h"
 
 #include <QCoreApplication>
 #include <QDebug>

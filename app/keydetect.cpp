@@ -1,4 +1,4 @@
-#include "keydetect.h"
+#include "app/keydetect.h"
 
 KeyDetect::KeyDetect(const QString& text, QObject* parent) : QObject(parent), keyText(text) {}
 

@@ -7,9 +7,9 @@
 #include <QWindow>
 #include <memory>
 
-#include "dpiscaling.h"
-#include "mainwindow.h"
-#include "portlist.h"
+#include "app/dpiscaling.h"
+#include "app/mainwindow.h"
+#include "link/portlist.h"
 
 namespace {
 

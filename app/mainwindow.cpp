@@ -1,4 +1,4 @@
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -6,18 +6,19 @@
 #include <QMouseEvent>
 #include <QUdpSocket>
 
-#include "actioneditdlg.h"
-#include "clientsocket.h"
-#include "keydetect.h"
-#include "languagetool.h"
-#include "styles.h"
-#include "tick.h"
-#include "windowshell.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "link/clientsocket.h"
+#include "app/keydetect.h"
+#include "ui/languagetool.h"
+#include "ui/styles.h"
+#include "app/tick.h"
+#include "ui/windowshell.h"
+#include "ui/toasttip.h"
 
 namespace {
 
-const char* const kVersion = "1.2";
+// The build states the version (project() in the top CMakeLists.txt).
+const char* const kVersion = VANTORIK_VERSION;
 
 const char* const kTabStyle =
     "QTabWidget::pane { border: none; }"

@@ -17,7 +17,7 @@
 #include <mutex>
 #include <thread>
 
-#include "serialport.h"
+#include "link/serialport.h"
 #include "ui_mainwindow.h"
 
 class ActionEditDlg;

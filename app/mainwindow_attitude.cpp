@@ -2,8 +2,8 @@
 // is sent only when its text changes, and the attention buttons put everything back to zero.
 #include <QDebug>
 
-#include "mainwindow.h"
-#include "protocol.h"
+#include "app/mainwindow.h"
+#include "link/protocol.h"
 
 void MainWindow::sendAttiCmd() {
     if (noSendAttiFlag) return;

@@ -5,10 +5,10 @@
 #include <QKeyEvent>
 #include <chrono>
 
-#include "keydetect.h"
-#include "mainwindow.h"
-#include "protocol.h"
-#include "styles.h"
+#include "app/keydetect.h"
+#include "app/mainwindow.h"
+#include "link/protocol.h"
+#include "ui/styles.h"
 
 namespace {
 

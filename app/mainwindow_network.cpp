@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "actioneditdlg.h"
-#include "clientsocket.h"
-#include "languagetool.h"
-#include "mainwindow.h"
-#include "protocol.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "link/clientsocket.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
+#include "link/protocol.h"
+#include "ui/toasttip.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QDebug>
 #include <chrono>
 
-#include "actioneditdlg.h"
-#include "clientsocket.h"
-#include "languagetool.h"
-#include "mainwindow.h"
-#include "portlist.h"
-#include "protocol.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "link/clientsocket.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
+#include "link/portlist.h"
+#include "link/protocol.h"
+#include "ui/toasttip.h"
 
 namespace {
 constexpr auto kIdleWait = std::chrono::milliseconds(50);

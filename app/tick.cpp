@@ -1,4 +1,4 @@
-#include "tick.h"
+#include "app/tick.h"
 
 #include <chrono>
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "actionfile.h"
-#include "actioninfo.h"
+#include "model/actionfile.h"
+#include "model/actioninfo.h"
 
 namespace {
 

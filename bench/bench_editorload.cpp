@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "actioneditdlg.h"
-#include "actionfile.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "model/actionfile.h"
+#include "ui/toasttip.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <sys/resource.h>
 
-#include "mainwindow.h"
-#include "portlist.h"
+#include "app/mainwindow.h"
+#include "link/portlist.h"
 #include "testpaths.h"
 
 namespace {

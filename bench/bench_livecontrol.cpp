@@ -17,8 +17,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "mainwindow.h"
-#include "portlist.h"
+#include "app/mainwindow.h"
+#include "link/portlist.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "portlist.h"
+#include "link/portlist.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 //   build-link/bench/bench_protocol
 #include <QtTest>
 
-#include "protocol.h"
+#include "link/protocol.h"
 
 class BenchProtocol : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 // The editor window's shell: construction, wiring, language, the title bar, keys and the task
 // thread. The action list, table editing, device work and the online run live in
 // actioneditdlg_*.cpp.
-#include "actioneditdlg.h"
+#include "editor/actioneditdlg.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -17,14 +17,14 @@
 #include <QTableWidget>
 #include <exception>
 
-#include "languagetool.h"
-#include "styles.h"
-#include "windowshell.h"
-#include "rangevalidatordelegate.h"
-#include "readonlydelegate.h"
-#include "serialport.h"
-#include "servowidget.h"
-#include "toasttip.h"
+#include "ui/languagetool.h"
+#include "ui/styles.h"
+#include "ui/windowshell.h"
+#include "widgets/rangevalidatordelegate.h"
+#include "widgets/readonlydelegate.h"
+#include "link/serialport.h"
+#include "widgets/servowidget.h"
+#include "ui/toasttip.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
-#include "actioninfo.h"
-#include "taskqueue.h"
+#include "model/actioninfo.h"
+#include "editor/taskqueue.h"
 #include "ui_actioneditdlg.h"
 
 class QTableWidgetItem;

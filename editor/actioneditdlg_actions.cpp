@@ -9,9 +9,9 @@
 #include <QSaveFile>
 #include <QTableWidget>
 
-#include "actioneditdlg.h"
-#include "actionfile.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "model/actionfile.h"
+#include "ui/toasttip.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Work on the robot itself: downloading the list into a slot, erasing, running and stopping
 // slots, reading the positions and the offsets and downloading the offsets. What waits for an
 // answer runs on the task thread; the rest is written at once.
-#include "actioneditdlg.h"
+#include "editor/actioneditdlg.h"
 
 void ActionEditDlg::downloadClick() {}
 

@@ -1,6 +1,6 @@
 // The online run: the list downloaded into slot 0 and played from the computer, the table
 // following the robot's progress reports, once or in a loop.
-#include "actioneditdlg.h"
+#include "editor/actioneditdlg.h"
 
 void ActionEditDlg::runOnlineClick() {}
 

@@ -2,9 +2,9 @@
 #include <QDebug>
 #include <QTableWidget>
 
-#include "actioneditdlg.h"
-#include "protocol.h"
-#include "serialport.h"
+#include "editor/actioneditdlg.h"
+#include "link/protocol.h"
+#include "link/serialport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "clientsocket.h"
+#include "link/clientsocket.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "protocol.h"
+#include "link/protocol.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <cstdio>
 
-#include "simoptions.h"
-#include "simrobot.h"
+#include "sim/simoptions.h"
+#include "sim/simrobot.h"
 
 namespace {
 

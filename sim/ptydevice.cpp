@@ -1,4 +1,4 @@
-#include "ptydevice.h"
+#include "sim/ptydevice.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>

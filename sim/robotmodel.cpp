@@ -1,4 +1,4 @@
-#include "robotmodel.h"
+#include "sim/robotmodel.h"
 
 #include <QSet>
 

@@ -1,4 +1,4 @@
-#include "simrobot.h"
+#include "sim/simrobot.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "ptydevice.h"
+#include "sim/ptydevice.h"
 
 namespace {
 

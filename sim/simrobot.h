@@ -9,8 +9,8 @@
 #include <QObject>
 #include <QTimer>
 
-#include "robotmodel.h"
-#include "simoptions.h"
+#include "sim/robotmodel.h"
+#include "sim/simoptions.h"
 
 class PtyDevice;
 class QSocketNotifier;

@@ -1,4 +1,4 @@
-#include "controlbutton.h"
+#include "widgets/controlbutton.h"
 
 #include <QBitmap>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "controljoystickview.h"
+#include "widgets/controljoystickview.h"
 
 #include <QDebug>
 #include <QMouseEvent>

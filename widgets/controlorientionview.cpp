@@ -1,6 +1,6 @@
-#include "controlorientionview.h"
+#include "widgets/controlorientionview.h"
 
-#include "controlbutton.h"
+#include "widgets/controlbutton.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "offsetslider.h"
+#include "widgets/offsetslider.h"
 
 OffsetSlider::OffsetSlider(QWidget* parent) : Slider(parent) {
     setPageStep(1);

@@ -1,7 +1,7 @@
 #pragma once
 // The servo card's offset slider: the position slider's looks on a transparent ground, and a page
 // step of 1 since offsets are fine corrections.
-#include "slider.h"
+#include "widgets/slider.h"
 
 class OffsetSlider : public Slider {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "rangevalidatordelegate.h"
+#include "widgets/rangevalidatordelegate.h"
 
 #include <QIntValidator>
 #include <QLineEdit>

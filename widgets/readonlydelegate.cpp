@@ -1,4 +1,4 @@
-#include "readonlydelegate.h"
+#include "widgets/readonlydelegate.h"
 
 ReadOnlyDelegate::ReadOnlyDelegate(QObject* parent) : QStyledItemDelegate(parent) {}
 

@@ -1,4 +1,4 @@
-#include "servowidget.h"
+#include "widgets/servowidget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "offsetslider.h"
-#include "slider.h"
-#include "spinbox.h"
+#include "widgets/offsetslider.h"
+#include "widgets/slider.h"
+#include "widgets/spinbox.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "spinbox.h"
+#include "widgets/spinbox.h"
 
 SpinBox::SpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
     setDecimals(0);

@@ -1,7 +1,7 @@
 // Whether a tracked key counts as held, from the times of its last press and release.
 #include <QtTest>
 
-#include "keydetect.h"
+#include "app/keydetect.h"
 
 class KeyDetectTest : public QObject {
     Q_OBJECT

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QtTest>
 
-#include "languagetool.h"
-#include "mainwindow.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
 
 class ChineseLocale : public QObject {
     Q_OBJECT

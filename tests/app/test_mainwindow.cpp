@@ -7,13 +7,13 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "actioneditdlg.h"
-#include "dpiscaling.h"
-#include "languagetool.h"
-#include "mainwindow.h"
-#include "portlist.h"
-#include "tick.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "app/dpiscaling.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
+#include "link/portlist.h"
+#include "app/tick.h"
+#include "ui/toasttip.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <QtTest>
 
-#include "portlist.h"
+#include "link/portlist.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 #include "simprocess.h"
 
 class LiveWindow : public QObject {

@@ -5,7 +5,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "controlbutton.h"
+#include "widgets/controlbutton.h"
 #include "livewindow.h"
 
 namespace {

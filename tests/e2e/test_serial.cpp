@@ -9,12 +9,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "actioneditdlg.h"
-#include "languagetool.h"
-#include "mainwindow.h"
-#include "portlist.h"
+#include "editor/actioneditdlg.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
+#include "link/portlist.h"
 #include "simprocess.h"
-#include "toasttip.h"
+#include "ui/toasttip.h"
 
 namespace {
 

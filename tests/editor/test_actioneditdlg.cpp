@@ -16,10 +16,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "actioneditdlg.h"
-#include "languagetool.h"
-#include "serialport.h"
-#include "servowidget.h"
+#include "editor/actioneditdlg.h"
+#include "ui/languagetool.h"
+#include "link/serialport.h"
+#include "widgets/servowidget.h"
 
 namespace {
 

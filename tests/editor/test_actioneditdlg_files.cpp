@@ -8,9 +8,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "actioneditdlg.h"
-#include "languagetool.h"
-#include "toasttip.h"
+#include "editor/actioneditdlg.h"
+#include "ui/languagetool.h"
+#include "ui/toasttip.h"
 
 namespace {
 

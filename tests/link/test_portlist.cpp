@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "portlist.h"
+#include "link/portlist.h"
 
 class TestPortList : public QObject {
     Q_OBJECT

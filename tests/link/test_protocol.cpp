@@ -2,7 +2,7 @@
 #include <QtTest>
 #include <random>
 
-#include "protocol.h"
+#include "link/protocol.h"
 
 using namespace protocol;
 

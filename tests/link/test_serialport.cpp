@@ -13,8 +13,8 @@
 #include <cstring>
 #include <thread>
 
-#include "protocol.h"
-#include "serialport.h"
+#include "link/protocol.h"
+#include "link/serialport.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QTest>
 
-#include "mainwindow.h"
+#include "app/mainwindow.h"
 
 namespace netsteps {
 

@@ -12,7 +12,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "clientsocket.h"
+#include "link/clientsocket.h"
 #include "tracecapture.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "languagetool.h"
-#include "mainwindow.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
 #include "netlab.h"
 #include "netsim.h"
 #include "netsteps.h"
-#include "ptydevice.h"
-#include "toasttip.h"
+#include "sim/ptydevice.h"
+#include "ui/toasttip.h"
 
 class TestDiscovery : public QObject {
     Q_OBJECT

@@ -16,14 +16,14 @@
 #include <QtTest>
 #include <memory>
 
-#include "actioneditdlg.h"
-#include "clientsocket.h"
-#include "languagetool.h"
-#include "mainwindow.h"
+#include "editor/actioneditdlg.h"
+#include "link/clientsocket.h"
+#include "ui/languagetool.h"
+#include "app/mainwindow.h"
 #include "netlab.h"
 #include "netsim.h"
 #include "netsteps.h"
-#include "toasttip.h"
+#include "ui/toasttip.h"
 #include "tracecapture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The virtual robot's answers and memory, message by message.
 #include <QtTest>
 
-#include "robotmodel.h"
+#include "sim/robotmodel.h"
 
 namespace {
 

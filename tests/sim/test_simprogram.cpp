@@ -13,8 +13,8 @@
 #include <functional>
 #include <memory>
 
-#include "simoptions.h"
-#include "simrobot.h"
+#include "sim/simoptions.h"
+#include "sim/simrobot.h"
 #include "testpaths.h"
 
 namespace {

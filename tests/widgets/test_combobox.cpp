@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "combobox.h"
+#include "widgets/combobox.h"
 
 class TestComboBox : public QObject {
     Q_OBJECT

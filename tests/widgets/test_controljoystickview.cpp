@@ -3,7 +3,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "controljoystickview.h"
+#include "widgets/controljoystickview.h"
 
 namespace {
 

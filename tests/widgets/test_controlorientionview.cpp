@@ -3,8 +3,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "controlbutton.h"
-#include "controlorientionview.h"
+#include "widgets/controlbutton.h"
+#include "widgets/controlorientionview.h"
 
 // The pad is driven through its window, so that presses are routed by the real hit test and the
 // buttons' picture masks decide which button a press reaches.

@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "rangevalidatordelegate.h"
-#include "readonlydelegate.h"
+#include "widgets/rangevalidatordelegate.h"
+#include "widgets/readonlydelegate.h"
 
 namespace {
 

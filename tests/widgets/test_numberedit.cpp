@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include "numberedit.h"
+#include "widgets/numberedit.h"
 
 namespace {
 

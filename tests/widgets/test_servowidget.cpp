@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "offsetslider.h"
-#include "servowidget.h"
-#include "slider.h"
-#include "spinbox.h"
+#include "widgets/offsetslider.h"
+#include "widgets/servowidget.h"
+#include "widgets/slider.h"
+#include "widgets/spinbox.h"
 
 namespace {
 

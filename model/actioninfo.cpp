@@ -1,4 +1,4 @@
-#include "actioninfo.h"
+#include "model/actioninfo.h"
 
 #include <QLatin1Char>
 

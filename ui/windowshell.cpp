@@ -1,4 +1,4 @@
-#include "windowshell.h"
+#include "ui/windowshell.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "languagetool.h"
+#include "ui/languagetool.h"
 
 namespace windowshell {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVector>
 
-#include "actioninfo.h"
+#include "model/actioninfo.h"
 
 namespace actionfile {
 

@@ -2,8 +2,8 @@
 // keep a malformed or foreign file out of the action list.
 #include <QtTest>
 
-#include "actionfile.h"
-#include "actioninfo.h"
+#include "model/actionfile.h"
+#include "model/actioninfo.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "toasttip.h"
+#include "ui/toasttip.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "languagetool.h"
+#include "ui/languagetool.h"
 
 #include <QDebug>
 #include <QDir>

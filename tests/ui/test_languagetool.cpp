@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "languagetool.h"
+#include "ui/languagetool.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "toasttip.h"
+#include "ui/toasttip.h"
 
 namespace {
 

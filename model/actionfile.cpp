@@ -1,4 +1,4 @@
-#include "actionfile.h"
+#include "model/actionfile.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
