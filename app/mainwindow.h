@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/walking.h"
 #include "link/serialport.h"
 #include "ui_mainwindow.h"
 
@@ -119,14 +120,22 @@ private:
     void handleKeyPress();
     void handleKeyAllRelease();
     void sendMoveCmd();
-    void sendKeyPressCmd();
+    // Speeds and turning from the held keys (one copy of them), sent when the text changes.
+    void sendKeyPressCmd(const QStringList& keys);
+    // Both with pressedKeysMutex held.
     bool detectExclude(const QString& key);
     int indexOfPressedKeys(const QString& key);
     void setShortCutBtnStyle(int index, bool pressed);
     void keyScan();
     // Records a key event in pressedKeys (press or release), unless the key's opposite is held.
     void trackKeyEvent(QKeyEvent* event, bool press);
-    bool isKeyHeld(const QString& key);
+    // The texts of the tracked keys, copied once under pressedKeysMutex (the Locked one with it held).
+    QStringList trackedKeys();
+    QStringList trackedKeysLocked() const;
+    // Adapters to the walking arithmetic (app/walking.h).
+    walking::Motion motion() const;
+    void setMotion(const walking::Motion& m);
+    walking::Controls walkingControls(const QStringList& keys) const;
 
     // Attitude control.
     void controlRotate(int h, int v);
