@@ -237,6 +237,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::stopBackground() {
     if (timer) timer->stop();
     running = false;
+    comPort.wakeReceiver();
     if (recvThread.joinable()) recvThread.join();
     scanStop = true;
     if (scanThread.joinable()) scanThread.join();
