@@ -5,17 +5,25 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QUdpSocket>
+#include <algorithm>
+#include <functional>
 
+#include "app/keydetect.h"
+#include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "app/keydetect.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
-#include "app/tick.h"
-#include "ui/windowshell.h"
 #include "ui/toasttip.h"
+#include "ui/windowshell.h"
 
 namespace {
+
+// Duties of the tick, in periods of 50 ms: the port watchdog, the key scan while the window is
+// active, and the longest sleep when neither is due (also the slowest the watchdog ever looks).
+constexpr int kWatchdogPeriods = 5;
+constexpr int kKeyScanPeriods = 8;
+constexpr int kIdlePeriods = 20;
 
 // The build states the version (project() in the top CMakeLists.txt).
 const char* const kVersion = VANTORIK_VERSION;
@@ -50,7 +58,8 @@ MainWindow::MainWindow() {
     initViews();
     initSignal();
     getLocalIP();
-    timer = std::make_unique<Tick>([this] { handleTimer(); });
+    timer =
+        std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
     timer->start();
     recvThread = std::thread(&MainWindow::recvComThread, this);
 }
@@ -178,7 +187,8 @@ void MainWindow::initSignal() {
 void MainWindow::tabChanged(int index) {
     if (wifiIsConnect && index == 2) {
         tabWidget->setCurrentIndex(curMode);
-        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
+        toolTip->showText(QString(),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
         return;
     }
     if (index != 2) curMode = index;
@@ -188,6 +198,8 @@ void MainWindow::tabChanged(int index) {
         tabWidget->setCurrentIndex(curMode);
         dialog->showDialog();
         dialog->setLan(lan);
+        // The editor now reads the port, not the receive loop: the watchdog looks again.
+        timer->poke();
     }
 }
 
@@ -218,7 +230,10 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MainWindow::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange) windowActive = isActiveWindow();
+    if (event->type() == QEvent::ActivationChange) {
+        windowActive = isActiveWindow();
+        if (timer) timer->poke();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -247,17 +262,37 @@ void MainWindow::stopBackground() {
     }
 }
 
-void MainWindow::handleTimer() {
-    if (++checkComCnt >= 5) {
+int MainWindow::handleTimer(int periods) {
+    // The counters count 50 ms periods; the waits planned below never pass a due duty, so each
+    // duty still runs on its 5th or 8th period. Periods without a duty are slept through.
+    checkComCnt += periods;
+    if (checkComCnt >= kWatchdogPeriods) {
         checkComCnt = 0;
         checkComPort();
     }
-    if (windowActive) {
-        if (++checkKeyCnt >= 8) {
+    const bool active = windowActive;
+    bool releasing = false;
+    if (active) {
+        checkKeyCnt = std::min(checkKeyCnt + periods, kKeyScanPeriods);
+        if (checkKeyCnt >= kKeyScanPeriods) {
             checkKeyCnt = 0;
             keyScan();
         }
     } else {
-        emit keyAllReleaseSignal();
+        bool keysTracked = false;
+        {
+            std::lock_guard<std::mutex> lock(pressedKeysMutex);
+            keysTracked = !pressedKeys.isEmpty();
+        }
+        // Stopping what already stands still would change nothing: the tick then lets the user-
+        // interface thread sleep, and itself until something moves again (which pokes it).
+        releasing = keysTracked || !walkingAtRest;
+        if (releasing) emit keyAllReleaseSignal();
     }
+
+    int next = kIdlePeriods;
+    if (watchdogNeeded()) next = std::min(next, kWatchdogPeriods - checkComCnt);
+    if (active) next = std::min(next, kKeyScanPeriods - checkKeyCnt);
+    if (releasing) next = 1;
+    return next;
 }

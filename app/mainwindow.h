@@ -84,7 +84,8 @@ private:
     void changeLanguage();
     void miniWindow();
     void closeWindow();
-    void handleTimer();
+    // One run of the tick after `periods` periods of 50 ms; returns the periods until a duty is due.
+    int handleTimer(int periods);
     void stopBackground();
 
     // Serial link.
@@ -94,6 +95,8 @@ private:
     void writeComData(const QString& cmd);
     void recvComThread();
     void checkComPort();
+    // Whether the watchdog must look every 5th period (tick thread).
+    bool watchdogNeeded();
     QString currentPort() const;
 
     // Network link.
@@ -184,7 +187,6 @@ public:
     QString connectedDeviceId() const { return deviceID; }
 
 private:
-
     // Motion control state.
     QList<QPushButton*> controlBtns;
     int checkKeyCnt = 0;
@@ -198,7 +200,10 @@ private:
     QList<KeyDetect*> pressedKeys;
     std::mutex pressedKeysMutex;
     bool padShowsKeys = false;  // the pad shows a key's button held
-    int shortCutHeld = -1;      // the orange button shown pressed, -1 for none
+    // Nothing for an all-release to stop, forget or restyle: set by it, cleared by anything that
+    // moves (user-interface thread); read by the tick, which then skips the all-release.
+    std::atomic<bool> walkingAtRest{false};
+    int shortCutHeld = -1;  // the orange button shown pressed, -1 for none
 
     // Attitude control state.
     int zHeight = 0;

@@ -7,6 +7,7 @@
 
 #include "app/keydetect.h"
 #include "app/mainwindow.h"
+#include "app/tick.h"
 #include "app/walking.h"
 #include "link/protocol.h"
 #include "ui/styles.h"
@@ -52,6 +53,8 @@ walking::Controls MainWindow::walkingControls(const QStringList& keys) const {
 }
 
 void MainWindow::sendMoveCmd() {
+    // Off the rest: while the window is inactive the tick stops the walk again on its next period.
+    if (walkingAtRest.exchange(false) && !windowActive && timer) timer->poke();
     const QString cmd = protocol::walkCmd(xSpeed, ySpeed, rotateValue);
     if (cmd == movePrevCmd) return;
     movePrevCmd = cmd;
@@ -143,6 +146,8 @@ void MainWindow::trackKeyEvent(QKeyEvent* event, bool press) {
         else
             detect->releaseAt(nowMs());
     }
+    // A key recorded while the window is inactive is forgotten on the tick's next period.
+    if (!windowActive && timer) timer->poke();
     event->accept();
 }
 
@@ -183,6 +188,7 @@ void MainWindow::handleKeyPress() {
         if (walking::isWalkingKey(key)) {
             orientionView->setBtnStatusByKey(key, true);
             padShowsKeys = true;
+            walkingAtRest = false;
         } else if (key == "Q") {
             setShortCutBtnStyle(0, true);
         } else if (key == "E") {
@@ -210,6 +216,8 @@ void MainWindow::handleKeyAllRelease() {
         orientionView->resetBtnStyle();
         padShowsKeys = false;
     }
+    // Stopped, sent, forgotten and shown so: a further all-release would change nothing.
+    walkingAtRest = true;
 }
 
 void MainWindow::setShortCutBtnStyle(int index, bool pressed) {

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "ui/languagetool.h"
-#include "app/mainwindow.h"
 #include "link/protocol.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
 namespace {

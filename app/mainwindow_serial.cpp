@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "app/mainwindow.h"
+#include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "link/portlist.h"
@@ -70,6 +71,8 @@ void MainWindow::handleConnect() {
         std::lock_guard<std::mutex> lock(curPortMutex);
         curPort = name;
     }
+    // The watchdog starts with the next period, not after the tick's idle wait.
+    if (timer) timer->poke();
     comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
     serialComboBox->setEnabled(false);
     comConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
@@ -102,7 +105,12 @@ void MainWindow::recvComThread() {
     while (running) {
         SerialPort::ReceiveEnd end = SerialPort::ReceiveEnd::Woken;
         const QByteArray bytes = comPort.receive(&end);
-        if (end != SerialPort::ReceiveEnd::Data) continue;  // woken, or the device failed
+        if (end == SerialPort::ReceiveEnd::Failed) {
+            // The device hung up or failed: the watchdog takes over from here (see handleTimer).
+            timer->poke();
+            continue;
+        }
+        if (end != SerialPort::ReceiveEnd::Data) continue;  // woken
         QString text;
         if (!protocol::decodeUtf8(bytes, &text)) {
             qDebug() << "dropped bytes that are not UTF-8:" << bytes.toHex(' ');
@@ -111,6 +119,12 @@ void MainWindow::recvComThread() {
         qDebug().noquote() << QStringLiteral("接收数据:") + text;
         emit recvCmdMsgSignal(text);
     }
+}
+
+bool MainWindow::watchdogNeeded() {
+    // While the receive loop waits on a healthy device, a hang-up (cable pulled) wakes it at once
+    // and it pokes the tick; otherwise the watchdog looks every 5th period.
+    return !currentPort().isEmpty() && (comPort.readerClaimed() || comPort.deviceFailed());
 }
 
 void MainWindow::checkComPort() {

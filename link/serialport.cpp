@@ -350,6 +350,11 @@ QByteArray SerialPort::receive(ReceiveEnd* end) {
     }
 }
 
+bool SerialPort::deviceFailed() const {
+    std::lock_guard<std::mutex> state(stateMutex_);
+    return deviceFailed_;
+}
+
 void SerialPort::wakeReceiver() {
     {
         std::lock_guard<std::mutex> state(stateMutex_);

@@ -61,6 +61,8 @@ public:
     // unclaimed reader only.
     enum class ReceiveEnd { Data, Woken, Failed };
     QByteArray receive(ReceiveEnd* end);
+    // The open device failed under receive() (hang-up, I/O error); cleared by open and close.
+    bool deviceFailed() const;
     // Makes a receive() in progress (or the next one) return Woken, so that its loop can look at
     // its own stop flag.
     void wakeReceiver();

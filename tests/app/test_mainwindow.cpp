@@ -6,13 +6,14 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 
-#include "editor/actioneditdlg.h"
 #include "app/dpiscaling.h"
-#include "ui/languagetool.h"
 #include "app/mainwindow.h"
-#include "link/portlist.h"
 #include "app/tick.h"
+#include "editor/actioneditdlg.h"
+#include "link/portlist.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -48,6 +49,7 @@ private slots:
     void voltageTextFromReports_data();
     void voltageTextFromReports();
     void tickStopsAndArmsNothingAfterStop();
+    void tickSleepsThroughPlannedPeriodsUntilPoked();
     void messageAppearsOverTheWindow();
     void closeEndsPromptly();
     void closeHidesTheEditorAndEndsTheProgram();
@@ -117,12 +119,12 @@ void MainWindowShell::formTextsSwitchToEnglish_data() {
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("chinese");
     const QList<QPair<const char*, const char*>> texts = {
-        {"comConnectBtn", "连接"},   {"wifiConnectBtn", "连接"}, {"scanBtn", "扫描设备"},
+        {"comConnectBtn", "连接"},    {"wifiConnectBtn", "连接"},    {"scanBtn", "扫描设备"},
         {"turnLeftBtn", "左转（Q）"}, {"turnRightBtn", "右转（E）"}, {"attentionBtn", "立正"},
-        {"attention2Btn", "立正"},   {"label_6", "设备IP:"},     {"label_3", "电压："},
-        {"label_5", "Z轴调节"},      {"label_7", "移动"},        {"label_8", "旋转"},
-        {"label_9", "Z移动"},        {"label_10", "Z旋转"},      {"groupBox", "串口通信"},
-        {"groupBox_2", "WIFI通信"},  {"groupBox_3", "状态"}};
+        {"attention2Btn", "立正"},    {"label_6", "设备IP:"},        {"label_3", "电压："},
+        {"label_5", "Z轴调节"},       {"label_7", "移动"},           {"label_8", "旋转"},
+        {"label_9", "Z移动"},         {"label_10", "Z旋转"},         {"groupBox", "串口通信"},
+        {"groupBox_2", "WIFI通信"},   {"groupBox_3", "状态"}};
     for (const auto& t : texts) QTest::newRow(t.first) << t.first << QString::fromUtf8(t.second);
 }
 
@@ -179,17 +181,28 @@ void MainWindowShell::tabZeroGivesThePadFocus() {
 void MainWindowShell::voltageTextFromReports_data() {
     QTest::addColumn<QString>("received");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("report") << "A|7400&" << "7.4V";
-    QTest::newRow("7449 rounds down") << "A|7449&" << "7.4V";
-    QTest::newRow("7450 rounds up") << "A|7450&" << "7.5V";
-    QTest::newRow("7350 is below 7.35") << "A|7350&" << "7.3V";
-    QTest::newRow("report then more") << "A|11100&K&" << "11.1V";
-    QTest::newRow("zero") << "A|0&" << "0.0V";
-    QTest::newRow("report behind other text") << "K&A|7400&" << "before";
-    QTest::newRow("no number") << "A&" << "before";
-    QTest::newRow("empty number") << "A|&" << "before";
-    QTest::newRow("not a number") << "A|7x4&" << "before";
-    QTest::newRow("no terminator") << "A|7400" << "before";
+    QTest::newRow("report") << "A|7400&"
+                            << "7.4V";
+    QTest::newRow("7449 rounds down") << "A|7449&"
+                                      << "7.4V";
+    QTest::newRow("7450 rounds up") << "A|7450&"
+                                    << "7.5V";
+    QTest::newRow("7350 is below 7.35") << "A|7350&"
+                                        << "7.3V";
+    QTest::newRow("report then more") << "A|11100&K&"
+                                      << "11.1V";
+    QTest::newRow("zero") << "A|0&"
+                          << "0.0V";
+    QTest::newRow("report behind other text") << "K&A|7400&"
+                                              << "before";
+    QTest::newRow("no number") << "A&"
+                               << "before";
+    QTest::newRow("empty number") << "A|&"
+                                  << "before";
+    QTest::newRow("not a number") << "A|7x4&"
+                                  << "before";
+    QTest::newRow("no terminator") << "A|7400"
+                                   << "before";
 }
 
 void MainWindowShell::voltageTextFromReports() {
@@ -205,10 +218,12 @@ void MainWindowShell::tickStopsAndArmsNothingAfterStop() {
     std::atomic<int> runs{0};
     std::atomic<bool> stopped{false};
     std::atomic<int> runsAfterStop{0};
-    Tick tick([&] {
-        if (stopped) ++runsAfterStop;
-        ++runs;
-    }, 5);
+    Tick tick(
+        [&] {
+            if (stopped) ++runsAfterStop;
+            ++runs;
+        },
+        5);
     tick.start();
     QTRY_VERIFY(runs >= 3);
     tick.stop();
@@ -220,6 +235,27 @@ void MainWindowShell::tickStopsAndArmsNothingAfterStop() {
     QCOMPARE(runs.load(), at);
     QCOMPARE(runsAfterStop.load(), 0);
     QVERIFY(!tick.isRunning());
+}
+
+void MainWindowShell::tickSleepsThroughPlannedPeriodsUntilPoked() {
+    // The run asks for a wait far longer than the test; only a poke can bring the next run.
+    std::atomic<int> runs{0};
+    std::atomic<int> lastPeriods{0};
+    Tick tick(std::function<int(int)>([&](int periods) {
+                  lastPeriods = periods;
+                  ++runs;
+                  return 100000;
+              }),
+              5);
+    tick.start();
+    QTRY_COMPARE(runs.load(), 1);
+    QCOMPARE(lastPeriods.load(), 1);
+    tick.poke();
+    QTRY_COMPARE(runs.load(), 2);
+    // The periods that passed are counted, at least one, far fewer than planned.
+    QVERIFY(lastPeriods >= 1 && lastPeriods < 100000);
+    tick.stop();
+    QCOMPARE(runs.load(), 2);
 }
 
 void MainWindowShell::closeEndsPromptly() {
@@ -288,12 +324,11 @@ void MainWindowShell::messageAppearsOverTheWindow() {
     QCOMPARE(toast->kind(), QStringLiteral("error"));
     const QPoint centre = toast->frameGeometry().center();
     const QPoint expected = w.frameGeometry().center();
-    QVERIFY2((centre - expected).manhattanLength() <= 2,
-             qPrintable(QString("(%1, %2) instead of (%3, %4)")
-                            .arg(centre.x())
-                            .arg(centre.y())
-                            .arg(expected.x())
-                            .arg(expected.y())));
+    QVERIFY2((centre - expected).manhattanLength() <= 2, qPrintable(QString("(%1, %2) instead of (%3, %4)")
+                                                                        .arg(centre.x())
+                                                                        .arg(centre.y())
+                                                                        .arg(expected.x())
+                                                                        .arg(expected.y())));
 }
 
 QTEST_MAIN(MainWindowShell)

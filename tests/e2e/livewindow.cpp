@@ -88,6 +88,10 @@ bool LiveWindow::deactivate() {
         other_->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     other_->show();
+    // The offscreen platform activates a window it shows by a queued event of its own, whatever
+    // the attribute says, and queues the exposure after it: once exposed, that activation has
+    // been handled and cannot take the activation back from a later activate().
+    if (!QTest::qWaitForWindowExposed(other_.get())) return false;
     QApplication::setActiveWindow(other_.get());
     return QTest::qWaitFor([this] { return !window_->isActiveWindow(); }, kWaitMs);
 }
