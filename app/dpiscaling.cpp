@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/logging.h"
+
 QString scaleFactorText(double logicalDpi) {
     double factor = std::clamp(logicalDpi / 96.0, 1.0, 2.0);
     factor = std::round(factor * 100.0) / 100.0;
@@ -39,5 +41,5 @@ void configure_dpi_scaling(int& argc, char** argv) {
     }
     const QString factor = scaleFactorText(dpi);
     qputenv("QT_SCALE_FACTOR", factor.toUtf8());
-    qInfo().noquote() << QStringLiteral("系统DPI: %1, 应用缩放因子: %2").arg(dpi).arg(factor);
+    qCInfo(lcApp).noquote() << QStringLiteral("系统DPI: %1, 应用缩放因子: %2").arg(dpi).arg(factor);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/dpiscaling.h"
+#include "app/logging.h"
 #include "app/mainwindow.h"
 #include "link/portlist.h"
 
@@ -30,7 +31,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
-            qInfo().noquote() << QStringLiteral("main window shown after %1 ms").arg(clock_.elapsed());
+            qCInfo(lcApp).noquote() << QStringLiteral("main window shown after %1 ms").arg(clock_.elapsed());
             watched->removeEventFilter(this);
         }
         return false;
@@ -55,6 +56,10 @@ bool asksForTextOnly(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     QElapsedTimer startClock;
     startClock.start();
+    // Trace lines carry a category per folder ("vantorik.link", "vantorik.app", ...) so that
+    // QT_LOGGING_RULES can switch them; the console shows the lines without the category's name,
+    // as they always read. QT_MESSAGE_PATTERN still overrides this.
+    qSetMessagePattern(QStringLiteral("%{message}"));
     const QCommandLineOption extraPort(
         QStringLiteral("extra-port"),
         QStringLiteral("Also offer the serial device at <path> in the port list (virtual robots, "

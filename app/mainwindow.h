@@ -148,6 +148,10 @@ private:
     void attentionClicked();
     void sendAttiCmd();
 
+    // Threads: every member below belongs to the user-interface thread unless its comment names a
+    // lock or an atomic and the threads that write and read it. The tick thread runs handleTimer,
+    // the receive thread recvComThread, the discovery sender scanDeviceThread.
+
     // Window shell state.
     bool dragging = false;
     QPoint offset;
@@ -155,17 +159,26 @@ private:
     ToastTip* toolTip = nullptr;
     ActionEditDlg* dialog = nullptr;
     int curMode = 0;
+    // Created in the constructor and destroyed after stopBackground(); Tick locks itself. poke()
+    // is called by the user-interface thread and the receive thread.
     std::unique_ptr<Tick> timer;
+    // Written by the user-interface thread on activation changes; read by the tick.
     std::atomic<bool> windowActive{false};
 
     // Serial link state.
     QStringList serialComList;
+    // Under curPortMutex: written by the user-interface thread (connect, disconnect), read by the
+    // tick's watchdog.
     QString curPort;
     mutable std::mutex curPortMutex;
+    // Cleared by the user-interface thread at close (then comPort.wakeReceiver()); read by the
+    // receive thread.
     std::atomic<bool> running{true};
+    // Shared by the user-interface thread, the receive thread, the tick and the editor's task
+    // thread; its own locks guard it (link/serialport.h).
     SerialPort comPort;
-    int checkComCnt = 0;
-    std::thread recvThread;
+    int checkComCnt = 0;     // tick thread only
+    std::thread recvThread;  // started in the constructor, joined by stopBackground()
 
     // Network link state.
     bool wifiIsConnect = false;
@@ -173,10 +186,11 @@ private:
     QUdpSocket* scanSocket = nullptr;
     QString deviceIP;
     QString deviceID;
-    std::atomic<int> scanCnt{0};
+    std::atomic<int> scanCnt{0};  // written by the discovery sender, reset by the user-interface thread
     ClientSocket* tcpSocket = nullptr;
     QString localIP;
-    std::thread scanThread;
+    std::thread scanThread;  // started and joined by the user-interface thread
+    // Set by the user-interface thread to end the discovery sender early; read by it.
     std::atomic<bool> scanStop{false};
 
 public:
@@ -189,7 +203,7 @@ public:
 private:
     // Motion control state.
     QList<QPushButton*> controlBtns;
-    int checkKeyCnt = 0;
+    int checkKeyCnt = 0;  // tick thread only
     double xSpeed = 0;
     double ySpeed = 0;
     int rotateValue = 0;
@@ -197,6 +211,8 @@ private:
     int orientionIndex = 0;
     bool rotatePress = false;
     QString movePrevCmd;
+    // Under pressedKeysMutex: key events and the all-release (user-interface thread) add and clear
+    // entries, the key scan (tick) removes the released ones; a decision copies it once.
     QList<KeyDetect*> pressedKeys;
     std::mutex pressedKeysMutex;
     bool padShowsKeys = false;  // the pad shows a key's button held

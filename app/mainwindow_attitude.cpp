@@ -2,6 +2,7 @@
 // is sent only when its text changes, and the attention buttons put everything back to zero.
 #include <QDebug>
 
+#include "app/logging.h"
 #include "app/mainwindow.h"
 #include "link/protocol.h"
 
@@ -17,8 +18,8 @@ void MainWindow::controlRotate(int h, int v) {
     // Pulling the stick to the left tilts the body's nose up.
     const int newPitch = -h;
     const int newRoll = v;
-    qDebug() << "pitch:" << newPitch;
-    qDebug() << "roll:" << newRoll;
+    qCDebug(lcApp) << "pitch:" << newPitch;
+    qCDebug(lcApp) << "roll:" << newRoll;
     if (newPitch == pitch && newRoll == roll) return;
     pitch = newPitch;
     roll = newRoll;
@@ -26,8 +27,8 @@ void MainWindow::controlRotate(int h, int v) {
 }
 
 void MainWindow::controlPosition(int h, int v) {
-    qDebug() << "x:" << h;
-    qDebug() << "y:" << v;
+    qCDebug(lcApp) << "x:" << h;
+    qCDebug(lcApp) << "y:" << v;
     if (h == x && v == y) return;
     x = h;
     y = v;
@@ -35,7 +36,7 @@ void MainWindow::controlPosition(int h, int v) {
 }
 
 void MainWindow::zRotateValueChanged(int value) {
-    qDebug() << "zRotateValueChanged" << value;
+    qCDebug(lcApp) << "zRotateValueChanged" << value;
     yaw = value;
     sendAttiCmd();
 }
@@ -45,7 +46,7 @@ void MainWindow::zPositionValueChanged(int value) {
     // the same value, and that nested run sends the message.
     zMoveSlider->setValue(value);
     verticalSlider->setValue(value);
-    qDebug() << "zPositionValueChanged" << value;
+    qCDebug(lcApp) << "zPositionValueChanged" << value;
     zHeight = value;
     sendAttiCmd();
 }

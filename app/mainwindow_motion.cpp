@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "app/keydetect.h"
+#include "app/logging.h"
 #include "app/mainwindow.h"
 #include "app/tick.h"
 #include "app/walking.h"
@@ -62,7 +63,7 @@ void MainWindow::sendMoveCmd() {
 }
 
 void MainWindow::handleControl(int index) {
-    qDebug() << "handleControl:" << index;
+    qCDebug(lcApp) << "handleControl:" << index;
     if (index != 0) return;
     xSpeed = ySpeed = 0;
     rotateValue = 0;
@@ -71,14 +72,14 @@ void MainWindow::handleControl(int index) {
 }
 
 void MainWindow::handleControlPressed(int index) {
-    qDebug() << "handleControlPressed:" << index;
+    qCDebug(lcApp) << "handleControlPressed:" << index;
     orientionIndex = index;
     setMotion(walking::padPressed(motion(), index, xySpeedMax));
     sendMoveCmd();
 }
 
 void MainWindow::handleControlReleased(int index) {
-    qDebug() << "handleControlReleased:" << index;
+    qCDebug(lcApp) << "handleControlReleased:" << index;
     orientionIndex = 0;
     setMotion(walking::padReleased(motion()));
     sendMoveCmd();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/logging.h"
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
@@ -43,7 +44,7 @@ void MainWindow::getLocalIP() {
             }
         }
     }
-    qDebug().noquote() << "local ip:" << localIP;
+    qCDebug(lcApp).noquote() << "local ip:" << localIP;
 }
 
 void MainWindow::scanDevice() {
@@ -79,7 +80,7 @@ void MainWindow::scanDevice() {
                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
         // Without the fixed port the requests still leave from a port of the system's choosing,
         // and the robots answer to whatever port asked.
-        qDebug().noquote() << "scan socket bind failed:" << scanSocket->errorString();
+        qCDebug(lcApp).noquote() << "scan socket bind failed:" << scanSocket->errorString();
     }
     connect(scanSocket, &QUdpSocket::readyRead, this, &MainWindow::receiveDeviceMsg);
 
@@ -109,7 +110,7 @@ void MainWindow::sendDiscoveryRequest() {
     const QByteArray request(protocol::kDiscoveryRequest);
     if (scanSocket->writeDatagram(request, QHostAddress(QHostAddress::Broadcast),
                                   protocol::kDiscoveryRobotPort) < 0)
-        qDebug().noquote() << "discovery request not sent:" << scanSocket->errorString();
+        qCDebug(lcApp).noquote() << "discovery request not sent:" << scanSocket->errorString();
 }
 
 void MainWindow::handleScaning(int dots) {
@@ -134,7 +135,7 @@ void MainWindow::receiveDeviceMsg() {
         const QNetworkDatagram datagram = scanSocket->receiveDatagram();
         if (!datagram.isValid()) break;
         const QByteArray data = datagram.data();
-        qDebug().noquote() << "discovery answer:" << QString::fromUtf8(data);
+        qCDebug(lcApp).noquote() << "discovery answer:" << QString::fromUtf8(data);
         const auto answer = protocol::parseDiscoveryAnswer(data);
         if (!answer) continue;
         const QString address = ipv4Text(datagram.senderAddress());
@@ -164,8 +165,8 @@ void MainWindow::connectDevice() {
     tcpSocket->connect_to_server(deviceIP, protocol::kTcpPort);
     if (!tcpSocket->recvFlag) return;
 
-    qDebug().noquote() << "device ip:" + deviceIP;
-    qDebug().noquote() << "device id:" + deviceID;
+    qCDebug(lcApp).noquote() << "device ip:" + deviceIP;
+    qCDebug(lcApp).noquote() << "device id:" + deviceID;
     wifiIsConnect = true;
     if (dialog->isVisible()) {
         dialog->close();

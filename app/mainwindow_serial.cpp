@@ -2,6 +2,7 @@
 // the port watchdog, and the send fan-out with the receive dispatch shared by both links.
 #include <QDebug>
 
+#include "app/logging.h"
 #include "app/mainwindow.h"
 #include "app/tick.h"
 #include "editor/actioneditdlg.h"
@@ -12,13 +13,13 @@
 #include "ui/toasttip.h"
 
 void MainWindow::sendCmd(const QString& cmd) {
-    qDebug().noquote() << "sendCmd:" << cmd;
+    qCDebug(lcApp).noquote() << "sendCmd:" << cmd;
     writeComData(cmd);
     if (wifiIsConnect) tcpSocket->send_message(cmd);
 }
 
 void MainWindow::handleRecvMsg(const QString& msg) {
-    qDebug().noquote() << QStringLiteral("统一处理接收信息：") + msg;
+    qCDebug(lcApp).noquote() << QStringLiteral("统一处理接收信息：") + msg;
     if (const auto millivolts = protocol::parseBatteryReport(msg)) updateVolLabel(*millivolts);
 }
 
@@ -95,7 +96,7 @@ void MainWindow::handleDisconnect() {
 void MainWindow::writeComData(const QString& cmd) {
     if (!comPort.isOpen()) return;
     const QByteArray bytes = protocol::frame(cmd);
-    if (comPort.write(bytes)) qDebug().noquote() << "cmd:" << bytes;
+    if (comPort.write(bytes)) qCDebug(lcApp).noquote() << "cmd:" << bytes;
 }
 
 void MainWindow::recvComThread() {
@@ -113,10 +114,10 @@ void MainWindow::recvComThread() {
         if (end != SerialPort::ReceiveEnd::Data) continue;  // woken
         QString text;
         if (!protocol::decodeUtf8(bytes, &text)) {
-            qDebug() << "dropped bytes that are not UTF-8:" << bytes.toHex(' ');
+            qCDebug(lcApp) << "dropped bytes that are not UTF-8:" << bytes.toHex(' ');
             continue;
         }
-        qDebug().noquote() << QStringLiteral("接收数据:") + text;
+        qCDebug(lcApp).noquote() << QStringLiteral("接收数据:") + text;
         emit recvCmdMsgSignal(text);
     }
 }

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "link/logging.h"
 #include "link/protocol.h"
 
 namespace {
@@ -50,7 +51,9 @@ void ClientSocket::connect_to_server(const QString& host, quint16 port) {
     disconnect_to_server();
     recvFlag = false;
 
-    auto fail = [](const QString& reason) { qDebug().noquote() << "Error connecting to server: " + reason; };
+    auto fail = [](const QString& reason) {
+        qCDebug(lcLink).noquote() << "Error connecting to server: " + reason;
+    };
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -84,7 +87,7 @@ void ClientSocket::connect_to_server(const QString& host, quint16 port) {
 
     sockfd = fd;
     recvFlag = true;
-    qDebug().noquote() << QStringLiteral("Connected to server at %1:%2").arg(host).arg(port);
+    qCDebug(lcLink).noquote() << QStringLiteral("Connected to server at %1:%2").arg(host).arg(port);
 }
 
 void ClientSocket::startReceiveThread() {
@@ -100,7 +103,7 @@ void ClientSocket::start_listening() {
         if (count < 0) {
             if (errno == EINTR) continue;
             // A local close wakes the read with an error or an end; it is not the robot's doing.
-            if (recvFlag) qDebug().noquote() << "Error receiving data: " + errorText(errno);
+            if (recvFlag) qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(errno);
             return;
         }
         if (count == 0) {
@@ -109,10 +112,9 @@ void ClientSocket::start_listening() {
         }
         QString text;
         if (!protocol::decodeUtf8(QByteArray(buffer, static_cast<int>(count)), &text)) {
-            qDebug().noquote() << "Error receiving data: " +
-                                      QStringLiteral("%1 bytes that are not UTF-8: ").arg(count) +
-                                      QString::fromLatin1(
-                                          QByteArray(buffer, static_cast<int>(count)).toHex(' '));
+            qCDebug(lcLink).noquote()
+                << "Error receiving data: " + QStringLiteral("%1 bytes that are not UTF-8: ").arg(count) +
+                       QString::fromLatin1(QByteArray(buffer, static_cast<int>(count)).toHex(' '));
             return;
         }
         if (!text.isEmpty()) emit messageReceived(text);
@@ -128,7 +130,7 @@ void ClientSocket::send_message(const QString& text) {
         const ssize_t count = ::send(sockfd, bytes.constData() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (count < 0) {
             if (errno == EINTR) continue;
-            qDebug().noquote() << "Error sending message: " + errorText(errno);
+            qCDebug(lcLink).noquote() << "Error sending message: " + errorText(errno);
             return;
         }
         sent += count;

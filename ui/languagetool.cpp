@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "ui/logging.h"
+
 namespace {
 
 // The executable's own directory, found without a QCoreApplication: the tables may be asked for
@@ -65,15 +67,15 @@ LanguageTool::Table LanguageTool::initLanguage(const QString& code) {
     // The code becomes part of a file name; anything but a plain word must not reach the disk.
     static const QRegularExpression plainCode(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (!plainCode.match(code).hasMatch()) {
-        qWarning().noquote() << "language: invalid language code" << code;
+        qCWarning(lcUi).noquote() << "language: invalid language code" << code;
         return Table();
     }
     const QString path = resource_path(QStringLiteral("language/%1.json").arg(code));
     const Table table = loadTable(path);
     QStringList shown;
     for (const auto& member : table) shown << member.first + QStringLiteral(": ") + member.second;
-    qDebug().noquote() << "language" << code << "(" + path + "):"
-                       << "{" + shown.join(", ") + "}";
+    qCDebug(lcUi).noquote() << "language" << code << "(" + path + "):"
+                            << "{" + shown.join(", ") + "}";
     return table;
 }
 
@@ -81,16 +83,16 @@ LanguageTool::Table LanguageTool::loadTable(const QString& path) {
     Table table;
     QFile file(path);
     if (!file.exists()) {
-        qWarning().noquote() << "language: file not found:" << path;
+        qCWarning(lcUi).noquote() << "language: file not found:" << path;
         return table;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "language: cannot read" << path + ":" << file.errorString();
+        qCWarning(lcUi).noquote() << "language: cannot read" << path + ":" << file.errorString();
         return table;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        qWarning().noquote() << "language: cannot read" << path + ":" << file.errorString();
+        qCWarning(lcUi).noquote() << "language: cannot read" << path + ":" << file.errorString();
         return table;
     }
 
@@ -98,20 +100,20 @@ LanguageTool::Table LanguageTool::loadTable(const QString& path) {
     try {
         doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::exception& e) {
-        qWarning().noquote() << "language: cannot parse" << path + ":" << e.what();
+        qCWarning(lcUi).noquote() << "language: cannot parse" << path + ":" << e.what();
         return table;
     }
     if (!doc.is_object()) {
-        qWarning().noquote() << "language: cannot parse" << path + ": the top level is not a JSON object but"
-                             << doc.type_name();
+        qCWarning(lcUi).noquote() << "language: cannot parse"
+                                  << path + ": the top level is not a JSON object but" << doc.type_name();
         return table;
     }
     table.reserve(static_cast<int>(doc.size()));
     for (const auto& member : doc.items()) {
         const QString key = QString::fromStdString(member.key());
         if (!member.value().is_string()) {
-            qWarning().noquote() << "language: skipping" << key << "in" << path + ": the value is"
-                                 << member.value().type_name() << "instead of a text";
+            qCWarning(lcUi).noquote() << "language: skipping" << key << "in" << path + ": the value is"
+                                      << member.value().type_name() << "instead of a text";
             continue;
         }
         table.append({key, QString::fromStdString(member.value().get<std::string>())});

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <cmath>
 
+#include "widgets/logging.h"
+
 ControlJoyStickView::ControlJoyStickView(QWidget* parent)
     : QWidget(parent), joystick_center(widthValue / 2, widthValue / 2), pointer_position(joystick_center) {
     setWindowTitle(QStringLiteral("游戏摇杆"));
@@ -39,8 +41,8 @@ QPoint ControlJoyStickView::rimPoint(const QPoint& point) const {
 }
 
 void ControlJoyStickView::traceKnob() const {
-    qDebug() << "x:" << pointer_position.x();
-    qDebug() << "y:" << pointer_position.y();
+    qCDebug(lcWidgets) << "x:" << pointer_position.x();
+    qCDebug(lcWidgets) << "y:" << pointer_position.y();
 }
 
 void ControlJoyStickView::emitKnobValues() {
