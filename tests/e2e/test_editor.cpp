@@ -233,7 +233,7 @@ private slots:
         dlg->downloadOffsetClick();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 1, 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(startingWith(sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
+        QTRY_COMPARE(startingWith(sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
         if (taken) QVERIFY(startingWith(sent(), "L|18|220|5|1|")[0].startsWith("L|18|220|5|1|65|6|2|66|6|"));
         QCOMPARE(dlg->toolTip->text(), t("download_offset_success"));
     }
