@@ -52,6 +52,10 @@ public:
     QByteArray readMessage(int timeoutMs, bool* ok = nullptr);
     // Waits until written bytes have left the computer.
     bool drain();
+    // Waits at most `timeoutMs` for input and returns what is there at that moment, without
+    // waiting for the line to fall silent: the building block of a wait that must end as soon as
+    // an expected answer is complete. Empty after the time-out; `ok` as for poll().
+    QByteArray readSome(int timeoutMs, bool* ok = nullptr);
 
     // The main window's receive loop: blocks (without waking) until bytes arrive, then reads
     // until 10 ms of silence as poll() does. Returns early with `end` telling why: the port is
