@@ -36,7 +36,7 @@ LiveWindow::~LiveWindow() {
     portlist::setExtraPorts({});
 }
 
-bool LiveWindow::start() {
+bool LiveWindow::start(const std::function<void(SimProcess&)>& beforeConnect) {
     sim_ = std::make_unique<SimProcess>();
     // No battery reports: the robot's side of the wire stays quiet.
     if (!sim_->start({QStringLiteral("--battery-interval"), QStringLiteral("0")}))
@@ -62,6 +62,7 @@ bool LiveWindow::start() {
     // The scans that ran while the window was still inactive have settled the walking state.
     if (!waitScans(1)) return failed("no key scan");
 
+    if (beforeConnect) beforeConnect(*sim_);
     MainWindow& w = *window_;
     // The press lists the ports; the release would open the list as a window of its own, which
     // on the offscreen platform keeps the activation after it closes, so the entry is set here.

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/mainwindow.h"
@@ -21,7 +22,9 @@ public:
 
     // Starts the robot, shows and activates the window, then connects it. Activation comes first:
     // while the window is not active the tick stops walking on every run.
-    bool start();
+    // `beforeConnect` runs once the robot is up and the window active, just before the port is
+    // chosen and opened: a fault set there is in force while connecting.
+    bool start(const std::function<void(SimProcess&)>& beforeConnect = {});
     MainWindow& window() { return *window_; }
     SimProcess& sim() { return *sim_; }
 
