@@ -26,6 +26,8 @@ public:
     // chosen and opened: a fault set there is in force while connecting.
     bool start(const std::function<void(SimProcess&)>& beforeConnect = {});
     MainWindow& window() { return *window_; }
+    // Hands the window over, for a test that ends it itself.
+    std::unique_ptr<MainWindow> takeWindow() { return std::move(window_); }
     SimProcess& sim() { return *sim_; }
 
     // Every byte the robot received since start() (or the last forget()), without the markers

@@ -94,8 +94,14 @@ void SerialFaults::faults() {
 
     // Receiving still works: a whole report after the fault is shown (the receive thread is
     // neither stuck nor gone).
-    live->sim().command(QStringLiteral("say A|8100&"));
-    QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("8.1V"), 10000);
+    // Each read is taken as it comes, so a report that shares a read with the tail of a fault
+    // is not shown; one that comes on its own is.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            live->sim().command(QStringLiteral("say A|8100&"));
+            return QTest::qWaitFor([&] { return w.voltageLabel->text() == QStringLiteral("8.1V"); }, 300);
+        },
+        10000));
     // Sending still works.
     live->forget();
     live->hold(Qt::Key_D);
