@@ -75,12 +75,15 @@ void MainWindow::scanDevice() {
     scanSocket = new QUdpSocket(this);
     const QHostAddress address =
         localIP.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(localIP);
-    // ShareAddress | ReuseAddressHint: the next discovery binds the same port at once.
-    if (!scanSocket->bind(address, protocol::kDiscoveryLocalPort,
-                          QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint)) {
+    // Not shared: with address reuse a second program, or a second copy of this one, could bind
+    // the port too and take the robots' answers, and this discovery would list nothing. UDP
+    // leaves nothing behind on close, so the next discovery binds the port again at once.
+    if (!scanSocket->bind(address, protocol::kDiscoveryLocalPort, QAbstractSocket::DontShareAddress)) {
         // Without the fixed port the requests still leave from a port of the system's choosing,
         // and the robots answer to whatever port asked.
         qCDebug(lcApp).noquote() << "scan socket bind failed:" << scanSocket->errorString();
+        if (!scanSocket->bind(address, 0, QAbstractSocket::DontShareAddress))
+            qCDebug(lcApp).noquote() << "scan socket bind failed:" << scanSocket->errorString();
     }
     connect(scanSocket, &QUdpSocket::readyRead, this, &MainWindow::receiveDeviceMsg);
 

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTableWidget>
 #include <exception>
@@ -148,7 +149,6 @@ void ActionEditDlg::initViews() {
     tableWidget->setItemDelegate(new ReadOnlyDelegate(tableWidget));
     tableWidget->setItemDelegateForColumn(
         2, new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
-    tableWidget->setStyleSheet(QLatin1String(kTableStyle));
 
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
@@ -158,6 +158,13 @@ void ActionEditDlg::initViews() {
 
     setStyleSheet(QLatin1String(kWindowStyle));
     setRunLook(false);
+    tableWidget->setStyleSheet(QLatin1String(kTableStyle));
+    // The header and the scroll bar are given the sheet themselves: inherited from the table, it
+    // lost to the sheet of the main window that the editor is built in, and they were drawn in the
+    // toolkit's defaults. The sheet's selectors pick what applies to each.
+    const QList<QWidget*> parts{tableWidget->horizontalHeader(), tableWidget->verticalHeader(),
+                                tableWidget->verticalScrollBar()};
+    for (QWidget* part : parts) part->setStyleSheet(QLatin1String(kTableStyle));
 }
 
 void ActionEditDlg::orderRobotServos(const QList<ServoWidget*>& found) {

@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "device/operations.h"
+#include "model/actionfile.h"
+#include "model/actioninfo.h"
 #include "editor/taskqueue.h"
 #include "model/actioninfo.h"
 #include "ui_actioneditdlg.h"
@@ -218,7 +220,10 @@ private:
     void initSignals();
     void orderRobotServos(const QList<ServoWidget*>& found);
     void takeFile(const QString& caption, bool intergrate, const char* successKey);
-    bool applyActionFile(const QByteArray& bytes, bool intergrate, QString* error, bool* robotMismatch);
+    bool applyActionFile(const QByteArray& bytes, bool intergrate, QString* error, bool* robotMismatch,
+                         actionfile::Refusal* refusal = nullptr);
+    // A refusal of a file in the window's language.
+    QString refusalText(const actionfile::Refusal& refusal) const;
     void handleTaskThread();
     void runTask(const Task& task);
     void setReaderClaim(bool claim);

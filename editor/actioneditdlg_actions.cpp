@@ -11,6 +11,8 @@
 
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
+#include "model/actionfilereader.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -121,11 +123,12 @@ bool ActionEditDlg::openActionFileUpdate(const QString& fileStr, bool intergrate
 }
 
 bool ActionEditDlg::applyActionFile(const QByteArray& bytes, bool intergrate, QString* error,
-                                    bool* robotMismatch) {
+                                    bool* robotMismatch, actionfile::Refusal* refusal) {
     ActionFileResult result = parseActionFile(bytes);
     *robotMismatch = result.status == ActionFileResult::Status::RobotMismatch;
     if (!result.ok()) {
         if (error) *error = result.error;
+        if (refusal) *refusal = result.refusal;
         return false;
     }
     if (result.actions.isEmpty()) return true;
@@ -142,31 +145,32 @@ void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char
     if (path.isEmpty()) return;
     filePathLabel->setText(path);
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote() << "cannot read" << path << ":" << file.errorString();
-        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        qDebug().noquote() << "cannot read" << path << ":" << file.errorString();
-        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    const actionfile::Refusal unread = readActionFileBytes(path, &bytes);
+    if (!unread.key.isEmpty()) {
+        qDebug().noquote() << "cannot read" << path << ":" << unread.english();
+        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, refusalText(unread)));
         return;
     }
 
     QString error;
     bool mismatch = false;
-    if (applyActionFile(bytes, intergrate, &error, &mismatch)) {
+    actionfile::Refusal refusal;
+    if (applyActionFile(bytes, intergrate, &error, &mismatch, &refusal)) {
         toolTip->showText(QStringLiteral("success"), keyText(successKey));
         return;
     }
     qDebug().noquote() << "refused" << path << ":" << error;
     // A file of another robot gets the plain message; any other refusal also says what is wrong,
     // so that a damaged file can be mended.
-    toolTip->showText(
-        QStringLiteral("error"),
-        mismatch ? keyText("robot_error") : QStringLiteral("%1: %2").arg(keyText("robot_error"), error));
+    toolTip->showText(QStringLiteral("error"),
+                      mismatch ? keyText("robot_error")
+                               : QStringLiteral("%1: %2").arg(keyText("robot_error"), refusalText(refusal)));
+}
+
+QString ActionEditDlg::refusalText(const actionfile::Refusal& refusal) const {
+    const QString pattern = LanguageTool::getTranslateStr(lan, refusal.key);
+    return pattern.isEmpty() ? refusal.english() : refusal.fill(pattern);
 }
 
 void ActionEditDlg::openFileClick() { takeFile(QString(), false, "open_file"); }
@@ -182,9 +186,9 @@ void ActionEditDlg::saveFileClick() {
     const QVector<ActionInfo> snapshot = actionsInfo;
     // A duration edited in the table can exceed what the file (and the robot) carries; such a file
     // would not open again, so it is not written at all.
-    const QString invalid = checkActions(snapshot);
-    if (!invalid.isEmpty()) {
-        toolTip->showText(QStringLiteral("error"), invalid);
+    actionfile::Refusal invalid;
+    if (!checkActions(snapshot, &invalid).isEmpty()) {
+        toolTip->showText(QStringLiteral("error"), refusalText(invalid));
         return;
     }
     const QString path = chooseSavePath(keyText("choose_path_save"));

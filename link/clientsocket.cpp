@@ -103,11 +103,17 @@ void ClientSocket::start_listening() {
         if (count < 0) {
             if (errno == EINTR) continue;
             // A local close wakes the read with an error or an end; it is not the robot's doing.
-            if (recvFlag) qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(errno);
+            const int error = errno;
+            // A reset or a lost route: the connection is gone and must not be shown open. Whoever
+            // clears the flag first (this thread, or a failed send) reports the end, once.
+            if (recvFlag.exchange(false)) {
+                qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(error);
+                emit disconnected();
+            }
             return;
         }
         if (count == 0) {
-            if (recvFlag) emit disconnected();
+            if (recvFlag.exchange(false)) emit disconnected();
             return;
         }
         QString text;
@@ -131,6 +137,12 @@ void ClientSocket::send_message(const QString& text) {
         if (count < 0) {
             if (errno == EINTR) continue;
             qCDebug(lcLink).noquote() << "Error sending message: " + errorText(errno);
+            // A time-out may come after part of the message has left; whatever is sent next would
+            // be glued onto that fragment and read by the robot as one garbled message. A robot
+            // that takes nothing for a whole time-out is not listening either: the connection ends.
+            const bool wasOpen = recvFlag.exchange(false);
+            disconnect_to_server();
+            if (wasOpen) emit disconnected();
             return;
         }
         sent += count;

@@ -26,6 +26,8 @@ public:
     void start_listening();
     // Starts receive_thread running start_listening on the current connection.
     void startReceiveThread();
+    // Sends the framed text whole, or, when a send fails or times out (possibly part-way), closes
+    // the connection and emits disconnected: never a fragment followed by more.
     void send_message(const QString& text);
     // Wakes a receive in progress, waits for the receive thread and closes the connection.
     void disconnect_to_server();
@@ -36,6 +38,7 @@ public:
 
 signals:
     void messageReceived(const QString& text);
+    // The robot closed or reset the connection, or a send failed and the connection was closed.
     void disconnected();
 
 private:

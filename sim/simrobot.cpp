@@ -200,6 +200,13 @@ void SimRobot::readStdin() {
     }
 }
 
+// The count of "repeat COUNT TEXT", or 0 when it is not a count from 1 to 100,000,000.
+int SimRobot::repeatCount(const QString& argument) {
+    bool ok = false;
+    const int count = argument.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+    return ok && count > 0 && count <= 100000000 && argument.indexOf(QLatin1Char(' ')) > 0 ? count : 0;
+}
+
 bool SimRobot::runCommand(const QString& line) {
     const int space = line.indexOf(QLatin1Char(' '));
     const QString command = space < 0 ? line : line.left(space);
@@ -223,6 +230,33 @@ bool SimRobot::runCommand(const QString& line) {
         options.batteryMv = argument.toInt();
     } else if (command == QLatin1String("say") && space >= 0) {
         sendRaw(unescape(argument));
+    } else if (command == QLatin1String("repeat") && space >= 0 && repeatCount(argument) > 0) {
+        // One burst of many copies, as a robot flooding its link or never ending a message.
+        const int gap = argument.indexOf(QLatin1Char(' '));
+        const QByteArray text = unescape(argument.mid(gap + 1));
+        sendRaw(text.repeated(repeatCount(argument)));
+    } else if (command == QLatin1String("reset-tcp") && argument.isEmpty()) {
+        const QList<QTcpSocket*> sockets = tcpLinks.values();
+        for (QTcpSocket* socket : sockets) {
+            // No linger: the close becomes a reset instead of an orderly end.
+            const linger hard{1, 0};
+            ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard,
+                         sizeof hard);
+            socket->abort();
+        }
+    } else if (command == QLatin1String("half-close-tcp") && argument.isEmpty()) {
+        // Ends what the robot sends; it still reads, as a peer that has said its last word.
+        for (QTcpSocket* socket : qAsConst(tcpLinks)) {
+            socket->flush();
+            ::shutdown(static_cast<int>(socket->socketDescriptor()), SHUT_WR);
+        }
+    } else if (command == QLatin1String("stop-reading") && readSwitch(argument, &on)) {
+        // A robot that takes nothing more: the system's buffers fill and the sender stalls.
+        tcpReadStopped = on;
+        for (auto it = tcpLinks.cbegin(); it != tcpLinks.cend(); ++it) {
+            it.value()->setReadBufferSize(on ? 1 : 0);
+            if (!on) receiveTcp(it.key());
+        }
     } else if (command == QLatin1String("echo")) {
         printLine(argument);
     } else if (command == QLatin1String("close-tcp") && argument.isEmpty()) {
@@ -323,6 +357,7 @@ void SimRobot::acceptTcp() {
     while (QTcpSocket* socket = tcpServer->nextPendingConnection()) {
         const int link = nextLink++;
         tcpLinks.insert(link, socket);
+        if (tcpReadStopped) socket->setReadBufferSize(1);
         connect(socket, &QTcpSocket::readyRead, this, [this, link] { receiveTcp(link); });
         connect(socket, &QTcpSocket::disconnected, this, [this, link] { dropTcp(link); });
         printError(QStringLiteral("%1: connected from %2:%3")
@@ -333,7 +368,7 @@ void SimRobot::acceptTcp() {
 
 void SimRobot::receiveTcp(int link) {
     QTcpSocket* socket = tcpLinks.value(link);
-    if (socket == nullptr) {
+    if (socket == nullptr || tcpReadStopped) {
         return;
     }
     const QByteArray bytes = socket->readAll();

@@ -38,6 +38,7 @@ public:
 
     // One control command; false (with a message on standard error) when it is not understood.
     bool runCommand(const QString& line);
+    static int repeatCount(const QString& argument);
 
     // What "garble" turns a robot message into: wrong text with bytes that are never valid UTF-8.
     static QByteArray garbled(const QByteArray& bytes);
@@ -83,6 +84,7 @@ private:
     PtyDevice* pty = nullptr;
     QTcpServer* tcpServer = nullptr;
     QHash<int, QTcpSocket*> tcpLinks;
+    bool tcpReadStopped = false;
     int nextLink = kSerialLink + 1;
     QUdpSocket* discovery = nullptr;
 

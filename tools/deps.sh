@@ -5,6 +5,7 @@ vantorik_packages=(
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool
   iproute2 socat util-linux procps
+  clang
 )
 
 vantorik_install_deps() {
@@ -25,12 +26,35 @@ vantorik_install_deps() {
   fi
 }
 
-# vantorik_build DIR [TARGET...]: configures and builds; everything when no target is named.
+# vantorik_build DIR [-DOPTION=VALUE...] [TARGET...]: configures and builds; everything when no
+# target is named.
 vantorik_build() {
   local dir=$1
   shift
+  local defines=()
+  while [ $# -gt 0 ] && [ "${1#-D}" != "$1" ]; do
+    defines+=("$1")
+    shift
+  done
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
-  cmake -S "$VANTORIK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$VANTORIK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${defines[@]}" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# The tests whose threads share state: the serial port (receive thread, tick, editor task thread),
+# the key set, the editor's task queue and the socket's flags.
+vantorik_tsan_tests='^(link\.test_serialport|net\.test_clientsocket|editor\.test_actioneditdlg|app\.test_mainwindow|app\.test_keydetect|e2e\.test_motion|e2e\.test_serial)$'
+
+# vantorik_sanitizer_env address|thread: what the instrumented programs need at run time. Any
+# report ends the program with a failure, so a test that triggers one fails.
+vantorik_sanitizer_env() {
+  local supp="$VANTORIK_ROOT/tools/sanitizers"
+  if [ "$1" = address ]; then
+    export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$supp/ubsan.supp"
+    export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+  else
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
+  fi
 }

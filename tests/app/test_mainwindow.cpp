@@ -2,6 +2,9 @@
 // where its messages appear, and a prompt end on close.
 #include <QElapsedTimer>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -53,6 +56,7 @@ private slots:
     void messageAppearsOverTheWindow();
     void closeEndsPromptly();
     void closeHidesTheEditorAndEndsTheProgram();
+    void editorTableKeepsItsStyles();
 };
 
 void MainWindowShell::scaleFactor_data() {
@@ -329,6 +333,32 @@ void MainWindowShell::messageAppearsOverTheWindow() {
                                                                         .arg(centre.y())
                                                                         .arg(expected.x())
                                                                         .arg(expected.y())));
+}
+
+// The editor is built inside the main window, whose sheet reaches it; the table's header sections
+// and scroll bar must still be drawn in the table's own colours, not in the toolkit's defaults.
+void MainWindowShell::editorTableKeepsItsStyles() {
+    MainWindow window;
+    window.show();
+    ActionEditDlg* dlg = window.editorDialog();
+    dlg->actionsInfo = QVector<ActionInfo>(200);
+    dlg->updateTableByActions();
+    dlg->showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QCoreApplication::processEvents();
+
+    QHeaderView* header = dlg->tableWidget->horizontalHeader();
+    const QImage headerImage = header->grab().toImage();
+    const int x = header->sectionViewportPosition(1) + 3;
+    QCOMPARE(QColor(headerImage.pixel(x, header->height() / 2)).name(), QStringLiteral("#596072"));
+
+    QScrollBar* bar = dlg->tableWidget->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    const QImage barImage = bar->grab().toImage();
+    // Below the handle, above the bottom arrow: the page after the handle.
+    QCOMPARE(QColor(barImage.pixel(bar->width() / 2, bar->height() - 16 - 4)).name(),
+             QStringLiteral("#b4b4b4"));
+    dlg->closeWindow();
 }
 
 QTEST_MAIN(MainWindowShell)

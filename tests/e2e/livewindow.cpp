@@ -36,7 +36,7 @@ LiveWindow::~LiveWindow() {
     portlist::setExtraPorts({});
 }
 
-bool LiveWindow::start() {
+bool LiveWindow::start(const std::function<void(SimProcess&)>& beforeConnect) {
     sim_ = std::make_unique<SimProcess>();
     // No battery reports: the robot's side of the wire stays quiet.
     if (!sim_->start({QStringLiteral("--battery-interval"), QStringLiteral("0")}))
@@ -52,13 +52,17 @@ bool LiveWindow::start() {
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get())) return failed("window not exposed");
     // One all-release while inactive makes "C|0|0|0" the last walking text, as after a start
-    // under a window manager, which shows a window before it activates it.
+    // under a window manager, which shows a window before it activates it. Counted from here:
+    // the ticks before the window's first activation have already sent some.
+    const int releasesBefore = allReleases_;
     if (!deactivate()) return failed("window still active");
-    if (!QTest::qWaitFor([this] { return allReleases_ > 0; }, kWaitMs)) return failed("no tick");
+    if (!QTest::qWaitFor([this, releasesBefore] { return allReleases_ > releasesBefore; }, kWaitMs))
+        return failed("no tick");
     if (!activate()) return failed("window not active");
     // The scans that ran while the window was still inactive have settled the walking state.
     if (!waitScans(1)) return failed("no key scan");
 
+    if (beforeConnect) beforeConnect(*sim_);
     MainWindow& w = *window_;
     // The press lists the ports; the release would open the list as a window of its own, which
     // on the offscreen platform keeps the activation after it closes, so the entry is set here.
@@ -88,9 +92,11 @@ bool LiveWindow::deactivate() {
         other_->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     other_->show();
-    // The offscreen platform activates a window it shows by a queued event of its own, whatever
-    // the attribute says, and queues the exposure after it: once exposed, that activation has
-    // been handled and cannot take the activation back from a later activate().
+    // The offscreen platform still activates every window it shows, by an event of its own that
+    // waits in the queue. It must be taken now: left there, it was delivered during the next
+    // wait, after activate(), and took the activation back from the window under test, which
+    // then ran no key scan. That happened only when nothing had processed events in between,
+    // as under a sanitizer's slower start, where the first ticks had already been counted.
     if (!QTest::qWaitForWindowExposed(other_.get())) return false;
     QApplication::setActiveWindow(other_.get());
     return QTest::qWaitFor([this] { return !window_->isActiveWindow(); }, kWaitMs);

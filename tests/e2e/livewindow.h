@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "app/mainwindow.h"
@@ -21,8 +22,12 @@ public:
 
     // Starts the robot, shows and activates the window, then connects it. Activation comes first:
     // while the window is not active the tick stops walking on every run.
-    bool start();
+    // `beforeConnect` runs once the robot is up and the window active, just before the port is
+    // chosen and opened: a fault set there is in force while connecting.
+    bool start(const std::function<void(SimProcess&)>& beforeConnect = {});
     MainWindow& window() { return *window_; }
+    // Hands the window over, for a test that ends it itself.
+    std::unique_ptr<MainWindow> takeWindow() { return std::move(window_); }
     SimProcess& sim() { return *sim_; }
 
     // Every byte the robot received since start() (or the last forget()), without the markers

@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
-#include "ui/languagetool.h"
 #include "link/serialport.h"
+#include "ui/languagetool.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -449,14 +449,20 @@ void TestActionEditDlg::readerClaimedWhileVisible() {
 
 void TestActionEditDlg::showQueuesAngleReadServedByThread() {
     auto dlg = std::make_unique<TestDlg>(nullptr, QStringLiteral("cn"), nullptr);
-    QSignalSpy done(dlg.get(), &ActionEditDlg::taskDoneSignal);
+    // The task thread emits; a spy would record on that thread while this one reads. Queued, the
+    // record is kept on this thread alone.
+    QObject context;
+    QList<ActionEditDlg::TaskKind> done;
+    connect(
+        dlg.get(), &ActionEditDlg::taskDoneSignal, &context,
+        [&done](ActionEditDlg::TaskKind kind) { done << kind; }, Qt::QueuedConnection);
     dlg->showDialog();
     dlg->closeWindow();
     dlg->showDialog();
     // Closing the window does not end the thread: both reads are served.
-    QTRY_COMPARE(done.count(), 2);
-    QCOMPARE(done[0][0].value<ActionEditDlg::TaskKind>(), ActionEditDlg::TaskKind::READ_ANGLE);
-    QCOMPARE(done[1][0].value<ActionEditDlg::TaskKind>(), ActionEditDlg::TaskKind::READ_ANGLE);
+    QTRY_COMPARE(done.size(), 2);
+    QCOMPARE(done, (QList<ActionEditDlg::TaskKind>{ActionEditDlg::TaskKind::READ_ANGLE,
+                                                   ActionEditDlg::TaskKind::READ_ANGLE}));
     // Destroying the window ends its thread; this returns rather than hanging.
     dlg.reset();
 }

@@ -1,6 +1,9 @@
 // The editor's action list as the table shows it, and its .rob files: opening, saving, joining,
 // the refusals that must leave everything as it was, and the written layout.
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -9,8 +12,10 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
+#include "model/actionfile.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "widgets/elidedlabel.h"
 
 namespace {
 
@@ -130,6 +135,12 @@ private slots:
     void saveFailureReported_data();
     void saveFailureReported();
     void nothingDuringOnlineRun();
+    void refusalKeysInBothLanguages();
+    void refusalInWindowLanguage_data();
+    void refusalInWindowLanguage();
+    void hostileFilesRefusedQuickly_data();
+    void hostileFilesRefusedQuickly();
+    void longPathElidedWithoutWideningWindow();
 
 private:
     // A fresh folder per test, so that what one test leaves cannot answer for another.
@@ -403,7 +414,7 @@ void TestActionEditDlgFiles::malformedRefused() {
     QFETCH(QByteArray, text);
     QFETCH(QString, says);
     for (bool join : {false, true}) {
-        TestDlg dlg;
+        TestDlg dlg(QStringLiteral("en"));
         QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
         dlg.setSelectCurrentRow(1);
         const Snapshot before = Snapshot::of(dlg);
@@ -476,7 +487,10 @@ void TestActionEditDlgFiles::saveRefusesUncarriedValues() {
     QVERIFY(dlg.saveCaptions.isEmpty());
     QVERIFY(!QFile::exists(dlg.savePath));
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QVERIFY2(dlg.toolTip->text().contains(QLatin1String("action 2")), qPrintable(dlg.toolTip->text()));
+    QCOMPARE(dlg.toolTip->text(), QStringLiteral("第 2 个动作：\"Duration\" 3000000 超出 0 到 65535"));
+    dlg.changeLanguage(QStringLiteral("en"));
+    dlg.saveFileClick();
+    QCOMPARE(dlg.toolTip->text(), QStringLiteral("action 2: \"Duration\" 3000000 is outside 0 to 65535"));
 }
 
 void TestActionEditDlgFiles::saveFailureReported_data() {
@@ -518,6 +532,134 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
     QVERIFY(dlg.saveCaptions.isEmpty());
     QCOMPARE(dlg.actionsInfo, kTwo);
     QVERIFY(!QFile::exists(dlg.savePath));
+}
+
+// Every refusal the reader can give has a text in both languages, and the English one says what
+// the reader says on the console.
+void TestActionEditDlgFiles::refusalKeysInBothLanguages() {
+    const QStringList keys = actionfile::refusalKeys();
+    QCOMPARE(keys.size(), 18);
+    for (const QString& k : keys) {
+        QCOMPARE(LanguageTool::getTranslateStr(QStringLiteral("en"), k), actionfile::englishPattern(k));
+        const QString cn = LanguageTool::getTranslateStr(QStringLiteral("cn"), k);
+        QVERIFY2(!cn.isEmpty() && cn != actionfile::englishPattern(k), qPrintable(k));
+        QCOMPARE(cn.count(QLatin1String("{}")), actionfile::englishPattern(k).count(QLatin1String("{}")));
+    }
+}
+
+void TestActionEditDlgFiles::refusalInWindowLanguage_data() {
+    QTest::addColumn<QString>("lan");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("detail");
+    const QByteArray servos17 =
+        "[1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,"
+        "1500,1500]";
+    const QByteArray wrongCount =
+        "{\"robot\": \"Vantorik\", \"Actions\": [{\"Duration\": 5, \"Servos\": " + servos17 + "}]}";
+    QTest::newRow("cn, 17 positions")
+        << "cn" << wrongCount << "第 1 个动作：\"Servos\" 有 17 个位置，应为 18 个";
+    QTest::newRow("en, 17 positions")
+        << "en" << wrongCount << "action 1: \"Servos\" holds 17 positions, not 18";
+    QTest::newRow("cn, top level") << "cn" << QByteArray("[]") << "最外层不是对象";
+    QTest::newRow("cn, not a whole number")
+        << "cn" << QByteArray("{\"robot\": \"Vantorik\", \"Actions\": [{\"Duration\": 1e-400}]}")
+        << "第 1 个动作：\"Duration\" 不是整数";
+}
+
+void TestActionEditDlgFiles::refusalInWindowLanguage() {
+    QFETCH(QString, lan);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, detail);
+    TestDlg dlg(lan);
+    dlg.openPath = path(QStringLiteral("bad.rob"));
+    QVERIFY(writeFile(dlg.openPath, text));
+    dlg.openFileClick();
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toolTip->text(),
+             LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error")) + ": " + detail);
+}
+
+// What may stand under a .rob name: a pipe that never ends (opening it waited for a writer for
+// ever), a link to a device without end (read until memory ran out), a file far too large, and a
+// hostile file that ended the program. Each is refused at once, with the list as it was.
+void TestActionEditDlgFiles::hostileFilesRefusedQuickly_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("detailKey");
+    QTest::newRow("named pipe") << "fifo"
+                                << "file_not_regular";
+    QTest::newRow("link to /dev/zero") << "zero"
+                                       << "file_not_regular";
+    QTest::newRow("one byte over 16 MB") << "large"
+                                         << "file_too_large";
+    QTest::newRow("robot nested 100000 deep") << "nested" << QString();
+}
+
+void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
+    QFETCH(QString, kind);
+    QFETCH(QString, detailKey);
+    const QString file = path(QStringLiteral("x.rob"));
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind == QLatin1String("zero")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == QLatin1String("large")) {
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(16 * 1024 * 1024 + 1));  // sparse: no disk and no time spent
+    } else {
+        QVERIFY(writeFile(
+            file, "{\"robot\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + ", \"Actions\": []}"));
+    }
+    for (const QString& lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
+        for (bool join : {false, true}) {
+            TestDlg dlg(lan);
+            QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+            const Snapshot before = Snapshot::of(dlg);
+            dlg.openPath = file;
+            QElapsedTimer clock;
+            clock.start();
+            join ? dlg.integFileClick() : dlg.openFileClick();
+            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY(Snapshot::of(dlg) == before);
+            QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+            const QString robotError = LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error"));
+            if (detailKey.isEmpty()) {
+                QCOMPARE(dlg.toolTip->text(), robotError);  // a file of another robot
+            } else {
+                actionfile::Refusal expected{detailKey, {}};
+                if (kind == QLatin1String("large")) expected.args << QStringLiteral("16");
+                QCOMPARE(dlg.toolTip->text(),
+                         file + ": " + expected.fill(LanguageTool::getTranslateStr(lan, detailKey)));
+            }
+        }
+    }
+}
+
+// A path of any length shows in the middle-elided form at the label's width, whole in the
+// tooltip, and changes neither the window's size nor what it asks of the layout.
+void TestActionEditDlgFiles::longPathElidedWithoutWideningWindow() {
+    TestDlg dlg;
+    dlg.resize(1200, 700);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QSize size = dlg.size();
+    const QSize hint = dlg.minimumSizeHint();
+    const QString longPath = QStringLiteral("/home/user/") + QString(210, QLatin1Char('d')) +
+                             QStringLiteral("/actions/walk-end.rob");
+    QVERIFY(longPath.size() >= 239);
+    dlg.openPath = longPath;  // need not exist: the label shows the path either way
+    dlg.openFileClick();
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.filePathLabel->text(), longPath);
+    QCOMPARE(dlg.filePathLabel->toolTip(), longPath);
+    QCOMPARE(dlg.size(), size);
+    QCOMPARE(dlg.minimumSizeHint(), hint);
+    const QString shown = dlg.filePathLabel->shownText();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(shown.startsWith(QLatin1String("/home/user/")));
+    QVERIFY(shown.endsWith(QLatin1String("walk-end.rob")));
+    QVERIFY(dlg.filePathLabel->fontMetrics().horizontalAdvance(shown) <=
+            dlg.filePathLabel->contentsRect().width());
 }
 
 QTEST_MAIN(TestActionEditDlgFiles)

@@ -114,6 +114,20 @@ void TestActionFile::readsAnyLayoutAndIgnoresOtherMembers_data() {
     QTest::newRow("whole number in float notation")
         << fileWithAction("{\"Duration\":1000.0,\"Servos\":" + servoList(18, "1.5e3") + "}") << 1 << 1000;
     QTest::newRow("empty Actions") << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[]}") << 0 << -1;
+    // Whole as written, however the digits and the exponent share the value out.
+    QTest::newRow("fraction moved by exponent")
+        << fileWithAction("{\"Duration\":6553.5e1,\"Servos\":" + servos + "}") << 1 << 65535;
+    QTest::newRow("trailing zeros after point")
+        << fileWithAction("{\"Duration\":12.000000000000000000000,\"Servos\":" + servos + "}") << 1 << 12;
+    QTest::newRow("zero with exponent")
+        << fileWithAction("{\"Duration\":0.0e-400,\"Servos\":" + servos + "}") << 1 << 0;
+    QTest::newRow("negative zero") << fileWithAction("{\"Duration\":-0.0,\"Servos\":" + servos + "}") << 1
+                                   << 0;
+    QTest::newRow("many digits, divided back") << fileWithAction(
+                                                      "{\"Duration\":123400000000000000000000e-20,"
+                                                      "\"Servos\":" +
+                                                      servos + "}")
+                                               << 1 << 1234;
 }
 
 void TestActionFile::readsAnyLayoutAndIgnoresOtherMembers() {
@@ -159,6 +173,22 @@ void TestActionFile::refusesMalformed_data() {
                                    << "action 1: \"Duration\" is not a whole number";
     QTest::newRow("Duration fraction") << fileWithAction("{\"Duration\":2.5,\"Servos\":" + servos + "}")
                                        << "action 1: \"Duration\" is not a whole number";
+    // Rounding to a double would make these whole; as written they are not.
+    QTest::newRow("Duration below the smallest double")
+        << fileWithAction("{\"Duration\":1e-400,\"Servos\":" + servos + "}")
+        << "action 1: \"Duration\" is not a whole number";
+    QTest::newRow("Duration negative, below the smallest double")
+        << fileWithAction("{\"Duration\":-1e-400,\"Servos\":" + servos + "}")
+        << "action 1: \"Duration\" is not a whole number";
+    QTest::newRow("Duration a hair above 65535")
+        << fileWithAction("{\"Duration\":65535.0000000000001,\"Servos\":" + servos + "}")
+        << "action 1: \"Duration\" is not a whole number";
+    QTest::newRow("Duration fraction by exponent")
+        << fileWithAction("{\"Duration\":15e-1,\"Servos\":" + servos + "}")
+        << "action 1: \"Duration\" is not a whole number";
+    QTest::newRow("position a hair above 1500")
+        << fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(18, "1500.00000000000000001") + "}")
+        << "action 1: \"Servos\" position 1 is not a whole number";
     QTest::newRow("Duration null") << fileWithAction("{\"Duration\":null,\"Servos\":" + servos + "}")
                                    << "action 1: \"Duration\" is not a whole number";
     QTest::newRow("Duration negative") << fileWithAction("{\"Duration\":-1,\"Servos\":" + servos + "}")
@@ -218,6 +248,18 @@ void TestActionFile::tellsOtherRobotApart_data() {
                                   << "the file is for robot \"vantorik\", not \"Vantorik\"";
     QTest::newRow("robot not a string")
         << QByteArray("{\"robot\":1,\"Actions\":[]}") << "the file is for robot 1, not \"Vantorik\"";
+    // A hostile "robot" nested without bound is told by its type, never written out (which
+    // recursed once per level and ended the program).
+    QTest::newRow("robot an array nested 100000 deep")
+        << "{\"robot\":" + QByteArray(100000, '[') + QByteArray(100000, ']') + ",\"Actions\":[]}"
+        << "the file is for robot array, not \"Vantorik\"";
+    QTest::newRow("robot an object nested 100000 deep")
+        << "{\"robot\":" + QByteArray(100000, '{').replace("{", "{\"a\":") + "1" + QByteArray(100000, '}') +
+               ",\"Actions\":[]}"
+        << "the file is for robot object, not \"Vantorik\"";
+    QTest::newRow("robot a long text")
+        << "{\"robot\":\"" + QByteArray(100000, 'V') + "\",\"Actions\":[]}"
+        << "the file is for robot \"" + QString(40, 'V') + "...\", not \"Vantorik\"";
     // The robot decides before the actions are looked at.
     QTest::newRow("other robot, broken actions")
         << QByteArray("{\"robot\":\"Hexapod\",\"Actions\":[{\"Duration\":-4}]}")

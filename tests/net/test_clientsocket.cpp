@@ -113,6 +113,7 @@ private slots:
     void localCloseWakesTheReceiveThreadSilently();
     void robotResetIsTracedWithoutEndingTheProgram();
     void destructionStopsABlockedReceive();
+    void stalledRobotGetsWholeMessagesOrAClosedConnection();
 };
 
 void TestClientSocket::connectsAndTraces() {
@@ -285,10 +286,13 @@ void TestClientSocket::robotResetIsTracedWithoutEndingTheProgram() {
             return !trace.linesStartingWith(QStringLiteral("Error sending message: ")).isEmpty();
         },
         3000));
-    // Whichever of the two threads meets the reset first takes its error: the reader then either
-    // reports it or finds the connection at its end. Either way reception stops, once.
-    QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size() + link.disconnects,
-                 1);
+    // Whichever of the two threads meets the reset first reports it: the reader, or the failed
+    // send, which closes the connection. Either way the end is told once, and the link is closed.
+    QTRY_COMPARE(link.disconnects, 1);
+    QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size() <= 1);
+    QVERIFY(!link.client.isConnected() || !link.client.recvFlag);
+    QCoreApplication::processEvents();
+    QCOMPARE(link.disconnects, 1);
 }
 
 void TestClientSocket::destructionStopsABlockedReceive() {
@@ -302,6 +306,70 @@ void TestClientSocket::destructionStopsABlockedReceive() {
     clock.start();
     client.reset();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// A robot that stops reading: once the buffers on the way are full a send times out, possibly
+// part-way through a message. The connection must then close, so that the robot sees only whole
+// messages, perhaps a last fragment, and never a fragment with another message glued on.
+void TestClientSocket::stalledRobotGetsWholeMessagesOrAClosedConnection() {
+    TraceCapture trace;
+    // A raw listener with a small receive buffer, which the accepted connection inherits.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    QVERIFY(listener >= 0);
+    const int small = 4096;
+    QCOMPARE(::setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QCOMPARE(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    QCOMPARE(::listen(listener, 1), 0);
+    QCOMPARE(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+
+    QObject context;
+    int disconnects = 0;
+    ClientSocket client;
+    QObject::connect(&client, &ClientSocket::disconnected, &context, [&disconnects] { ++disconnects; },
+                     Qt::QueuedConnection);
+    client.connect_to_server(QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
+    QVERIFY(client.recvFlag);
+    const int peer = ::accept(listener, nullptr, nullptr);
+    QVERIFY(peer >= 0);
+    client.startReceiveThread();
+
+    // Long messages, so that the moment the buffers fill falls inside one.
+    const QString filler(20000, QLatin1Char('x'));
+    int sentMessages = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (client.isConnected() && clock.elapsed() < 60000) {
+        client.send_message(QStringLiteral("N|%1|%2").arg(sentMessages).arg(filler));
+        ++sentMessages;
+    }
+    QVERIFY(!client.isConnected());
+    QVERIFY(!client.recvFlag);
+    QTRY_COMPARE(disconnects, 1);
+    QCOMPARE(trace.linesStartingWith(QStringLiteral("Error sending message: ")).size(), 1);
+    client.send_message(QStringLiteral("N|late"));  // after the close: nothing, no trace
+    QCOMPARE(trace.linesStartingWith(QStringLiteral("Error sending message: ")).size(), 1);
+
+    // Everything the robot can still read: whole messages in order, then at most one fragment.
+    QByteArray received;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::recv(peer, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<int>(n));
+    }
+    ::close(peer);
+    ::close(listener);
+    const QList<QByteArray> parts = received.split('&');
+    QVERIFY(parts.size() >= 2);
+    for (int i = 0; i + 1 < parts.size(); ++i)
+        QCOMPARE(parts[i], QStringLiteral("N|%1|%2").arg(i).arg(filler).toUtf8());
+    const QByteArray expectedNext = QStringLiteral("N|%1|%2").arg(parts.size() - 1).arg(filler).toUtf8();
+    QVERIFY(expectedNext.startsWith(parts.last()));
+    QVERIFY(parts.size() - 1 < sentMessages);
 }
 
 QTEST_MAIN(TestClientSocket)

@@ -35,6 +35,8 @@ private slots:
     void withoutLocalAddressDiscoveryStillWorks();
     void refusedWhileSerialPortIsOpen();
     void closingDuringScanEndsPromptly();
+    void discoveryPortIsNotShared();
+    void takenPortFallsBackToAPortOfTheSystem();
 
 private:
     // Back on the app's side after running f on another side of the private network.
@@ -203,7 +205,7 @@ void TestDiscovery::malformedAndLateAnswers() {
             senders.append(socket);
         }
     });
-    const QHostAddress app(QString(NetLab::kAppAddress));
+    const QHostAddress app{QString(NetLab::kAppAddress)};
     auto send = [&](int sender, const QByteArray& datagram) {
         QCOMPARE(senders.at(sender)->writeDatagram(datagram, app, 9025), qint64(datagram.size()));
     };
@@ -300,6 +302,36 @@ void TestDiscovery::closingDuringScanEndsPromptly() {
     window->close();
     window.reset();
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// Shared, a second program (or a second copy of this one) could bind the discovery port as well
+// and take the robots' answers, and this window would list nothing.
+void TestDiscovery::discoveryPortIsNotShared() {
+    auto robot = startSim(lab.robotSideB(), {});
+    QVERIFY(robot);
+    MainWindow window;
+    window.scanBtn->click();
+    QVERIFY(!window.scanBtn->isEnabled());
+    QUdpSocket intruder;
+    QVERIFY(!intruder.bind(QHostAddress(QHostAddress::AnyIPv4), 9025,
+                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    QUdpSocket sameAddress;
+    QVERIFY(!sameAddress.bind(QHostAddress(QString(NetLab::kAppAddress)), 9025,
+                              QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 10000);
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
+}
+
+void TestDiscovery::takenPortFallsBackToAPortOfTheSystem() {
+    auto robot = startSim(lab.robotSideB(), {});
+    QVERIFY(robot);
+    QUdpSocket holder;  // another program on the port, not sharing it
+    QVERIFY(holder.bind(QHostAddress(QHostAddress::AnyIPv4), 9025, QAbstractSocket::DontShareAddress));
+    MainWindow window;
+    QVERIFY(!netsteps::scan(window).isEmpty());
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
+    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QVERIFY(!holder.hasPendingDatagrams());
 }
 
 QTEST_MAIN(TestDiscovery)

@@ -1,0 +1,192 @@
+// Faults of the robot on the WiFi link, while connecting and during live control: silent, slow,
+// garbage, bytes that are not UTF-8, answers split across reads, a megabyte without terminator,
+// a flood, and the robot resetting, half-closing or no longer reading. For each: no crash, the
+// state shown is true, memory stays bounded, and the link (or a new connection) works afterwards.
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "link/clientsocket.h"
+#include "netlab.h"
+#include "netsim.h"
+#include "netsteps.h"
+#include "ui/languagetool.h"
+
+namespace {
+
+long residentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// What a fault may add to the program's memory; unbounded growth goes far past it.
+constexpr long kGrowthBoundKb = 64 * 1024;
+
+// How the link must stand once the fault is over.
+enum class After {
+    Works,           // still connected; both directions work
+    SendsOnly,       // still connected and sending; reception ended (bytes that are not UTF-8)
+    Closed,          // shown closed; a new connection works
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(After)
+
+class WifiFaults : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void faults_data();
+    void faults();
+
+private:
+    bool startRobot();
+    bool scanAndConnect();
+
+    NetLab lab;
+    std::unique_ptr<NetSim> robot;
+    std::unique_ptr<MainWindow> window;
+};
+
+void WifiFaults::initTestCase() {
+    QString why;
+    if (!lab.create(&why)) QSKIP(qPrintable(why));
+    QVERIFY2(lab.enterAppSideOnly(&why), qPrintable(why));
+}
+
+void WifiFaults::cleanupTestCase() { lab.destroy(); }
+
+void WifiFaults::cleanup() {
+    window.reset();
+    robot.reset();
+}
+
+bool WifiFaults::startRobot() {
+    robot = std::make_unique<NetSim>();
+    QString error;
+    if (!robot->start(lab.robotSideB(), QStringList{"--battery-interval", "0"}, &error)) {
+        qWarning().noquote() << error;
+        return false;
+    }
+    return true;
+}
+
+bool WifiFaults::scanAndConnect() {
+    if (netsteps::scan(*window).isEmpty() || window->deviceListBox->count() != 1) return false;
+    window->wifiConnectBtn->click();
+    return window->isWifiConnected();
+}
+
+void WifiFaults::faults_data() {
+    QTest::addColumn<QString>("phase");  // "connect": set before connecting; "live": while sending
+    QTest::addColumn<QStringList>("fault");
+    QTest::addColumn<QStringList>("clear");
+    QTest::addColumn<After>("after");
+    const QList<std::tuple<const char*, QStringList, QStringList, After>> faults{
+        {"silent", {"silent on"}, {"silent off"}, After::Works},
+        {"slow", {"slow 1500"}, {"slow 0"}, After::Works},
+        {"garbage", {"say #%|||&&&ZZ|x|&K|9|&A|&A|-5&A|99999999999999999999&"}, {}, After::Works},
+        {"not UTF-8", {"say A|74\\xff\\xfe&"}, {}, After::SendsOnly},
+        {"split across reads", {"say A|8", "say 3", "say 00&"}, {}, After::Works},
+        {"a megabyte without terminator", {"repeat 1048576 x"}, {}, After::Works},
+        {"thousands of messages", {"repeat 20000 A|7300&"}, {}, After::Works},
+        {"reset", {"reset-tcp"}, {}, After::Closed},
+        {"half-close", {"half-close-tcp"}, {}, After::Closed},
+        {"stops reading", {"stop-reading on"}, {"stop-reading off"}, After::Closed},
+    };
+    for (const char* phase : {"connect", "live"})
+        for (const auto& f : faults) {
+            // A connection that does not yet exist can be neither reset nor half-closed.
+            const QString name = QString::fromLatin1(std::get<0>(f));
+            if (QLatin1String(phase) == QLatin1String("connect") &&
+                (name == QLatin1String("reset") || name == QLatin1String("half-close")))
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(phase, std::get<0>(f))))
+                << phase << std::get<1>(f) << std::get<2>(f) << std::get<3>(f);
+        }
+}
+
+void WifiFaults::faults() {
+    QFETCH(QString, phase);
+    QFETCH(QStringList, fault);
+    QFETCH(QStringList, clear);
+    QFETCH(After, after);
+    const long before = residentKb();
+    QVERIFY(startRobot());
+    window = std::make_unique<MainWindow>();
+    netsteps::setLanguage(*window, QStringLiteral("en"));
+    MainWindow& w = *window;
+    const bool atConnect = phase == QLatin1String("connect");
+    const bool stopsReading = fault.first().startsWith(QLatin1String("stop-reading"));
+    if (atConnect)
+        for (const QString& c : fault) robot->command(c);
+    QVERIFY(scanAndConnect());
+    if (!atConnect)
+        for (const QString& c : fault) robot->command(c);
+    // Live control goes on meanwhile; a robot that reads nothing is given enough to fill every
+    // buffer on the way, until a send times out.
+    const QString filler = stopsReading ? QString(60000, QLatin1Char('x')) : QString();
+    for (int i = 0; i < (stopsReading ? 400 : 20) && w.isWifiConnected(); ++i) {
+        if (stopsReading) w.sendCmd(QStringLiteral("N|%1|").arg(i) + filler);
+        w.attentionBtn->click();
+        QCoreApplication::processEvents();
+    }
+
+    if (after == After::Closed) {
+        // Shown closed, and closed.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isWifiConnected(), 10000);
+        QVERIFY(!w.clientSocket()->isConnected());
+        QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "connect"));
+        QVERIFY(w.scanBtn->isEnabled());
+        for (const QString& c : clear) robot->command(c);
+        // A new connection works both ways.
+        QVERIFY(scanAndConnect());
+    } else {
+        for (const QString& c : clear) robot->command(c);
+        QVERIFY(w.isWifiConnected());
+        QVERIFY(w.clientSocket()->isConnected());
+        QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "disconnect"));
+        if (after == After::SendsOnly) {
+            // Reception ended with the bad bytes, as it must; the user reconnects to read again.
+            w.wifiConnectBtn->click();
+            QVERIFY(!w.isWifiConnected());
+            QVERIFY(scanAndConnect());
+        }
+    }
+    // Both directions work.
+    w.sendCmd(QStringLiteral("Z|after"));
+    QTRY_VERIFY_WITH_TIMEOUT(robot->tcpWire().contains("Z|after&"), 10000);
+    // Each read is taken as it comes, so a report that shares a read with the tail of a fault
+    // is not shown; one that comes on its own is.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            robot->command(QStringLiteral("say A|8100&"));
+            return QTest::qWaitFor([&] { return w.voltageLabel->text() == QStringLiteral("8.1V"); }, 300);
+        },
+        10000));
+    // Whatever reached the robot is whole messages: never a fragment with more glued on.
+    for (const QByteArray& message : robot->tcpWire().split('&')) {
+        if (message.isEmpty()) continue;
+        QVERIFY2(message == "F|0|0|0|0|0|0" || message == "Z|after" || message.startsWith("N|") ||
+                     message.startsWith("C|"),
+                 message.left(40).constData());
+        if (message.startsWith("N|")) QVERIFY(message.size() <= 60000 + 10);
+    }
+
+    const long grown = residentKb() - before;
+    qInfo("resident memory grew by %ld KB", grown);
+    QVERIFY2(grown < kGrowthBoundKb, qPrintable(QString::number(grown)));
+}
+
+QTEST_MAIN(WifiFaults)
+#include "test_wififaults.moc"
