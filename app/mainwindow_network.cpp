@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "ui/languagetool.h"
-#include "app/mainwindow.h"
 #include "link/protocol.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -135,11 +135,11 @@ void MainWindow::receiveDeviceMsg() {
         if (!datagram.isValid()) break;
         const QByteArray data = datagram.data();
         qDebug().noquote() << "discovery answer:" << QString::fromUtf8(data);
-        const auto answer = protocol::parseDiscoveryAnswer(data);
-        if (!answer) continue;
+        const auto entry = protocol::discoveryEntry(data);
+        if (!entry) continue;
         const QString address = ipv4Text(datagram.senderAddress());
-        if (devices.contains(address) || !protocol::isRobotName(answer->name)) continue;
-        deviceListBox->addItem(answer->name + QLatin1Char(':') + answer->id);
+        if (devices.contains(address)) continue;
+        deviceListBox->addItem(*entry);
         devices.append(address);
     }
 }

@@ -3,12 +3,12 @@
 #include <QDebug>
 #include <chrono>
 
+#include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "ui/languagetool.h"
-#include "app/mainwindow.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -23,7 +23,8 @@ void MainWindow::sendCmd(const QString& cmd) {
 
 void MainWindow::handleRecvMsg(const QString& msg) {
     qDebug().noquote() << QStringLiteral("统一处理接收信息：") + msg;
-    if (const auto millivolts = protocol::parseBatteryReport(msg)) updateVolLabel(*millivolts);
+    const protocol::ReceivedEffect effect = protocol::dispatchReceived(msg);
+    if (effect.millivolts) updateVolLabel(*effect.millivolts);
 }
 
 void MainWindow::updateVolLabel(int millivolts) { voltageLabel->setText(protocol::voltageText(millivolts)); }

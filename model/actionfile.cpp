@@ -62,6 +62,22 @@ Whole toWhole(const json& value, int* out, QString* shown) {
 
 QString quoted(const char* key) { return QStringLiteral("\"%1\"").arg(QLatin1String(key)); }
 
+// The "robot" member as the refusal shows it. The value comes from the file, so it is never
+// serialised whole: an array or object nested deep would overflow the stack of a recursive
+// writer, and a long name would make the message as long as the file.
+QString shownRobot(const json& robot) {
+    constexpr int kShownLength = 40;
+    if (robot.is_array()) return QStringLiteral("an array");
+    if (robot.is_object()) return QStringLiteral("an object");
+    if (robot.is_string()) {
+        const QString name = QString::fromStdString(robot.get<std::string>());
+        const QVector<uint> codePoints = name.toUcs4();
+        if (codePoints.size() <= kShownLength) return QStringLiteral("\"%1\"").arg(name);
+        return QStringLiteral("\"%1...\"").arg(QString::fromUcs4(codePoints.constData(), kShownLength));
+    }
+    return QString::fromStdString(robot.dump());  // a number, true, false or null: short
+}
+
 // Fills `action` from one element of "Actions"; returns the reason for refusing it, or empty.
 QString readAction(const json& element, int index, ActionInfo* action) {
     const QString prefix = actionPrefix(index);
@@ -126,9 +142,9 @@ ActionFileResult parseActionFile(const QByteArray& text) {
         return refuse(Status::RobotMismatch, QStringLiteral("the file names no robot (no \"robot\" member)"));
     }
     if (!robotIt->is_string() || robotIt->get<std::string>() != actionfile::kRobotName) {
-        return refuse(Status::RobotMismatch, QStringLiteral("the file is for robot %1, not \"%2\"")
-                                                 .arg(QString::fromStdString(robotIt->dump()),
-                                                      QLatin1String(actionfile::kRobotName)));
+        return refuse(Status::RobotMismatch,
+                      QStringLiteral("the file is for robot %1, not \"%2\"")
+                          .arg(shownRobot(*robotIt), QLatin1String(actionfile::kRobotName)));
     }
 
     const auto actionsIt = root.find(kActionsKey);

@@ -218,6 +218,15 @@ void TestActionFile::tellsOtherRobotApart_data() {
                                   << "the file is for robot \"vantorik\", not \"Vantorik\"";
     QTest::newRow("robot not a string")
         << QByteArray("{\"robot\":1,\"Actions\":[]}") << "the file is for robot 1, not \"Vantorik\"";
+    // Values from the file are never shown whole: a nested one would be written out recursively.
+    QTest::newRow("robot an array") << QByteArray("{\"robot\":[[\"Vantorik\"]],\"Actions\":[]}")
+                                    << "the file is for robot an array, not \"Vantorik\"";
+    QTest::newRow("robot an object") << QByteArray("{\"robot\":{\"name\":\"Vantorik\"},\"Actions\":[]}")
+                                     << "the file is for robot an object, not \"Vantorik\"";
+    QTest::newRow("long robot name") << QByteArray("{\"robot\":\"" + QByteArray(39, 'x') +
+                                                   "\u00e9\u00e9\",\"Actions\":[]}")
+                                     << QString("the file is for robot \"" + QString(39, 'x') + QChar(0xe9) +
+                                                "...\", not \"Vantorik\"");
     // The robot decides before the actions are looked at.
     QTest::newRow("other robot, broken actions")
         << QByteArray("{\"robot\":\"Hexapod\",\"Actions\":[{\"Duration\":-4}]}")
