@@ -139,11 +139,11 @@ void MainWindow::receiveDeviceMsg() {
         if (!datagram.isValid()) break;
         const QByteArray data = datagram.data();
         qCDebug(lcApp).noquote() << "discovery answer:" << QString::fromUtf8(data);
-        const auto answer = protocol::parseDiscoveryAnswer(data);
-        if (!answer) continue;
+        const auto entry = protocol::discoveryEntry(data);
+        if (!entry) continue;
         const QString address = ipv4Text(datagram.senderAddress());
-        if (devices.contains(address) || !protocol::isRobotName(answer->name)) continue;
-        deviceListBox->addItem(answer->name + QLatin1Char(':') + answer->id);
+        if (devices.contains(address)) continue;
+        deviceListBox->addItem(*entry);
         devices.append(address);
     }
 }

@@ -20,7 +20,8 @@ void MainWindow::sendCmd(const QString& cmd) {
 
 void MainWindow::handleRecvMsg(const QString& msg) {
     qCDebug(lcApp).noquote() << QStringLiteral("统一处理接收信息：") + msg;
-    if (const auto millivolts = protocol::parseBatteryReport(msg)) updateVolLabel(*millivolts);
+    const protocol::ReceivedEffect effect = protocol::dispatchReceived(msg);
+    if (effect.millivolts) updateVolLabel(*effect.millivolts);
 }
 
 void MainWindow::updateVolLabel(int millivolts) { voltageLabel->setText(protocol::voltageText(millivolts)); }

@@ -255,4 +255,16 @@ std::optional<DiscoveryAnswer> parseDiscoveryAnswer(const QByteArray& datagram) 
 
 bool isRobotName(const QString& name) { return name.startsWith(QLatin1String(kRobotNamePrefix)); }
 
+std::optional<QString> discoveryEntry(const QByteArray& datagram) {
+    const auto answer = parseDiscoveryAnswer(datagram);
+    if (!answer || !isRobotName(answer->name)) return std::nullopt;
+    return answer->name + QLatin1Char(':') + answer->id;
+}
+
+ReceivedEffect dispatchReceived(const QString& received) {
+    ReceivedEffect effect;
+    effect.millivolts = parseBatteryReport(received);
+    return effect;
+}
+
 }  // namespace protocol

@@ -82,4 +82,15 @@ struct DiscoveryAnswer {
 std::optional<DiscoveryAnswer> parseDiscoveryAnswer(const QByteArray& datagram);
 bool isRobotName(const QString& name);
 
+// The device list's entry for a discovery answer, "NAME:ID", or empty when the answer is not a
+// robot's. The connection reads the identifier back as the part after the entry's only ":".
+std::optional<QString> discoveryEntry(const QByteArray& datagram);
+
+// What the main window makes of a text received on either link: only a battery report changes
+// what it shows (the battery's millivolts, for the voltage label); anything else is only logged.
+struct ReceivedEffect {
+    std::optional<int> millivolts;
+};
+ReceivedEffect dispatchReceived(const QString& received);
+
 }  // namespace protocol

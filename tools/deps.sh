@@ -5,7 +5,7 @@ vantorik_packages=(
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool
   iproute2 socat util-linux procps
-  clang
+  clang libclang-rt-14-dev
 )
 
 vantorik_install_deps() {

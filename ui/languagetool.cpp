@@ -95,25 +95,29 @@ LanguageTool::Table LanguageTool::loadTable(const QString& path) {
         qCWarning(lcUi).noquote() << "language: cannot read" << path + ":" << file.errorString();
         return table;
     }
+    return parseTable(bytes, path);
+}
 
+LanguageTool::Table LanguageTool::parseTable(const QByteArray& bytes, const QString& source) {
+    Table table;
     nlohmann::ordered_json doc;
     try {
         doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const nlohmann::json::exception& e) {
-        qCWarning(lcUi).noquote() << "language: cannot parse" << path + ":" << e.what();
+        qCWarning(lcUi).noquote() << "language: cannot parse" << source + ":" << e.what();
         return table;
     }
     if (!doc.is_object()) {
         qCWarning(lcUi).noquote() << "language: cannot parse"
-                                  << path + ": the top level is not a JSON object but" << doc.type_name();
+                                  << source + ": the top level is not a JSON object but" << doc.type_name();
         return table;
     }
     table.reserve(static_cast<int>(doc.size()));
     for (const auto& member : doc.items()) {
         const QString key = QString::fromStdString(member.key());
         if (!member.value().is_string()) {
-            qCWarning(lcUi).noquote() << "language: skipping" << key << "in" << path + ": the value is"
-                                      << member.value().type_name() << "instead of a text";
+            qCWarning(lcUi).noquote() << "language: skipping" << key << "in" << source + ": the value is"
+                                           << member.value().type_name() << "instead of a text";
             continue;
         }
         table.append({key, QString::fromStdString(member.value().get<std::string>())});

@@ -32,6 +32,9 @@ public:
     // Reads one language file. A missing, unreadable or broken file gives an empty table and a
     // trace line naming the path; members whose value is not a text are skipped.
     static Table loadTable(const QString& path);
+    // The table in the bytes of a language file, as loadTable reads them; `source` names the file
+    // in the trace lines.
+    static Table parseTable(const QByteArray& bytes, const QString& source);
 
     // First key of the table, in table order, whose text equals the given text; empty if none.
     static QString findKeyIn(const Table& table, const QString& text);

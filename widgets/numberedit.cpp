@@ -24,26 +24,34 @@ void NumberEdit::setTextInitEdit(int value, int maxValue, int minValue) {
     this->minValue = minValue;
 }
 
-bool NumberEdit::readValue(qlonglong* value) const {
-    const QString trimmed = text().trimmed();
-    if (trimmed.isEmpty()) return false;
+namespace numbertext {
+
+std::optional<qlonglong> readValue(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
     bool ok = false;
-    *value = trimmed.toLongLong(&ok, 10);
-    return ok;
+    const qlonglong value = trimmed.toLongLong(&ok, 10);
+    if (!ok) return std::nullopt;
+    return value;
 }
 
+std::optional<QString> step(const QString& text, bool up, int minValue, int maxValue) {
+    std::optional<qlonglong> value = readValue(text);
+    if (!value) return std::nullopt;
+    // The limits are ints, so a value below the maximum (above the minimum) has room for the step.
+    if (up && *value < maxValue) ++*value;
+    if (!up && *value > minValue) --*value;
+    return QString::number(*value);
+}
+
+}  // namespace numbertext
+
 void NumberEdit::addValue() {
-    qlonglong value = 0;
-    if (!readValue(&value)) return;
-    if (value < maxValue) ++value;
-    setText(QString::number(value));
+    if (const auto next = numbertext::step(text(), true, minValue, maxValue)) setText(*next);
 }
 
 void NumberEdit::minusValue() {
-    qlonglong value = 0;
-    if (!readValue(&value)) return;
-    if (value > minValue) --value;
-    setText(QString::number(value));
+    if (const auto next = numbertext::step(text(), false, minValue, maxValue)) setText(*next);
 }
 
 void NumberEdit::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,22 @@
 // The duration field: a line edit that takes digits only from the keyboard and steps its value by
 // one with the arrow keys and the mouse wheel, the steps held within minValue and maxValue.
 #include <QLineEdit>
+#include <optional>
+
+// The field's text decisions, without the widget: text can reach the field unfiltered (paste, drag
+// and drop), so these take any text.
+namespace numbertext {
+
+// The text as a decimal integer (blanks around it and a leading sign allowed); empty when it is
+// none, an empty text included.
+std::optional<qlonglong> readValue(const QString& text);
+
+// The text after one step up (up true) or down: the value moves by one toward the limit unless it
+// is already at or beyond it, and is written in decimal (leading zeros go). Empty when the text is
+// not a number, so the field keeps it.
+std::optional<QString> step(const QString& text, bool up, int minValue, int maxValue);
+
+}  // namespace numbertext
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
@@ -25,10 +41,6 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    // The text as a decimal integer (blanks around it and a leading sign allowed); false when it is
-    // none, an empty text included.
-    bool readValue(qlonglong* value) const;
-
     int maxValue = 30000;
     int minValue = 30;
 };

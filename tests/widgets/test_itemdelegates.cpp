@@ -115,6 +115,9 @@ void TestItemDelegates::rangeEditorWritesBackOnlyAcceptable_data() {
                                    << "5" << true << "5";
     QTest::newRow("letters refused") << "a1b2"
                                      << "12" << true << "12";
+    // The table reads the cell as a plain decimal; a grouped number would stay on screen unread.
+    QTest::newRow("group separator refused") << "2,500"
+                                             << "2500" << true << "2500";
     QTest::newRow("eighth digit refused") << "40000000"
                                           << "4000000" << true << "1000";
     QTest::newRow("zero, enter") << "0"
