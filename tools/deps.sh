@@ -5,6 +5,7 @@ vantorik_packages=(
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool
   iproute2 socat util-linux procps
+  libsdl2-dev
 )
 
 vantorik_install_deps() {
