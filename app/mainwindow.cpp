@@ -6,14 +6,15 @@
 #include <QMouseEvent>
 #include <QUdpSocket>
 
+#include "app/keydetect.h"
+#include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "app/keydetect.h"
+#include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
-#include "app/tick.h"
-#include "ui/windowshell.h"
 #include "ui/toasttip.h"
+#include "ui/windowshell.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ MainWindow::MainWindow() {
     initVaries();
     initViews();
     initSignal();
+    initGamepad();
     getLocalIP();
     timer = std::make_unique<Tick>([this] { handleTimer(); });
     timer->start();
@@ -178,10 +180,12 @@ void MainWindow::initSignal() {
 void MainWindow::tabChanged(int index) {
     if (wifiIsConnect && index == 2) {
         tabWidget->setCurrentIndex(curMode);
-        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
+        toolTip->showText(QString(),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
         return;
     }
     if (index != 2) curMode = index;
+    gamepadTabChanged();
     if (index == 0) orientionView->setFocus();
     if (index == 2) {
         // The tab bar snaps back to the tab shown before; the editor opens as its own window.
@@ -236,6 +240,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::stopBackground() {
     if (timer) timer->stop();
+    if (gamepad) gamepad->stop();
     running = false;
     if (recvThread.joinable()) recvThread.join();
     scanStop = true;

@@ -8,6 +8,7 @@
 //   mainwindow_network.cpp   discovery and the TCP connection
 //   mainwindow_motion.cpp    walking from the pad, joystick, turn buttons and keys
 //   mainwindow_attitude.cpp  body attitude
+//   mainwindow_gamepad.cpp   the game controller on both control tabs
 #include <QList>
 #include <QPoint>
 #include <QStringList>
@@ -18,11 +19,15 @@
 #include <thread>
 
 #include "link/serialport.h"
+#include "pad/gamepadstate.h"
 #include "ui_mainwindow.h"
 
 class ActionEditDlg;
 class ClientSocket;
+class ControlJoyStickView;
+class GamepadPoller;
 class KeyDetect;
+class QTimer;
 class QUdpSocket;
 class Tick;
 class ToastTip;
@@ -49,6 +54,7 @@ public:
     ClientSocket* clientSocket() { return tcpSocket; }
     QString currentLanguage() const { return lan; }
     bool isWifiConnected() const { return wifiIsConnect; }
+    GamepadPoller* gamepadPoller() { return gamepad; }
 
 signals:
     void disconnectSignal();
@@ -136,6 +142,25 @@ private:
     void attentionClicked();
     void sendAttiCmd();
 
+    // Game controller.
+    void initGamepad();
+    void gamepadConnectedChanged(bool connected, const QString& name);
+    void gamepadStateChanged(const GamepadState& state);
+    void showGamepadStatus();
+    bool gamepadMaySend() const;
+    // The knob of `view` follows a stick; the view reports it as a drag would.
+    void gamepadKnob(ControlJoyStickView* view, int axisX, int axisY);
+    void gamepadTurn(int code);
+    void gamepadHeightStep();
+    // The knobs the controller holds go back to the centre (the tab changed or the controller
+    // went); `report` false moves them silently, for a caller that sends the result itself.
+    void releaseGamepadKnobs(bool report);
+    // After another input let go: the controller's stick and shoulders, if still held, walk on.
+    void walkOnWithGamepad();
+    void gamepadTabChanged();
+    // The stop button: the controller's stick and shoulders no longer walk until they change.
+    void forgetGamepadWalk();
+
     // Window shell state.
     bool dragging = false;
     QPoint offset;
@@ -175,7 +200,6 @@ public:
     QString connectedDeviceId() const { return deviceID; }
 
 private:
-
     // Motion control state.
     QList<QPushButton*> controlBtns;
     int checkKeyCnt = 0;
@@ -200,4 +224,12 @@ private:
     int y = 0;
     QString attiPrevCmd;
     bool noSendAttiFlag = false;
+
+    // Game controller state (user-interface thread only).
+    GamepadPoller* gamepad = nullptr;
+    GamepadState padApplied;               // the reading the controls were last set from
+    QList<ControlJoyStickView*> padKnobs;  // views whose knob the controller holds off centre
+    int padTurn = 0;                       // turning code the shoulders hold
+    int padHeight = 0;                     // -1, 0, +1: the triggers lower or raise the body
+    QTimer* padHeightRepeat = nullptr;
 };

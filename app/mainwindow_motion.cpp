@@ -40,6 +40,7 @@ void MainWindow::handleControl(int index) {
     if (index != 0) return;
     xSpeed = ySpeed = 0;
     rotateValue = 0;
+    forgetGamepadWalk();
     // The stop button always reaches the robot, even when the last text sent was the same.
     sendCmd(protocol::walkCmd(0, 0, 0));
 }
@@ -70,13 +71,20 @@ void MainWindow::handleControlReleased(int index) {
     qDebug() << "handleControlReleased:" << index;
     orientionIndex = 0;
     xSpeed = ySpeed = 0;
+    walkOnWithGamepad();
     sendMoveCmd();
 }
 
 void MainWindow::moveControl(int h, int v) {
     xSpeed = h;
     ySpeed = v;
-    sendMoveCmd();
+    // A joystick let go while a walking key is still held walks on with the key at once, rather
+    // than stopping until the next key scan.
+    const bool keyWalks = isKeyHeld("W") || isKeyHeld("S") || isKeyHeld("A") || isKeyHeld("D");
+    if (h == 0 && v == 0 && keyWalks && tabWidget->currentIndex() == 0)
+        sendKeyPressCmd();
+    else
+        sendMoveCmd();
 }
 
 void MainWindow::turnLeftPressed() {
@@ -93,7 +101,7 @@ void MainWindow::turnRightPressed() {
 
 void MainWindow::turnLeftReleased() {
     rotatePress = false;
-    rotateValue = 0;
+    rotateValue = padTurn;
     sendMoveCmd();
 }
 
@@ -188,6 +196,7 @@ void MainWindow::handleKeyRelease(const QStringList& keys) {
         else if (xSpeed != 0 && ySpeed == 0)
             xSpeed *= 2;
     }
+    if (!keyStillWalks) walkOnWithGamepad();
     sendMoveCmd();
 }
 
@@ -247,7 +256,7 @@ void MainWindow::sendKeyPressCmd() {
     else if (isKeyHeld("E"))
         rotateValue = 2;
     else if (!rotatePress)
-        rotateValue = 0;
+        rotateValue = padTurn;
     sendMoveCmd();
 }
 

@@ -57,18 +57,23 @@ void VirtualPad::unplug() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_JoystickGetDeviceInstanceID(i) == instance_) SDL_JoystickDetachVirtual(i);
     instance_ = -1;
+    expected_ = GamepadState();
 }
 
 void VirtualPad::setAxis(GamepadState::Axis axis, int value) {
     if (!joystick_) return;
-    // SDL maps a virtual trigger's full raw range onto 0..32767: raw -32768 is a trigger at rest.
+    expected_.axes[axis] = value;
+    // SDL maps a virtual trigger's full raw range onto 0..32767 (raw -32768 is a trigger at rest),
+    // truncating: the raw value is rounded up so that every trigger value reads back as set.
     const bool trigger = axis == GamepadState::LeftTrigger || axis == GamepadState::RightTrigger;
-    const int raw = trigger ? qBound(0, value, 32767) * 2 - 32768 : value;
+    const int raw = trigger ? int((qint64(qBound(0, value, 32767)) * 65535 + 32766) / 32767 - 32768) : value;
     SDL_JoystickSetVirtualAxis(joystick_, axis, Sint16(qBound(-32768, raw, 32767)));
 }
 
 void VirtualPad::setButton(GamepadState::Button button, bool down) {
-    if (joystick_) SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
+    if (!joystick_) return;
+    expected_.setPressed(button, down);
+    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
 }
 
 void VirtualPad::rest() {

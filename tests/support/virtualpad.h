@@ -23,9 +23,12 @@ public:
     void setButton(GamepadState::Button button, bool down);
     // Both sticks centred, triggers and buttons let go.
     void rest();
+    // What the controller's reading becomes once read: the values set since plug().
+    GamepadState expected() const { return expected_; }
 
 private:
     bool sdlUp_ = false;
     _SDL_Joystick* joystick_ = nullptr;
     int instance_ = -1;
+    GamepadState expected_;
 };
