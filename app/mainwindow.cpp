@@ -242,6 +242,7 @@ void MainWindow::stopBackground() {
     if (timer) timer->stop();
     if (gamepad) gamepad->stop();
     running = false;
+    comPort.wakeReceiver();
     if (recvThread.joinable()) recvThread.join();
     scanStop = true;
     if (scanThread.joinable()) scanThread.join();

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/walking.h"
 #include "link/serialport.h"
 #include "pad/gamepadstate.h"
 #include "ui_mainwindow.h"
@@ -125,14 +126,22 @@ private:
     void handleKeyPress();
     void handleKeyAllRelease();
     void sendMoveCmd();
-    void sendKeyPressCmd();
+    // Speeds and turning from the held keys (one copy of them), sent when the text changes.
+    void sendKeyPressCmd(const QStringList& keys);
+    // Both with pressedKeysMutex held.
     bool detectExclude(const QString& key);
     int indexOfPressedKeys(const QString& key);
     void setShortCutBtnStyle(int index, bool pressed);
     void keyScan();
     // Records a key event in pressedKeys (press or release), unless the key's opposite is held.
     void trackKeyEvent(QKeyEvent* event, bool press);
-    bool isKeyHeld(const QString& key);
+    // The texts of the tracked keys, copied once under pressedKeysMutex (the Locked one with it held).
+    QStringList trackedKeys();
+    QStringList trackedKeysLocked() const;
+    // Adapters to the walking arithmetic (app/walking.h).
+    walking::Motion motion() const;
+    void setMotion(const walking::Motion& m);
+    walking::Controls walkingControls(const QStringList& keys) const;
 
     // Attitude control.
     void controlRotate(int h, int v);
@@ -155,8 +164,8 @@ private:
     // The knobs the controller holds go back to the centre (the tab changed or the controller
     // went); `report` false moves them silently, for a caller that sends the result itself.
     void releaseGamepadKnobs(bool report);
-    // After another input let go: the controller's stick and shoulders, if still held, walk on.
-    void walkOnWithGamepad();
+    // What the controller holds for walking (the walking arithmetic's view of it).
+    walking::ControllerHold gamepadHold() const;
     void gamepadTabChanged();
     // The stop button: the controller's stick and shoulders no longer walk until they change.
     void forgetGamepadWalk();

@@ -172,12 +172,14 @@ void MainWindow::forgetGamepadWalk() {
     padTurn = 0;
 }
 
-void MainWindow::walkOnWithGamepad() {
-    if (tabWidget->currentIndex() != 0) return;
-    if (padKnobs.contains(moveView) && xSpeed == 0 && ySpeed == 0) {
+walking::ControllerHold MainWindow::gamepadHold() const {
+    walking::ControllerHold hold;
+    hold.stick = padKnobs.contains(moveView);
+    if (hold.stick) {
         const QPair<int, int> v = JoystickDisc().values(moveView->pointerPosition(), moveView->maxValue);
-        xSpeed = v.first;
-        ySpeed = v.second;
+        hold.x = v.first;
+        hold.y = v.second;
     }
-    if (rotateValue == 0) rotateValue = padTurn;
+    hold.turn = padTurn;
+    return hold;
 }

@@ -7,6 +7,7 @@
 
 #include "app/keydetect.h"
 #include "app/mainwindow.h"
+#include "app/walking.h"
 #include "link/protocol.h"
 #include "ui/styles.h"
 
@@ -19,14 +20,37 @@ qint64 nowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The key that cancels `key` on its axis.
-QString oppositeKey(const QString& key) {
-    static const QHash<QString, QString> opposite = {{"W", "S"}, {"S", "W"}, {"A", "D"},
-                                                     {"D", "A"}, {"Q", "E"}, {"E", "Q"}};
-    return opposite.value(key);
+}  // namespace
+
+walking::Motion MainWindow::motion() const { return {xSpeed, ySpeed, rotateValue}; }
+
+void MainWindow::setMotion(const walking::Motion& m) {
+    xSpeed = m.x;
+    ySpeed = m.y;
+    rotateValue = m.rotate;
 }
 
-}  // namespace
+QStringList MainWindow::trackedKeys() {
+    std::lock_guard<std::mutex> lock(pressedKeysMutex);
+    return trackedKeysLocked();
+}
+
+QStringList MainWindow::trackedKeysLocked() const {
+    QStringList keys;
+    for (const KeyDetect* detect : pressedKeys) keys.append(detect->keyText);
+    return keys;
+}
+
+walking::Controls MainWindow::walkingControls(const QStringList& keys) const {
+    walking::Controls c;
+    c.heldKeys = QSet<QString>(keys.begin(), keys.end());
+    c.padIndex = orientionIndex;
+    c.turnButtonHeld = rotatePress;
+    c.onWalkingTab = tabWidget->currentIndex() == 0;
+    c.fullSpeed = xySpeedMax;
+    c.controller = gamepadHold();
+    return c;
+}
 
 void MainWindow::sendMoveCmd() {
     const QString cmd = protocol::walkCmd(xSpeed, ySpeed, rotateValue);
@@ -48,43 +72,20 @@ void MainWindow::handleControl(int index) {
 void MainWindow::handleControlPressed(int index) {
     qDebug() << "handleControlPressed:" << index;
     orientionIndex = index;
-    switch (index) {
-        case 1:
-            ySpeed = xySpeedMax;
-            break;
-        case 2:
-            ySpeed = -xySpeedMax;
-            break;
-        case 3:
-            xSpeed = -xySpeedMax;
-            break;
-        case 4:
-            xSpeed = xySpeedMax;
-            break;
-        default:
-            break;
-    }
+    setMotion(walking::padPressed(motion(), index, xySpeedMax));
     sendMoveCmd();
 }
 
 void MainWindow::handleControlReleased(int index) {
     qDebug() << "handleControlReleased:" << index;
     orientionIndex = 0;
-    xSpeed = ySpeed = 0;
-    walkOnWithGamepad();
+    setMotion(walking::withControllerHold(walking::padReleased(motion()), walkingControls(trackedKeys())));
     sendMoveCmd();
 }
 
 void MainWindow::moveControl(int h, int v) {
-    xSpeed = h;
-    ySpeed = v;
-    // A joystick let go while a walking key is still held walks on with the key at once, rather
-    // than stopping until the next key scan.
-    const bool keyWalks = isKeyHeld("W") || isKeyHeld("S") || isKeyHeld("A") || isKeyHeld("D");
-    if (h == 0 && v == 0 && keyWalks && tabWidget->currentIndex() == 0)
-        sendKeyPressCmd();
-    else
-        sendMoveCmd();
+    setMotion(walking::joystickMoved(motion(), h, v, walkingControls(trackedKeys())));
+    sendMoveCmd();
 }
 
 void MainWindow::turnLeftPressed() {
@@ -101,7 +102,8 @@ void MainWindow::turnRightPressed() {
 
 void MainWindow::turnLeftReleased() {
     rotatePress = false;
-    rotateValue = padTurn;
+    rotateValue = 0;
+    setMotion(walking::withControllerHold(motion(), walkingControls(trackedKeys())));
     sendMoveCmd();
 }
 
@@ -114,15 +116,8 @@ int MainWindow::indexOfPressedKeys(const QString& key) {
 }
 
 bool MainWindow::detectExclude(const QString& key) {
-    const QString opposite = oppositeKey(key);
-    if (opposite.isEmpty()) return false;
-    std::lock_guard<std::mutex> lock(pressedKeysMutex);
-    return indexOfPressedKeys(opposite) >= 0;
-}
-
-bool MainWindow::isKeyHeld(const QString& key) {
-    std::lock_guard<std::mutex> lock(pressedKeysMutex);
-    return indexOfPressedKeys(key) >= 0;
+    const QStringList keys = trackedKeysLocked();
+    return walking::isExcluded(key, QSet<QString>(keys.begin(), keys.end()));
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) { trackKeyEvent(event, true); }
@@ -131,12 +126,14 @@ void MainWindow::keyReleaseEvent(QKeyEvent* event) { trackKeyEvent(event, false)
 
 void MainWindow::trackKeyEvent(QKeyEvent* event, bool press) {
     const QString key = event->text().toUpper();
-    if (detectExclude(key)) {
-        event->ignore();
-        return;
-    }
     {
+        // The exclusion and the record under one lock: the scan cannot drop the opposite key
+        // between the two.
         std::lock_guard<std::mutex> lock(pressedKeysMutex);
+        if (detectExclude(key)) {
+            event->ignore();
+            return;
+        }
         const int index = indexOfPressedKeys(key);
         KeyDetect* detect = index >= 0 ? pressedKeys.at(index) : nullptr;
         if (!detect) {
@@ -167,53 +164,26 @@ void MainWindow::keyScan() {
 }
 
 void MainWindow::handleKeyRelease(const QStringList& keys) {
-    // A key that started a walk on this tab may be let go after another tab was chosen; the
-    // walk it started must still end there, or the robot would walk on with nothing held.
-    const bool onWalkingTab = tabWidget->currentIndex() == 0;
-    bool movementKeyReleased = false;
+    // One copy of the tracked keys for the whole decision.
+    const walking::Controls controls = walkingControls(trackedKeys());
+    setMotion(walking::withControllerHold(walking::afterKeyRelease(motion(), keys, controls), controls));
     for (const QString& key : keys) {
-        if (key == "A" || key == "D") {
-            xSpeed = 0;
-            orientionView->setBtnStatusByKey(key, false);
-            movementKeyReleased = true;
-        } else if (key == "W" || key == "S") {
-            ySpeed = 0;
-            orientionView->setBtnStatusByKey(key, false);
-            movementKeyReleased = true;
-        } else if (key == "Q" || key == "E") {
-            rotateValue = 0;
-        }
+        if (walking::isWalkingKey(key)) orientionView->setBtnStatusByKey(key, false);
         setShortCutBtnStyle(key == "Q" ? 0 : 1, false);
     }
-    // A diagonal at half speed that loses one of its keys returns to full speed on the other
-    // axis. An unrelated key (Shift, a letter) must not double a speed that the pad or the
-    // joystick gave, so double only when the release touched walking by key, and only here,
-    // where the press handling of the same scan then sets the speeds of the keys still held.
-    const bool keyStillWalks = isKeyHeld("W") || isKeyHeld("S") || isKeyHeld("A") || isKeyHeld("D");
-    if (onWalkingTab && (movementKeyReleased || keyStillWalks)) {
-        if (xSpeed == 0 && ySpeed != 0)
-            ySpeed *= 2;
-        else if (xSpeed != 0 && ySpeed == 0)
-            xSpeed *= 2;
-    }
-    if (!keyStillWalks) walkOnWithGamepad();
     sendMoveCmd();
 }
 
 void MainWindow::handleKeyPress() {
-    QStringList keys;
-    {
-        std::lock_guard<std::mutex> lock(pressedKeysMutex);
-        for (const KeyDetect* detect : pressedKeys) keys.append(detect->keyText);
-    }
+    const QStringList keys = trackedKeys();
     if (keys.isEmpty()) {
         setShortCutBtnStyle(-1, false);
         return;
     }
-    sendKeyPressCmd();
+    sendKeyPressCmd(keys);
     if (tabWidget->currentIndex() != 0) return;
     for (const QString& key : keys) {
-        if (key == "W" || key == "S" || key == "A" || key == "D") {
+        if (walking::isWalkingKey(key)) {
             orientionView->setBtnStatusByKey(key, true);
             padShowsKeys = true;
         } else if (key == "Q") {
@@ -224,45 +194,14 @@ void MainWindow::handleKeyPress() {
     }
 }
 
-void MainWindow::sendKeyPressCmd() {
+void MainWindow::sendKeyPressCmd(const QStringList& keys) {
     if (tabWidget->currentIndex() != 0) return;
-    const double full = xySpeedMax;
-    const double half = xySpeedMax / 2;
-    const bool w = isKeyHeld("W"), s = isKeyHeld("S"), a = isKeyHeld("A"), d = isKeyHeld("D");
-    if (w || s) {
-        const double sign = w ? 1 : -1;
-        if (a || d) {
-            ySpeed = sign * half;
-            xSpeed = a ? -half : half;
-        } else if (orientionIndex == 3 || orientionIndex == 4) {
-            ySpeed = sign * half;
-            xSpeed = orientionIndex == 3 ? -half : half;
-        } else {
-            ySpeed = sign * full;
-            xSpeed = 0;
-        }
-    } else if (a || d) {
-        const double sign = a ? -1 : 1;
-        if (orientionIndex == 1 || orientionIndex == 2) {
-            xSpeed = sign * half;
-            ySpeed = orientionIndex == 1 ? half : -half;
-        } else {
-            xSpeed = sign * full;
-            ySpeed = 0;
-        }
-    }
-    if (isKeyHeld("Q"))
-        rotateValue = 1;
-    else if (isKeyHeld("E"))
-        rotateValue = 2;
-    else if (!rotatePress)
-        rotateValue = padTurn;
+    setMotion(walking::fromHeldKeys(motion(), walkingControls(keys)));
     sendMoveCmd();
 }
 
 void MainWindow::handleKeyAllRelease() {
-    xSpeed = ySpeed = 0;
-    rotateValue = 0;
+    setMotion(walking::Motion{});
     sendMoveCmd();
     {
         std::lock_guard<std::mutex> lock(pressedKeysMutex);

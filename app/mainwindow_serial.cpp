@@ -1,19 +1,14 @@
 // The serial link of the main window: port list, connect and disconnect, the receive thread,
 // the port watchdog, and the send fan-out with the receive dispatch shared by both links.
 #include <QDebug>
-#include <chrono>
 
+#include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "ui/languagetool.h"
-#include "app/mainwindow.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
-
-namespace {
-constexpr auto kIdleWait = std::chrono::milliseconds(50);
-}
 
 void MainWindow::sendCmd(const QString& cmd) {
     qDebug().noquote() << "sendCmd:" << cmd;
@@ -59,9 +54,10 @@ void MainWindow::handleConnect() {
     const QString name = serialComList.at(index);
     comPort.setPortName(name);
     QString error;
-    // Both lines inactive before the device is used: some boards reset on DTR.
+    // Both lines inactive before the device is used: some boards reset on DTR. The port is closed
+    // here, so both are only recorded and applied together as the device opens; a pause between
+    // them would change nothing on the line.
     bool ok = comPort.setDtr(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ok = ok && comPort.setRts(false);
     ok = ok && comPort.open(&error);
     if (!ok) {
@@ -100,27 +96,20 @@ void MainWindow::writeComData(const QString& cmd) {
 }
 
 void MainWindow::recvComThread() {
+    // Blocks in the port until the robot says something; a closed or claimed port, a failed
+    // device (until the watchdog closes it) and a silent line cost nothing. stopBackground()
+    // wakes it.
     while (running) {
-        if (comPort.isOpen() && !comPort.readerClaimed()) {
-            bool ok = true;
-            const QByteArray bytes = comPort.poll(&ok);
-            if (!ok) {
-                // The device is gone or failed; the watchdog closes it.
-                std::this_thread::sleep_for(kIdleWait);
-                continue;
-            }
-            if (bytes.isEmpty()) continue;  // the empty read already waited 10 ms
-            QString text;
-            if (!protocol::decodeUtf8(bytes, &text)) {
-                qDebug() << "dropped bytes that are not UTF-8:" << bytes.toHex(' ');
-                std::this_thread::sleep_for(kIdleWait);
-                continue;
-            }
-            qDebug().noquote() << QStringLiteral("接收数据:") + text;
-            emit recvCmdMsgSignal(text);
-        } else {
-            std::this_thread::sleep_for(kIdleWait);
+        SerialPort::ReceiveEnd end = SerialPort::ReceiveEnd::Woken;
+        const QByteArray bytes = comPort.receive(&end);
+        if (end != SerialPort::ReceiveEnd::Data) continue;  // woken, or the device failed
+        QString text;
+        if (!protocol::decodeUtf8(bytes, &text)) {
+            qDebug() << "dropped bytes that are not UTF-8:" << bytes.toHex(' ');
+            continue;
         }
+        qDebug().noquote() << QStringLiteral("接收数据:") + text;
+        emit recvCmdMsgSignal(text);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -61,11 +62,56 @@ bool configureRaw(int fd) {
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
+// Without a wake-up descriptor (the system refused one) receive() falls back to waking this often
+// to look at its state; it then still works, only not for free.
+constexpr int kNoWakeFdPollMs = 50;
+
 }  // namespace
 
-SerialPort::SerialPort() = default;
+// Announces the caller to receive() before taking the read lock: receive() leaves poll(2) on the
+// wake-up, hands the lock over, and waits until the announced callers have had it.
+class SerialPort::ReadLock {
+public:
+    explicit ReadLock(SerialPort& port) : port_(port) {
+        {
+            std::lock_guard<std::mutex> state(port_.stateMutex_);
+            ++port_.lockWanted_;
+        }
+        port_.signalWake();
+        lock_ = std::unique_lock<std::mutex>(port_.readMutex_);
+        {
+            std::lock_guard<std::mutex> state(port_.stateMutex_);
+            --port_.lockWanted_;
+        }
+        port_.stateChanged_.notify_all();
+    }
 
-SerialPort::~SerialPort() { close(); }
+private:
+    SerialPort& port_;
+    std::unique_lock<std::mutex> lock_;
+};
+
+SerialPort::SerialPort() : wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+SerialPort::~SerialPort() {
+    close();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void SerialPort::signalWake() {
+    if (wakeFd_ < 0) return;
+    const quint64 one = 1;
+    // A full counter (never in practice) still leaves the descriptor readable: nothing is lost.
+    while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void SerialPort::clearWake() {
+    if (wakeFd_ < 0) return;
+    quint64 count = 0;
+    while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
 
 void SerialPort::setPortName(const QString& path) {
     std::lock_guard<std::mutex> lock(nameMutex_);
@@ -94,7 +140,8 @@ bool SerialPort::setRts(bool active) {
 }
 
 bool SerialPort::open(QString* errorText_) {
-    std::scoped_lock lock(readMutex_, mutex_);
+    ReadLock read(*this);
+    std::lock_guard<std::mutex> lock(mutex_);
     const QString path = portName();
     if (fd_ >= 0) {
         setError(errorText_, errorText(path, EBUSY));
@@ -131,13 +178,24 @@ bool SerialPort::open(QString* errorText_) {
 
     fd_ = fd;
     open_ = true;
+    {
+        std::lock_guard<std::mutex> state(stateMutex_);
+        deviceFailed_ = false;
+    }
+    stateChanged_.notify_all();
     return true;
 }
 
 void SerialPort::close() {
     // Waits for a poll in progress, so that a read never runs on a closed descriptor.
-    std::scoped_lock lock(readMutex_, mutex_);
+    ReadLock read(*this);
+    std::lock_guard<std::mutex> lock(mutex_);
     closeLocked();
+    {
+        std::lock_guard<std::mutex> state(stateMutex_);
+        deviceFailed_ = false;
+    }
+    stateChanged_.notify_all();
 }
 
 void SerialPort::closeLocked() {
@@ -177,22 +235,41 @@ bool SerialPort::write(const QByteArray& bytes) {
 }
 
 QByteArray SerialPort::poll(bool* ok) {
+    // Only the read lock: a writer never waits behind the 10 ms read time-out.
+    ReadLock read(*this);
+    return pollLocked(ok, false, 0);
+}
+
+QByteArray SerialPort::readMessage(int timeoutMs, bool* ok) {
+    ReadLock read(*this);
+    return pollLocked(ok, true, timeoutMs);
+}
+
+QByteArray SerialPort::pollLocked(bool* ok, bool untilMessageEnd, int timeoutMs) {
     if (ok) *ok = true;
     auto failed = [ok]() {
         if (ok) *ok = false;
     };
-    // Only the read lock: a writer never waits behind the 10 ms read time-out.
-    std::lock_guard<std::mutex> lock(readMutex_);
     QByteArray out;
     if (fd_ < 0) {
         failed();
         return out;
     }
-    const auto deadline = Clock::now() + kMaxPollDuration;
+    const auto deadline =
+        Clock::now() + (untilMessageEnd ? std::chrono::milliseconds(timeoutMs) : kMaxPollDuration);
     char buf[4096];
-    while (out.size() < kMaxPollBytes && Clock::now() < deadline) {
+    while (out.size() < kMaxPollBytes) {
+        int waitMs = kReadTimeoutMs;
+        if (untilMessageEnd) {
+            if (out.endsWith('&')) break;  // the answer is complete: no need to wait for silence
+            waitMs = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
+            if (waitMs <= 0) break;
+        } else if (Clock::now() >= deadline) {
+            break;
+        }
         pollfd pfd{fd_, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, kReadTimeoutMs);
+        const int r = ::poll(&pfd, 1, waitMs);
         if (r < 0) {
             if (errno == EINTR) continue;
             failed();
@@ -225,6 +302,63 @@ QByteArray SerialPort::poll(bool* ok) {
     return out;
 }
 
+QByteArray SerialPort::receive(ReceiveEnd* end) {
+    *end = ReceiveEnd::Woken;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> state(stateMutex_);
+            stateChanged_.wait(state, [this] {
+                return wakeRequested_ ||
+                       (lockWanted_ == 0 && readerClaims_ == 0 && open_.load() && !deviceFailed_);
+            });
+            if (wakeRequested_) {
+                wakeRequested_ = false;
+                return {};
+            }
+        }
+        std::unique_lock<std::mutex> read(readMutex_);
+        {
+            // Again under the read lock: a claim, a close or another reader may have come first.
+            std::lock_guard<std::mutex> state(stateMutex_);
+            if (wakeRequested_ || lockWanted_ > 0 || readerClaims_ > 0 || deviceFailed_ || fd_ < 0) continue;
+        }
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const int r = ::poll(fds, 2, wakeFd_ >= 0 ? -1 : kNoWakeFdPollMs);
+        if (r < 0 && errno != EINTR) {
+            // Not the device's fault; pace the retry through the failure state like a failed device.
+            std::lock_guard<std::mutex> state(stateMutex_);
+            deviceFailed_ = true;
+            *end = ReceiveEnd::Failed;
+            return {};
+        }
+        if (r <= 0) continue;
+        // The wake-up only brings this loop back to the state above, which says what to do.
+        if (fds[1].revents & POLLIN) clearWake();
+        if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
+        bool ok = true;
+        QByteArray bytes = pollLocked(&ok, false, 0);
+        if (!ok) {
+            // Failing again at once on every call would spin; wait for the watchdog's close.
+            std::lock_guard<std::mutex> state(stateMutex_);
+            deviceFailed_ = true;
+            *end = ReceiveEnd::Failed;
+            return bytes;
+        }
+        if (bytes.isEmpty()) continue;
+        *end = ReceiveEnd::Data;
+        return bytes;
+    }
+}
+
+void SerialPort::wakeReceiver() {
+    {
+        std::lock_guard<std::mutex> state(stateMutex_);
+        wakeRequested_ = true;
+    }
+    stateChanged_.notify_all();
+    signalWake();
+}
+
 bool SerialPort::drain() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ < 0) return false;
@@ -234,13 +368,24 @@ bool SerialPort::drain() {
     return true;
 }
 
-void SerialPort::claimReader() { readerClaims_.fetch_add(1); }
-
-void SerialPort::releaseReader() {
-    // An unbalanced release must not make the count negative and so hide a later claim.
-    int current = readerClaims_.load();
-    while (current > 0 && !readerClaims_.compare_exchange_weak(current, current - 1)) {
-    }
+void SerialPort::claimReader() {
+    // Taking the read lock waits for a receive in progress to hand it back; the claim is counted
+    // before the lock is let go, so receive() sees it at its next look.
+    ReadLock read(*this);
+    std::lock_guard<std::mutex> state(stateMutex_);
+    ++readerClaims_;
 }
 
-bool SerialPort::readerClaimed() const { return readerClaims_.load() > 0; }
+void SerialPort::releaseReader() {
+    {
+        // An unbalanced release must not make the count negative and so hide a later claim.
+        std::lock_guard<std::mutex> state(stateMutex_);
+        if (readerClaims_ > 0) --readerClaims_;
+    }
+    stateChanged_.notify_all();
+}
+
+bool SerialPort::readerClaimed() const {
+    std::lock_guard<std::mutex> state(stateMutex_);
+    return readerClaims_ > 0;
+}

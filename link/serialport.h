@@ -1,12 +1,17 @@
 #pragma once
 // One serial device shared by the user-interface thread, the receive thread, the tick and the
 // editor's task thread. Writes hold the write lock for their whole duration, so that messages
-// never interleave on the wire; polls hold the read lock, so that a writer never waits behind a
+// never interleave on the wire; reads hold the read lock, so that a writer never waits behind a
 // read time-out; open and close hold both, so that a close never cuts a read or a write in half.
+// The main window's receive loop waits for bytes inside the read lock, blocked in poll(2) on the
+// device and on a wake-up descriptor: whoever wants the read lock (a poll, a claim, open, close)
+// first wakes it, and it steps aside until they are done. Waiting so costs nothing while the
+// robot is silent.
 // Built on termios directly: it must also open pseudo-terminals (the virtual robot, bridges).
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 
 class SerialPort {
@@ -39,11 +44,32 @@ public:
     // lock. On a closed port returns at once with nothing and `ok` false (the caller paces); `ok`
     // is false when the device failed (hang-up, I/O error), and what came before is returned.
     QByteArray poll(bool* ok = nullptr);
+    // Reads until a complete message has come, that is until the bytes so far end with the
+    // terminator "&" (several messages may have come together), or until `timeoutMs` have passed
+    // without one, and returns what came. Returns as soon as the answer is complete, without the
+    // 10 ms of silence that poll() waits for. `ok` as for poll(). For a reader that expects an
+    // answer (the editor after a request); the same 64 KiB bound holds.
+    QByteArray readMessage(int timeoutMs, bool* ok = nullptr);
     // Waits until written bytes have left the computer.
     bool drain();
 
+    // The main window's receive loop: blocks (without waking) until bytes arrive, then reads
+    // until 10 ms of silence as poll() does. Returns early with `end` telling why: the port is
+    // closed or claimed (the call then blocks until it is open and unclaimed again, so these are
+    // never returned), wakeReceiver() was called, or the device failed. After a failure it waits
+    // for the port to be closed or reopened instead of failing again at once. For the one
+    // unclaimed reader only.
+    enum class ReceiveEnd { Data, Woken, Failed };
+    QByteArray receive(ReceiveEnd* end);
+    // Makes a receive() in progress (or the next one) return Woken, so that its loop can look at
+    // its own stop flag.
+    void wakeReceiver();
+
     // One reader at a time: the editor claims the port while its window is visible and while it
     // serves a request that reads; the main window's receive loop reads only while unclaimed.
+    // A claim waits until a receive() in progress has handed back the read lock, and receive()
+    // checks the claim under that lock before it waits: once claimReader() has returned, no byte
+    // goes to the main window until the last claim is released.
     void claimReader();
     void releaseReader();
     bool readerClaimed() const;
@@ -51,11 +77,18 @@ public:
     static constexpr int kReadTimeoutMs = 10;
 
 private:
+    // The read lock, taken by everyone but receive(): wakes a receive() that waits in poll(2) and
+    // keeps it from taking the lock again until the caller has it.
+    class ReadLock;
     void closeLocked();
+    // Read-until-silence on fd_, with the read lock held.
+    QByteArray pollLocked(bool* ok, bool untilMessageEnd, int timeoutMs);
+    void signalWake();
+    void clearWake();
 
-    std::mutex readMutex_;    // polls
+    std::mutex readMutex_;      // reads (and the wait inside receive())
     mutable std::mutex mutex_;  // writes, drain, line states
-    int fd_ = -1;             // changed only under both locks
+    int fd_ = -1;               // changed only under both locks
     // Mirrors fd_ so that isOpen() does not wait behind a poll in progress; written under mutex_.
     std::atomic<bool> open_{false};
     // The name has its own small lock for the same reason.
@@ -63,5 +96,17 @@ private:
     QString name_;
     bool dtr_ = false;
     bool rts_ = false;
-    std::atomic<int> readerClaims_{0};
+
+    // What receive() waits for, under stateMutex_ (notified on every change): the number of
+    // callers waiting for the read lock (any thread), the claims (the editor, any thread), a
+    // wake request (wakeReceiver, any thread), and whether the open device has failed (set by
+    // receive(), cleared by open and close).
+    mutable std::mutex stateMutex_;
+    std::condition_variable stateChanged_;
+    int lockWanted_ = 0;
+    int readerClaims_ = 0;
+    bool wakeRequested_ = false;
+    bool deviceFailed_ = false;
+    // An eventfd, readable while a wake-up is pending; wakes receive() out of poll(2).
+    int wakeFd_ = -1;
 };

@@ -88,6 +88,10 @@ bool LiveWindow::deactivate() {
         other_->setAttribute(Qt::WA_ShowWithoutActivating);
     }
     other_->show();
+    // Some platforms (offscreen among them) activate a window they show once it is exposed,
+    // whatever its attributes: let that happen here, not after the window under test has been
+    // activated again.
+    if (!QTest::qWaitForWindowExposed(other_.get())) return false;
     QApplication::setActiveWindow(other_.get());
     return QTest::qWaitFor([this] { return !window_->isActiveWindow(); }, kWaitMs);
 }

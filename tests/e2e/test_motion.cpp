@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "widgets/controlbutton.h"
 #include "livewindow.h"
+#include "widgets/controlbutton.h"
 
 namespace {
 
@@ -146,54 +146,32 @@ void MotionEndToEnd::inputSequences_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QByteArray>("wire");
 
+    // The arithmetic of walking has its own table (tests/app/test_walking.cpp); these rows check
+    // that each input reaches it and that its result reaches the wire.
+
     QTest::newRow("W held sends once, release stops")
         << QStringList{"hold W", "scans 3", "letgo W", "scans 2"} << QByteArray("C|0|25|0&C|0|0|0&");
     QTest::newRow("W then A, releasing A goes back to full speed once")
         << QStringList{"hold W", "scans 2", "hold A", "scans 2", "letgo A", "scans 3", "letgo W", "scans 2"}
         << QByteArray("C|0|25|0&C|-12|12|0&C|0|25|0&C|0|0|0&");
-    QTest::newRow("W then D") << QStringList{"hold W",  "scans 2", "hold D",  "scans 2",
-                                             "letgo W", "scans 2", "letgo D", "scans 2"}
-                              << QByteArray("C|0|25|0&C|12|12|0&C|25|0|0&C|0|0|0&");
-    QTest::newRow("S then A") << QStringList{"hold S",  "scans 2", "hold A", "scans 2",
-                                             "letgo A", "letgo S", "scans 2"}
-                              << QByteArray("C|0|-25|0&C|-12|-12|0&C|0|0|0&");
     QTest::newRow("W and Q, releasing Q doubles in passing")
         << QStringList{"hold W", "scans 2", "hold Q", "scans 2", "letgo Q", "scans 2", "letgo W", "scans 2"}
         << QByteArray("C|0|25|0&C|0|25|1&C|0|50|0&C|0|25|0&C|0|0|0&");
-    QTest::newRow("E alone turns right")
-        << QStringList{"hold E", "scans 2", "letgo E", "scans 2"} << QByteArray("C|0|0|2&C|0|0|0&");
     QTest::newRow("S while W is held is ignored")
         << QStringList{"hold W", "scans 2", "hold S", "scans 2", "letgo S", "scans 2", "letgo W", "scans 2"}
         << QByteArray("C|0|25|0&C|0|0|0&");
-    QTest::newRow("S counts once W has been dropped")
-        << QStringList{"hold W", "scans 2", "letgo W", "scans 2", "hold S", "scans 2", "letgo S", "scans 2"}
-        << QByteArray("C|0|25|0&C|0|0|0&C|0|-25|0&C|0|0|0&");
     QTest::newRow("stop button always sends")
         << QStringList{"stop", "stop"} << QByteArray("C|0|0|0&C|0|0|0&");
-    QTest::newRow("stop while W is held stays stopped until W changes")
-        << QStringList{"hold W", "scans 2", "stop", "scans 2", "letgo W", "scans 2"}
-        << QByteArray("C|0|25|0&C|0|0|0&C|0|0|0&");
     QTest::newRow("pad forward and key A")
         << QStringList{"pad 1 down", "hold A", "scans 2", "letgo A", "scans 2", "pad 1 up"}
         << QByteArray("C|0|25|0&C|-12|12|0&C|0|25|0&C|0|0|0&");
-    QTest::newRow("pad left and key W")
-        << QStringList{"pad 3 down", "hold W", "scans 2", "letgo W", "scans 2", "pad 3 up"}
-        << QByteArray("C|-25|0|0&C|-12|12|0&C|-25|0|0&C|0|0|0&");
-    QTest::newRow("pad backward and key D")
-        << QStringList{"pad 2 down", "hold D", "scans 2", "letgo D", "scans 2", "pad 2 up"}
-        << QByteArray("C|0|-25|0&C|12|-12|0&C|0|-25|0&C|0|0|0&");
     QTest::newRow("pad buttons") << QStringList{"pad 1 down", "pad 1 up",   "pad 2 down",
                                                 "pad 2 up",   "pad 4 down", "pad 4 up"}
                                  << QByteArray("C|0|25|0&C|0|0|0&C|0|-25|0&C|0|0|0&C|25|0|0&C|0|0|0&");
     QTest::newRow("joystick at its right rim")
         << QStringList{"joy 225 125 down", "joy up"} << QByteArray("C|50|0|0&C|0|0|0&");
-    QTest::newRow("joystick fully forward")
-        << QStringList{"joy 125 25 down", "joy up"} << QByteArray("C|0|50|0&C|0|0|0&");
     QTest::newRow("joystick less than one step from the centre sends nothing")
         << QStringList{"joy 126 126 down", "joy up"} << QByteArray();
-    QTest::newRow("key A overrides the joystick")
-        << QStringList{"joy 125 25 down", "hold A", "scans 2", "letgo A", "scans 2", "joy up"}
-        << QByteArray("C|0|50|0&C|-25|0|0&C|0|0|0&");
     QTest::newRow("turn buttons") << QStringList{"left down", "left up", "right down", "right up"}
                                   << QByteArray("C|0|0|1&C|0|0|0&C|0|0|2&C|0|0|0&");
     QTest::newRow("turn button held keeps turning under W")
@@ -207,17 +185,11 @@ void MotionEndToEnd::inputSequences_data() {
     QTest::newRow("W let go on page 1 stops the walk")
         << QStringList{"hold W", "scans 2", "tab 1", "letgo W", "scans 2", "tab 0", "scans 2"}
         << QByteArray("C|0|25|0&C|0|0|0&");
-    QTest::newRow("A let go on page 1 after W+A leaves W at half speed, never faster")
-        << QStringList{"hold W",  "scans 2", "hold A",  "scans 2", "tab 1",
-                       "letgo A", "scans 2", "letgo W", "scans 2"}
-        << QByteArray("C|0|25|0&C|-12|12|0&C|0|12|0&C|0|0|0&");
     // An unrelated key must not double the speed that the pad or the joystick gives.
     QTest::newRow("stray keys under the pad keep its speed")
         << QStringList{"pad 1 down", "tap X",     "scans 2", "tap Shift",
                        "scans 2",    "tap Space", "scans 2", "pad 1 up"}
         << QByteArray("C|0|25|0&C|0|0|0&");
-    QTest::newRow("stray key under the joystick keeps its speed")
-        << QStringList{"joy 125 75 down", "tap X", "scans 2", "joy up"} << QByteArray("C|0|25|0&C|0|0|0&");
 }
 
 void MotionEndToEnd::inputSequences() {

@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <atomic>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "link/protocol.h"
@@ -124,6 +125,10 @@ private slots:
     void closeWhilePollingIsSafe();
     void writeGivesUpWhenNobodyReads();
     void readerClaimsCount();
+    void receiveWaitsForBytesAndWakes();
+    void receiveAfterAFailedDeviceWaitsForTheClose();
+    void claimMadeWhileReceivingLeavesTheAnswerToTheClaimant();
+    void readMessageReturnsOnceTheAnswerIsComplete();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -466,6 +471,159 @@ void TestSerialPort::readerClaimsCount() {
     port.releaseReader();
     port.claimReader();
     QVERIFY(port.readerClaimed());
+}
+
+namespace {
+
+// The main window's receive loop in miniature: everything receive() hands back, by kind.
+struct Receiver {
+    SerialPort& port;
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    QByteArray data;
+    int wakes = 0;
+    int failures = 0;
+    std::thread thread;
+
+    explicit Receiver(SerialPort& p) : port(p) {
+        thread = std::thread([this] {
+            while (!stop) {
+                SerialPort::ReceiveEnd end;
+                const QByteArray bytes = port.receive(&end);
+                std::lock_guard<std::mutex> lock(mutex);
+                if (end == SerialPort::ReceiveEnd::Data) data += bytes;
+                if (end == SerialPort::ReceiveEnd::Woken) ++wakes;
+                if (end == SerialPort::ReceiveEnd::Failed) ++failures;
+            }
+        });
+    }
+    ~Receiver() {
+        stop = true;
+        port.wakeReceiver();
+        thread.join();
+    }
+    QByteArray received() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return data;
+    }
+    int woken() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return wakes;
+    }
+    int failed() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return failures;
+    }
+};
+
+template <typename F>
+bool waitFor(F condition, int timeoutMs = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+}  // namespace
+
+void TestSerialPort::receiveWaitsForBytesAndWakes() {
+    Pty pty;
+    SerialPort port;
+    Receiver receiver(port);  // on a closed port: it waits for the open
+    QVERIFY(openOn(pty, port));
+
+    QVERIFY(pty.writeAll("A|7400&"));
+    QVERIFY(waitFor([&] { return receiver.received() == "A|7400&"; }));
+
+    // A wake-up returns once; the loop then waits again.
+    port.wakeReceiver();
+    QVERIFY(waitFor([&] { return receiver.woken() == 1; }));
+
+    // Others take the read lock from a waiting receive: a poll, a close, an open.
+    bool ok = false;
+    QVERIFY(port.poll(&ok).isEmpty());
+    QVERIFY(ok);
+    port.close();
+    QVERIFY(pty.writeAll("A|7300&"));  // left on the line while closed
+    QVERIFY(openOn(pty, port));
+    QVERIFY(pty.writeAll("A|7200&"));
+    QVERIFY(waitFor([&] { return receiver.received().endsWith("A|7200&"); }));
+    QCOMPARE(receiver.woken(), 1);
+    QCOMPARE(receiver.failed(), 0);
+}
+
+void TestSerialPort::receiveAfterAFailedDeviceWaitsForTheClose() {
+    Pty pty;
+    SerialPort port;
+    QVERIFY(openOn(pty, port));
+    Receiver receiver(port);
+    pty.closeMaster();
+    QVERIFY(waitFor([&] { return receiver.failed() == 1; }));
+    // A wake-up goes round the loop once more: had the failure made receive() fail at once, it
+    // would have failed again many times by then.
+    port.wakeReceiver();
+    QVERIFY(waitFor([&] { return receiver.woken() == 1; }));
+    QCOMPARE(receiver.failed(), 1);
+    port.close();  // the watchdog's close does not wait behind the receiver
+    QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::claimMadeWhileReceivingLeavesTheAnswerToTheClaimant() {
+    Pty pty;
+    SerialPort port;
+    QVERIFY(openOn(pty, port));
+    Receiver receiver(port);
+    // Each round: the receiver gets a report, so it is back in its wait when the claim comes;
+    // after the claim the robot answers, and only the claimant may see the answer.
+    for (int round = 0; round < 30; ++round) {
+        const QByteArray report = QByteArray("A|") + QByteArray::number(7000 + round) + '&';
+        QVERIFY(pty.writeAll(report));
+        QVERIFY2(waitFor([&] { return receiver.received().endsWith(report); }), report.constData());
+        port.claimReader();
+        QVERIFY(port.readerClaimed());
+        const QByteArray answer = QByteArray("G|3|") + QByteArray::number(round) + '&';
+        QVERIFY(pty.writeAll(answer));
+        bool ok = false;
+        QCOMPARE(port.readMessage(5000, &ok), answer);
+        QVERIFY(ok);
+        port.releaseReader();
+        QVERIFY2(!receiver.received().contains(answer), answer.constData());
+    }
+    // Released, the receiver reads again.
+    QVERIFY(pty.writeAll("A|7999&"));
+    QVERIFY(waitFor([&] { return receiver.received().endsWith("A|7999&"); }));
+}
+
+void TestSerialPort::readMessageReturnsOnceTheAnswerIsComplete() {
+    Pty pty;
+    SerialPort port;
+    QVERIFY(openOn(pty, port));
+    bool ok = false;
+
+    // Two answers together come back together, long before the time-out.
+    QVERIFY(pty.writeAll("K|3&A|7400&"));
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(port.readMessage(20000, &ok), QByteArray("K|3&A|7400&"));
+    QVERIFY(ok);
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+
+    // An unfinished answer is returned as far as it came when the time is up; silence is nothing.
+    QVERIFY(pty.writeAll("G|3|1"));
+    QCOMPARE(port.readMessage(50, &ok), QByteArray("G|3|1"));
+    QVERIFY(ok);
+    QCOMPARE(port.readMessage(20, &ok), QByteArray());
+    QVERIFY(ok);
+
+    pty.closeMaster();
+    port.readMessage(1000, &ok);
+    QVERIFY(!ok);
+    port.close();
+    QCOMPARE(port.readMessage(1000, &ok), QByteArray());
+    QVERIFY(!ok);
 }
 
 QTEST_APPLESS_MAIN(TestSerialPort)
