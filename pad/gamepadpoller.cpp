@@ -30,6 +30,10 @@ GamepadPoller::GamepadPoller(QObject* parent) : QObject(parent) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The kernel's event devices serve every common pad (with SDL's mapping database); SDL's own
+    // USB and Bluetooth drivers would add rumble, lights and gyros that nothing here uses, and
+    // double the cost of every read.
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
     SDL_SetMainReady();
     available_ = SDL_InitSubSystem(kSubsystems) == 0;
     if (!available_) {
@@ -57,6 +61,11 @@ void GamepadPoller::start() {
 }
 
 void GamepadPoller::stop() { timer_.stop(); }
+
+void GamepadPoller::setInterval(int ms) {
+    // Only a running timer is re-timed: setInterval() would restart it after each read otherwise.
+    if (timer_.isActive() && timer_.interval() != ms) timer_.setInterval(ms);
+}
 
 void GamepadPoller::openFirst() {
     const int count = SDL_NumJoysticks();
@@ -89,13 +98,14 @@ void GamepadPoller::poll() {
         const QString was = name_;
         name_.clear();
         state_ = GamepadState();
-        timer_.setInterval(kSearchIntervalMs);
+        setInterval(kSearchIntervalMs);
         emit connectedChanged(false, was);
     }
     if (!controller_) {
         openFirst();
         if (!controller_) return;
-        if (timer_.isActive()) timer_.setInterval(kReadIntervalMs);
+        setInterval(kReadIntervalMs);
+        sinceChange_.start();
         emit connectedChanged(true, name_);
     }
 
@@ -105,7 +115,12 @@ void GamepadPoller::poll() {
     for (int b = 0; b < GamepadState::ButtonCount; ++b)
         now.setPressed(GamepadState::Button(b),
                        SDL_GameControllerGetButton(pad(controller_), SDL_GameControllerButton(b)));
-    if (now == state_) return;
+    if (now == state_) {
+        if (sinceChange_.elapsed() > kSettleMs) setInterval(kRestIntervalMs);
+        return;
+    }
+    sinceChange_.start();
+    setInterval(kReadIntervalMs);
     const GamepadState before = state_;
     state_ = now;
     emit stateChanged(now, before);

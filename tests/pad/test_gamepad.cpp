@@ -25,6 +25,7 @@ private slots:
     void pollerPlugReadUnplug();
     void firstControllerIsUsed();
     void readingAtRestIsNotReported();
+    void restingControllerIsReadLessOften();
 };
 
 void TestGamepad::stickValues_data() {
@@ -184,6 +185,20 @@ void TestGamepad::readingAtRestIsNotReported() {
     poller.poll();
     poller.poll();
     QCOMPARE(changed.count(), 1);
+}
+
+void TestGamepad::restingControllerIsReadLessOften() {
+    VirtualPad pad;
+    GamepadPoller poller;
+    poller.start();
+    QCOMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
+    QVERIFY(pad.plug());
+    QTRY_COMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
+    QTRY_COMPARE_WITH_TIMEOUT(poller.interval(), GamepadPoller::kRestIntervalMs, 5000);
+    pad.setAxis(GamepadState::LeftX, 20000);
+    QTRY_COMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
+    pad.unplug();
+    QTRY_COMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
 }
 
 QTEST_GUILESS_MAIN(TestGamepad)
