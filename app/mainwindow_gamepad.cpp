@@ -70,12 +70,16 @@ void MainWindow::gamepadConnectedChanged(bool connected, const QString& name) {
     // ends in one stop message, what it held on the attitude tab goes back to zero as on a
     // release of the mouse.
     const bool walking = padKnobs.contains(moveView) || padTurn != 0;
-    if (padKnobs.contains(moveView)) xSpeed = ySpeed = 0;
+    if (padKnobs.removeAll(moveView) > 0) {
+        xSpeed = ySpeed = 0;
+        const QSignalBlocker quiet(moveView);
+        moveView->setKnob(JoystickDisc().center());
+    }
     padTurn = 0;
     if (!rotatePress) rotateValue = 0;
-    releaseGamepadKnobs(false);
-    padApplied = GamepadState();
     if (walking) sendMoveCmd();
+    releaseGamepadKnobs(gamepadMaySend());
+    padApplied = GamepadState();
     toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("gamepad_unplugged")));
 }
 

@@ -44,6 +44,7 @@ private slots:
     void triggersMoveTheHeight();
     void plugWhileRunningShowsInTheStatusGroup();
     void unplugMidWalkStopsOnceWithAToast();
+    void unplugMidPoseLetsGo();
     void nothingWhileTheEditorShows();
 
 private:
@@ -233,6 +234,16 @@ void GamepadEndToEnd::unplugMidWalkStopsOnceWithAToast() {
     // And stays stopped: the key scans find nothing to send.
     QVERIFY(live->waitScans(2));
     QCOMPARE(live->sent(), QByteArray("C|0|50|0&C|0|50|1&C|0|0|0&"));
+}
+
+void GamepadEndToEnd::unplugMidPoseLetsGo() {
+    MainWindow& w = live->window();
+    run("tab 1");
+    run("left 32767 0");
+    pad->unplug();
+    QTRY_VERIFY(!w.gamepadPoller()->isConnected());
+    QCOMPARE(live->sent(), QByteArray("F|0|0|0|50|0|0&F|0|0|0|0|0|0&"));
+    QCOMPARE(w.moveWidget->pointerPosition(), QPoint(125, 125));
 }
 
 void GamepadEndToEnd::nothingWhileTheEditorShows() {
