@@ -12,6 +12,7 @@
 #include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
@@ -57,6 +58,7 @@ MainWindow::MainWindow() {
     initVaries();
     initViews();
     initSignal();
+    initGamepad();
     getLocalIP();
     timer =
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
@@ -192,6 +194,7 @@ void MainWindow::tabChanged(int index) {
         return;
     }
     if (index != 2) curMode = index;
+    gamepadTabChanged();
     if (index == 0) orientionView->setFocus();
     if (index == 2) {
         // The tab bar snaps back to the tab shown before; the editor opens as its own window.
@@ -251,6 +254,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::stopBackground() {
     if (timer) timer->stop();
+    if (gamepad) gamepad->stop();
     running = false;
     comPort.wakeReceiver();
     if (recvThread.joinable()) recvThread.join();

@@ -8,6 +8,7 @@
 //   mainwindow_network.cpp   discovery and the TCP connection
 //   mainwindow_motion.cpp    walking from the pad, joystick, turn buttons and keys
 //   mainwindow_attitude.cpp  body attitude
+//   mainwindow_gamepad.cpp   the game controller on both control tabs
 #include <QList>
 #include <QPoint>
 #include <QStringList>
@@ -19,11 +20,15 @@
 
 #include "app/walking.h"
 #include "link/serialport.h"
+#include "pad/gamepadstate.h"
 #include "ui_mainwindow.h"
 
 class ActionEditDlg;
 class ClientSocket;
+class ControlJoyStickView;
+class GamepadPoller;
 class KeyDetect;
+class QTimer;
 class QUdpSocket;
 class Tick;
 class ToastTip;
@@ -50,6 +55,7 @@ public:
     ClientSocket* clientSocket() { return tcpSocket; }
     QString currentLanguage() const { return lan; }
     bool isWifiConnected() const { return wifiIsConnect; }
+    GamepadPoller* gamepadPoller() { return gamepad; }
 
 signals:
     void disconnectSignal();
@@ -148,6 +154,25 @@ private:
     void attentionClicked();
     void sendAttiCmd();
 
+    // Game controller.
+    void initGamepad();
+    void gamepadConnectedChanged(bool connected, const QString& name);
+    void gamepadStateChanged(const GamepadState& state);
+    void showGamepadStatus();
+    bool gamepadMaySend() const;
+    // The knob of `view` follows a stick; the view reports it as a drag would.
+    void gamepadKnob(ControlJoyStickView* view, int axisX, int axisY);
+    void gamepadTurn(int code);
+    void gamepadHeightStep();
+    // The knobs the controller holds go back to the centre (the tab changed or the controller
+    // went); `report` false moves them silently, for a caller that sends the result itself.
+    void releaseGamepadKnobs(bool report);
+    // What the controller holds for walking (the walking arithmetic's view of it).
+    walking::ControllerHold gamepadHold() const;
+    void gamepadTabChanged();
+    // The stop button: the controller's stick and shoulders no longer walk until they change.
+    void forgetGamepadWalk();
+
     // Threads: every member below belongs to the user-interface thread unless its comment names a
     // lock or an atomic and the threads that write and read it. The tick thread runs handleTimer,
     // the receive thread recvComThread, the discovery sender scanDeviceThread.
@@ -230,4 +255,12 @@ private:
     int y = 0;
     QString attiPrevCmd;
     bool noSendAttiFlag = false;
+
+    // Game controller state (user-interface thread only).
+    GamepadPoller* gamepad = nullptr;
+    GamepadState padApplied;               // the reading the controls were last set from
+    QList<ControlJoyStickView*> padKnobs;  // views whose knob the controller holds off centre
+    int padTurn = 0;                       // turning code the shoulders hold
+    int padHeight = 0;                     // -1, 0, +1: the triggers lower or raise the body
+    QTimer* padHeightRepeat = nullptr;
 };

@@ -50,6 +50,7 @@ walking::Controls MainWindow::walkingControls(const QStringList& keys) const {
     c.turnButtonHeld = rotatePress;
     c.onWalkingTab = tabWidget->currentIndex() == 0;
     c.fullSpeed = xySpeedMax;
+    c.controller = gamepadHold();
     return c;
 }
 
@@ -67,6 +68,7 @@ void MainWindow::handleControl(int index) {
     if (index != 0) return;
     xSpeed = ySpeed = 0;
     rotateValue = 0;
+    forgetGamepadWalk();
     // The stop button always reaches the robot, even when the last text sent was the same.
     sendCmd(protocol::walkCmd(0, 0, 0));
 }
@@ -81,13 +83,12 @@ void MainWindow::handleControlPressed(int index) {
 void MainWindow::handleControlReleased(int index) {
     qCDebug(lcApp) << "handleControlReleased:" << index;
     orientionIndex = 0;
-    setMotion(walking::padReleased(motion()));
+    setMotion(walking::withControllerHold(walking::padReleased(motion()), walkingControls(trackedKeys())));
     sendMoveCmd();
 }
 
 void MainWindow::moveControl(int h, int v) {
-    xSpeed = h;
-    ySpeed = v;
+    setMotion(walking::joystickMoved(motion(), h, v, walkingControls(trackedKeys())));
     sendMoveCmd();
 }
 
@@ -106,6 +107,7 @@ void MainWindow::turnRightPressed() {
 void MainWindow::turnLeftReleased() {
     rotatePress = false;
     rotateValue = 0;
+    setMotion(walking::withControllerHold(motion(), walkingControls(trackedKeys())));
     sendMoveCmd();
 }
 
@@ -169,7 +171,8 @@ void MainWindow::keyScan() {
 
 void MainWindow::handleKeyRelease(const QStringList& keys) {
     // One copy of the tracked keys for the whole decision.
-    setMotion(walking::afterKeyRelease(motion(), keys, walkingControls(trackedKeys())));
+    const walking::Controls controls = walkingControls(trackedKeys());
+    setMotion(walking::withControllerHold(walking::afterKeyRelease(motion(), keys, controls), controls));
     for (const QString& key : keys) {
         if (walking::isWalkingKey(key)) orientionView->setBtnStatusByKey(key, false);
         setShortCutBtnStyle(key == "Q" ? 0 : 1, false);

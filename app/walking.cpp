@@ -74,7 +74,35 @@ Motion fromHeldKeys(Motion m, const Controls& c) {
     else if (held("E"))
         m.rotate = 2;
     else if (!c.turnButtonHeld)
-        m.rotate = 0;
+        m.rotate = c.controller.turn;
+    return m;
+}
+
+namespace {
+
+bool keyWalks(const Controls& c) {
+    for (const QString& key : c.heldKeys)
+        if (isWalkingKey(key)) return true;
+    return false;
+}
+
+}  // namespace
+
+Motion withControllerHold(Motion m, const Controls& c) {
+    if (!c.onWalkingTab) return m;
+    if (c.controller.stick && !keyWalks(c) && m.x == 0 && m.y == 0) {
+        m.x = c.controller.x;
+        m.y = c.controller.y;
+    }
+    const bool turnKey = c.heldKeys.contains(QStringLiteral("Q")) || c.heldKeys.contains(QStringLiteral("E"));
+    if (m.rotate == 0 && !turnKey && !c.turnButtonHeld) m.rotate = c.controller.turn;
+    return m;
+}
+
+Motion joystickMoved(Motion m, int h, int v, const Controls& c) {
+    m.x = h;
+    m.y = v;
+    if (h == 0 && v == 0 && keyWalks(c)) return fromHeldKeys(m, c);
     return m;
 }
 

@@ -23,6 +23,15 @@ struct Motion {
     bool operator!=(const Motion& o) const { return !(*this == o); }
 };
 
+// What a game controller holds on the walking tab: its stick's speeds while the stick is off
+// rest, and the shoulders' turning code (0 none).
+struct ControllerHold {
+    bool stick = false;
+    double x = 0;
+    double y = 0;
+    int turn = 0;
+};
+
 // Everything besides the motion itself that a key decision depends on, taken at one moment.
 struct Controls {
     QSet<QString> heldKeys;       // upper-case texts of the tracked keys (one copy, taken under its lock)
@@ -30,6 +39,7 @@ struct Controls {
     bool turnButtonHeld = false;  // a turn button is held (it keeps its turning code)
     bool onWalkingTab = true;     // the basic-control tab is the current one
     double fullSpeed = kFullSpeed;
+    ControllerHold controller;
 };
 
 // W, A, S or D.
@@ -53,8 +63,19 @@ Motion afterKeyRelease(Motion m, const QStringList& released, const Controls& c)
 // Press half of a key scan: the speeds and turning from the held keys. Off the walking tab the
 // motion is returned unchanged (and nothing is to be sent). With no walking key held, the speeds
 // of the pad or the joystick stand; a walking key with a held pad button of the other axis makes
-// a diagonal at half speed.
+// a diagonal at half speed. With no turn key and no turn button held, the controller's shoulders
+// give the turning code.
 Motion fromHeldKeys(Motion m, const Controls& c);
+
+// Another input was let go (a key, a pad button, a turn button): what the game controller still
+// holds walks on at once, so letting go of one input neither stops a walk the controller holds
+// nor leaves one that nobody holds. Only on the walking tab, and only where no key walks or turns.
+Motion withControllerHold(Motion m, const Controls& c);
+
+// The joystick (or the controller's stick, which moves it) at (h, v). Let go at (0, 0) while a
+// walking key is held, the keys walk on at once rather than from the next key scan: of the inputs
+// still held, the last one to change wins.
+Motion joystickMoved(Motion m, int h, int v, const Controls& c);
 
 // Pad button `index` (1 to 4) pressed: its axis at full speed, the other axis unchanged.
 Motion padPressed(Motion m, int index, double fullSpeed = kFullSpeed);

@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
-#include <cmath>
 
 #include "widgets/logging.h"
 
@@ -16,28 +15,20 @@ ControlJoyStickView::ControlJoyStickView(QWidget* parent)
     setStyleSheet(QStringLiteral("background-color: #6178ae;"));
 }
 
-bool ControlJoyStickView::is_inside_joystick(const QPoint& point) const {
-    return get_distance(point) <= joystick_radius;
-}
+JoystickDisc ControlJoyStickView::disc() const { return JoystickDisc(joystick_center, joystick_radius); }
 
-double ControlJoyStickView::get_distance(const QPoint& point) const {
-    const double dx = point.x() - joystick_center.x();
-    const double dy = point.y() - joystick_center.y();
-    return std::sqrt(dx * dx + dy * dy);
-}
+bool ControlJoyStickView::is_inside_joystick(const QPoint& point) const { return disc().contains(point); }
 
-int ControlJoyStickView::calc_degree(int coordinate) const {
-    const double offset = coordinate - (widthValue / 2 - joystick_radius);
-    return maxValue - static_cast<int>(offset * maxValue / joystick_radius);
-}
+double ControlJoyStickView::get_distance(const QPoint& point) const { return disc().distance(point); }
 
-QPoint ControlJoyStickView::rimPoint(const QPoint& point) const {
-    // Evaluated exactly in this form (products, then their sum, then truncation): the users
-    // rely on the resulting pixel, which can lie one below the exact rim coordinate.
-    const double k = joystick_radius / get_distance(point);
-    const double x = point.x() * k + (1 - k) * joystick_center.x();
-    const double y = point.y() * k + (1 - k) * joystick_center.y();
-    return QPoint(static_cast<int>(x), static_cast<int>(y));
+int ControlJoyStickView::calc_degree(int coordinate) const { return disc().axisValue(coordinate, maxValue); }
+
+void ControlJoyStickView::setKnob(const QPoint& knob) {
+    // Another input (a game controller) placed the knob: show it and report it as a drag would,
+    // so the window's handlers see one kind of input whichever device moved the knob.
+    pointer_position = disc().contains(knob) ? knob : disc().rimPoint(knob);
+    emitKnobValues();
+    update();
 }
 
 void ControlJoyStickView::traceKnob() const {
@@ -46,7 +37,8 @@ void ControlJoyStickView::traceKnob() const {
 }
 
 void ControlJoyStickView::emitKnobValues() {
-    emit pitchRollSignal(-calc_degree(pointer_position.x()), calc_degree(pointer_position.y()));
+    const QPair<int, int> v = disc().values(pointer_position, maxValue);
+    emit pitchRollSignal(v.first, v.second);
 }
 
 void ControlJoyStickView::paintEvent(QPaintEvent*) {
@@ -82,7 +74,7 @@ void ControlJoyStickView::mouseMoveEvent(QMouseEvent* event) {
         pointer_position = event->pos();
         traceKnob();
     } else {
-        pointer_position = rimPoint(event->pos());
+        pointer_position = disc().rimPoint(event->pos());
     }
     emitKnobValues();
     update();

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "joystick/joystickdisc.h"
+
 // On-screen joystick: a round base with a knob that follows the mouse while a button is held and
 // reports its deflection as (horizontal, vertical) whole numbers in [-maxValue, maxValue].
 // It knows nothing of the robot; each user decides what the two values mean.
@@ -23,6 +25,9 @@ public:
     int calc_degree(int coordinate) const;
 
     QPoint pointerPosition() const { return pointer_position; }
+    // Places the knob from another input and reports it like a drag; a point beyond the rim
+    // puts the knob on the rim. The centre reports (0, 0), as a release does.
+    void setKnob(const QPoint& knob);
 
 signals:
     void pitchRollSignal(int, int);
@@ -34,8 +39,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Where the ray from the centre towards `point` crosses the rim, truncated to whole pixels.
-    QPoint rimPoint(const QPoint& point) const;
+    JoystickDisc disc() const;
     void traceKnob() const;
     void emitKnobValues();
 

@@ -135,6 +135,10 @@ private slots:
     void exclusion_data();
     void exclusion();
     void padButtons();
+    void controllerHold_data();
+    void controllerHold();
+    void joystickLetGoUnderKeys_data();
+    void joystickLetGoUnderKeys();
     void inputSequences_data();
     void inputSequences();
 };
@@ -270,6 +274,67 @@ void WalkingTest::exclusion() {
     QFETCH(QString, tracked);
     QFETCH(bool, excluded);
     QCOMPARE(walking::isExcluded(key, keySet(tracked)), excluded);
+}
+
+// Another input let go while the game controller still holds its stick or a shoulder.
+void WalkingTest::controllerHold_data() {
+    QTest::addColumn<Motion>("before");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("stick");
+    QTest::addColumn<int>("turn");
+    QTest::addColumn<bool>("walkingTab");
+    QTest::addColumn<Motion>("after");
+
+    QTest::newRow("stopped, stick held: the stick walks on")
+        << Motion{} << "" << true << 0 << true << Motion{-35, 36, 0};
+    QTest::newRow("stopped, shoulder held: it turns on")
+        << Motion{} << "" << false << 2 << true << Motion{0, 0, 2};
+    QTest::newRow("nothing held: stays stopped") << Motion{} << "" << false << 0 << true << Motion{};
+    QTest::newRow("a key still walks: the key's speeds stand")
+        << Motion{0, 25, 0} << "W" << true << 0 << true << Motion{0, 25, 0};
+    QTest::newRow("a key walks and nothing moves yet: the key scan decides")
+        << Motion{} << "W" << true << 0 << true << Motion{};
+    QTest::newRow("still walking from something else: kept")
+        << Motion{25, 0, 0} << "" << true << 1 << true << Motion{25, 0, 1};
+    QTest::newRow("Q held keeps its own turn") << Motion{} << "Q" << false << 2 << true << Motion{};
+    QTest::newRow("off the walking tab: nothing") << Motion{} << "" << true << 1 << false << Motion{};
+}
+
+void WalkingTest::controllerHold() {
+    QFETCH(Motion, before);
+    QFETCH(QString, held);
+    QFETCH(bool, stick);
+    QFETCH(int, turn);
+    QFETCH(bool, walkingTab);
+    QFETCH(Motion, after);
+    Controls c = controls(held, 0, false, walkingTab);
+    c.controller.stick = stick;
+    c.controller.x = stick ? -35 : 0;
+    c.controller.y = stick ? 36 : 0;
+    c.controller.turn = turn;
+    const Motion got = walking::withControllerHold(before, c);
+    QVERIFY2(got == after, qPrintable(show(got) + " != " + show(after)));
+}
+
+void WalkingTest::joystickLetGoUnderKeys_data() {
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("v");
+    QTest::addColumn<Motion>("after");
+    QTest::newRow("moved under W: the joystick wins") << "W" << -50 << 0 << Motion{-50, 0, 0};
+    QTest::newRow("let go under W: W at once") << "W" << 0 << 0 << Motion{0, 25, 0};
+    QTest::newRow("let go under A and W: the diagonal") << "W A" << 0 << 0 << Motion{-12.5, 12.5, 0};
+    QTest::newRow("let go under a stray key: stop") << "X" << 0 << 0 << Motion{};
+    QTest::newRow("let go with nothing held: stop") << "" << 0 << 0 << Motion{};
+}
+
+void WalkingTest::joystickLetGoUnderKeys() {
+    QFETCH(QString, held);
+    QFETCH(int, h);
+    QFETCH(int, v);
+    QFETCH(Motion, after);
+    const Motion got = walking::joystickMoved(Motion{30, 30, 0}, h, v, controls(held));
+    QVERIFY2(got == after, qPrintable(show(got) + " != " + show(after)));
 }
 
 void WalkingTest::padButtons() {

@@ -31,7 +31,7 @@ const Entry kPngs[] = {
     {"center.png", {90, 90}},         {"bg_center.png", {90, 90}}, {"up.png", {171, 90}},
     {"bg_up.png", {171, 90}},         {"down.png", {171, 90}},     {"bg_down.png", {171, 90}},
     {"left.png", {90, 171}},          {"bg_left.png", {90, 171}},  {"right.png", {90, 171}},
-    {"bg_right.png", {90, 171}},
+    {"bg_right.png", {90, 171}},      {"gamepad.png", {100, 100}},
 };
 
 // Where each pad button sits in the 260 x 260 pad.
@@ -117,7 +117,7 @@ void TestImages::folderHoldsExactlyTheCatalogue() {
     for (const Entry& e : kPngs) {
         expected.insert(QString::fromLatin1(e.name));
     }
-    QCOMPARE(expected.size(), 29);
+    QCOMPARE(expected.size(), 30);
     const QStringList present = QDir(QStringLiteral(":/images")).entryList(QDir::Files);
     QCOMPARE(QSet<QString>(present.begin(), present.end()), expected);
 }

@@ -46,6 +46,7 @@ private slots:
     void mouseSequences_data();
     void mouseSequences();
     void maxValueAppliesToNextEmission();
+    void knobPlacedByAnotherInput();
     void painting();
 
 private:
@@ -234,6 +235,17 @@ void TestControlJoyStickView::maxValueAppliesToNextEmission() {
     view->maxValue = 30;
     run({move(124, 125), move(300, 125), release(300, 125)});
     QCOMPARE(emitted(), (QVector<Pair>{{50, 0}, {-1, 0}, {30, 0}, {0, 0}}));
+}
+
+void TestControlJoyStickView::knobPlacedByAnotherInput() {
+    // A controller places the knob: shown there and reported as a drag to the same pixel would
+    // be; beyond the rim it lands on the drag's rim point; the centre reports a let-go.
+    view->setKnob(QPoint(195, 54));
+    QCOMPARE(view->pointerPosition(), QPoint(195, 54));
+    view->setKnob(QPoint(345, 125));
+    QCOMPARE(view->pointerPosition(), QPoint(225, 124));
+    view->setKnob(QPoint(125, 125));
+    QCOMPARE(emitted(), (QVector<Pair>{{35, 36}, {50, 1}, {0, 0}}));
 }
 
 void TestControlJoyStickView::painting() {

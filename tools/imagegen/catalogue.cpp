@@ -22,6 +22,7 @@ QVector<Picture> pngPictures() {
         {"success.png", successBadge()},
         {"error.png", errorBadge()},
         {"info.png", infoBadge()},
+        {"gamepad.png", gamepad()},
         {"center.png", padCenter(kPadNormal)},
         {"bg_center.png", padCenter(kPadHighlight)},
         {"up.png", padSegment(PadDirection::Up, kPadNormal)},

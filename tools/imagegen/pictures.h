@@ -36,6 +36,9 @@ QImage disconnectedLamp();
 QImage playOnline();
 QImage pauseOnline();
 
+// Game controller shown in the status group, 100 x 100, white with the buttons cut out.
+QImage gamepad();
+
 QImage comboArrow();  // 21 x 23, white, pointing down
 QImage rowMarker();   // 23 x 21, black, pointing right
 

@@ -166,3 +166,33 @@ QImage rowMarker() {
 }
 
 }  // namespace imagegen
+
+namespace imagegen {
+
+QImage gamepad() {
+    QImage canvas = newCanvas(100, 100);
+    QPainter painter(&canvas);
+    prepare(painter);
+    // The body: a wide bar with two grips hanging from its ends.
+    QPainterPath body;
+    body.addRoundedRect(QRectF(8, 26, 84, 40), 20, 20);
+    body.addEllipse(QRectF(6, 40, 30, 42));
+    body.addEllipse(QRectF(64, 40, 30, 42));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kWhite);
+    painter.drawPath(body.simplified());
+    // Cut out the cross, the four buttons and the two sticks, so the page shows through them at
+    // the small size the status group draws the picture.
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.setBrush(Qt::black);
+    painter.drawRect(QRectF(16, 42, 18, 6));
+    painter.drawRect(QRectF(22, 36, 6, 18));
+    for (const QPointF& c : {QPointF(74, 36), QPointF(74, 54), QPointF(65, 45), QPointF(83, 45)})
+        painter.drawEllipse(c, 4, 4);
+    painter.drawEllipse(QPointF(38, 60), 6, 6);
+    painter.drawEllipse(QPointF(62, 60), 6, 6);
+    painter.end();
+    return finished(canvas);
+}
+
+}  // namespace imagegen

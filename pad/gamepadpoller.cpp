@@ -1,0 +1,127 @@
+#include "pad/gamepadpoller.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcPad, "vantorik.pad")
+
+static_assert(int(GamepadState::AxisCount) == int(SDL_CONTROLLER_AXIS_MAX), "axes in SDL's order");
+static_assert(int(GamepadState::ButtonCount) == int(SDL_CONTROLLER_BUTTON_MISC1), "buttons in SDL's order");
+static_assert(int(GamepadState::East) == int(SDL_CONTROLLER_BUTTON_B) &&
+                  int(GamepadState::LeftShoulder) == int(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) &&
+                  int(GamepadState::DpadRight) == int(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+              "buttons in SDL's order");
+
+namespace {
+
+SDL_GameController* pad(void* p) { return static_cast<SDL_GameController*>(p); }
+
+constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
+
+}  // namespace
+
+GamepadPoller::GamepadPoller(QObject* parent) : QObject(parent) {
+    qRegisterMetaType<GamepadState>();
+    // A library inside a Qt program: Qt owns SIGINT and SIGTERM, there is no SDL window, and the
+    // poller updates the controllers itself, so SDL's event queue stays out of the way.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    // The kernel's event devices serve every common pad (with SDL's mapping database); SDL's own
+    // USB and Bluetooth drivers would add rumble, lights and gyros that nothing here uses, and
+    // double the cost of every read.
+    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+    SDL_SetMainReady();
+    available_ = SDL_InitSubSystem(kSubsystems) == 0;
+    if (!available_) {
+        qCWarning(lcPad) << "game controllers unavailable:" << SDL_GetError();
+        return;
+    }
+    // State is read, not queued: without this the queue would fill with events nobody takes.
+    SDL_JoystickEventState(SDL_IGNORE);
+    SDL_GameControllerEventState(SDL_IGNORE);
+    timer_.setTimerType(Qt::CoarseTimer);
+    connect(&timer_, &QTimer::timeout, this, &GamepadPoller::poll);
+}
+
+GamepadPoller::~GamepadPoller() {
+    timer_.stop();
+    if (!available_) return;
+    close();
+    SDL_QuitSubSystem(kSubsystems);
+}
+
+void GamepadPoller::start() {
+    if (!available_) return;
+    poll();
+    timer_.start(isConnected() ? kReadIntervalMs : kSearchIntervalMs);
+}
+
+void GamepadPoller::stop() { timer_.stop(); }
+
+void GamepadPoller::setInterval(int ms) {
+    // Only a running timer is re-timed: setInterval() would restart it after each read otherwise.
+    if (timer_.isActive() && timer_.interval() != ms) timer_.setInterval(ms);
+}
+
+void GamepadPoller::openFirst() {
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        SDL_GameController* c = SDL_GameControllerOpen(i);
+        if (!c) continue;
+        controller_ = c;
+        const char* n = SDL_GameControllerName(c);
+        name_ = QString::fromUtf8(n ? n : "");
+        qCDebug(lcPad) << "controller connected:" << name_;
+        return;
+    }
+}
+
+void GamepadPoller::close() {
+    if (!controller_) return;
+    SDL_GameControllerClose(pad(controller_));
+    controller_ = nullptr;
+}
+
+void GamepadPoller::poll() {
+    if (!available_) return;
+    // Also detects controllers plugged in or pulled since the last call.
+    SDL_GameControllerUpdate();
+
+    if (controller_ && !SDL_GameControllerGetAttached(pad(controller_))) {
+        qCDebug(lcPad) << "controller gone:" << name_;
+        close();
+        const QString was = name_;
+        name_.clear();
+        state_ = GamepadState();
+        setInterval(kSearchIntervalMs);
+        emit connectedChanged(false, was);
+    }
+    if (!controller_) {
+        openFirst();
+        if (!controller_) return;
+        setInterval(kReadIntervalMs);
+        sinceChange_.start();
+        emit connectedChanged(true, name_);
+    }
+
+    GamepadState now;
+    for (int a = 0; a < GamepadState::AxisCount; ++a)
+        now.axes[a] = SDL_GameControllerGetAxis(pad(controller_), SDL_GameControllerAxis(a));
+    for (int b = 0; b < GamepadState::ButtonCount; ++b)
+        now.setPressed(GamepadState::Button(b),
+                       SDL_GameControllerGetButton(pad(controller_), SDL_GameControllerButton(b)));
+    if (now == state_) {
+        if (sinceChange_.elapsed() > kSettleMs) setInterval(kRestIntervalMs);
+        return;
+    }
+    sinceChange_.start();
+    setInterval(kReadIntervalMs);
+    const GamepadState before = state_;
+    state_ = now;
+    emit stateChanged(now, before);
+}
