@@ -1,10 +1,12 @@
 // The serial link of the main window: port list, connect and disconnect, the receive thread,
 // the port watchdog, and the send fan-out with the receive dispatch shared by both links.
 #include <QDebug>
+#include <cerrno>
 #include <chrono>
 
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "link/permissionhint.h"
 #include "ui/languagetool.h"
 #include "app/mainwindow.h"
 #include "link/portlist.h"
@@ -59,14 +61,20 @@ void MainWindow::handleConnect() {
     const QString name = serialComList.at(index);
     comPort.setPortName(name);
     QString error;
+    int errorCode = 0;
     // Both lines inactive before the device is used: some boards reset on DTR.
     bool ok = comPort.setDtr(false);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ok = ok && comPort.setRts(false);
-    ok = ok && comPort.open(&error);
+    ok = ok && comPort.open(&error, &errorCode);
     if (!ok) {
         QString tip = LanguageTool::getTranslateStr(lan, QStringLiteral("serial_erro_tip"));
         tip.replace(QStringLiteral("{}"), error);
+        if (errorCode == EACCES) {
+            tip += QLatin1Char(' ') +
+                   permissionhint::hintFor(name, LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_group")),
+                                           LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_other")));
+        }
         toolTip->showText(QStringLiteral("error"), tip);
         return;
     }
