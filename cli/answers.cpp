@@ -4,44 +4,26 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "device/answers.h"
 #include "link/protocol.h"
 
 namespace cli {
 
-namespace {
-
-// A decimal whole number as the protocol prints it, with an optional "-".
-bool readInt(const QString& field, int* value) {
-    static const QRegularExpression number(QStringLiteral("^-?(0|[1-9][0-9]{0,8})$"));
-    if (!number.match(field).hasMatch()) return false;
-    bool ok = false;
-    *value = field.toInt(&ok);
-    return ok;
-}
-
-}  // namespace
-
-std::optional<QVector<ServoValue>> parsePositions(const QString& fields) {
-    const QStringList parts = fields.split(QLatin1Char('|'));
-    if (parts.size() < 2 * protocol::kServoCount || parts.size() % 2 != 0) return std::nullopt;
+std::optional<QVector<ServoValue>> positionsOf(const QString& fields) {
+    const auto byId = device::positionsById(device::parsePositions(fields));
+    if (!byId) return std::nullopt;
     QVector<ServoValue> values;
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        ServoValue v;
-        if (!readInt(parts.at(i), &v.id) || !readInt(parts.at(i + 1), &v.value)) return std::nullopt;
-        values.append(v);
-    }
+    for (int i = 0; i < byId->size(); ++i) values.append(ServoValue{i + 1, byId->at(i)});
     return values;
 }
 
-std::optional<QVector<ServoValue>> parseOffsets(const QString& fields) {
-    const QStringList parts = fields.split(QLatin1Char('|'));
-    if (parts.size() < protocol::kServoCount) return std::nullopt;
+std::optional<QVector<ServoValue>> offsetsOf(const QString& fields) {
+    const QVector<std::optional<int>> offsets = device::parseOffsets(fields);
+    if (offsets.size() != protocol::kServoCount) return std::nullopt;
     QVector<ServoValue> values;
-    for (int i = 0; i < protocol::kServoCount; ++i) {
-        ServoValue v;
-        v.id = i + 1;
-        if (!readInt(parts.at(i), &v.value)) return std::nullopt;
-        values.append(v);
+    for (int i = 0; i < offsets.size(); ++i) {
+        if (!offsets.at(i)) return std::nullopt;
+        values.append(ServoValue{i + 1, *offsets.at(i)});
     }
     return values;
 }
@@ -50,31 +32,25 @@ std::optional<QVector<int>> parseOffsetsFile(const QByteArray& bytes) {
     QString text;
     if (!protocol::decodeUtf8(bytes, &text)) return std::nullopt;
     text = text.trimmed();
-    if (text.startsWith(QLatin1String("G|3|"))) text = text.mid(4);
+    if (text.startsWith(QLatin1String(device::kOffsetsHead))) text = text.mid(4);
     if (text.endsWith(QLatin1Char('&'))) text.chop(1);
     static const QRegularExpression separators(QStringLiteral("[|,\\s]+"));
-    const QStringList parts = text.split(separators, Qt::SkipEmptyParts);
-    QVector<int> numbers;
-    for (const QString& part : parts) {
-        int v = 0;
-        if (!readInt(part, &v)) return std::nullopt;
-        numbers.append(v);
-    }
-    QVector<int> offsets;
-    if (numbers.size() == protocol::kServoCount) {
-        offsets = numbers;
-    } else if (numbers.size() == 2 * protocol::kServoCount) {
+    QStringList parts = text.split(separators, Qt::SkipEmptyParts);
+    if (parts.size() == 2 * protocol::kServoCount) {
+        // The tool's own output: pairs of id and offset, ids in order.
+        QStringList values;
         for (int i = 0; i < protocol::kServoCount; ++i) {
-            if (numbers.at(2 * i) != i + 1) return std::nullopt;
-            offsets.append(numbers.at(2 * i + 1));
+            if (device::wholeNumber(parts.at(2 * i)) != i + 1) return std::nullopt;
+            values.append(parts.at(2 * i + 1));
         }
-    } else {
-        return std::nullopt;
+        parts = values;
     }
-    for (int v : offsets) {
-        if (v < kMinOffset || v > kMaxOffset) return std::nullopt;
-    }
-    return offsets;
+    if (parts.size() != protocol::kServoCount) return std::nullopt;
+    const auto offsets = offsetsOf(parts.join(QLatin1Char('|')));
+    if (!offsets) return std::nullopt;
+    QVector<int> result;
+    for (const ServoValue& v : *offsets) result.append(v.value);
+    return result;
 }
 
 QString servoLines(const QVector<ServoValue>& values) {

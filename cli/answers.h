@@ -15,20 +15,16 @@ struct ServoValue {
     bool operator==(const ServoValue& o) const { return id == o.id && value == o.value; }
 };
 
-// The text between "M|" and "&" of a position answer: 18 pairs of servo id and position,
-// "1|1500|2|1500|...". Empty unless it holds at least 36 fields, an even number, all whole numbers.
-std::optional<QVector<ServoValue>> parsePositions(const QString& fields);
-
-// The text between "G|3|" and "&" of an offset answer: the 18 signed offsets of servos 1 to 18,
-// further fields ignored. Empty unless the first 18 fields are whole numbers.
-std::optional<QVector<ServoValue>> parseOffsets(const QString& fields);
-
 // An offsets file: the 18 signed offsets as the offset answer gives them ("0|-5|12|...", also with
 // its "G|3|" head and "&"), or separated by blanks, commas or line ends, or the tool's own
-// `offsets` output (18 lines "ID OFFSET", ids 1 to 18 in order). Every value from -100 to 100.
+// `offsets` output (18 lines "ID OFFSET", ids 1 to 18 in order). Every value within the range the
+// robot's offset answer may hold (-100 to 100), read as that answer is read.
 std::optional<QVector<int>> parseOffsetsFile(const QByteArray& text);
-constexpr int kMinOffset = -100;
-constexpr int kMaxOffset = 100;
+
+// The 18 servos of a position answer in id order, when it gave every one; empty otherwise.
+std::optional<QVector<ServoValue>> positionsOf(const QString& fields);
+// The 18 offsets of an offset answer, when every one is readable; empty otherwise.
+std::optional<QVector<ServoValue>> offsetsOf(const QString& fields);
 
 // "1 1500\n2 1500\n...": one servo a line, id and value, each line ended.
 QString servoLines(const QVector<ServoValue>& values);

@@ -291,15 +291,16 @@ void TestCliDecisions::readsPositions_data() {
     QTest::addColumn<int>("count");  // -1: refused
     QTest::newRow("18 pairs") << pairs(18, 1500) << 18;
     QTest::newRow("17 pairs") << pairs(17, 1500) << -1;
-    QTest::newRow("odd field count") << pairs(18, 1500) + "|19" << -1;
-    QTest::newRow("not a number") << pairs(17, 1500) + "|18|15x0" << -1;
-    QTest::newRow("empty field") << pairs(17, 1500) + "|18|" << -1;
+    QTest::newRow("further fields ignored") << pairs(18, 1500) + "|19" << 18;
+    QTest::newRow("one position not a number") << pairs(17, 1500) + "|18|15x0" << -1;
+    QTest::newRow("one position empty") << pairs(17, 1500) + "|18|" << -1;
+    QTest::newRow("an id twice") << pairs(17, 1500) + "|17|1500" << -1;
 }
 
 void TestCliDecisions::readsPositions() {
     QFETCH(QString, fields);
     QFETCH(int, count);
-    const auto values = parsePositions(fields);
+    const auto values = positionsOf(fields);
     QCOMPARE(values.has_value(), count >= 0);
     if (!values) return;
     QCOMPARE(values->size(), count);
@@ -314,12 +315,13 @@ void TestCliDecisions::readsOffsets_data() {
     QTest::newRow("further fields ignored") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|100|7|x" << true;
     QTest::newRow("17 values") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0" << false;
     QTest::newRow("plus sign") << "+0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|100" << false;
+    QTest::newRow("beyond the slider") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|101" << false;
 }
 
 void TestCliDecisions::readsOffsets() {
     QFETCH(QString, fields);
     QFETCH(bool, ok);
-    const auto values = parseOffsets(fields);
+    const auto values = offsetsOf(fields);
     QCOMPARE(values.has_value(), ok);
     if (!ok) return;
     QCOMPARE(values->size(), 18);
@@ -360,7 +362,7 @@ void TestCliDecisions::readsOffsetsFiles() {
 
 void TestCliDecisions::offsetsOutputReadsBack() {
     // `offsets > file; set-offsets file` must give back what was read.
-    const auto read = parseOffsets(QStringLiteral("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-100"));
+    const auto read = offsetsOf(QStringLiteral("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-100"));
     QVERIFY(read);
     const QString printed = servoLines(*read);
     QVERIFY(printed.startsWith("1 0\n2 -5\n3 12\n"));
