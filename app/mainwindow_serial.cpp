@@ -71,7 +71,7 @@ void MainWindow::handleConnect() {
         QString tip = LanguageTool::getTranslateStr(lan, QStringLiteral("serial_erro_tip"));
         tip.replace(QStringLiteral("{}"), error);
         if (errorCode == EACCES) {
-            tip += QLatin1Char(' ') +
+            tip += QString::fromUtf8(" \u2014 ") +
                    permissionhint::hintFor(name, LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_group")),
                                            LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_other")));
         }

@@ -186,9 +186,9 @@ int runTool(const QStringList& words) {
         QString message = io.text("serial_erro_tip", {error});
         const Failure failure = openFailure(code);
         if (failure == Failure::NoPermission) {
-            message +=
-                QLatin1Char(' ') + permissionhint::hintFor(choice.path, io.text("serial_permission_group"),
-                                                           io.text("serial_permission_other"));
+            message += QString::fromUtf8(" \u2014 ") +
+                       permissionhint::hintFor(choice.path, io.text("serial_permission_group"),
+                                               io.text("serial_permission_other"));
         }
         return io.fail(failure == Failure::None ? Failure::Other : failure, message);
     }

@@ -2,12 +2,15 @@
 // raw messages, the battery over the serial port and over TCP, and the failures of the link
 // (no port, a busy port, a silent robot, a vanished port, an unreachable WiFi robot, bad words).
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -20,6 +23,7 @@ namespace {
 
 constexpr int kNoPort = 3;
 constexpr int kPortBusy = 4;
+constexpr int kNoPermission = 5;
 constexpr int kNoAnswer = 6;
 constexpr int kLinkLost = 8;
 constexpr int kConnectFailed = 10;
@@ -87,6 +91,7 @@ private slots:
     void vanishingDuringAWatchIsALostLink();
     void busyPort();
     void missingPort();
+    void portWithoutPermissionNamesItsGroup();
     void usageErrors_data();
     void usageErrors();
     void helpPerCommand();
@@ -240,6 +245,41 @@ void CliLive::missingPort() {
     QVERIFY(r.out.isEmpty());
     QCOMPARE(r.err, QByteArray("vantorik-cli: Failed to open the serial port: /dev/vantorik-no-such-port: "
                                "No such file or directory\n"));
+}
+
+void CliLive::portWithoutPermissionNamesItsGroup() {
+    // A device node of group "dialout", mode 660, opened by a user outside that group.
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("needs root and setpriv(1) to run the tool as another user");
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout) QSKIP("no dialout group on this system");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    const QString device = dir.filePath("ttyUSB9");
+    QFile node(device);
+    QVERIFY(node.open(QIODevice::WriteOnly));
+    node.close();
+    QCOMPARE(::chown(QFile::encodeName(device).constData(), 0, dialout->gr_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(device).constData(), 0660), 0);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(setpriv,
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", cliPath(), "-p", device, "stop"});
+    QVERIFY(p.waitForFinished(10000));
+    if (p.exitCode() == 126 || p.exitCode() == 127)
+        QSKIP("the tool cannot be run as nobody from this build tree");
+    QCOMPARE(p.exitCode(), kNoPermission);
+    QCOMPARE(p.readAllStandardError(), "vantorik-cli: Failed to open the serial port: " + device.toUtf8() +
+                                           ": Permission denied \xe2\x80\x94 On Linux, " + device.toUtf8() +
+                                           " belongs to the group \"dialout\": join it with sudo usermod -aG "
+                                           "dialout $USER, then log out and "
+                                           "in again.\n");
 }
 
 void CliLive::usageErrors_data() {
