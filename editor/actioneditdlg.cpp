@@ -17,19 +17,17 @@
 #include <QTableWidget>
 #include <exception>
 
+#include "editor/editorlog.h"
+#include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
+#include "ui/toasttip.h"
 #include "ui/windowshell.h"
 #include "widgets/rangevalidatordelegate.h"
 #include "widgets/readonlydelegate.h"
-#include "link/serialport.h"
 #include "widgets/servowidget.h"
-#include "ui/toasttip.h"
 
 namespace {
-
-// Internal kind that wakes the task thread so that it can end.
-const char* const kStopTask = "STOP";
 
 constexpr int kFirstSlot = 6;
 constexpr int kLastSlot = 254;
@@ -63,6 +61,7 @@ const char* const kWindowStyle =
 }  // namespace
 
 ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort) : QDialog(parent) {
+    qRegisterMetaType<ActionEditDlg::TaskKind>();
     setupUi(this);
     this->lan = lan;
     this->comPort = comPort;
@@ -77,7 +76,7 @@ ActionEditDlg::~ActionEditDlg() {
     taskStop = true;
     { std::lock_guard<std::mutex> lock(stopMutex); }
     stopCv.notify_all();
-    taskQueue.push(Task{QLatin1String(kStopTask), QString(), {}});
+    taskQueue.push(Task{TaskKind::STOP, QString(), {}, 0});
     if (handleTask.joinable()) handleTask.join();
     setReaderClaim(false);
     delete toolTip;
@@ -132,7 +131,7 @@ void ActionEditDlg::initViews() {
         connect(servo, &ServoWidget::angleChangeSignal, this, &ActionEditDlg::angleChanged);
         connect(servo, &ServoWidget::offsetChangeSignal, this, &ActionEditDlg::offsetChanged);
         found.append(servo);
-        qDebug().noquote() << "找到: " + name;
+        qCDebug(lcEditor).noquote() << "找到: " + name;
     }
     orderRobotServos(found);
 
@@ -158,6 +157,7 @@ void ActionEditDlg::initViews() {
     styles::applyComboStyle(comboBox_action);
 
     setStyleSheet(QLatin1String(kWindowStyle));
+    setRunLook(false);
 }
 
 void ActionEditDlg::orderRobotServos(const QList<ServoWidget*>& found) {
@@ -197,6 +197,7 @@ void ActionEditDlg::initSignals() {
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
     connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
     connect(this, &ActionEditDlg::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
+    connect(this, &ActionEditDlg::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
     connect(this, &ActionEditDlg::tooltipShowSignal, toolTip, &ToastTip::showText);
     connect(this, &ActionEditDlg::readAngleSignal, this, &ActionEditDlg::updateReadAngle);
     connect(this, &ActionEditDlg::readOffsetSignal, this, &ActionEditDlg::updateOffset);
@@ -214,7 +215,7 @@ void ActionEditDlg::showDialog() {
     raise();
     activateWindow();
     isShowNormal = true;
-    taskQueue.push(Task{QLatin1String(READ_ANGLE), QString(), {}});
+    taskQueue.push(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
 }
 
 void ActionEditDlg::setLan(const QString& code) { lan = code; }
@@ -272,6 +273,9 @@ void ActionEditDlg::keyPressEvent(QKeyEvent* event) {
 void ActionEditDlg::closeEvent(QCloseEvent* event) {
     // Closing only hides: the list, the table, the path and the sliders wait for the next show.
     dragging = false;
+    // An online run would go on reading the port behind the main window's back, and no one would
+    // see its end: it ends with the window.
+    if (runningOnline) stopOnlineRun();
     event->accept();
 }
 
@@ -283,8 +287,10 @@ void ActionEditDlg::showEvent(QShowEvent* event) {
 void ActionEditDlg::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     // A minimised window still counts as visible: its answers still belong to the editor.
-    if (!isVisible()) setReaderClaim(false);
+    updateReaderClaim();
 }
+
+void ActionEditDlg::updateReaderClaim() { setReaderClaim(isVisible() || runningOnline); }
 
 void ActionEditDlg::setReaderClaim(bool claim) {
     if (!comPort || claim == readerClaimed) return;
@@ -300,41 +306,60 @@ bool ActionEditDlg::taskWait(std::chrono::milliseconds duration) {
     return !stopCv.wait_for(lock, duration, [this] { return taskStop.load(); });
 }
 
+device::Control ActionEditDlg::taskControl() {
+    device::Control control;
+    control.cancelled = [this] { return taskStop.load(); };
+    control.wait = [this](std::chrono::milliseconds d) { return taskWait(d); };
+    return control;
+}
+
 void ActionEditDlg::handleTaskThread() {
     for (;;) {
         const Task task = taskQueue.pop();
-        if (taskStop || task.kind == QLatin1String(kStopTask)) return;
+        if (taskStop || task.kind == TaskKind::STOP) return;
+        // The answers this request waits for are the editor's, also when its window has just
+        // been closed: the main window's receive loop keeps off the port meanwhile.
+        if (comPort) comPort->claimReader();
         try {
             runTask(task);
         } catch (const std::exception& e) {
             // One failed request must not end the service of the ones after it.
-            qWarning().noquote() << "task" << task.kind << "failed:" << e.what();
+            qCWarning(lcEditor).noquote() << "task" << static_cast<int>(task.kind) << "failed:" << e.what();
         } catch (...) {
-            qWarning().noquote() << "task" << task.kind << "failed";
+            qCWarning(lcEditor).noquote() << "task" << static_cast<int>(task.kind) << "failed";
         }
+        if (comPort) comPort->releaseReader();
         emit taskDoneSignal(task.kind);
     }
 }
 
 void ActionEditDlg::runTask(const Task& task) {
-    const QString& kind = task.kind;
-    if (kind == QLatin1String(ERASE_SINGLE)) {
-        deleteActionFile(task.slot);
-    } else if (kind == QLatin1String(DOWNLOAD_ACTION)) {
-        downloadAction(task.slot, task.actions);
-    } else if (kind == QLatin1String(READ_ANGLE)) {
-        readAngle();
-    } else if (kind == QLatin1String(ERASE_ALL)) {
-        deleteAllActionFile();
-    } else if (kind == QLatin1String(READ_DEV)) {
-        readOffset();
-    } else if (kind == QLatin1String(DOWNLOAD_DEV)) {
-        downloadDev();
-    } else if (kind == QLatin1String(RUN_ONLINE)) {
-        runOnlineTask(task.slot, task.actions);
-    } else if (kind == QLatin1String(RUN_ONLINE_START)) {
-        runOnlineStartTask();
-    } else {
-        qWarning().noquote() << "unknown task" << kind;
+    switch (task.kind) {
+        case TaskKind::ERASE_SINGLE:
+            deleteActionFile(task.slot);
+            break;
+        case TaskKind::DOWNLOAD_ACTION:
+            downloadAction(task.slot, task.actions);
+            break;
+        case TaskKind::READ_ANGLE:
+            readAngle();
+            break;
+        case TaskKind::ERASE_ALL:
+            deleteAllActionFile();
+            break;
+        case TaskKind::READ_DEV:
+            readOffset();
+            break;
+        case TaskKind::DOWNLOAD_DEV:
+            downloadDev();
+            break;
+        case TaskKind::RUN_ONLINE:
+            runOnlineTask(task);
+            break;
+        case TaskKind::RUN_ONLINE_START:
+            runOnlineStartTask(task.run);
+            break;
+        case TaskKind::STOP:
+            break;
     }
 }

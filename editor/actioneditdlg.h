@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "device/operations.h"
 #include "editor/taskqueue.h"
 #include "model/actioninfo.h"
 #include "ui_actioneditdlg.h"
@@ -28,22 +29,30 @@ class ActionEditDlg : public QDialog, public Ui_Dialog {
 
 public:
     // Kinds of work for the task thread.
-    static constexpr const char* RUN_ONLINE = "CMD_2";
-    static constexpr const char* READ_ANGLE = "CMD_3";
-    static constexpr const char* ERASE_SINGLE = "CMD_5";
-    static constexpr const char* ERASE_ALL = "CMD_6";
-    static constexpr const char* READ_DEV = "CMD_7";
-    static constexpr const char* DOWNLOAD_DEV = "CMD_8";
-    static constexpr const char* DOWNLOAD_ACTION = "CMD_9";
-    static constexpr const char* RUN_ONLINE_START = "CMD_10";
+    enum class TaskKind {
+        RUN_ONLINE,
+        READ_ANGLE,
+        ERASE_SINGLE,
+        ERASE_ALL,
+        READ_DEV,
+        DOWNLOAD_DEV,
+        DOWNLOAD_ACTION,
+        RUN_ONLINE_START,
+        STOP,  // internal: wakes the thread so that it can end
+    };
+    Q_ENUM(TaskKind)
 
     // One request to the task thread. The slot and the copy of the list are taken on the
     // user-interface thread when the user asks, so the task thread never reads the live list.
     struct Task {
-        QString kind;
+        TaskKind kind = TaskKind::STOP;
         QString slot;
         QVector<ActionInfo> actions;
+        int run = 0;  // the online run a RUN_ONLINE or RUN_ONLINE_START request belongs to
     };
+
+    // The online run's slot.
+    static constexpr const char* kOnlineSlot = "0";
 
     static constexpr const char* kFileFilter = "rob Files (*.rob)";
 
@@ -115,6 +124,8 @@ public:
     void runOnlineClick();
     void runonlineSetIndex(int index);
     void handleRunonlineOver();
+    // The online run's download failed: the run ends without starting, no box (the toast said it).
+    void handleRunonlineAbort(int run);
 
     // State.
     QString lan;
@@ -140,7 +151,8 @@ signals:
     void readOffsetSignal(const QString& text);
     void downloadOffsetOverSignal();
     // Emitted on the task thread after each request has been served (tests and traces wait on it).
-    void taskDoneSignal(const QString& kind);
+    void taskDoneSignal(ActionEditDlg::TaskKind kind);
+    void runonlineAbortSignal(int run);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -171,8 +183,12 @@ protected:
     void readAngle();
     void readOffset();
     void downloadDev();
-    void runOnlineTask(const QString& slot, const QVector<ActionInfo>& actions);
-    void runOnlineStartTask();
+    void runOnlineTask(const Task& task);
+    void runOnlineStartTask(int run);
+    // What the device operations are lent: the destructor's stop flag and its interruptible wait.
+    device::Control taskControl();
+    // Whether online run `run` is still the one on (a stop and a new start make a new one).
+    bool onlineRunIs(int run) const { return runningOnline && currentRun.load() == run; }
 
 private:
     // Marks a stretch in which the editor fills cells itself: the table's signals are held back
@@ -206,11 +222,18 @@ private:
     void handleTaskThread();
     void runTask(const Task& task);
     void setReaderClaim(bool claim);
+    // The editor reads the port while its window is visible and while an online run is on.
+    void updateReaderClaim();
+    void setRunLook(bool running);
+    // Ends an online run from the user-interface thread: stop message, idle look.
+    void stopOnlineRun();
 
     int fillingTable = 0;
     bool readerClaimed = false;
     std::thread handleTask;
     std::atomic<bool> taskStop{false};
+    // Numbers the online runs; written on the user-interface thread, read by the task thread.
+    std::atomic<int> currentRun{0};
     std::mutex stopMutex;
     std::condition_variable stopCv;
 };

@@ -27,10 +27,10 @@ bool readInt(const QCommandLineParser& parser, const QString& option, int lo, in
 
 bool SimOptions::parse(const QStringList& arguments, QString* error) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A virtual Vantorik robot on a pseudo-terminal, TCP and UDP discovery.\n"
-                       "Commands on standard input, one per line: silent on|off, slow MS, garble on|off,\n"
-                       "store-fail on|off, battery MV, say TEXT, echo TEXT, close-tcp, vanish, quit."));
+    parser.setApplicationDescription(QStringLiteral(
+        "A virtual Vantorik robot on a pseudo-terminal, TCP and UDP discovery.\n"
+        "Commands on standard input, one per line: silent on|off, slow MS, garble on|off,\n"
+        "store-fail on|off, paced on|off, battery MV, say TEXT, echo TEXT, close-tcp, vanish, quit."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     parser.addOption(help);
@@ -59,6 +59,8 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
         {QStringLiteral("slow"), QStringLiteral("Delay every answer by MS."), QStringLiteral("MS")},
         {QStringLiteral("garble"), QStringLiteral("Start with garbled answers.")},
         {QStringLiteral("store-fail"), QStringLiteral("Answer the offset store with failure.")},
+        {QStringLiteral("paced"),
+         QStringLiteral("Pace the serial side at 115200 baud, 10 bits a byte, both ways.")},
     });
     if (!parser.parse(arguments)) {
         *error = parser.errorText();
@@ -106,5 +108,6 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
     silent = parser.isSet(QStringLiteral("silent"));
     garble = parser.isSet(QStringLiteral("garble"));
     storeFails = parser.isSet(QStringLiteral("store-fail"));
+    paced = parser.isSet(QStringLiteral("paced"));
     return true;
 }

@@ -26,6 +26,8 @@ public:
     int slowMs = 0;
     bool garble = false;
     bool storeFails = false;
+    // The serial side at a real line's speed (115200 baud, 10 bits a byte) in both directions.
+    bool paced = false;
 
     bool showHelp = false;
     QString helpText;

@@ -94,6 +94,9 @@ SimRobot::SimRobot(const SimOptions& options, QObject* parent) : QObject(parent)
     sendTimer.setTimerType(Qt::PreciseTimer);
     connect(&sendTimer, &QTimer::timeout, this, &SimRobot::sendQueued);
     connect(&batteryTimer, &QTimer::timeout, this, &SimRobot::sendBattery);
+    lineTimer.setSingleShot(true);
+    lineTimer.setTimerType(Qt::PreciseTimer);
+    connect(&lineTimer, &QTimer::timeout, this, &SimRobot::pumpLine);
 }
 
 SimRobot::~SimRobot() {
@@ -210,6 +213,8 @@ bool SimRobot::runCommand(const QString& line) {
         options.silent = on;
     } else if (command == QLatin1String("garble") && readSwitch(argument, &on)) {
         options.garble = on;
+    } else if (command == QLatin1String("paced") && readSwitch(argument, &on)) {
+        options.paced = on;
     } else if (command == QLatin1String("store-fail") && readSwitch(argument, &on)) {
         model.setStoreFails(on);
     } else if (command == QLatin1String("slow") && argument.toInt(&ok) >= 0 && ok) {
@@ -241,10 +246,77 @@ bool SimRobot::runCommand(const QString& line) {
 }
 
 void SimRobot::receiveSerial(const QByteArray& bytes) {
+    if (!options.paced && rxLine.isEmpty()) {
+        takeSerial(bytes);
+        return;
+    }
+    // The pseudo-terminal hands over at once what a real line delivers byte by byte: each message
+    // is taken when its terminator would have arrived.
+    const qint64 now = clock.nsecsElapsed();
+    int start = 0;
+    while (start < bytes.size()) {
+        int end = bytes.indexOf('&', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray piece = bytes.mid(start, end - start);
+        const qint64 due = options.paced ? rxPacer.schedule(now, piece.size()) : now;
+        rxLine.append({due, piece});
+        start = end;
+    }
+    pumpLine();
+}
+
+void SimRobot::takeSerial(const QByteArray& bytes) {
     if (wireFile.isOpen()) {
         wireFile.write(bytes);
     }
     handleMessages(model.receive(kSerialLink, bytes, clock.elapsed()));
+}
+
+void SimRobot::writeSerial(const QByteArray& bytes) {
+    if (pty == nullptr || !pty->isOpen()) {
+        return;
+    }
+    if (!options.paced && txLine.isEmpty()) {
+        pty->write(bytes);
+        return;
+    }
+    const qint64 now = clock.nsecsElapsed();
+    const qint64 due = options.paced ? txPacer.schedule(now, bytes.size()) : now;
+    txLine.append({due, bytes});
+    pumpLine();
+}
+
+void SimRobot::pumpLine() {
+    // A timer's millisecond is too coarse for a line that moves a byte in 87 microseconds: the
+    // timer wakes just before the due time and the last stretch is waited out here.
+    constexpr qint64 kSpinNs = 1500000;
+    for (;;) {
+        const qint64 now = clock.nsecsElapsed();
+        qint64 next = -1;
+        for (QList<Piece>* line : {&rxLine, &txLine}) {
+            if (!line->isEmpty() && (next < 0 || line->first().dueNs < next)) next = line->first().dueNs;
+        }
+        if (next < 0) {
+            return;
+        }
+        if (next > now + kSpinNs) {
+            lineTimer.start(static_cast<int>((next - now - kSpinNs) / 1000000));
+            return;
+        }
+        while (clock.nsecsElapsed() < next) {
+        }
+        if (!txLine.isEmpty() && txLine.first().dueNs <= next) {
+            const QByteArray bytes = txLine.takeFirst().bytes;
+            if (pty != nullptr && pty->isOpen()) {
+                pty->write(bytes);
+            }
+        } else if (!rxLine.isEmpty() && rxLine.first().dueNs <= next) {
+            takeSerial(rxLine.takeFirst().bytes);
+            if (finished) {
+                return;
+            }
+        }
+    }
 }
 
 void SimRobot::acceptTcp() {
@@ -351,9 +423,7 @@ void SimRobot::sendQueued() {
 
 void SimRobot::deliver(int link, const QByteArray& bytes) {
     if (link == kSerialLink) {
-        if (pty != nullptr && pty->isOpen()) {
-            pty->write(bytes);
-        }
+        writeSerial(bytes);
         return;
     }
     if (QTcpSocket* socket = tcpLinks.value(link)) {
@@ -373,7 +443,7 @@ void SimRobot::sendBattery() {
         if (pty->unreadBySlave() > kStaleSerialBytes) {
             pty->discardUnread();
         }
-        pty->write(out);
+        writeSerial(out);
     }
     for (QTcpSocket* socket : qAsConst(tcpLinks)) {
         socket->write(out);
@@ -381,9 +451,7 @@ void SimRobot::sendBattery() {
 }
 
 void SimRobot::sendRaw(const QByteArray& bytes) {
-    if (pty != nullptr && pty->isOpen()) {
-        pty->write(bytes);
-    }
+    writeSerial(bytes);
     for (QTcpSocket* socket : qAsConst(tcpLinks)) {
         socket->write(bytes);
     }
@@ -458,6 +526,7 @@ void SimRobot::finish(int code) {
     batteryTimer.stop();
     markerTimer.stop();
     sendTimer.stop();
+    lineTimer.stop();
     if (stdinNotifier != nullptr) {
         stdinNotifier->setEnabled(false);
     }

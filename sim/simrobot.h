@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include "sim/linepacer.h"
 #include "sim/robotmodel.h"
 #include "sim/simoptions.h"
 
@@ -51,6 +52,11 @@ private:
     };
 
     void receiveSerial(const QByteArray& bytes);
+    void takeSerial(const QByteArray& bytes);
+    // Bytes for the app on the serial side, paced when the line is.
+    void writeSerial(const QByteArray& bytes);
+    // Carries out what the paced line has let through by now and arms the timer for the rest.
+    void pumpLine();
     void acceptTcp();
     void receiveTcp(int link);
     void dropTcp(int link);
@@ -84,6 +90,17 @@ private:
     QTimer markerTimer;
     QTimer sendTimer;
     QList<Outgoing> queue;
+
+    // The paced line: pieces of bytes with the time (ns on `clock`) their last byte has crossed.
+    struct Piece {
+        qint64 dueNs;
+        QByteArray bytes;
+    };
+    LinePacer rxPacer;
+    LinePacer txPacer;
+    QList<Piece> rxLine;
+    QList<Piece> txLine;
+    QTimer lineTimer;
 
     QFile logFile;
     QFile wireFile;

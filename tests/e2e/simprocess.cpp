@@ -49,3 +49,16 @@ QByteArray SimProcess::wire() const {
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.readAll();
 }
+
+bool SimProcess::sync() {
+    const QByteArray mark = "sync " + QByteArray::number(++syncs_);
+    command(QStringLiteral("echo ") + QString::fromLatin1(mark));
+    QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (!process_.canReadLine()) process_.waitForReadyRead(50);
+        while (process_.canReadLine()) {
+            if (process_.readLine().trimmed() == mark) return true;
+        }
+    }
+    return false;
+}

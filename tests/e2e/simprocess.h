@@ -15,6 +15,8 @@ public:
     // Starts the robot on a pseudo-terminal only (no network); false when it did not come up.
     bool start(const QStringList& extraArgs = {});
     void command(const QString& line);  // one line on its standard input
+    // Waits until the robot has carried out every command sent before (false after 5 s).
+    bool sync();
     void stop();
 
     QString ptyPath() const { return pty_; }
@@ -26,4 +28,5 @@ private:
     QTemporaryDir dir_;
     QProcess process_;
     QString pty_;
+    int syncs_ = 0;
 };

@@ -455,8 +455,8 @@ void TestActionEditDlg::showQueuesAngleReadServedByThread() {
     dlg->showDialog();
     // Closing the window does not end the thread: both reads are served.
     QTRY_COMPARE(done.count(), 2);
-    QCOMPARE(done[0][0].toString(), QStringLiteral("CMD_3"));
-    QCOMPARE(done[1][0].toString(), QStringLiteral("CMD_3"));
+    QCOMPARE(done[0][0].value<ActionEditDlg::TaskKind>(), ActionEditDlg::TaskKind::READ_ANGLE);
+    QCOMPARE(done[1][0].value<ActionEditDlg::TaskKind>(), ActionEditDlg::TaskKind::READ_ANGLE);
     // Destroying the window ends its thread; this returns rather than hanging.
     dlg.reset();
 }

@@ -1,0 +1,366 @@
+// The action editor against the virtual robot, inside the real main window: downloads, erases,
+// reads, the online run and the robot's faults, checked on the wire and in what the window shows.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "app/mainwindow.h"
+#include "editor/actioneditdlg.h"
+#include "link/portlist.h"
+#include "link/serialport.h"
+#include "simprocess.h"
+#include "ui/languagetool.h"
+#include "ui/toasttip.h"
+#include "widgets/numberedit.h"
+#include "widgets/servowidget.h"
+
+namespace {
+
+// The messages on the wire, split at "&".
+QList<QByteArray> messagesOf(const QByteArray& wire) {
+    QList<QByteArray> out = wire.split('&');
+    out.removeLast();  // what follows the last "&" (empty, or a message still coming)
+    return out;
+}
+
+QList<QByteArray> startingWith(const QList<QByteArray>& messages, const QByteArray& head) {
+    QList<QByteArray> out;
+    for (const QByteArray& m : messages)
+        if (m.startsWith(head)) out << m;
+    return out;
+}
+
+QByteArray positionsAnswer(int count, int base) {
+    QByteArray a = "M";
+    for (int id = 1; id <= count; ++id)
+        a += "|" + QByteArray::number(id) + "|" + QByteArray::number(base + id);
+    return a + "&";
+}
+
+}  // namespace
+
+class EditorEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<MainWindow> window;
+    ActionEditDlg* dlg = nullptr;
+    QTimer boxWatcher;
+    QStringList boxes;  // "title / text" of each information box, answered at once
+    int wireMark = 0;
+
+    QString t(const char* key) const {
+        return LanguageTool::getTranslateStr(dlg->language(), QLatin1String(key));
+    }
+
+    // What the editor sent since the last forget() (the main window's walking stops left out).
+    QList<QByteArray> sent() {
+        QList<QByteArray> out;
+        for (const QByteArray& m : messagesOf(sim->wire().mid(wireMark)))
+            if (!m.startsWith("C|")) out << m;
+        return out;
+    }
+    void forget() { wireMark = sim->wire().size(); }
+    bool waitSent(const QByteArray& head, int count, int timeoutMs = 5000) {
+        return QTest::qWaitFor([&] { return startingWith(sent(), head).size() >= count; }, timeoutMs);
+    }
+    // Three actions of 100 ms, servo 1 at 1001, 1002 and 1003.
+    void composeThree() {
+        dlg->lineEdit_time->setText("100");
+        for (int i = 1; i <= 3; ++i) {
+            dlg->servos[0]->setAngleValue(1000 + i);
+            dlg->addAction();
+        }
+    }
+    bool idleLook() const { return dlg->Button_Run->styleSheet().contains("play-online.png"); }
+    bool runningLook() const { return dlg->Button_Run->styleSheet().contains("pause-online.png"); }
+
+private slots:
+    void initTestCase() {
+        connect(&boxWatcher, &QTimer::timeout, this, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + " / " + box->text();
+                box->accept();
+            }
+        });
+        boxWatcher.start(20);
+    }
+
+    void init() {
+        boxes.clear();
+        sim = std::make_unique<SimProcess>();
+        QVERIFY2(sim->start({"--battery-interval", "0"}), "virtual robot did not start");
+        portlist::setExtraPorts({sim->ptyPath()});
+        window = std::make_unique<MainWindow>();
+        window->show();
+        QTest::mousePress(window->serialComboBox, Qt::LeftButton);
+        window->serialComboBox->hidePopup();
+        window->serialComboBox->setCurrentIndex(window->serialComboBox->findText(sim->ptyPath()));
+        QTest::mouseClick(window->comConnectBtn, Qt::LeftButton);
+        QVERIFY(window->serialPort()->isOpen());
+        dlg = window->editorDialog();
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->showDialog();
+        // The position read of the show is served before the test begins.
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+        QTRY_VERIFY2(sim->wire().contains("M&"), sim->wire().constData());
+        forget();
+    }
+
+    void cleanup() {
+        window.reset();
+        sim.reset();
+        portlist::setExtraPorts({});
+    }
+
+    void downloadThreeActionsToSlot6() {
+        composeThree();
+        forget();
+        dlg->downloadClick();
+        QVERIFY(!dlg->Button_Download->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
+        QCOMPARE(dlg->toolTip->kind(), QString("success"));
+        QCOMPARE(dlg->toolTip->text(), t("download_success"));
+        const QList<QByteArray> downloads = startingWith(sent(), "K|3|");
+        QCOMPARE(downloads.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(downloads[i].startsWith("K|3|6|3|" + QByteArray::number(i + 1) + "|18|100|0|1|" +
+                                             QByteArray::number((1001 + i) % 256) + "|3|"),
+                     downloads[i].constData());
+        }
+    }
+
+    void downloadFaults_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("messages");  // download messages that went out
+        QTest::newRow("silent") << "silent on" << 1;
+        QTest::newRow("garbage") << "garble on" << 1;
+        QTest::newRow("vanished") << "vanish" << 0;
+    }
+    void downloadFaults() {
+        QFETCH(QString, fault);
+        QFETCH(int, messages);
+        composeThree();
+        sim->command(fault);
+        if (fault != "vanish") QVERIFY(sim->sync());
+        if (fault == "vanish") QTRY_VERIFY(!QFile::exists(sim->ptyPath()));
+        forget();
+        dlg->downloadClick();
+        if (fault == "vanish" && !window->serialPort()->isOpen()) {
+            // The watchdog was faster than the click: the editor refuses at once.
+            QCOMPARE(dlg->toolTip->text(), t("connect_first"));
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
+        QCOMPARE(dlg->toolTip->kind(), QString("error"));
+        QCOMPARE(dlg->toolTip->text(), t("download_fail"));
+        if (fault != "vanish") QCOMPARE(startingWith(sent(), "K|3|").size(), messages);
+        // The task thread serves the next request.
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->readOffsetClick();
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+    }
+
+    void eraseAnswers_data() {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QByteArray>("say");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("K&") << "" << QByteArray() << "success"
+                            << "delete_file_success";
+        QTest::newRow("nothing") << "silent on" << QByteArray() << "error"
+                                 << "delete_file_fail";
+        QTest::newRow("other text") << "silent on" << QByteArray("A|7400&") << "none"
+                                    << "";
+    }
+    void eraseAnswers() {
+        QFETCH(QString, setup);
+        QFETCH(QByteArray, say);
+        QFETCH(QString, kind);
+        QFETCH(QString, toast);
+        if (!setup.isEmpty()) sim->command(setup);
+        QVERIFY(sim->sync());
+        dlg->toolTip->showText("none", "");
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->comboBox_action->setCurrentText("9");
+        dlg->eraseSingle();
+        QVERIFY(waitSent("K|4|9", 1));
+        if (!say.isEmpty()) sim->command("say " + QString::fromLatin1(say));
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg->toolTip->kind(), kind);
+        if (!toast.isEmpty()) QCOMPARE(dlg->toolTip->text(), t(toast.toLatin1().constData()));
+    }
+
+    void eraseAll() {
+        dlg->eraseAll();
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), t("delete_all_file_success"), 5000);
+        QCOMPARE(startingWith(sent(), "K|5").size(), 1);
+    }
+
+    void positionAnswers_data() {
+        QTest::addColumn<int>("pairs");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("36 fields") << 18 << true;
+        QTest::newRow("34 fields") << 17 << false;
+    }
+    void positionAnswers() {
+        QFETCH(int, pairs);
+        QFETCH(bool, taken);
+        sim->command("silent on");
+        QVERIFY(sim->sync());
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->showDialog();
+        QVERIFY(waitSent("M", 1));
+        sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(dlg->servos[0]->getAngleValue(), taken ? 1601 : 1500);
+        QCOMPARE(dlg->servos[16]->getAngleValue(), taken ? 1617 : 1500);
+        QCOMPARE(dlg->initServosAngle.size(), taken ? 18 : 0);
+        // Setting the cards from the answer sends no position message.
+        QVERIFY(startingWith(sent(), "L|").isEmpty());
+        // The offset download returns the servos to the positions read, or moves nothing.
+        sim->command("silent off");
+        QVERIFY(sim->sync());
+        forget();
+        dlg->downloadOffsetClick();
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 1, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(startingWith(sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
+        if (taken) QVERIFY(startingWith(sent(), "L|18|220|5|1|")[0].startsWith("L|18|220|5|1|65|6|2|66|6|"));
+        QCOMPARE(dlg->toolTip->text(), t("download_offset_success"));
+    }
+
+    void offsetAnswer() {
+        dlg->servos[1]->setOffsetValue(-5);
+        sim->command("silent on");
+        QVERIFY(sim->sync());
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        forget();
+        dlg->readOffsetClick();
+        QVERIFY(waitSent("G|3", 1));
+        sim->command("say G|3|1|-5|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|-100&");
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+        QTRY_COMPARE(dlg->toolTip->text(), t("read_offset_success"));
+        QCOMPARE(dlg->servos[0]->getOffsetValue(), 1);
+        QCOMPARE(dlg->servos[17]->getOffsetValue(), -100);
+        // One set-offset message per changed value (servo 2 kept its -5).
+        QTRY_COMPARE(startingWith(sent(), "G|1|"), QList<QByteArray>({"G|1|1|1", "G|1|3|3", "G|1|18|-100"}));
+    }
+
+    void readOffsetsFromASilentRobot() {
+        sim->command("silent on");
+        QVERIFY(sim->sync());
+        dlg->readOffsetClick();
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), t("read_offset_fail"), 5000);
+    }
+
+    void resetSendsOneMove() {
+        dlg->resetServos();
+        QTRY_COMPARE(sent().size(), 1);
+        QVERIFY(sent()[0].startsWith("L|18|220|5|1|220|5|2|220|5|"));
+    }
+
+    void onlineRunOnce() {
+        composeThree();
+        forget();
+        QSignalSpy rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        dlg->runOnlineClick();
+        QVERIFY(runningLook());
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 10000);
+        QCOMPARE(boxes, QStringList{t("runonline_over") + " / " + t("runonline_over")});
+        QTRY_VERIFY(idleLook());
+        QVERIFY(!dlg->runningOnline);
+        QList<int> marked;
+        for (const auto& args : rows) marked << args[0].toInt();
+        QCOMPARE(marked, QList<int>({0, 1, 2}));
+        const QList<QByteArray> all = sent();
+        QCOMPARE(startingWith(all, "K|3|0|3|").size(), 3);
+        QCOMPARE(startingWith(all, "K|1|0"), QList<QByteArray>{"K|1|0"});
+        QCOMPARE(all.last(), QByteArray("K|1|0"));
+        QCOMPARE(dlg->toolTip->text(), t("download_success"));
+    }
+
+    void onlineRunLoopsAndStops() {
+        composeThree();
+        dlg->checkBox->setChecked(true);
+        forget();
+        dlg->runOnlineClick();
+        // A second pass starts by itself.
+        QVERIFY(waitSent("K|1|0", 2, 10000));
+        QVERIFY(runningLook());
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->runOnlineClick();
+        QVERIFY(idleLook());
+        QTRY_COMPARE(sent().last(), QByteArray("K|2"));
+        const int passes = startingWith(sent(), "K|1|0").size();
+        // Neither a box nor another pass follows the stop.
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+        QCOMPARE(startingWith(sent(), "K|1|0").size(), passes);
+        QVERIFY(boxes.isEmpty());
+    }
+
+    void stopDuringTheDownloadHoldsBackTheRun() {
+        composeThree();
+        sim->command("slow 50");
+        QVERIFY(sim->sync());
+        forget();
+        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->runOnlineClick();
+        QVERIFY(waitSent("K|3|0|3|1|", 1));
+        dlg->runOnlineClick();
+        QVERIFY(idleLook());
+        QTRY_VERIFY_WITH_TIMEOUT(startingWith(sent(), "K|3|0|3|").size() == 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
+        QVERIFY(startingWith(sent(), "K|1|0").isEmpty());
+        QVERIFY(startingWith(sent(), "K|2") == QList<QByteArray>{"K|2"});
+    }
+
+    void onlineRunEndsWhenTheRobotVanishes() {
+        dlg->lineEdit_time->setText("2000");
+        dlg->addAction();
+        dlg->addAction();
+        dlg->runOnlineClick();
+        QVERIFY(waitSent("K|1|0", 1));
+        sim->command("vanish");
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 10000);
+        QCOMPARE(boxes, QStringList{t("runonline_stop") + " / " + t("disconnect_to_stop")});
+        QTRY_VERIFY(idleLook());
+        QVERIFY(!dlg->runningOnline);
+    }
+
+    void onlineRunRefusals() {
+        dlg->runOnlineClick();
+        QCOMPARE(boxes, QStringList{t("runonline") + " / " + t("add_action_first")});
+        QVERIFY(idleLook());
+        QVERIFY(sent().isEmpty());
+    }
+
+    void closingTheEditorStopsTheRun() {
+        dlg->lineEdit_time->setText("2000");
+        dlg->addAction();
+        dlg->addAction();
+        dlg->runOnlineClick();
+        QVERIFY(waitSent("K|1|0", 1));
+        // Hidden by another way than closing (a minimise): the run and the claim stay.
+        dlg->hide();
+        QVERIFY(window->serialPort()->readerClaimed());
+        QVERIFY(dlg->runningOnline);
+        dlg->show();
+        dlg->closeWindow();
+        QVERIFY(!dlg->runningOnline);
+        QVERIFY(idleLook());
+        QTRY_COMPARE(sent().last(), QByteArray("K|2"));
+        QTRY_VERIFY(!window->serialPort()->readerClaimed());
+    }
+};
+
+QTEST_MAIN(EditorEndToEnd)
+#include "test_editor.moc"
