@@ -4,12 +4,13 @@
 //
 //   build/bench/bench_clidownload [RUNS]
 //
-// The robot is paced at the line's speed when the virtual robot offers it (its --help names
-// "--baud"); otherwise it answers as fast as the pseudo-terminal carries, and the output says so.
+// Both runs in one go: the virtual robot paced at the line's speed (--paced: 115200 baud, 10 bits a
+// byte, both ways), and unpaced, as fast as the pseudo-terminal carries, for the tool's own cost.
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -33,11 +34,57 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-bool simOffersPacing() {
-    QProcess help;
-    help.start(testpaths::simPath(), {"--help"});
-    help.waitForFinished(5000);
-    return help.readAllStandardOutput().contains("--baud");
+struct Measure {
+    double wallMs = 0;    // median, process start to exit
+    double insideMs = 0;  // median, the download as the tool reports it
+    qint64 sentBytes = 0;
+    bool ok = false;
+};
+
+Measure measure(const QString& robFile, const QString& wirePath, bool paced, int runs) {
+    Measure m;
+    QProcess sim;
+    QStringList simArgs{"--no-network", "--battery-interval", "0", "--wire", wirePath};
+    if (paced) simArgs << "--paced";
+    sim.start(testpaths::simPath(), simArgs);
+    QString pty;
+    QDeadlineTimer deadline(5000);
+    while (pty.isEmpty() && !deadline.hasExpired()) {
+        sim.waitForReadyRead(100);
+        while (sim.canReadLine()) {
+            const QByteArray line = sim.readLine().trimmed();
+            if (line.startsWith("pty: ")) pty = QString::fromUtf8(line.mid(5));
+        }
+    }
+    if (pty.isEmpty()) {
+        std::fprintf(stderr, "the virtual robot did not start\n");
+        return m;
+    }
+    std::vector<double> wall;
+    std::vector<double> inside;
+    for (int run = 0; run < runs; ++run) {
+        const qint64 before = QFileInfo(wirePath).size();
+        QProcess cli;
+        QElapsedTimer timer;
+        timer.start();
+        cli.start(QStringLiteral(VANTORIK_CLI_PATH),
+                  {"-p", pty, "--json", "download", robFile, "--slot", "6"});
+        if (!cli.waitForFinished(120000) || cli.exitCode() != 0) {
+            std::fprintf(stderr, "download failed: %s\n", cli.readAllStandardError().constData());
+            return m;
+        }
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+        inside.push_back(result.value("elapsed_ms").toDouble());
+        // The robot has acknowledged every message, so it has received them all.
+        m.sentBytes = QFileInfo(wirePath).size() - before;
+    }
+    sim.write("quit\n");
+    sim.waitForFinished(2000);
+    m.wallMs = median(wall);
+    m.insideMs = median(inside);
+    m.ok = true;
+    return m;
 }
 
 }  // namespace
@@ -60,60 +107,23 @@ int main(int argc, char* argv[]) {
         if (!f.open(QIODevice::WriteOnly) || f.write(writeActionFile(actions)) < 0) return 1;
     }
 
-    const bool paced = simOffersPacing();
-    const QString wirePath = dir.filePath("wire.bin");
-    QProcess sim;
-    QStringList simArgs{"--no-network", "--battery-interval", "0", "--wire", wirePath};
-    if (paced) simArgs << "--baud" << QString::number(kBaud);
-    sim.start(testpaths::simPath(), simArgs);
-    QString pty;
-    QDeadlineTimer deadline(5000);
-    while (pty.isEmpty() && !deadline.hasExpired()) {
-        sim.waitForReadyRead(100);
-        while (sim.canReadLine()) {
-            const QByteArray line = sim.readLine().trimmed();
-            if (line.startsWith("pty: ")) pty = QString::fromUtf8(line.mid(5));
-        }
-    }
-    if (pty.isEmpty()) {
-        std::fprintf(stderr, "the virtual robot did not start\n");
-        return 1;
-    }
+    const Measure paced = measure(robFile, dir.filePath("paced.bin"), true, runs);
+    const Measure unpaced = measure(robFile, dir.filePath("unpaced.bin"), false, runs);
+    if (!paced.ok || !unpaced.ok) return 1;
 
-    std::vector<double> wall;
-    std::vector<double> inside;
-    qint64 sentBytes = 0;
-    for (int run = 0; run < runs; ++run) {
-        const qint64 before = QFileInfo(wirePath).size();
-        QProcess cli;
-        QElapsedTimer timer;
-        timer.start();
-        cli.start(QStringLiteral(VANTORIK_CLI_PATH), {"-p", pty, "--json", "download", robFile, "--slot", "6"});
-        if (!cli.waitForFinished(120000) || cli.exitCode() != 0) {
-            std::fprintf(stderr, "download failed: %s\n", cli.readAllStandardError().constData());
-            return 1;
-        }
-        wall.push_back(timer.nsecsElapsed() / 1e6);
-        const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
-        inside.push_back(result.value("elapsed_ms").toDouble());
-        QDeadlineTimer settle(2000);
-        while (QFileInfo(wirePath).size() == before && !settle.hasExpired()) QCoreApplication::processEvents();
-        sentBytes = QFileInfo(wirePath).size() - before;
-    }
-    sim.write("quit\n");
-    sim.waitForFinished(2000);
-
-    const qint64 wireBytes = sentBytes + static_cast<qint64>(kActions) * kAnswerBytes;
+    const qint64 answerBytes = static_cast<qint64>(kActions) * kAnswerBytes;
+    const qint64 wireBytes = paced.sentBytes + answerBytes;
     const double wireMs = 1000.0 * wireBytes * kBitsPerByte / kBaud;
-    const double wallMs = median(wall);
-    const double insideMs = median(inside);
-    std::printf("virtual robot %s\n", paced ? "paced at 115200 baud" : "NOT paced (answers at pseudo-terminal speed)");
-    std::printf("%d actions, %lld bytes sent + %lld bytes of answers = %lld bytes, wire time %.1f ms at %d baud\n",
-                kActions, static_cast<long long>(sentBytes), static_cast<long long>(kActions) * kAnswerBytes,
-                static_cast<long long>(wireBytes), wireMs, kBaud);
-    std::printf("download as the tool reports it: %.1f ms median of %d runs, ratio %.2f to the wire time\n", insideMs,
-                runs, insideMs / wireMs);
-    std::printf("whole process, start to exit:    %.1f ms median of %d runs, ratio %.2f to the wire time\n", wallMs,
-                runs, wallMs / wireMs);
+    std::printf(
+        "%d actions: %lld bytes sent + %lld bytes of acknowledgements = %lld bytes, wire time %.1f ms at %d "
+        "baud\n",
+        kActions, static_cast<long long>(paced.sentBytes), static_cast<long long>(answerBytes),
+        static_cast<long long>(wireBytes), wireMs, kBaud);
+    std::printf(
+        "paced robot:   download %.1f ms (ratio %.3f to the wire time), whole process %.1f ms (ratio %.3f); "
+        "median of %d runs\n",
+        paced.insideMs, paced.insideMs / wireMs, paced.wallMs, paced.wallMs / wireMs, runs);
+    std::printf("unpaced robot: download %.1f ms, whole process %.1f ms; median of %d runs\n",
+                unpaced.insideMs, unpaced.wallMs, runs);
     return 0;
 }
