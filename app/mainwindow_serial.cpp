@@ -1,12 +1,15 @@
 // The serial link of the main window: port list, connect and disconnect, the receive thread,
 // the port watchdog, and the send fan-out with the receive dispatch shared by both links.
 #include <QDebug>
+#include <cerrno>
+#include <chrono>
 
 #include "app/logging.h"
 #include "app/mainwindow.h"
 #include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "link/permissionhint.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
 #include "ui/languagetool.h"
@@ -57,15 +60,21 @@ void MainWindow::handleConnect() {
     const QString name = serialComList.at(index);
     comPort.setPortName(name);
     QString error;
+    int errorCode = 0;
     // Both lines inactive before the device is used: some boards reset on DTR. The port is closed
     // here, so both are only recorded and applied together as the device opens; a pause between
     // them would change nothing on the line.
     bool ok = comPort.setDtr(false);
     ok = ok && comPort.setRts(false);
-    ok = ok && comPort.open(&error);
+    ok = ok && comPort.open(&error, &errorCode);
     if (!ok) {
         QString tip = LanguageTool::getTranslateStr(lan, QStringLiteral("serial_erro_tip"));
         tip.replace(QStringLiteral("{}"), error);
+        if (errorCode == EACCES) {
+            tip += QString::fromUtf8(" \u2014 ") +
+                   permissionhint::hintFor(name, LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_group")),
+                                           LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_other")));
+        }
         toolTip->showText(QStringLiteral("error"), tip);
         return;
     }

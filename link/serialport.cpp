@@ -36,6 +36,10 @@ void setError(QString* errorText_, const QString& text) {
     if (errorText_) *errorText_ = text;
 }
 
+void setCode(int* errorCode, int err) {
+    if (errorCode) *errorCode = err;
+}
+
 // A device without modem lines (a pseudo-terminal, some adapters) refuses these requests; that
 // leaves nothing to make inactive, so it is no failure.
 bool isNoModemLines(int err) { return err == ENOTTY || err == EINVAL || err == ENOTSUP || err == EOPNOTSUPP; }
@@ -139,28 +143,34 @@ bool SerialPort::setRts(bool active) {
     return applyLine(fd_, TIOCM_RTS, active, &err);
 }
 
-bool SerialPort::open(QString* errorText_) {
+bool SerialPort::open(QString* errorText_, int* errorCode) {
     ReadLock read(*this);
     std::lock_guard<std::mutex> lock(mutex_);
     const QString path = portName();
+    setCode(errorCode, 0);
     if (fd_ >= 0) {
         setError(errorText_, errorText(path, EBUSY));
+        setCode(errorCode, EBUSY);
         return false;
     }
     if (path.isEmpty()) {
         setError(errorText_, QStringLiteral("No port name set"));
+        setCode(errorCode, ENOENT);
         return false;
     }
 
     // Non-blocking, so that a modem port waiting for carrier cannot hang the open.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        setError(errorText_, errorText(path, errno));
+        const int err = errno;
+        setError(errorText_, errorText(path, err));
+        setCode(errorCode, err);
         return false;
     }
     auto fail = [&](int err) {
         ::close(fd);
         setError(errorText_, errorText(path, err));
+        setCode(errorCode, err);
         return false;
     };
 

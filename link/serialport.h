@@ -32,7 +32,9 @@ public:
     // 115200 baud, 8N1, no flow control, raw. Fails (with a readable reason: the path and the
     // system's error text) when the device is missing, not permitted, not a terminal, held
     // exclusively by another program (flock or TIOCEXCL), or when this port is already open.
-    bool open(QString* errorText = nullptr);
+    // `errorCode` gets the errno of the failure (EACCES, EBUSY, ENOENT...), 0 on success, so that a
+    // caller can tell the kinds apart without reading the text.
+    bool open(QString* errorText = nullptr, int* errorCode = nullptr);
     void close();
     bool isOpen() const;
 

@@ -57,6 +57,11 @@ struct ActionFileResult {
 // file. Actions are numbered from 1 in the messages, as the table numbers its rows.
 ActionFileResult parseActionFile(const QByteArray& text);
 
+// The message for a refused file, given the text of the "robot_error" key in the user's language:
+// that text alone for a file of another robot, followed by what is wrong for any other refusal,
+// so that a damaged file can be mended. Empty for a file that was taken.
+QString refusalText(const ActionFileResult& result, const QString& robotErrorText);
+
 // The file text for these actions: "robot" then "Actions", four-space indentation, one member or
 // element per line, no line feed after the final brace. The caller should refuse to save a list
 // for which checkActions reports an error, or the file would not open again.

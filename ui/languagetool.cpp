@@ -31,6 +31,8 @@ QString findBaseDir() {
     QStringList candidates;
     if (!exeDir.isEmpty()) {
         candidates << exeDir;                                                          // build tree
+        // The build tree keeps each program in its folder's directory (build/app, build/cli).
+        candidates << QDir::cleanPath(exeDir + QStringLiteral("/.."));
         candidates << QDir::cleanPath(exeDir + QStringLiteral("/../share/vantorik"));  // installed
     }
 #ifdef VANTORIK_INSTALL_DATADIR

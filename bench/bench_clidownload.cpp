@@ -1,0 +1,129 @@
+// `vantorik-cli download` of a 100-action file to the virtual robot, against the time its bytes
+// take on a 115200-baud line: the whole process (start to exit) and the download itself as the
+// tool reports it, each as a ratio to the wire time of the bytes both ways. Median of several runs.
+//
+//   build/bench/bench_clidownload [RUNS]
+//
+// Both runs in one go: the virtual robot paced at the line's speed (--paced: 115200 baud, 10 bits a
+// byte, both ways), and unpaced, as fast as the pseudo-terminal carries, for the tool's own cost.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "model/actionfile.h"
+#include "testpaths.h"
+
+namespace {
+
+constexpr int kActions = 100;
+constexpr int kBaud = 115200;
+constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+constexpr int kAnswerBytes = 4;   // "K|3&" per action
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Measure {
+    double wallMs = 0;    // median, process start to exit
+    double insideMs = 0;  // median, the download as the tool reports it
+    qint64 sentBytes = 0;
+    bool ok = false;
+};
+
+Measure measure(const QString& robFile, const QString& wirePath, bool paced, int runs) {
+    Measure m;
+    QProcess sim;
+    QStringList simArgs{"--no-network", "--battery-interval", "0", "--wire", wirePath};
+    if (paced) simArgs << "--paced";
+    sim.start(testpaths::simPath(), simArgs);
+    QString pty;
+    QDeadlineTimer deadline(5000);
+    while (pty.isEmpty() && !deadline.hasExpired()) {
+        sim.waitForReadyRead(100);
+        while (sim.canReadLine()) {
+            const QByteArray line = sim.readLine().trimmed();
+            if (line.startsWith("pty: ")) pty = QString::fromUtf8(line.mid(5));
+        }
+    }
+    if (pty.isEmpty()) {
+        std::fprintf(stderr, "the virtual robot did not start\n");
+        return m;
+    }
+    std::vector<double> wall;
+    std::vector<double> inside;
+    for (int run = 0; run < runs; ++run) {
+        const qint64 before = QFileInfo(wirePath).size();
+        QProcess cli;
+        QElapsedTimer timer;
+        timer.start();
+        cli.start(QStringLiteral(VANTORIK_CLI_PATH),
+                  {"-p", pty, "--json", "download", robFile, "--slot", "6"});
+        if (!cli.waitForFinished(120000) || cli.exitCode() != 0) {
+            std::fprintf(stderr, "download failed: %s\n", cli.readAllStandardError().constData());
+            return m;
+        }
+        wall.push_back(timer.nsecsElapsed() / 1e6);
+        const QJsonObject result = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+        inside.push_back(result.value("elapsed_ms").toDouble());
+        // The robot has acknowledged every message, so it has received them all.
+        m.sentBytes = QFileInfo(wirePath).size() - before;
+    }
+    sim.write("quit\n");
+    sim.waitForFinished(2000);
+    m.wallMs = median(wall);
+    m.insideMs = median(inside);
+    m.ok = true;
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
+
+    QTemporaryDir dir;
+    QVector<ActionInfo> actions;
+    for (int i = 0; i < kActions; ++i) {
+        ActionInfo a;
+        a.duration = 300 + 7 * i;
+        for (int s = 0; s < ActionInfo::kServoCount; ++s) a.servoPos[s] = 900 + (i * 37 + s * 53) % 1200;
+        actions.append(a);
+    }
+    const QString robFile = dir.filePath("bench.rob");
+    {
+        QFile f(robFile);
+        if (!f.open(QIODevice::WriteOnly) || f.write(writeActionFile(actions)) < 0) return 1;
+    }
+
+    const Measure paced = measure(robFile, dir.filePath("paced.bin"), true, runs);
+    const Measure unpaced = measure(robFile, dir.filePath("unpaced.bin"), false, runs);
+    if (!paced.ok || !unpaced.ok) return 1;
+
+    const qint64 answerBytes = static_cast<qint64>(kActions) * kAnswerBytes;
+    const qint64 wireBytes = paced.sentBytes + answerBytes;
+    const double wireMs = 1000.0 * wireBytes * kBitsPerByte / kBaud;
+    std::printf(
+        "%d actions: %lld bytes sent + %lld bytes of acknowledgements = %lld bytes, wire time %.1f ms at %d "
+        "baud\n",
+        kActions, static_cast<long long>(paced.sentBytes), static_cast<long long>(answerBytes),
+        static_cast<long long>(wireBytes), wireMs, kBaud);
+    std::printf(
+        "paced robot:   download %.1f ms (ratio %.3f to the wire time), whole process %.1f ms (ratio %.3f); "
+        "median of %d runs\n",
+        paced.insideMs, paced.insideMs / wireMs, paced.wallMs, paced.wallMs / wireMs, runs);
+    std::printf("unpaced robot: download %.1f ms, whole process %.1f ms; median of %d runs\n",
+                unpaced.insideMs, unpaced.wallMs, runs);
+    return 0;
+}

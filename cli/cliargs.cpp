@@ -1,0 +1,233 @@
+#include "cli/cliargs.h"
+
+#include <array>
+
+namespace cli {
+
+namespace {
+
+struct CommandInfo {
+    Command command;
+    const char* name;
+    LinkNeed link;
+};
+
+const std::array<CommandInfo, 11> kCommands{{
+    {Command::Ports, "ports", LinkNeed::None},
+    {Command::Download, "download", LinkNeed::SerialOnly},
+    {Command::Run, "run", LinkNeed::SerialOnly},
+    {Command::Stop, "stop", LinkNeed::SerialOnly},
+    {Command::Erase, "erase", LinkNeed::SerialOnly},
+    {Command::EraseAll, "erase-all", LinkNeed::SerialOnly},
+    {Command::Positions, "positions", LinkNeed::SerialOnly},
+    {Command::Offsets, "offsets", LinkNeed::SerialOnly},
+    {Command::SetOffsets, "set-offsets", LinkNeed::SerialOnly},
+    {Command::Battery, "battery", LinkNeed::SerialOrWifi},
+    {Command::Send, "send", LinkNeed::SerialOrWifi},
+}};
+
+Command commandByName(const QString& name) {
+    for (const CommandInfo& info : kCommands) {
+        if (name == QLatin1String(info.name)) return info.command;
+    }
+    return Command::None;
+}
+
+// A decimal whole number as the protocol prints it: digits only, no sign, no leading zeros.
+bool readNumber(const QString& word, int max, int* value) {
+    if (word.isEmpty() || word.size() > 6) return false;
+    for (const QChar c : word) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    if (word.size() > 1 && word.at(0) == QLatin1Char('0')) return false;
+    const int v = word.toInt();
+    if (v > max) return false;
+    *value = v;
+    return true;
+}
+
+// The robot reads printable ASCII; "&" would end the message early and the rest would arrive as
+// a second, unintended one.
+bool isSendableText(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('&')) return false;
+    }
+    return true;
+}
+
+ParseResult fail(const Options& options, const char* key, const QString& arg = QString()) {
+    ParseResult result;
+    result.options = options;
+    result.errorKey = QLatin1String(key);
+    result.errorArg = arg;
+    return result;
+}
+
+}  // namespace
+
+QString commandName(Command command) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.command == command) return QLatin1String(info.name);
+    }
+    return QString();
+}
+
+QString helpKey(Command command) {
+    if (command == Command::None) return QStringLiteral("cli_help");
+    return QStringLiteral("cli_help_") + commandName(command).replace(QLatin1Char('-'), QLatin1Char('_'));
+}
+
+LinkNeed linkNeed(Command command) {
+    for (const CommandInfo& info : kCommands) {
+        if (info.command == command) return info.link;
+    }
+    return LinkNeed::None;
+}
+
+ParseResult parseArgs(const QStringList& words) {
+    Options o;
+    QStringList positional;
+    QString slotWord;
+    QString waitWord;
+    bool portGiven = false;
+    bool wifiGiven = false;
+    bool slotGiven = false;
+    bool waitGiven = false;
+    QStringList commandOptions;  // options that belong to one command, checked once it is known
+    bool optionsEnded = false;
+
+    for (int i = 0; i < words.size(); ++i) {
+        const QString word = words.at(i);
+        if (optionsEnded || !word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            positional.append(word);
+            continue;
+        }
+        if (word == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" is the same as "--name value".
+        QString name = word;
+        QString inlineValue;
+        bool hasInline = false;
+        if (word.startsWith(QLatin1String("--"))) {
+            const int eq = word.indexOf(QLatin1Char('='));
+            if (eq > 0) {
+                name = word.left(eq);
+                inlineValue = word.mid(eq + 1);
+                hasInline = true;
+            }
+        }
+        bool missing = false;
+        auto value = [&]() -> QString {
+            if (hasInline) return inlineValue;
+            if (i + 1 < words.size()) return words.at(++i);
+            missing = true;
+            return QString();
+        };
+        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
+            o.help = true;
+        } else if (name == QLatin1String("--json")) {
+            o.json = true;
+        } else if (name == QLatin1String("--watch")) {
+            o.watch = true;
+            commandOptions.append(name);
+        } else if (name == QLatin1String("-p") || name == QLatin1String("--port")) {
+            o.port = value();
+            portGiven = true;
+        } else if (name == QLatin1String("--wifi")) {
+            o.wifiHost = value();
+            wifiGiven = true;
+        } else if (name == QLatin1String("--extra-port")) {
+            const QString path = value();
+            if (!missing) o.extraPorts.append(path);
+        } else if (name == QLatin1String("--slot")) {
+            slotWord = value();
+            slotGiven = true;
+            commandOptions.append(name);
+        } else if (name == QLatin1String("--wait")) {
+            waitWord = value();
+            waitGiven = true;
+            commandOptions.append(name);
+        } else {
+            if (o.help) continue;
+            return fail(o, "cli_unknown_option", word);
+        }
+        if (missing && !o.help) return fail(o, "cli_missing_value", name);
+    }
+    // An empty path or host ("-p ''") would silently mean "choose for me".
+    if (!o.help && ((portGiven && o.port.isEmpty()) || (wifiGiven && o.wifiHost.isEmpty()))) {
+        return fail(o, "cli_missing_value",
+                    wifiGiven && o.wifiHost.isEmpty() ? QStringLiteral("--wifi") : QStringLiteral("-p"));
+    }
+
+    if (positional.isEmpty()) {
+        if (o.help) return ParseResult{o, {}, {}};
+        return fail(o, "cli_missing_command");
+    }
+    const QString commandWord = positional.takeFirst();
+    o.command = commandByName(commandWord);
+    if (o.command == Command::None) {
+        if (o.help) return ParseResult{o, {}, {}};
+        return fail(o, "cli_unknown_command", commandWord);
+    }
+    if (o.help) return ParseResult{o, {}, {}};
+
+    for (const QString& option : commandOptions) {
+        const bool belongs = (option == QLatin1String("--slot") && o.command == Command::Download) ||
+                             (option == QLatin1String("--watch") && o.command == Command::Battery) ||
+                             (option == QLatin1String("--wait") && o.command == Command::Send);
+        if (!belongs) return fail(o, "cli_option_not_for", option);
+    }
+
+    // Arguments of each command.
+    auto takeOne = [&](const char*) { return !positional.isEmpty(); };
+    switch (o.command) {
+        case Command::Download:
+            if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
+            o.file = positional.takeFirst();
+            if (!slotGiven) return fail(o, "cli_missing_argument", QStringLiteral("--slot N"));
+            if (!readNumber(slotWord, kLastSlot, &o.slot) || o.slot < kFirstUserSlot)
+                return fail(o, "cli_bad_slot", slotWord);
+            break;
+        case Command::Run: {
+            if (!takeOne("N")) return fail(o, "cli_missing_argument", QStringLiteral("N"));
+            const QString word = positional.takeFirst();
+            if (!readNumber(word, kLastSlot, &o.slot)) return fail(o, "cli_bad_slot", word);
+            break;
+        }
+        case Command::Erase: {
+            if (!takeOne("N")) return fail(o, "cli_missing_argument", QStringLiteral("N"));
+            const QString word = positional.takeFirst();
+            if (!readNumber(word, kLastSlot, &o.slot) || o.slot < kFirstUserSlot)
+                return fail(o, "cli_bad_slot", word);
+            break;
+        }
+        case Command::SetOffsets:
+            if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
+            o.file = positional.takeFirst();
+            break;
+        case Command::Send:
+            if (!takeOne("TEXT")) return fail(o, "cli_missing_argument", QStringLiteral("TEXT"));
+            o.text = positional.takeFirst();
+            if (!isSendableText(o.text)) return fail(o, "cli_bad_message", o.text);
+            if (waitGiven && !readNumber(waitWord, 600000, &o.waitMs))
+                return fail(o, "cli_bad_number", waitWord);
+            break;
+        default:
+            break;
+    }
+    if (!positional.isEmpty()) return fail(o, "cli_extra_argument", positional.first());
+
+    if (!o.wifiHost.isEmpty()) {
+        if (!o.port.isEmpty()) return fail(o, "cli_port_and_wifi");
+        if (linkNeed(o.command) == LinkNeed::SerialOnly)
+            return fail(o, "cli_wifi_serial_only", commandName(o.command));
+        if (linkNeed(o.command) == LinkNeed::None)
+            return fail(o, "cli_option_not_for", QStringLiteral("--wifi"));
+    }
+    return ParseResult{o, {}, {}};
+}
+
+}  // namespace cli

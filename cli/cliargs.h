@@ -1,0 +1,65 @@
+#pragma once
+// The tool's command line as plain data: which command, on which link, with which arguments. The
+// parser reads the words only; whether a port exists or a file is sound is decided later.
+#include <QString>
+#include <QStringList>
+
+namespace cli {
+
+enum class Command {
+    None,  // no command given: the general help
+    Ports,
+    Download,
+    Run,
+    Stop,
+    Erase,
+    EraseAll,
+    Positions,
+    Offsets,
+    SetOffsets,
+    Battery,
+    Send,
+};
+
+struct Options {
+    Command command = Command::None;
+    bool help = false;  // --help, general or for the command
+    bool json = false;
+    QString port;            // -p PATH; empty: the only serial port present
+    QString wifiHost;        // --wifi HOST; empty: serial
+    QStringList extraPorts;  // --extra-port PATH, as the program takes it
+    int slot = -1;           // download --slot N, run N, erase N
+    QString file;            // download FILE, set-offsets FILE
+    QString text;            // send TEXT
+    int waitMs = 0;          // send --wait MS: how long to print what comes back
+    bool watch = false;      // battery --watch
+};
+
+// The result of reading the words: the options, or the reason they make no command (a language
+// key and the word it is about, so that the message is built in the user's language).
+struct ParseResult {
+    Options options;
+    QString errorKey;  // empty when the words were understood
+    QString errorArg;
+    bool ok() const { return errorKey.isEmpty(); }
+};
+
+// `words` without the program name.
+ParseResult parseArgs(const QStringList& words);
+
+// The command's name on the command line, "erase-all" for Command::EraseAll; empty for None.
+QString commandName(Command command);
+// The language key of the command's help text ("cli_help" for the general one).
+QString helpKey(Command command);
+
+// Slots the editor offers for downloads and erases; running also takes the online run's slot 0.
+constexpr int kFirstUserSlot = 6;
+constexpr int kLastSlot = 254;
+constexpr int kOnlineRunSlot = 0;
+
+// Whether the command needs the serial link (the editor's operations), may use WiFi, or needs no
+// link at all.
+enum class LinkNeed { None, SerialOnly, SerialOrWifi };
+LinkNeed linkNeed(Command command);
+
+}  // namespace cli

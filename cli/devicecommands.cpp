@@ -1,0 +1,216 @@
+#include "cli/devicecommands.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonObject>
+
+#include "cli/answers.h"
+#include "cli/toolio.h"
+#include "device/operations.h"
+#include "link/portlist.h"
+#include "link/protocol.h"
+#include "link/serialport.h"
+#include "model/actionfile.h"
+
+namespace cli {
+
+namespace {
+
+bool readFile(ToolIo& io, const QString& path, QByteArray* bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Failure prepareDeviceCommand(ToolIo& io, const Options& o, DevicePlan* plan) {
+    QByteArray bytes;
+    if (o.command == Command::Download) {
+        if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
+        const ActionFileResult result = parseActionFile(bytes);
+        if (!result.ok()) {
+            io.fail(Failure::RefusedFile,
+                    QStringLiteral("%1: %2").arg(o.file, refusalText(result, io.text("robot_error"))));
+            return Failure::RefusedFile;
+        }
+        if (result.actions.isEmpty()) {
+            io.fail(Failure::RefusedFile,
+                    QStringLiteral("%1: %2").arg(o.file, io.text("download_add_first")));
+            return Failure::RefusedFile;
+        }
+        plan->actions = result.actions;
+    } else if (o.command == Command::SetOffsets) {
+        if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
+        const auto offsets = parseOffsetsFile(bytes);
+        if (!offsets) {
+            io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(o.file, io.text("cli_bad_offsets")));
+            return Failure::RefusedFile;
+        }
+        plan->offsets = *offsets;
+    }
+    return Failure::None;
+}
+
+namespace {
+
+// The port as the tool sees it during an operation. Without the window's watchdog, a vanished
+// device would only make reads fail until each wait ran out and be taken for a silent robot; so
+// every wait also checks that the device is still there, and ends early when it is not.
+struct Session {
+    ToolIo& io;
+    SerialPort& port;
+    QString path;
+    bool lost = false;
+    device::Control control;
+
+    Session(ToolIo& io_, SerialPort& port_) : io(io_), port(port_), path(port_.portName()) {
+        control.cancelled = [this]() {
+            if (!lost && !portlist::isPresent(path)) lost = true;
+            return lost;
+        };
+    }
+
+    int linkLost() { return io.fail(Failure::LinkLost, io.text("cli_link_lost")); }
+};
+
+int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
+    QElapsedTimer timer;
+    timer.start();
+    const QString templ = s.io.text("cli_progress");
+    const int total = actions.size();
+    s.io.progress(progressLine(templ, 0, total, 0));
+    s.control.progress = [&](int done, int count) {
+        s.io.progress(progressLine(templ, done, count, timer.elapsed()));
+    };
+    const device::DownloadResult result =
+        device::downloadActions(s.port, QString::number(o.slot), actions, s.control);
+    switch (result.status) {
+        case device::DownloadResult::Status::Ok: {
+            QJsonObject json;
+            json.insert(QStringLiteral("slot"), o.slot);
+            json.insert(QStringLiteral("actions"), total);
+            json.insert(QStringLiteral("acknowledged"), result.acknowledged);
+            json.insert(QStringLiteral("elapsed_ms"), timer.elapsed());
+            return s.io.succeed(json, s.io.text("download_success"));
+        }
+        case device::DownloadResult::Status::BadValues:
+            // checkActions refuses the same values when the file is read; kept for safety.
+            return s.io.fail(Failure::RefusedFile, s.io.text("download_values_invalid", {result.error}));
+        case device::DownloadResult::Status::PortClosed:
+        case device::DownloadResult::Status::Cancelled:
+            return s.linkLost();
+        case device::DownloadResult::Status::NotAcknowledged:
+            break;
+    }
+    if (s.lost) return s.linkLost();
+    return s.io.fail(Failure::NoAnswer,
+                     s.io.text("cli_download_unacknowledged",
+                               {QString::number(result.acknowledged), QString::number(total)}));
+}
+
+int erase(Session& s, const Options& o) {
+    const bool all = o.command == Command::EraseAll;
+    const device::EraseResult result = all ? device::eraseAllSlots(s.port, s.control)
+                                           : device::eraseSlot(s.port, QString::number(o.slot), s.control);
+    switch (result.status) {
+        case device::EraseResult::Status::Erased: {
+            QJsonObject json;
+            if (!all) json.insert(QStringLiteral("slot"), o.slot);
+            return s.io.succeed(json, s.io.text(all ? "delete_all_file_success" : "delete_file_success"));
+        }
+        case device::EraseResult::Status::PortClosed:
+        case device::EraseResult::Status::Cancelled:
+            return s.linkLost();
+        case device::EraseResult::Status::OtherAnswer:
+        case device::EraseResult::Status::NoAnswer:
+            break;
+    }
+    if (s.lost) return s.linkLost();
+    return s.io.fail(Failure::NoAnswer, s.io.text("delete_file_fail"));
+}
+
+int readServos(Session& s, const Options& o) {
+    const bool positions = o.command == Command::Positions;
+    const device::ReadResult result =
+        positions ? device::readPositions(s.port, s.control) : device::readOffsets(s.port, s.control);
+    switch (result.status) {
+        case device::ReadResult::Status::Ok:
+            break;
+        case device::ReadResult::Status::PortClosed:
+        case device::ReadResult::Status::Cancelled:
+            return s.linkLost();
+        case device::ReadResult::Status::NoAnswer:
+            if (s.lost) return s.linkLost();
+            return s.io.fail(Failure::NoAnswer,
+                             positions ? s.io.text("cli_no_answer", {protocol::readPositionsCmd()})
+                                       : s.io.text("read_offset_fail"));
+    }
+    const auto values = positions ? positionsOf(result.fields) : offsetsOf(result.fields);
+    if (!values) return s.io.fail(Failure::NoAnswer, s.io.text("cli_bad_answer", {result.fields}));
+    if (s.io.json()) {
+        return s.io.succeed(positions
+                                ? servoJson(QStringLiteral("positions"), QStringLiteral("position"), *values)
+                                : servoJson(QStringLiteral("offsets"), QStringLiteral("offset"), *values));
+    }
+    s.io.print(servoLines(*values));
+    return s.io.succeed();
+}
+
+int setOffsets(Session& s, const QVector<int>& offsets) {
+    // The values as the editor's offset sliders send them, then the order to keep them.
+    for (int i = 0; i < offsets.size(); ++i) {
+        if (!device::send(s.port, protocol::setOffsetCmd(i + 1, offsets.at(i)))) return s.linkLost();
+    }
+    const device::StoreResult result = device::storeOffsets(s.port, s.control);
+    switch (result.status) {
+        case device::StoreResult::Status::Stored:
+            return s.io.succeed({}, s.io.text("download_offset_success"));
+        case device::StoreResult::Status::Refused:
+            return s.io.fail(Failure::RobotRefused, s.io.text("download_offset_fail"));
+        case device::StoreResult::Status::PortClosed:
+        case device::StoreResult::Status::Cancelled:
+            return s.linkLost();
+        case device::StoreResult::Status::OtherAnswer:
+        case device::StoreResult::Status::NoAnswer:
+            break;
+    }
+    if (s.lost) return s.linkLost();
+    return s.io.fail(Failure::NoAnswer, s.io.text("cli_no_answer", {protocol::storeOffsetsCmd()}));
+}
+
+}  // namespace
+
+int runDeviceCommand(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPort* port) {
+    Session s(io, *port);
+    switch (o.command) {
+        case Command::Download:
+            return download(s, o, plan.actions);
+        case Command::Run:
+            if (!device::runSlot(*port, QString::number(o.slot))) return s.linkLost();
+            return io.succeed();
+        case Command::Stop:
+            if (!device::stopSlot(*port)) return s.linkLost();
+            return io.succeed();
+        case Command::Erase:
+        case Command::EraseAll:
+            return erase(s, o);
+        case Command::Positions:
+        case Command::Offsets:
+            return readServos(s, o);
+        case Command::SetOffsets:
+            return setOffsets(s, plan.offsets);
+        default:
+            return io.fail(Failure::Usage, io.text("cli_unknown_command", {commandName(o.command)}));
+    }
+}
+
+}  // namespace cli

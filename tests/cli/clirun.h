@@ -1,0 +1,20 @@
+#pragma once
+// Runs vantorik-cli as a child process and collects what it says, for the tool's tests.
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+struct CliResult {
+    int status = -1;  // exit status; -1 when it did not end in time or crashed
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the tool with `args` in the English locale and waits at most `timeoutMs` for its end.
+CliResult runCli(const QStringList& args, int timeoutMs = 20000);
+
+// Starts the tool without waiting (for --watch); the caller ends it.
+void startCli(QProcess& process, const QStringList& args);
+
+QString cliPath();

@@ -1,0 +1,412 @@
+// The tool's decisions without a robot: reading the command line, choosing the port, the exit
+// status of each kind of failure, reading answers and offsets files, the texts it prints.
+#include <QtTest>
+#include <cerrno>
+
+#include "cli/answers.h"
+#include "cli/cliargs.h"
+#include "cli/failure.h"
+#include "cli/tool.h"
+
+using namespace cli;
+
+Q_DECLARE_METATYPE(cli::Command)
+Q_DECLARE_METATYPE(cli::Failure)
+
+class TestCliDecisions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void parsesCommands_data();
+    void parsesCommands();
+    void refusesWords_data();
+    void refusesWords();
+    void helpWinsOverMistakes();
+    void choosesPort_data();
+    void choosesPort();
+    void exitStatusesAreDistinct();
+    void openFailures_data();
+    void openFailures();
+    void readsPositions_data();
+    void readsPositions();
+    void readsOffsets_data();
+    void readsOffsets();
+    void readsOffsetsFiles_data();
+    void readsOffsetsFiles();
+    void offsetsOutputReadsBack();
+    void findsBatteryReports_data();
+    void findsBatteryReports();
+    void fillsTexts_data();
+    void fillsTexts();
+};
+
+void TestCliDecisions::parsesCommands_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("wifi");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("argument");  // file or text
+    QTest::addColumn<bool>("json");
+
+    QTest::newRow("ports") << QStringList{"ports"} << Command::Ports << ""
+                           << "" << -1 << "" << false;
+    QTest::newRow("download, options after")
+        << QStringList{"download", "a.rob", "--slot", "6", "-p", "/dev/pts/3"} << Command::Download
+        << "/dev/pts/3"
+        << "" << 6 << "a.rob" << false;
+    QTest::newRow("download, options before, --slot=")
+        << QStringList{"-p", "/dev/x", "--json", "download", "--slot=254", "b.rob"} << Command::Download
+        << "/dev/x"
+        << "" << 254 << "b.rob" << true;
+    QTest::newRow("run slot 0") << QStringList{"run", "0"} << Command::Run << ""
+                                << "" << 0 << "" << false;
+    QTest::newRow("run slot 3") << QStringList{"run", "3"} << Command::Run << ""
+                                << "" << 3 << "" << false;
+    QTest::newRow("stop") << QStringList{"stop"} << Command::Stop << ""
+                          << "" << -1 << "" << false;
+    QTest::newRow("erase") << QStringList{"--port", "/dev/y", "erase", "7"} << Command::Erase << "/dev/y"
+                           << "" << 7 << "" << false;
+    QTest::newRow("erase-all") << QStringList{"erase-all"} << Command::EraseAll << ""
+                               << "" << -1 << "" << false;
+    QTest::newRow("positions") << QStringList{"positions", "--json"} << Command::Positions << ""
+                               << "" << -1 << "" << true;
+    QTest::newRow("offsets") << QStringList{"offsets"} << Command::Offsets << ""
+                             << "" << -1 << "" << false;
+    QTest::newRow("set-offsets") << QStringList{"set-offsets", "o.txt"} << Command::SetOffsets << ""
+                                 << "" << -1 << "o.txt" << false;
+    QTest::newRow("battery over wifi")
+        << QStringList{"--wifi", "10.0.0.7", "battery"} << Command::Battery << ""
+        << "10.0.0.7" << -1 << "" << false;
+    QTest::newRow("send") << QStringList{"send", "C|0|25|0"} << Command::Send << ""
+                          << "" << -1 << "C|0|25|0" << false;
+    QTest::newRow("send after --") << QStringList{"send", "--", "C|-12|12|0"} << Command::Send << ""
+                                   << "" << -1 << "C|-12|12|0" << false;
+}
+
+void TestCliDecisions::parsesCommands() {
+    QFETCH(QStringList, words);
+    QFETCH(Command, command);
+    QFETCH(QString, port);
+    QFETCH(QString, wifi);
+    QFETCH(int, slot);
+    QFETCH(QString, argument);
+    QFETCH(bool, json);
+    const ParseResult r = parseArgs(words);
+    QVERIFY2(r.ok(), qPrintable(r.errorKey + " " + r.errorArg));
+    QCOMPARE(r.options.command, command);
+    QCOMPARE(r.options.port, port);
+    QCOMPARE(r.options.wifiHost, wifi);
+    QCOMPARE(r.options.slot, slot);
+    QCOMPARE(command == Command::Send ? r.options.text : r.options.file, argument);
+    QCOMPARE(r.options.json, json);
+    QVERIFY(!r.options.help);
+}
+
+void TestCliDecisions::refusesWords_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("arg");
+
+    QTest::newRow("nothing") << QStringList{} << "cli_missing_command"
+                             << "";
+    QTest::newRow("unknown command") << QStringList{"dance"} << "cli_unknown_command"
+                                     << "dance";
+    QTest::newRow("unknown option") << QStringList{"ports", "--fast"} << "cli_unknown_option"
+                                    << "--fast";
+    QTest::newRow("-p without value") << QStringList{"stop", "-p"} << "cli_missing_value"
+                                      << "-p";
+    QTest::newRow("-p empty") << QStringList{"-p", "", "stop"} << "cli_missing_value"
+                              << "-p";
+    QTest::newRow("--wifi empty") << QStringList{"--wifi=", "battery"} << "cli_missing_value"
+                                  << "--wifi";
+    QTest::newRow("download without file") << QStringList{"download", "--slot", "6"} << "cli_missing_argument"
+                                           << "FILE";
+    QTest::newRow("download without slot") << QStringList{"download", "a.rob"} << "cli_missing_argument"
+                                           << "--slot N";
+    QTest::newRow("download into slot 5") << QStringList{"download", "a.rob", "--slot", "5"} << "cli_bad_slot"
+                                          << "5";
+    QTest::newRow("download into slot 255")
+        << QStringList{"download", "a.rob", "--slot", "255"} << "cli_bad_slot"
+        << "255";
+    QTest::newRow("slot with leading zero")
+        << QStringList{"download", "a.rob", "--slot", "06"} << "cli_bad_slot"
+        << "06";
+    QTest::newRow("slot with sign") << QStringList{"run", "+6"} << "cli_bad_slot"
+                                    << "+6";
+    QTest::newRow("negative slot is an option") << QStringList{"run", "-6"} << "cli_unknown_option"
+                                                << "-6";
+    QTest::newRow("run without slot") << QStringList{"run"} << "cli_missing_argument"
+                                      << "N";
+    QTest::newRow("erase slot 0") << QStringList{"erase", "0"} << "cli_bad_slot"
+                                  << "0";
+    QTest::newRow("stop with argument") << QStringList{"stop", "6"} << "cli_extra_argument"
+                                        << "6";
+    QTest::newRow("two files") << QStringList{"set-offsets", "a", "b"} << "cli_extra_argument"
+                               << "b";
+    QTest::newRow("--slot on run") << QStringList{"run", "6", "--slot", "6"} << "cli_option_not_for"
+                                   << "--slot";
+    QTest::newRow("--watch on positions") << QStringList{"positions", "--watch"} << "cli_option_not_for"
+                                          << "--watch";
+    QTest::newRow("--wait on battery") << QStringList{"battery", "--wait", "5"} << "cli_option_not_for"
+                                       << "--wait";
+    QTest::newRow("message with &") << QStringList{"send", "C|0|0|0&K|5"} << "cli_bad_message"
+                                    << "C|0|0|0&K|5";
+    QTest::newRow("message with line end") << QStringList{"send", "M\n"} << "cli_bad_message"
+                                           << "M\n";
+    QTest::newRow("non-ASCII message") << QStringList{"send", QString::fromUtf8("C|0|2５|0")}
+                                       << "cli_bad_message" << QString::fromUtf8("C|0|2５|0");
+    QTest::newRow("--wait not a number") << QStringList{"send", "M", "--wait", "1s"} << "cli_bad_number"
+                                         << "1s";
+    QTest::newRow("-p and --wifi") << QStringList{"-p", "/dev/x", "--wifi", "h", "battery"}
+                                   << "cli_port_and_wifi"
+                                   << "";
+    QTest::newRow("download over wifi")
+        << QStringList{"--wifi", "h", "download", "a.rob", "--slot", "6"} << "cli_wifi_serial_only"
+        << "download";
+    QTest::newRow("erase-all over wifi") << QStringList{"--wifi", "h", "erase-all"} << "cli_wifi_serial_only"
+                                         << "erase-all";
+    QTest::newRow("ports over wifi") << QStringList{"--wifi", "h", "ports"} << "cli_option_not_for"
+                                     << "--wifi";
+}
+
+void TestCliDecisions::refusesWords() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, key);
+    QFETCH(QString, arg);
+    const ParseResult r = parseArgs(words);
+    QCOMPARE(r.errorKey, key);
+    QCOMPARE(r.errorArg, arg);
+}
+
+void TestCliDecisions::helpWinsOverMistakes() {
+    // Someone asking for help with a half-written command line gets the help, not an error.
+    const struct {
+        QStringList words;
+        Command command;
+        QString key;
+    } cases[] = {
+        {{"--help"}, Command::None, "cli_help"},
+        {{"-h", "--bogus"}, Command::None, "cli_help"},
+        {{"download", "--help"}, Command::Download, "cli_help_download"},
+        {{"erase-all", "-h", "extra"}, Command::EraseAll, "cli_help_erase_all"},
+        {{"set-offsets", "--help"}, Command::SetOffsets, "cli_help_set_offsets"},
+        {{"--help", "battery", "-p"}, Command::Battery, "cli_help_battery"},
+    };
+    for (const auto& c : cases) {
+        const ParseResult r = parseArgs(c.words);
+        QVERIFY2(r.ok(), qPrintable(c.words.join(' ')));
+        QVERIFY(r.options.help);
+        QCOMPARE(r.options.command, c.command);
+        QCOMPARE(helpKey(r.options.command), c.key);
+    }
+}
+
+void TestCliDecisions::choosesPort_data() {
+    QTest::addColumn<QString>("requested");
+    QTest::addColumn<QStringList>("available");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("errorKey");
+    QTest::addColumn<QString>("errorArg");
+
+    QTest::newRow("the only one") << "" << QStringList{"/dev/ttyUSB0"} << "/dev/ttyUSB0"
+                                  << ""
+                                  << "";
+    QTest::newRow("none") << "" << QStringList{} << ""
+                          << "cli_no_port"
+                          << "";
+    QTest::newRow("several") << "" << QStringList{"/dev/ttyUSB0", "/dev/ttyACM0"} << ""
+                             << "cli_several_ports"
+                             << "/dev/ttyUSB0, /dev/ttyACM0";
+    QTest::newRow("asked for, among several")
+        << "/dev/ttyACM0" << QStringList{"/dev/ttyUSB0", "/dev/ttyACM0"} << "/dev/ttyACM0"
+        << ""
+        << "";
+    // A pseudo-terminal or a bridge is in no system list; the path is taken as given.
+    QTest::newRow("asked for, not listed") << "/dev/pts/7" << QStringList{} << "/dev/pts/7"
+                                           << ""
+                                           << "";
+}
+
+void TestCliDecisions::choosesPort() {
+    QFETCH(QString, requested);
+    QFETCH(QStringList, available);
+    QFETCH(QString, path);
+    QFETCH(QString, errorKey);
+    QFETCH(QString, errorArg);
+    const PortChoice choice = choosePort(requested, available);
+    QCOMPARE(choice.path, path);
+    QCOMPARE(choice.errorKey, errorKey);
+    QCOMPARE(choice.errorArg, errorArg);
+    QCOMPARE(choice.failure, errorKey.isEmpty() ? Failure::None : Failure::NoPort);
+}
+
+void TestCliDecisions::exitStatusesAreDistinct() {
+    const Failure all[] = {Failure::None,         Failure::Other,        Failure::Usage,
+                           Failure::NoPort,       Failure::PortBusy,     Failure::NoPermission,
+                           Failure::NoAnswer,     Failure::RefusedFile,  Failure::LinkLost,
+                           Failure::RobotRefused, Failure::ConnectFailed};
+    QSet<int> statuses;
+    QSet<QString> names;
+    for (Failure f : all) {
+        statuses.insert(exitStatus(f));
+        names.insert(failureName(f));
+        QCOMPARE(exitStatus(f) == 0, f == Failure::None);
+        QVERIFY(exitStatus(f) >= 0 && exitStatus(f) < 126);  // above that the shell has its own meanings
+    }
+    QCOMPARE(statuses.size(), int(std::size(all)));
+    QCOMPARE(names.size(), int(std::size(all)));
+    // Fixed values, documented in the help: scripts depend on them.
+    QCOMPARE(exitStatus(Failure::Usage), 2);
+    QCOMPARE(exitStatus(Failure::NoPort), 3);
+    QCOMPARE(exitStatus(Failure::PortBusy), 4);
+    QCOMPARE(exitStatus(Failure::NoAnswer), 6);
+    QCOMPARE(exitStatus(Failure::RefusedFile), 7);
+}
+
+void TestCliDecisions::openFailures_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<Failure>("failure");
+    QTest::newRow("missing") << ENOENT << Failure::NoPort;
+    QTest::newRow("unplugged adapter") << ENXIO << Failure::NoPort;
+    QTest::newRow("held by another program") << EBUSY << Failure::PortBusy;
+    QTest::newRow("no permission") << EACCES << Failure::NoPermission;
+    QTest::newRow("not a terminal") << ENOTTY << Failure::Other;
+}
+
+void TestCliDecisions::openFailures() {
+    QFETCH(int, error);
+    QFETCH(Failure, failure);
+    QCOMPARE(openFailure(error), failure);
+}
+
+static QString pairs(int count, int position) {
+    QStringList fields;
+    for (int id = 1; id <= count; ++id) fields << QString::number(id) << QString::number(position);
+    return fields.join('|');
+}
+
+void TestCliDecisions::readsPositions_data() {
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<int>("count");  // -1: refused
+    QTest::newRow("18 pairs") << pairs(18, 1500) << 18;
+    QTest::newRow("17 pairs") << pairs(17, 1500) << -1;
+    QTest::newRow("further fields ignored") << pairs(18, 1500) + "|19" << 18;
+    QTest::newRow("one position not a number") << pairs(17, 1500) + "|18|15x0" << -1;
+    QTest::newRow("one position empty") << pairs(17, 1500) + "|18|" << -1;
+    QTest::newRow("an id twice") << pairs(17, 1500) + "|17|1500" << -1;
+}
+
+void TestCliDecisions::readsPositions() {
+    QFETCH(QString, fields);
+    QFETCH(int, count);
+    const auto values = positionsOf(fields);
+    QCOMPARE(values.has_value(), count >= 0);
+    if (!values) return;
+    QCOMPARE(values->size(), count);
+    QCOMPARE(values->first(), (ServoValue{1, 1500}));
+    QCOMPARE(values->last(), (ServoValue{18, 1500}));
+}
+
+void TestCliDecisions::readsOffsets_data() {
+    QTest::addColumn<QString>("fields");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("18 values") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|100" << true;
+    QTest::newRow("further fields ignored") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|100|7|x" << true;
+    QTest::newRow("17 values") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0" << false;
+    QTest::newRow("plus sign") << "+0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|100" << false;
+    QTest::newRow("beyond the slider") << "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|101" << false;
+}
+
+void TestCliDecisions::readsOffsets() {
+    QFETCH(QString, fields);
+    QFETCH(bool, ok);
+    const auto values = offsetsOf(fields);
+    QCOMPARE(values.has_value(), ok);
+    if (!ok) return;
+    QCOMPARE(values->size(), 18);
+    QCOMPARE(values->at(1), (ServoValue{2, -5}));
+    QCOMPARE(values->at(17), (ServoValue{18, 100}));
+}
+
+void TestCliDecisions::readsOffsetsFiles_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ok");
+    const QByteArray bars = "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-100";
+    QTest::newRow("as the answer gives them") << bars << true;
+    QTest::newRow("the whole answer") << "G|3|" + bars + "&\n" << true;
+    QTest::newRow("blanks and line ends")
+        << QByteArray(bars).replace('|', ' ').replace("12 ", "12\n") << true;
+    QTest::newRow("commas") << QByteArray(bars).replace('|', ',') << true;
+    QTest::newRow("17 values") << QByteArray("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|3|-100") << false;
+    QTest::newRow("19 values") << bars + "|0" << false;
+    QTest::newRow("out of range") << QByteArray(bars).replace("-100", "-101") << false;
+    QTest::newRow("not a number") << QByteArray(bars).replace("12", "1.5") << false;
+    QTest::newRow("pairs out of order")
+        << QByteArray(
+               "2 0\n1 -5\n3 12\n4 0\n5 0\n6 0\n7 0\n8 0\n9 0\n10 0\n11 0\n12 0\n"
+               "13 0\n14 0\n15 0\n16 0\n17 3\n18 -100\n")
+        << false;
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestCliDecisions::readsOffsetsFiles() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ok);
+    const auto offsets = parseOffsetsFile(text);
+    QCOMPARE(offsets.has_value(), ok);
+    if (!ok) return;
+    QCOMPARE(*offsets, (QVector<int>{0, -5, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, -100}));
+}
+
+void TestCliDecisions::offsetsOutputReadsBack() {
+    // `offsets > file; set-offsets file` must give back what was read.
+    const auto read = offsetsOf(QStringLiteral("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-100"));
+    QVERIFY(read);
+    const QString printed = servoLines(*read);
+    QVERIFY(printed.startsWith("1 0\n2 -5\n3 12\n"));
+    const auto again = parseOffsetsFile(printed.toUtf8());
+    QVERIFY(again);
+    for (int i = 0; i < 18; ++i) QCOMPARE(again->at(i), read->at(i).value);
+}
+
+void TestCliDecisions::findsBatteryReports_data() {
+    QTest::addColumn<QString>("chunk");
+    QTest::addColumn<QVector<int>>("reports");
+    QTest::newRow("one") << "A|7400&" << QVector<int>{7400};
+    QTest::newRow("behind an answer") << "K&A|7449&" << QVector<int>{7449};
+    QTest::newRow("two") << "A|7400&A|7350&" << QVector<int>{7400, 7350};
+    QTest::newRow("cut off") << "A|74" << QVector<int>{};
+    QTest::newRow("empty number") << "A|&" << QVector<int>{};
+    QTest::newRow("only answers") << "K|3&M|1|1500&" << QVector<int>{};
+}
+
+void TestCliDecisions::findsBatteryReports() {
+    QFETCH(QString, chunk);
+    QFETCH(QVector<int>, reports);
+    QCOMPARE(batteryReports(chunk), reports);
+}
+
+void TestCliDecisions::fillsTexts_data() {
+    QTest::addColumn<QString>("templ");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one placeholder") << "Unknown command: {}" << QStringList{"x"} << "Unknown command: x";
+    QTest::newRow("numbered") << "acknowledged {0} of {1}" << QStringList{"3", "5"} << "acknowledged 3 of 5";
+    QTest::newRow("numbered, other order")
+        << "{1} 个动作中的 {0} 个" << QStringList{"3", "5"} << "5 个动作中的 3 个";
+    QTest::newRow("no placeholder") << "Choose either" << QStringList{"x"} << "Choose either";
+    QTest::newRow("progress") << progressLine("{0}/{1} actions, {2} s", 7, 100, 1300) << QStringList{}
+                              << "7/100 actions, 1.3 s";
+}
+
+void TestCliDecisions::fillsTexts() {
+    QFETCH(QString, templ);
+    QFETCH(QStringList, args);
+    QFETCH(QString, text);
+    QCOMPARE(fillText(templ, args), text);
+}
+
+QTEST_APPLESS_MAIN(TestCliDecisions)
+#include "test_clidecisions.moc"

@@ -1,0 +1,333 @@
+// vantorik-cli's editor operations against the virtual robot: the exact bytes of every command,
+// the answers it prints, and its exit status with a robot that answers, a silent one, one that
+// refuses, a port that vanishes in the middle, and a refused file (nothing sent).
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "clirun.h"
+#include "link/protocol.h"
+#include "model/actionfile.h"
+#include "simprocess.h"
+
+namespace {
+
+constexpr int kNoAnswer = 6;
+constexpr int kRefusedFile = 7;
+constexpr int kLinkLost = 8;
+constexpr int kRobotRefused = 9;
+
+QVector<ActionInfo> threeActions() {
+    QVector<ActionInfo> actions(3);
+    actions[0].duration = 1000;  // all at 1500
+    actions[1].duration = 500;
+    for (int s = 0; s < 18; ++s) actions[1].servoPos[s] = 500 + 100 * s;
+    actions[2].duration = 65535;
+    actions[2].servoPos.fill(2500);
+    return actions;
+}
+
+QByteArray downloadBytes(int slot, const QVector<ActionInfo>& actions) {
+    QByteArray bytes;
+    for (int i = 0; i < actions.size(); ++i) {
+        bytes += protocol::frame(protocol::downloadActionCmd(QString::number(slot), actions.size(), i + 1,
+                                                             actions[i].duration, actions[i].servoPos));
+    }
+    return bytes;
+}
+
+const QByteArray kOffsetsText = "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-100\n";
+
+QByteArray setOffsetsBytes() {
+    const QList<QByteArray> values = kOffsetsText.trimmed().split('|');
+    QByteArray bytes;
+    for (int i = 0; i < values.size(); ++i)
+        bytes += "G|1|" + QByteArray::number(i + 1) + "|" + values[i] + "&";
+    return bytes + "G|2&";
+}
+
+}  // namespace
+
+class CliDevice : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void downloadSendsEveryActionAndIsAcknowledged();
+    void downloadJson();
+    void progressLineOnATerminal();
+    void commandsAnsweredByTheRobot_data();
+    void commandsAnsweredByTheRobot();
+    void positionsOneServoALine();
+    void offsetsRoundTrip();
+    void silentRobot_data();
+    void silentRobot();
+    void robotRefusesToStoreOffsets();
+    void portVanishesDuringADownload();
+    void refusedFilesSendNothing_data();
+    void refusedFilesSendNothing();
+    void wrongRobotGetsTheWindowsMessage();
+
+private:
+    bool writeFile(const QString& name, const QByteArray& bytes);
+    QString path(const QString& name) const { return dir.filePath(name); }
+    std::unique_ptr<SimProcess> startSim(const QStringList& args = {});
+
+    QTemporaryDir dir;
+    std::unique_ptr<SimProcess> sim;
+};
+
+bool CliDevice::writeFile(const QString& name, const QByteArray& bytes) {
+    QFile f(path(name));
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+std::unique_ptr<SimProcess> CliDevice::startSim(const QStringList& args) {
+    auto s = std::make_unique<SimProcess>();
+    if (!s->start(QStringList{"--battery-interval", "0"} + args)) return nullptr;
+    return s;
+}
+
+void CliDevice::init() {
+    sim = startSim();
+    QVERIFY2(sim, "virtual robot did not start");
+    QVERIFY(writeFile("three.rob", writeActionFile(threeActions())));
+    QVERIFY(writeFile("offsets.txt", kOffsetsText));
+}
+
+void CliDevice::cleanup() { sim.reset(); }
+
+void CliDevice::downloadSendsEveryActionAndIsAcknowledged() {
+    const CliResult r = runCli({"-p", sim->ptyPath(), "download", path("three.rob"), "--slot", "6"});
+    QCOMPARE(r.status, 0);
+    // Not a terminal: no progress line.
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    QCOMPARE(r.out, QByteArray("Download complete\n"));
+    const QByteArray expected = downloadBytes(6, threeActions());
+    QVERIFY(expected.startsWith("K|3|6|3|1|18|232|3|1|220|5|2|220|5|3|220|5|"));
+    QCOMPARE(sim->wire(), expected);
+}
+
+void CliDevice::downloadJson() {
+    const CliResult r =
+        runCli({"-p", sim->ptyPath(), "--json", "download", path("three.rob"), "--slot", "254"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("ok").toBool(), true);
+    QCOMPARE(o.value("slot").toInt(), 254);
+    QCOMPARE(o.value("actions").toInt(), 3);
+    QCOMPARE(o.value("acknowledged").toInt(), 3);
+    QVERIFY(o.contains("elapsed_ms"));
+    QCOMPARE(sim->wire(), downloadBytes(254, threeActions()));
+}
+
+void CliDevice::progressLineOnATerminal() {
+    // script(1) gives the tool a terminal for its output.
+    const QString script = QStandardPaths::findExecutable("script");
+    if (script.isEmpty()) QSKIP("script(1) is not installed");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    const QString command = QStringLiteral("'%1' -p '%2' download '%3' --slot 6")
+                                .arg(cliPath(), sim->ptyPath(), path("three.rob"));
+    p.start(script, {"-qec", command, "/dev/null"});
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray shown = p.readAllStandardOutput();
+    QVERIFY2(shown.contains("\rDownloading: 0/3 actions, 0.0 s"), shown.constData());
+    QVERIFY2(shown.contains("\rDownloading: 3/3 actions, "), shown.constData());
+    QVERIFY(shown.contains("Download complete"));
+    QCOMPARE(sim->wire(), downloadBytes(6, threeActions()));
+}
+
+void CliDevice::commandsAnsweredByTheRobot_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("out");
+    QTest::newRow("run") << QStringList{"run", "6"} << QByteArray("K|1|6&") << QByteArray();
+    QTest::newRow("run online slot") << QStringList{"run", "0"} << QByteArray("K|1|0&") << QByteArray();
+    QTest::newRow("stop") << QStringList{"stop"} << QByteArray("K|2&") << QByteArray();
+    QTest::newRow("erase") << QStringList{"erase", "7"} << QByteArray("K|4|7&")
+                           << QByteArray("Slot erased\n");
+    QTest::newRow("erase-all") << QStringList{"erase-all"} << QByteArray("K|5&")
+                               << QByteArray("All slots erased\n");
+    QTest::newRow("positions") << QStringList{"positions"} << QByteArray("M&") << QByteArray();
+    QTest::newRow("offsets") << QStringList{"offsets"} << QByteArray("G|3&") << QByteArray();
+    QTest::newRow("set-offsets") << QStringList{"set-offsets", "offsets.txt"} << setOffsetsBytes()
+                                 << QByteArray("Servo offsets downloaded\n");
+}
+
+void CliDevice::commandsAnsweredByTheRobot() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, out);
+    if (args.first() == "set-offsets") args[1] = path(args[1]);
+    const CliResult r = runCli(QStringList{"-p", sim->ptyPath()} + args);
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    if (!out.isEmpty()) QCOMPARE(r.out, out);
+    QTRY_COMPARE(sim->wire(), wire);
+}
+
+void CliDevice::positionsOneServoALine() {
+    // Servo 3 moved to 2500 by a live move; the answer lists all 18.
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "send", "L|1|0|0|3|196|9"}).status, 0);
+    const CliResult r = runCli({"-p", sim->ptyPath(), "positions"});
+    QCOMPARE(r.status, 0);
+    QByteArray expected;
+    for (int id = 1; id <= 18; ++id) expected += QByteArray::number(id) + (id == 3 ? " 2500\n" : " 1500\n");
+    QCOMPARE(r.out, expected);
+
+    const CliResult j = runCli({"-p", sim->ptyPath(), "--json", "positions"});
+    QCOMPARE(j.status, 0);
+    const QJsonArray list = QJsonDocument::fromJson(j.out).object().value("positions").toArray();
+    QCOMPARE(list.size(), 18);
+    QCOMPARE(list.at(2).toObject().value("id").toInt(), 3);
+    QCOMPARE(list.at(2).toObject().value("position").toInt(), 2500);
+    QCOMPARE(sim->wire(), QByteArray("L|1|0|0|3|196|9&M&M&"));
+}
+
+void CliDevice::offsetsRoundTrip() {
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "set-offsets", path("offsets.txt")}).status, 0);
+    const CliResult r = runCli({"-p", sim->ptyPath(), "offsets"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.startsWith("1 0\n2 -5\n3 12\n4 0\n"), r.out.constData());
+    QVERIFY(r.out.endsWith("17 3\n18 -100\n"));
+    // What `offsets` prints is a file `set-offsets` takes back.
+    QVERIFY(writeFile("printed.txt", r.out));
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "set-offsets", path("printed.txt")}).status, 0);
+    QTRY_COMPARE(sim->wire(), setOffsetsBytes() + "G|3&" + setOffsetsBytes());
+}
+
+void CliDevice::silentRobot_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("err");
+    // The download stops at the first action left unacknowledged.
+    QTest::newRow("download") << QStringList{"download", "three.rob", "--slot", "6"} << kNoAnswer
+                              << protocol::frame(
+                                     protocol::downloadActionCmd("6", 3, 1, 1000, QVector<int>(18, 1500)))
+                              << QByteArray("vantorik-cli: The robot acknowledged 0 of 3 actions\n");
+    QTest::newRow("erase") << QStringList{"erase", "6"} << kNoAnswer << QByteArray("K|4|6&")
+                           << QByteArray("vantorik-cli: Erase failed: the robot did not answer\n");
+    QTest::newRow("erase-all") << QStringList{"erase-all"} << kNoAnswer << QByteArray("K|5&")
+                               << QByteArray("vantorik-cli: Erase failed: the robot did not answer\n");
+    QTest::newRow("positions") << QStringList{"positions"} << kNoAnswer << QByteArray("M&")
+                               << QByteArray("vantorik-cli: The robot did not answer M\n");
+    QTest::newRow("offsets") << QStringList{"offsets"} << kNoAnswer << QByteArray("G|3&")
+                             << QByteArray(
+                                    "vantorik-cli: Reading offsets failed: the robot did not answer\n");
+    QTest::newRow("set-offsets") << QStringList{"set-offsets", "offsets.txt"} << kNoAnswer
+                                 << setOffsetsBytes()
+                                 << QByteArray("vantorik-cli: The robot did not answer G|2\n");
+    // Nothing to acknowledge: written is done.
+    QTest::newRow("run") << QStringList{"run", "6"} << 0 << QByteArray("K|1|6&") << QByteArray();
+    QTest::newRow("stop") << QStringList{"stop"} << 0 << QByteArray("K|2&") << QByteArray();
+}
+
+void CliDevice::silentRobot() {
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, err);
+    sim = startSim({"--silent"});
+    QVERIFY(sim);
+    if (args.size() > 1 && args[1].contains('.')) args[1] = path(args[1]);
+    const CliResult r = runCli(QStringList{"-p", sim->ptyPath()} + args);
+    QCOMPARE(r.status, status);
+    QCOMPARE(r.err, err);
+    QTRY_COMPARE(sim->wire(), wire);
+}
+
+void CliDevice::robotRefusesToStoreOffsets() {
+    sim = startSim({"--store-fail"});
+    QVERIFY(sim);
+    const CliResult r = runCli({"-p", sim->ptyPath(), "--json", "set-offsets", path("offsets.txt")});
+    QCOMPARE(r.status, kRobotRefused);
+    QCOMPARE(r.err, QByteArray("vantorik-cli: The robot refused the servo offsets\n"));
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
+             QStringLiteral("robot-refused"));
+    QCOMPARE(sim->wire(), setOffsetsBytes());
+}
+
+void CliDevice::portVanishesDuringADownload() {
+    // Answers 40 ms late, so that the download is still going when the port goes.
+    QVector<ActionInfo> many(60);
+    QVERIFY(writeFile("many.rob", writeActionFile(many)));
+    sim = startSim({"--slow", "40"});
+    QVERIFY(sim);
+    QProcess cli;
+    startCli(cli, {"-p", sim->ptyPath(), "download", path("many.rob"), "--slot", "6"});
+    QVERIFY(cli.waitForStarted(5000));
+    QTRY_VERIFY(sim->wire().count('&') >= 2);
+    sim->command("vanish");
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), kLinkLost);
+    QCOMPARE(cli.readAllStandardError(), QByteArray("vantorik-cli: The link to the robot was lost\n"));
+}
+
+void CliDevice::refusedFilesSendNothing_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("message");  // after "vantorik-cli: FILE: "
+    QTest::newRow("not JSON") << QStringList{"download", "FILE", "--slot", "6"} << QByteArray("{\"robot\":")
+                              << QByteArray(
+                                     "This file is not an action file for this robot: not valid JSON: ");
+    QTest::newRow("17 positions")
+        << QStringList{"download", "FILE", "--slot", "6"}
+        << QByteArray(
+               "{\"robot\":\"Vantorik\",\"Actions\":[{\"Duration\":1,\"Servos\":[1,2,3,4,5,"
+               "6,7,8,9,10,11,12,13,14,15,16,17]}]}")
+        << QByteArray(
+               "This file is not an action file for this robot: action 1: \"Servos\" "
+               "holds 17 positions, not 18\n");
+    QTest::newRow("no actions") << QStringList{"download", "FILE", "--slot", "6"}
+                                << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[]}")
+                                << QByteArray("Please add an action before downloading\n");
+    QTest::newRow("offsets out of range")
+        << QStringList{"set-offsets", "FILE"} << QByteArray("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-101")
+        << QByteArray("expected 18 offsets, whole numbers from -100 to 100\n");
+}
+
+void CliDevice::refusedFilesSendNothing() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, message);
+    QVERIFY(writeFile("bad", content));
+    args.replaceInStrings("FILE", path("bad"));
+    const CliResult r = runCli(QStringList{"-p", sim->ptyPath()} + args);
+    QCOMPARE(r.status, kRefusedFile);
+    const QByteArray head = "vantorik-cli: " + path("bad").toUtf8() + ": " + message;
+    QVERIFY2(r.err.startsWith(head), r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+    // The robot receives nothing: the next message is the first it sees.
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
+    QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
+
+    const CliResult missing = runCli({"-p", sim->ptyPath(), "download", path("absent.rob"), "--slot", "6"});
+    QCOMPARE(missing.status, kRefusedFile);
+}
+
+void CliDevice::wrongRobotGetsTheWindowsMessage() {
+    QVERIFY(writeFile("other.rob", "{\"robot\":\"Other\",\"Actions\":[]}"));
+    const CliResult r =
+        runCli({"-p", sim->ptyPath(), "--json", "download", path("other.rob"), "--slot", "6"});
+    QCOMPARE(r.status, kRefusedFile);
+    QCOMPARE(r.err, "vantorik-cli: " + path("other.rob").toUtf8() +
+                        ": This file is not an action file for this robot\n");
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
+             QStringLiteral("refused-file"));
+    QCOMPARE(sim->wire(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(CliDevice)
+#include "test_clidevice.moc"

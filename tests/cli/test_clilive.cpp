@@ -1,0 +1,348 @@
+// vantorik-cli against the virtual robot, for what needs no editor operation: the port list,
+// raw messages, the battery over the serial port and over TCP, and the failures of the link
+// (no port, a busy port, a silent robot, a vanished port, an unreachable WiFi robot, bad words).
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "clirun.h"
+#include "simprocess.h"
+#include "testpaths.h"
+
+namespace {
+
+constexpr int kNoPort = 3;
+constexpr int kPortBusy = 4;
+constexpr int kNoPermission = 5;
+constexpr int kNoAnswer = 6;
+constexpr int kLinkLost = 8;
+constexpr int kConnectFailed = 10;
+
+// The virtual robot on TCP only, on loopback, with a free port.
+class TcpSim {
+public:
+    bool start(const QStringList& extra = {}) {
+        process_.setProcessChannelMode(QProcess::SeparateChannels);
+        process_.start(testpaths::simPath(),
+                       QStringList{"--no-serial", "--bind", "127.0.0.1", "--tcp-port", "0", "--udp-port", "0",
+                                   "--tcp-wire", dir_.filePath("tcp.bin")} +
+                           extra);
+        if (!process_.waitForStarted(5000)) return false;
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired()) {
+            if (!process_.canReadLine()) process_.waitForReadyRead(100);
+            while (process_.canReadLine()) {
+                const QByteArray line = process_.readLine().trimmed();
+                if (line.startsWith("tcp: ")) {
+                    port_ = line.mid(5).toInt();
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    ~TcpSim() {
+        process_.write("quit\n");
+        if (!process_.waitForFinished(2000)) process_.kill();
+        process_.waitForFinished(2000);
+    }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+    QByteArray wire() const {
+        QFile f(dir_.filePath("tcp.bin"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    int port_ = 0;
+};
+
+QByteArray oneLine(const QString& text) { return text.toUtf8() + '\n'; }
+
+}  // namespace
+
+class CliLive : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void portsListsTheExtraPort();
+    void sendWritesExactlyTheFramedText();
+    void sendWaitPrintsTheAnswer();
+    void batteryShowsTheVoltageAsTheWindow_data();
+    void batteryShowsTheVoltageAsTheWindow();
+    void batteryJson();
+    void batteryWatchPrintsEveryReportUntilStopped();
+    void silentRobotHasNoBattery();
+    void vanishedPort();
+    void vanishingDuringAWatchIsALostLink();
+    void busyPort();
+    void missingPort();
+    void portWithoutPermissionNamesItsGroup();
+    void usageErrors_data();
+    void usageErrors();
+    void helpPerCommand();
+    void wifiSendAndBattery();
+    void wifiUnreachable();
+
+private:
+    std::unique_ptr<SimProcess> sim;
+};
+
+void CliLive::init() {
+    sim = std::make_unique<SimProcess>();
+    QVERIFY2(sim->start({"--battery-interval", "100", "--battery-mv", "7450"}),
+             "virtual robot did not start");
+}
+
+void CliLive::cleanup() { sim.reset(); }
+
+void CliLive::portsListsTheExtraPort() {
+    const CliResult r =
+        runCli({"ports", "--extra-port", sim->ptyPath(), "--extra-port", "/dev/vantorik-none"});
+    QCOMPARE(r.status, 0);
+    const QList<QByteArray> lines = r.out.split('\n');
+    QVERIFY(lines.contains(sim->ptyPath().toUtf8()));
+    QVERIFY(!r.out.contains("vantorik-none"));  // listed only while it exists, as in the window
+    QVERIFY(r.err.isEmpty());
+
+    const CliResult j = runCli({"--json", "ports", "--extra-port", sim->ptyPath()});
+    QCOMPARE(j.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(j.out).object();
+    QVERIFY(o.value("ok").toBool());
+    QVERIFY(o.value("ports").toVariant().toStringList().contains(sim->ptyPath()));
+}
+
+void CliLive::sendWritesExactlyTheFramedText() {
+    const CliResult r = runCli({"-p", sim->ptyPath(), "send", "C|0|25|0"});
+    QCOMPARE(r.status, 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(r.err.isEmpty());
+    QTRY_COMPARE(sim->wire(), QByteArray("C|0|25|0&"));
+}
+
+void CliLive::sendWaitPrintsTheAnswer() {
+    const CliResult r = runCli({"-p", sim->ptyPath(), "send", "G|3", "--wait", "500"});
+    QCOMPARE(r.status, 0);
+    QVERIFY2(r.out.contains("G|3|"), r.out.constData());
+    QTRY_COMPARE(sim->wire(), QByteArray("G|3&"));
+}
+
+void CliLive::batteryShowsTheVoltageAsTheWindow_data() {
+    QTest::addColumn<int>("mv");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("7450") << 7450 << "7.5V";
+    QTest::newRow("7350") << 7350 << "7.3V";
+    QTest::newRow("11100") << 11100 << "11.1V";
+}
+
+void CliLive::batteryShowsTheVoltageAsTheWindow() {
+    QFETCH(int, mv);
+    QFETCH(QString, shown);
+    sim = std::make_unique<SimProcess>();
+    QVERIFY(sim->start({"--battery-interval", "100", "--battery-mv", QString::number(mv)}));
+    const CliResult r = runCli({"-p", sim->ptyPath(), "battery"});
+    QCOMPARE(r.status, 0);
+    QCOMPARE(r.out, oneLine(shown));
+    QCOMPARE(sim->wire(), QByteArray());  // the battery is only listened to
+}
+
+void CliLive::batteryJson() {
+    const CliResult r = runCli({"-p", sim->ptyPath(), "battery", "--json"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("millivolts").toInt(), 7450);
+    QCOMPARE(o.value("voltage").toString(), QStringLiteral("7.5V"));
+    QCOMPARE(o.value("ok").toBool(), true);
+}
+
+void CliLive::batteryWatchPrintsEveryReportUntilStopped() {
+    QProcess watch;
+    startCli(watch, {"-p", sim->ptyPath(), "battery", "--watch"});
+    QVERIFY(watch.waitForStarted(5000));
+    QByteArray out;
+    QDeadlineTimer deadline(10000);
+    while (out.count('\n') < 3 && !deadline.hasExpired()) {
+        watch.waitForReadyRead(200);
+        out += watch.readAllStandardOutput();
+    }
+    QVERIFY2(out.count('\n') >= 3, out.constData());
+    QVERIFY(out.startsWith("7.5V\n7.5V\n7.5V\n"));
+    watch.terminate();  // SIGTERM, as Ctrl-C: a normal end
+    QVERIFY(watch.waitForFinished(5000));
+    QCOMPARE(watch.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(watch.exitCode(), 0);
+}
+
+void CliLive::silentRobotHasNoBattery() {
+    sim = std::make_unique<SimProcess>();
+    QVERIFY(sim->start({"--silent"}));
+    const CliResult r = runCli({"-p", sim->ptyPath(), "battery", "--json"});
+    QCOMPARE(r.status, kNoAnswer);
+    QCOMPARE(r.err, QByteArray("vantorik-cli: No battery report from the robot within 3 s\n"));
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("ok").toBool(), false);
+    QCOMPARE(o.value("error").toString(), QStringLiteral("no-answer"));
+}
+
+void CliLive::vanishedPort() {
+    const QString path = sim->ptyPath();
+    sim->command("vanish");
+    QTRY_VERIFY(!QFile::exists(path));
+    const CliResult r = runCli({"-p", path, "send", "K|2"});
+    QCOMPARE(r.status, kNoPort);
+    QVERIFY2(r.err.startsWith("vantorik-cli: Failed to open the serial port: " + path.toUtf8()),
+             r.err.constData());
+    QCOMPARE(r.err.count('\n'), 1);
+}
+
+void CliLive::vanishingDuringAWatchIsALostLink() {
+    QProcess watch;
+    startCli(watch, {"-p", sim->ptyPath(), "battery", "--watch"});
+    QVERIFY(watch.waitForStarted(5000));
+    QByteArray out;
+    QDeadlineTimer deadline(10000);
+    while (!out.contains('\n') && !deadline.hasExpired()) {
+        watch.waitForReadyRead(200);
+        out += watch.readAllStandardOutput();
+    }
+    QVERIFY(out.contains("7.5V"));
+    sim->command("vanish");
+    QVERIFY(watch.waitForFinished(10000));
+    QCOMPARE(watch.exitCode(), kLinkLost);
+    QCOMPARE(watch.readAllStandardError(), QByteArray("vantorik-cli: The link to the robot was lost\n"));
+}
+
+void CliLive::busyPort() {
+    // Another program holding the port takes a flock on it, as serial programs do.
+    const int fd = ::open(QFile::encodeName(sim->ptyPath()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    const CliResult r = runCli({"-p", sim->ptyPath(), "--json", "send", "K|2"});
+    ::close(fd);
+    QCOMPARE(r.status, kPortBusy);
+    QVERIFY(r.err.startsWith("vantorik-cli: Failed to open the serial port: "));
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(), QStringLiteral("port-busy"));
+    QCOMPARE(sim->wire(), QByteArray());
+}
+
+void CliLive::missingPort() {
+    const CliResult r = runCli({"-p", "/dev/vantorik-no-such-port", "stop"});
+    QCOMPARE(r.status, kNoPort);
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(r.err, QByteArray("vantorik-cli: Failed to open the serial port: /dev/vantorik-no-such-port: "
+                               "No such file or directory\n"));
+}
+
+void CliLive::portWithoutPermissionNamesItsGroup() {
+    // A device node of group "dialout", mode 660, opened by a user outside that group.
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (::geteuid() != 0 || setpriv.isEmpty())
+        QSKIP("needs root and setpriv(1) to run the tool as another user");
+    const group* dialout = ::getgrnam("dialout");
+    if (!dialout) QSKIP("no dialout group on this system");
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                  QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup |
+                                                  QFile::ExeGroup));
+    const QString device = dir.filePath("ttyUSB9");
+    QFile node(device);
+    QVERIFY(node.open(QIODevice::WriteOnly));
+    node.close();
+    QCOMPARE(::chown(QFile::encodeName(device).constData(), 0, dialout->gr_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(device).constData(), 0660), 0);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    p.setProcessEnvironment(env);
+    p.start(setpriv,
+            {"--reuid=nobody", "--regid=nogroup", "--clear-groups", cliPath(), "-p", device, "stop"});
+    QVERIFY(p.waitForFinished(10000));
+    if (p.exitCode() == 126 || p.exitCode() == 127)
+        QSKIP("the tool cannot be run as nobody from this build tree");
+    QCOMPARE(p.exitCode(), kNoPermission);
+    QCOMPARE(p.readAllStandardError(), "vantorik-cli: Failed to open the serial port: " + device.toUtf8() +
+                                           ": Permission denied \xe2\x80\x94 On Linux, " + device.toUtf8() +
+                                           " belongs to the group \"dialout\": join it with sudo usermod -aG "
+                                           "dialout $USER, then log out and "
+                                           "in again.\n");
+}
+
+void CliLive::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("nothing") << QStringList{} << QByteArray("No command given");
+    QTest::newRow("unknown") << QStringList{"fly"} << QByteArray("Unknown command: fly");
+    QTest::newRow("bad slot") << QStringList{"run", "x"} << QByteArray("Not a slot number: x");
+    QTest::newRow("serial only") << QStringList{"--wifi", "127.0.0.1", "positions"}
+                                 << QByteArray("positions works over the serial port only");
+}
+
+void CliLive::usageErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, err);
+    const CliResult r = runCli(args);
+    QCOMPARE(r.status, 2);
+    QCOMPARE(r.err, "vantorik-cli: " + err + " (see vantorik-cli --help)\n");
+    QVERIFY(r.out.isEmpty());
+}
+
+void CliLive::helpPerCommand() {
+    const struct {
+        QStringList args;
+        QByteArray starts;
+    } cases[] = {
+        {{"--help"}, "Usage: vantorik-cli [-p PATH | --wifi HOST[:PORT]] [--json] COMMAND"},
+        {{"download", "--help"}, "Usage: vantorik-cli [-p PATH] [--json] download FILE.rob --slot N"},
+        {{"battery", "-h"}, "Usage: vantorik-cli [-p PATH | --wifi HOST[:PORT]] [--json] battery [--watch]"},
+        {{"set-offsets", "--help"}, "Usage: vantorik-cli [-p PATH] [--json] set-offsets FILE"},
+    };
+    for (const auto& c : cases) {
+        const CliResult r = runCli(c.args);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.out.startsWith(c.starts), r.out.constData());
+    }
+    QCOMPARE(sim->wire(), QByteArray());
+}
+
+void CliLive::wifiSendAndBattery() {
+    TcpSim tcp;
+    QVERIFY(tcp.start({"--battery-interval", "100", "--battery-mv", "11100"}));
+    const CliResult sent = runCli({"--wifi", tcp.address(), "send", "F|0|0|0|0|0|0"});
+    QCOMPARE(sent.status, 0);
+    QTRY_COMPARE(tcp.wire(), QByteArray("F|0|0|0|0|0|0&"));
+    const CliResult battery = runCli({"--wifi", tcp.address(), "battery"});
+    QCOMPARE(battery.status, 0);
+    QCOMPARE(battery.out, QByteArray("11.1V\n"));
+    QCOMPARE(tcp.wire(), QByteArray("F|0|0|0|0|0|0&"));
+}
+
+void CliLive::wifiUnreachable() {
+    // A loopback port nobody listens on refuses at once.
+    QString address;
+    {
+        TcpSim tcp;
+        QVERIFY(tcp.start());
+        address = tcp.address();
+    }
+    const CliResult r = runCli({"--wifi", address, "battery"});
+    QCOMPARE(r.status, kConnectFailed);
+    QCOMPARE(r.err, "vantorik-cli: Cannot connect to the robot at " + address.toUtf8() + "\n");
+}
+
+QTEST_GUILESS_MAIN(CliLive)
+#include "test_clilive.moc"
