@@ -6,14 +6,14 @@
 #include <QMouseEvent>
 #include <QUdpSocket>
 
+#include "app/keydetect.h"
+#include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "app/keydetect.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
-#include "app/tick.h"
-#include "ui/windowshell.h"
 #include "ui/toasttip.h"
+#include "ui/windowshell.h"
 
 namespace {
 
@@ -178,7 +178,8 @@ void MainWindow::initSignal() {
 void MainWindow::tabChanged(int index) {
     if (wifiIsConnect && index == 2) {
         tabWidget->setCurrentIndex(curMode);
-        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
+        toolTip->showText(QString(),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
         return;
     }
     if (index != 2) curMode = index;
@@ -227,6 +228,12 @@ void MainWindow::miniWindow() { showMinimized(); }
 void MainWindow::closeWindow() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A changed action list is saved, dropped or kept by the user's answer; keeping it keeps the
+    // program running.
+    if (dialog && !dialog->settleUnsaved()) {
+        event->ignore();
+        return;
+    }
     stopBackground();
     event->accept();
     // The editor is a window of its own; it goes with the main window.

@@ -17,14 +17,14 @@
 #include <QTableWidget>
 #include <exception>
 
+#include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
+#include "ui/toasttip.h"
 #include "ui/windowshell.h"
 #include "widgets/rangevalidatordelegate.h"
 #include "widgets/readonlydelegate.h"
-#include "link/serialport.h"
 #include "widgets/servowidget.h"
-#include "ui/toasttip.h"
 
 namespace {
 
@@ -69,6 +69,7 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initVaris();
     initViews();
     initSignals();
+    initComforts();
     handleTask = std::thread(&ActionEditDlg::handleTaskThread, this);
 }
 
@@ -225,6 +226,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     checkBox->setText(keyText("loop"));
     tableWidget->horizontalHeaderItem(1)->setText(keyText("number"));
     tableWidget->horizontalHeaderItem(2)->setText(keyText("duration"));
+    retextComforts();
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {

@@ -39,7 +39,8 @@ void ActionEditDlg::tableChanged(int row, int column) {
     bool ok = false;
     const int duration = item->text().toInt(&ok);
     // The column's delegate writes back only whole numbers in range; anything else keeps the list.
-    if (!ok) return;
+    if (!ok || duration == actionsInfo[row].duration) return;
+    ListEdit edit(this);
     actionsInfo[row].duration = duration;
     updateTotalDuration();
 }
