@@ -6,14 +6,14 @@
 #include <QMouseEvent>
 #include <QUdpSocket>
 
-#include "app/keydetect.h"
-#include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "app/keydetect.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
-#include "ui/toasttip.h"
+#include "app/tick.h"
 #include "ui/windowshell.h"
+#include "ui/toasttip.h"
 
 namespace {
 
@@ -178,8 +178,7 @@ void MainWindow::initSignal() {
 void MainWindow::tabChanged(int index) {
     if (wifiIsConnect && index == 2) {
         tabWidget->setCurrentIndex(curMode);
-        toolTip->showText(QString(),
-                          LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
+        toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
         return;
     }
     if (index != 2) curMode = index;

@@ -17,14 +17,14 @@
 #include <QTableWidget>
 #include <exception>
 
-#include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
-#include "ui/toasttip.h"
 #include "ui/windowshell.h"
 #include "widgets/rangevalidatordelegate.h"
 #include "widgets/readonlydelegate.h"
+#include "link/serialport.h"
 #include "widgets/servowidget.h"
+#include "ui/toasttip.h"
 
 namespace {
 

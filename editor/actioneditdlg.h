@@ -13,8 +13,8 @@
 #include <mutex>
 #include <thread>
 
-#include "editor/taskqueue.h"
 #include "model/actioninfo.h"
+#include "editor/taskqueue.h"
 #include "model/listchange.h"
 #include "ui_actioneditdlg.h"
 
