@@ -11,10 +11,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
-#include "model/actioninfo.h"
 #include "editor/taskqueue.h"
+#include "model/actioninfo.h"
 #include "model/listchange.h"
 #include "ui_actioneditdlg.h"
 
@@ -94,6 +95,11 @@ public:
     void tableChanged(int row, int column);
     void angleChanged(int sid, int angle);
     void offsetChanged(int sid, int offset);
+    // Loads the pose of a row into the cards and sends it with the row's duration.
+    void updateSlidersByValue(int index);
+    // The one-servo move; the live messages use duration 0.
+    void sendPosChangeCmd(int sid, int angle, int duration = 0);
+    void sendOffsetChangeCmd(int sid, int offset);
     void sendCmd(const QString& cmd);
     void writeComData(const QString& text);
 
@@ -237,6 +243,13 @@ private:
         int rowBefore;
     };
     friend class ListChangeCommand;
+    // The duration entry as a whole number of 0 to 65535, or empty after an error toast.
+    std::optional<int> entryDuration();
+    // An action with this duration and the 18 cards' positions.
+    ActionInfo poseFromSliders(int duration) const;
+    // Number, duration (the entry's text) and position cells of one row, as Add fills them.
+    void fillRow(int row, const ActionInfo& action);
+    void moveRow(int step);
 
     void initVaris();
     void initViews();

@@ -128,9 +128,9 @@ QString moveServosCmd(int duration, const QVector<int>& positions) {
     return joinFields(fields);
 }
 
-QString moveServoCmd(int id, int position) {
+QString moveServoCmd(int id, int position, int duration) {
     QStringList fields{QStringLiteral("L"), QStringLiteral("1")};
-    appendSplit(&fields, 0);
+    appendSplit(&fields, duration);
     fields.append(num(id));
     appendSplit(&fields, position);
     return joinFields(fields);

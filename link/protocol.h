@@ -29,7 +29,7 @@ QString attitudeCmd(int yaw, int roll, int pitch, int x, int y, int z);  // "F|.
 QString attentionCmd();                                                  // "F|0|0|0|0|0|0"
 // "L|n|lo|hi|1|lo|hi|...": n is the number of positions given (18 from the editor), ids from 1.
 QString moveServosCmd(int duration, const QVector<int>& positions);
-QString moveServoCmd(int id, int position);  // "L|1|0|0|id|lo|hi"
+QString moveServoCmd(int id, int position, int duration = 0);  // "L|1|0|0|id|lo|hi"
 QString setOffsetCmd(int id, int offset);    // "G|1|id|offset"
 QString storeOffsetsCmd();                   // "G|2"
 QString readOffsetsCmd();                    // "G|3"

@@ -234,6 +234,54 @@ bool SerialPort::drain() {
     return true;
 }
 
+QByteArray SerialPort::readSome(int timeoutMs, bool* ok) {
+    if (ok) *ok = true;
+    auto failed = [ok]() {
+        if (ok) *ok = false;
+    };
+    std::lock_guard<std::mutex> lock(readMutex_);
+    QByteArray out;
+    if (fd_ < 0) {
+        failed();
+        return out;
+    }
+    char buf[4096];
+    int wait = std::max(0, timeoutMs);
+    // The first round waits; later rounds only take what has already arrived.
+    while (out.size() < kMaxPollBytes) {
+        pollfd pfd{fd_, POLLIN, 0};
+        const int r = ::poll(&pfd, 1, wait);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            failed();
+            break;
+        }
+        if (r == 0) break;
+        if (pfd.revents & POLLNVAL) {
+            failed();
+            break;
+        }
+        if (!(pfd.revents & POLLIN)) {
+            failed();  // POLLHUP or POLLERR with nothing left to read
+            break;
+        }
+        const ssize_t n = ::read(fd_, buf, sizeof buf);
+        if (n > 0) {
+            out.append(buf, static_cast<int>(n));
+            wait = 0;
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            wait = 0;
+            continue;
+        }
+        // On a tty a read of 0 bytes after POLLIN means hang-up: the device is gone.
+        failed();
+        break;
+    }
+    return out;
+}
+
 void SerialPort::claimReader() { readerClaims_.fetch_add(1); }
 
 void SerialPort::releaseReader() {

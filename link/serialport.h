@@ -41,6 +41,10 @@ public:
     QByteArray poll(bool* ok = nullptr);
     // Waits until written bytes have left the computer.
     bool drain();
+    // Waits at most `timeoutMs` for input and returns what is there at that moment, without
+    // waiting for the line to fall silent: the building block of a wait that must end as soon as
+    // an expected answer is complete. Empty after the time-out; `ok` as for poll().
+    QByteArray readSome(int timeoutMs, bool* ok = nullptr);
 
     // One reader at a time: the editor claims the port while its window is visible and while it
     // serves a request that reads; the main window's receive loop reads only while unclaimed.

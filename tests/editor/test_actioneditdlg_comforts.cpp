@@ -1,8 +1,5 @@
 // Undo and redo of every list change, rows on the clipboard, mirrored poses, the question before
 // unsaved work is dropped, and the recent files.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -18,6 +15,7 @@
 #include <functional>
 
 #include "editor/actioneditdlg.h"
+#include "editorharness.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionclipboard.h"
@@ -45,30 +43,6 @@ protected:
     UnsavedAnswer askUnsaved() override {
         ++questions;
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
-    }
-};
-
-// A pseudo-terminal whose far end the test reads: what the editor writes to its port lands there.
-struct Pty {
-    int master = -1;
-    QString slavePath;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-        slavePath = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~Pty() {
-        if (master >= 0) ::close(master);
-    }
-    QByteArray readAll() const {
-        QByteArray out;
-        char buffer[256];
-        for (;;) {
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<int>(n));
-        }
-        return out;
     }
 };
 
@@ -204,6 +178,43 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
             d.mirrorRows();
         });
     };
+    const auto setSliders = [](TestDlg& d, int first) {
+        d.isResetting = true;
+        for (int i = 0; i < d.servos.size(); ++i) d.servos[i]->setAngleValue(first + 17 * i);
+        d.isResetting = false;
+    };
+    const auto add = [=](int ms, int first) {
+        return Operation([=](TestDlg& d) {
+            d.lineEdit_time->setText(QString::number(ms));
+            setSliders(d, first);
+            d.addAction();
+        });
+    };
+    const auto atRow = [=](int row, int first, void (ActionEditDlg::*handler)()) {
+        return Operation([=](TestDlg& d) {
+            d.lineEdit_time->setText(QStringLiteral("321"));
+            setSliders(d, first);
+            d.setSelectCurrentRow(row);
+            (d.*handler)();
+        });
+    };
+    QTest::newRow("add") << QVector<Operation>{add(700, 520)};
+    QTest::newRow("update") << QVector<Operation>{atRow(1, 530, &ActionEditDlg::updateAction)};
+    QTest::newRow("insert") << QVector<Operation>{atRow(2, 540, &ActionEditDlg::insertAction)};
+    QTest::newRow("insert top") << QVector<Operation>{atRow(0, 540, &ActionEditDlg::insertAction)};
+    QTest::newRow("delete") << QVector<Operation>{atRow(1, 0, &ActionEditDlg::deleteAction)};
+    QTest::newRow("delete last") << QVector<Operation>{atRow(3, 0, &ActionEditDlg::deleteAction)};
+    QTest::newRow("move up") << QVector<Operation>{atRow(2, 0, &ActionEditDlg::moveUpAction)};
+    QTest::newRow("move down") << QVector<Operation>{atRow(0, 0, &ActionEditDlg::moveDownAction)};
+    QTest::newRow("reset then add") << QVector<Operation>{[](TestDlg& d) {
+        d.resetServos();
+        d.addAction();
+    }};
+    QTest::newRow("row load then update") << QVector<Operation>{[](TestDlg& d) {
+        d.updateSlidersByValue(3);
+        d.setSelectCurrentRow(0);
+        d.updateAction();
+    }};
     QTest::newRow("open") << QVector<Operation>{open};
     QTest::newRow("join") << QVector<Operation>{join};
     QTest::newRow("duration") << QVector<Operation>{duration(1, 3000000)};
@@ -212,8 +223,20 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
     QTest::newRow("cut") << QVector<Operation>{cut({0, 3})};
     QTest::newRow("mirror") << QVector<Operation>{mirror(2)};
     QTest::newRow("cut all then paste") << QVector<Operation>{cut({0, 1, 2, 3}), paste(-1, {pose(9, 999)})};
-    QTest::newRow("sequence") << QVector<Operation>{
-        join, duration(0, 5), mirror(5), cut({1, 2}), paste(1, kFile), open, duration(1, 77), join};
+    QTest::newRow("sequence") << QVector<Operation>{add(30, 600),
+                                                    join,
+                                                    atRow(6, 700, &ActionEditDlg::insertAction),
+                                                    duration(0, 5),
+                                                    atRow(0, 0, &ActionEditDlg::moveDownAction),
+                                                    mirror(5),
+                                                    cut({1, 2}),
+                                                    atRow(3, 800, &ActionEditDlg::updateAction),
+                                                    paste(1, kFile),
+                                                    atRow(4, 0, &ActionEditDlg::deleteAction),
+                                                    open,
+                                                    atRow(1, 0, &ActionEditDlg::moveUpAction),
+                                                    duration(1, 77),
+                                                    join};
 }
 
 void TestActionEditDlgComforts::undoRedoEveryOperation() {
@@ -253,19 +276,16 @@ void TestActionEditDlgComforts::undoRedoEveryOperation() {
 }
 
 void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
-    Pty pty;
-    if (pty.slavePath.isEmpty()) QSKIP("no pseudo-terminal");
-    SerialPort port;
-    port.setPortName(pty.slavePath);
-    QString error;
-    QVERIFY2(port.open(&error), qPrintable(error));
-    TestDlg dlg(&port);
+    WireEnd wire;
+    QVERIFY(wire.ok());
+    TestDlg dlg(&wire.port);
     dlg.openPath = startPath;
     dlg.openFileClick();
     dlg.openPath = filePath;
     dlg.integFileClick();
     QVector<int> sliders;
     for (const ServoWidget* servo : dlg.servos) sliders << servo->getAngleValue();
+    wire.take();
 
     dlg.runningOnline = true;
     dlg.undoListChange();
@@ -284,8 +304,7 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     for (const ServoWidget* servo : dlg.servos) after << servo->getAngleValue();
     QCOMPARE(after, sliders);
     QCoreApplication::processEvents();
-    QCOMPARE(pty.readAll(), QByteArray());
-    port.close();
+    QCOMPARE(wire.take(), QList<QByteArray>());
 }
 
 void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
@@ -403,13 +422,9 @@ void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
 }
 
 void TestActionEditDlgComforts::mirrorRowAndSliders() {
-    Pty pty;
-    if (pty.slavePath.isEmpty()) QSKIP("no pseudo-terminal");
-    SerialPort port;
-    port.setPortName(pty.slavePath);
-    QString error;
-    QVERIFY2(port.open(&error), qPrintable(error));
-    TestDlg dlg(&port);
+    WireEnd wire;
+    QVERIFY(wire.ok());
+    TestDlg dlg(&wire.port);
     dlg.openPath = startPath;
     dlg.openFileClick();
 
@@ -422,7 +437,7 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QCOMPARE(dlg.markedRow(), 1);
     dlg.mirrorRows();
     QCOMPARE(dlg.actionsInfo, kStart);
-    QCOMPARE(pty.readAll(), QByteArray());  // mirroring a row moves no servo
+    QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
 
     // A pose from a file beyond what can be reflected: refused, nothing changes.
     QVector<ActionInfo> far = kStart;
@@ -439,7 +454,7 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     dlg.servos[0]->setAngleValue(700);
     dlg.servos[16]->setAngleValue(2100);
     dlg.isResetting = false;
-    pty.readAll();
+    wire.take();
     dlg.mirrorSliders();
     QCOMPARE(dlg.servos[15]->getAngleValue(), 2300);
     QCOMPARE(dlg.servos[0]->getAngleValue(), 1500);
@@ -447,16 +462,8 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QCOMPARE(dlg.servos[16]->getAngleValue(), 1500);
     QVector<int> positions;
     for (const ServoWidget* servo : dlg.servos) positions << servo->getAngleValue();
-    const QByteArray expected = protocol::frame(protocol::moveServosCmd(1000, positions));
-    QByteArray wire;
-    QDeadlineTimer deadline(5000);
-    while (wire.size() < expected.size() && !deadline.hasExpired()) {
-        wire += pty.readAll();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    QCOMPARE(wire, expected);
+    QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
     QVERIFY(dlg.actionsInfo == far);  // the list is not touched
-    port.close();
 }
 
 void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {

@@ -1,0 +1,135 @@
+#pragma once
+// The robot operations that wait for an answer, over the serial port: download an action list
+// into a slot, erase one slot or all, read the positions, read and store the offsets, and the
+// online run's playback loop; and the messages that wait for nothing (run, stop). Each takes the
+// port and returns a result with a status; none touches a widget, so the editor window, the
+// command-line tool and the tests run the same code. All of them block the calling thread.
+#include <QString>
+#include <QVector>
+#include <chrono>
+#include <functional>
+
+#include "model/actioninfo.h"
+
+class SerialPort;
+
+namespace device {
+
+using std::chrono::milliseconds;
+
+// How long the operations wait. The defaults are the robot's; tests may shorten them.
+struct Timing {
+    milliseconds pollSpan{10};      // one poll's worth of waiting on a silent line
+    int answerPolls = 10;           // polls for each download acknowledgement, the offset read and store
+    milliseconds answerWait{500};   // how long an erase or a position read waits for its answer
+    milliseconds onlineStart{100};  // from the online run's download to its run message
+    milliseconds endPause{500};     // from the online run's end report to its end handling
+};
+
+// What the caller lends an operation besides the port.
+struct Control {
+    Timing timing;
+    // True when the caller wants the operation to end early (the window is being destroyed). Checked
+    // between messages and at least every pollSpan while waiting. Empty: never.
+    std::function<bool()> cancelled;
+    // Waits `d` unless cancelled first; returns false when cancelled. Empty: sleeps in pollSpan
+    // slices, checking `cancelled`.
+    std::function<bool(milliseconds)> wait;
+    // After each acknowledged download message: (acknowledged so far, count). Empty: none.
+    std::function<void(int done, int total)> progress;
+
+    bool isCancelled() const { return cancelled && cancelled(); }
+    bool pause(milliseconds d) const;
+};
+
+// Writes one command text with its terminator, whole; false when the port is closed or the write
+// failed. Trace "cmd: TEXT" under vantorik.device.
+bool send(SerialPort& port, const QString& cmd);
+
+// What one wait for an answer saw: every valid UTF-8 chunk that came, in order (a chunk that is
+// not valid UTF-8 counts as nothing, as the main window's receive loop drops such bytes).
+struct AnswerWait {
+    QString text;
+    bool complete = false;    // `isComplete` accepted the text before the time ran out
+    bool portClosed = false;  // the port was closed while waiting
+    bool cancelled = false;
+};
+
+// Reads until `isComplete(text so far)` holds, the port closes, the caller cancels, or `budget`
+// has passed; it returns as soon as the answer is complete, not after a further silence.
+AnswerWait waitForAnswer(SerialPort& port, const std::function<bool(const QString&)>& isComplete,
+                         milliseconds budget, const Control& control);
+
+struct DownloadResult {
+    enum class Status {
+        Ok,               // every message acknowledged with "K|3&"
+        BadValues,        // a duration or position that two bytes cannot carry: nothing was sent
+        PortClosed,       // closed before or during the download
+        NotAcknowledged,  // an acknowledgement still missing after its polls; the rest was not sent
+        Cancelled,
+    };
+    Status status = Status::PortClosed;
+    int acknowledged = 0;  // messages acknowledged, from the first
+    QString error;         // for BadValues: which action and value, in English
+    bool ok() const { return status == Status::Ok; }
+};
+
+// One "K|3|slot|n|i|18|..." message per action in list order, each sent as soon as the one
+// before it has been acknowledged; an action waits at most answerPolls polls for "K|3&". Checks
+// every value first, so a list that cannot be carried sends nothing.
+DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVector<ActionInfo>& actions,
+                               const Control& control);
+
+struct EraseResult {
+    enum class Status {
+        Erased,       // "K&" came
+        OtherAnswer,  // something came, but no "K&"
+        NoAnswer,
+        PortClosed,  // closed at the start; nothing sent
+        Cancelled,
+    };
+    Status status = Status::PortClosed;
+};
+
+// "K|4|slot", then up to answerWait for "K&".
+EraseResult eraseSlot(SerialPort& port, const QString& slot, const Control& control);
+// "K|5", drains the output, then up to answerWait for "K&".
+EraseResult eraseAllSlots(SerialPort& port, const Control& control);
+
+// An answer read back: the fields between its head and "&" (parse them with device/answers.h).
+struct ReadResult {
+    enum class Status { Ok, NoAnswer, PortClosed, Cancelled };
+    Status status = Status::PortClosed;
+    QString fields;
+    bool ok() const { return status == Status::Ok; }
+};
+
+// "M", then up to answerWait for "M|...&".
+ReadResult readPositions(SerialPort& port, const Control& control);
+// "G|3", then up to answerPolls polls for "G|3|...&".
+ReadResult readOffsets(SerialPort& port, const Control& control);
+
+struct StoreResult {
+    enum class Status { Stored, Refused, OtherAnswer, NoAnswer, PortClosed, Cancelled };
+    Status status = Status::PortClosed;
+};
+
+// "G|2", then up to answerPolls polls for "G|2|1&" or "G|2|0&".
+StoreResult storeOffsets(SerialPort& port, const Control& control);
+
+// "K|1|slot" and "K|2": no answer is awaited. False when not written.
+bool runSlot(SerialPort& port, const QString& slot);
+bool stopSlot(SerialPort& port);
+
+// The online run's playback: polls one after another while `running()` holds, reads the first
+// progress report of each poll, hands a number n to `onRow(n - 1)`, and after an "end" report
+// waits endPause and calls `onEnd()` (and goes on polling: the caller decides whether a new pass
+// starts). Reports that are neither are ignored. Returns when `running()` is false at the start of
+// a round (Stopped), when the port is no longer open (PortClosed: the caller ends the run), or when
+// cancelled.
+enum class PlaybackEnd { Stopped, PortClosed, Cancelled };
+PlaybackEnd playback(SerialPort& port, const std::function<bool()>& running,
+                     const std::function<void(int row)>& onRow, const std::function<void()>& onEnd,
+                     const Control& control);
+
+}  // namespace device

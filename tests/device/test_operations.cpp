@@ -1,0 +1,274 @@
+// The robot operations against a scripted robot on a pseudo-terminal: the exact messages, how
+// each ends for every kind of answer (prompt, split, late, none, garbage), and the playback loop.
+#include <QtTest>
+#include <atomic>
+
+#include "device/operations.h"
+#include "fakerobot.h"
+#include "link/protocol.h"
+#include "link/serialport.h"
+
+using device::Control;
+using device::DownloadResult;
+using device::EraseResult;
+using device::ReadResult;
+using device::StoreResult;
+
+Q_DECLARE_METATYPE(EraseResult::Status)
+Q_DECLARE_METATYPE(StoreResult::Status)
+
+namespace {
+
+QVector<ActionInfo> threeActions() {
+    QVector<ActionInfo> actions(3);
+    actions[0].duration = 1000;
+    actions[1].duration = 500;
+    actions[1].servoPos[4] = 2500;
+    actions[2].duration = 800;
+    return actions;
+}
+
+// Shorter waits than the robot's, so that the silent cases finish quickly.
+Control quickControl() {
+    Control control;
+    control.timing.answerWait = std::chrono::milliseconds(150);
+    control.timing.endPause = std::chrono::milliseconds(20);
+    return control;
+}
+
+QString positionsAnswer() {
+    QStringList fields;
+    for (int id = 1; id <= 18; ++id) fields << QString::number(id) << QString::number(1400 + id);
+    return "M|" + fields.join('|') + "&";
+}
+
+}  // namespace
+
+class TestOperations : public QObject {
+    Q_OBJECT
+
+    FakeRobot* robot = nullptr;
+    SerialPort* port = nullptr;
+
+private slots:
+    void init() {
+        robot = new FakeRobot;
+        QVERIFY(robot->isOpen());
+        port = new SerialPort;
+        port->setPortName(robot->path());
+        QString error;
+        QVERIFY2(port->open(&error), qPrintable(error));
+    }
+    void cleanup() {
+        delete port;
+        delete robot;
+    }
+
+    void downloadSendsEachMessageAfterTheAcknowledgement() {
+        robot->setAnswer(
+            [](const QByteArray& m) { return m.startsWith("K|3|") ? QByteArray("K|3&") : QByteArray(); });
+        QList<int> progress;
+        Control control = quickControl();
+        control.progress = [&](int done, int total) {
+            QCOMPARE(total, 3);
+            progress << done;
+        };
+        const auto actions = threeActions();
+        const DownloadResult result = device::downloadActions(*port, "6", actions, control);
+        QCOMPARE(result.status, DownloadResult::Status::Ok);
+        QCOMPARE(result.acknowledged, 3);
+        QCOMPARE(progress, QList<int>({1, 2, 3}));
+        const QList<QByteArray> messages = robot->messages();
+        QCOMPARE(messages.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(QString::fromUtf8(messages[i]),
+                     protocol::downloadActionCmd("6", 3, i + 1, actions[i].duration, actions[i].servoPos));
+        }
+        QVERIFY(messages[0].startsWith("K|3|6|3|1|18|232|3|1|220|5|2|220|5|"));
+        QVERIFY(messages[1].contains("|5|196|9|"));
+    }
+
+    void downloadFindsAnAcknowledgementInPieces() {
+        // The answer arrives in two writes, behind a battery report.
+        robot->setAnswer([this](const QByteArray&) {
+            robot->say("A|7400&K|");
+            return QByteArray("3&");
+        });
+        const DownloadResult result = device::downloadActions(*port, "6", threeActions(), quickControl());
+        QCOMPARE(result.status, DownloadResult::Status::Ok);
+    }
+
+    void downloadFailures_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("ackedBeforeSilence");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("silent") << QByteArray() << 0 << 1;
+        QTest::newRow("silent after two") << QByteArray("K|3&") << 2 << 3;
+        QTest::newRow("garbage") << QByteArray("\xC0\xFFk\\\x13\x06&") << 0 << 1;
+        QTest::newRow("erase answer") << QByteArray("K&") << 0 << 1;
+    }
+    void downloadFailures() {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, ackedBeforeSilence);
+        QFETCH(int, messages);
+        std::atomic<int> answered{0};
+        robot->setAnswer([&](const QByteArray&) {
+            if (answer == "K|3&" && answered++ >= ackedBeforeSilence) return QByteArray();
+            return answer;
+        });
+        const DownloadResult result = device::downloadActions(*port, "6", threeActions(), quickControl());
+        QCOMPARE(result.status, DownloadResult::Status::NotAcknowledged);
+        QCOMPARE(result.acknowledged, ackedBeforeSilence);
+        QCOMPARE(robot->messages().size(), messages);
+    }
+
+    void downloadRefusesWhatTwoBytesCannotCarry_data() {
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<int>("position");
+        QTest::newRow("duration 65536") << 65536 << 1500;
+        QTest::newRow("negative duration") << -1 << 1500;
+        QTest::newRow("position 70000") << 1000 << 70000;
+    }
+    void downloadRefusesWhatTwoBytesCannotCarry() {
+        QFETCH(int, duration);
+        QFETCH(int, position);
+        auto actions = threeActions();
+        actions[2].duration = duration;
+        actions[2].servoPos[17] = position;
+        const DownloadResult result = device::downloadActions(*port, "6", actions, quickControl());
+        QCOMPARE(result.status, DownloadResult::Status::BadValues);
+        QVERIFY(result.error.contains("3"));
+        // Nothing at all went out: a marker message proves the line is otherwise working.
+        QVERIFY(device::send(*port, "K|2"));
+        QVERIFY(robot->waitForMessages(1));
+        QCOMPARE(robot->messages(), QList<QByteArray>{"K|2"});
+    }
+
+    void closedPortSendsNothing() {
+        port->close();
+        QCOMPARE(device::downloadActions(*port, "6", threeActions(), quickControl()).status,
+                 DownloadResult::Status::PortClosed);
+        QCOMPARE(device::eraseSlot(*port, "6", quickControl()).status, EraseResult::Status::PortClosed);
+        QCOMPARE(device::readPositions(*port, quickControl()).status, ReadResult::Status::PortClosed);
+        QVERIFY(!device::runSlot(*port, "6"));
+        QCOMPARE(robot->messages().size(), 0);
+    }
+
+    void erase_data() {
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<EraseResult::Status>("status");
+        QTest::newRow("one: K&") << false << QByteArray("K&") << EraseResult::Status::Erased;
+        QTest::newRow("one: nothing") << false << QByteArray() << EraseResult::Status::NoAnswer;
+        QTest::newRow("one: other") << false << QByteArray("A|7400&") << EraseResult::Status::OtherAnswer;
+        QTest::newRow("one: garbage") << false << QByteArray("\xC0\xFF&") << EraseResult::Status::NoAnswer;
+        QTest::newRow("all: K&") << true << QByteArray("K&") << EraseResult::Status::Erased;
+        QTest::newRow("all: nothing") << true << QByteArray() << EraseResult::Status::NoAnswer;
+    }
+    void erase() {
+        QFETCH(bool, all);
+        QFETCH(QByteArray, answer);
+        QFETCH(EraseResult::Status, status);
+        robot->setAnswer([&](const QByteArray&) { return answer; });
+        const EraseResult result = all ? device::eraseAllSlots(*port, quickControl())
+                                       : device::eraseSlot(*port, "7", quickControl());
+        QCOMPARE(result.status, status);
+        QCOMPARE(robot->messages(), QList<QByteArray>{all ? "K|5" : "K|4|7"});
+    }
+
+    void readPositionsAndOffsets() {
+        robot->setAnswer([](const QByteArray& m) {
+            if (m == "M") return positionsAnswer().toUtf8();
+            if (m == "G|3") return QByteArray("G|3|0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|3&");
+            return QByteArray();
+        });
+        const ReadResult positions = device::readPositions(*port, quickControl());
+        QCOMPARE(positions.status, ReadResult::Status::Ok);
+        QVERIFY(positions.fields.startsWith("1|1401|2|1402|"));
+        QVERIFY(positions.fields.endsWith("|18|1418"));
+        const ReadResult offsets = device::readOffsets(*port, quickControl());
+        QCOMPARE(offsets.status, ReadResult::Status::Ok);
+        QCOMPARE(offsets.fields, QString("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|3"));
+    }
+
+    void readFromASilentRobot() {
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(device::readOffsets(*port, quickControl()).status, ReadResult::Status::NoAnswer);
+        // Ten polls of 10 ms: neither much shorter nor a hang.
+        QVERIFY(clock.elapsed() >= 90);
+        QCOMPARE(device::readPositions(*port, quickControl()).status, ReadResult::Status::NoAnswer);
+    }
+
+    void storeOffsets_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<StoreResult::Status>("status");
+        QTest::newRow("stored") << QByteArray("G|2|1&") << StoreResult::Status::Stored;
+        QTest::newRow("refused") << QByteArray("G|2|0&") << StoreResult::Status::Refused;
+        QTest::newRow("other") << QByteArray("G|2|x&") << StoreResult::Status::OtherAnswer;
+        QTest::newRow("silent") << QByteArray() << StoreResult::Status::NoAnswer;
+    }
+    void storeOffsets() {
+        QFETCH(QByteArray, answer);
+        QFETCH(StoreResult::Status, status);
+        robot->setAnswer([&](const QByteArray&) { return answer; });
+        QCOMPARE(device::storeOffsets(*port, quickControl()).status, status);
+        QCOMPARE(robot->messages(), QList<QByteArray>{"G|2"});
+    }
+
+    void playbackFollowsTheReports() {
+        std::atomic<bool> running{true};
+        QList<int> rows;
+        int ends = 0;
+        // Each report as its own chunk, as the robot sends them an action's duration apart; the
+        // next one only once the loop has taken the one before.
+        robot->say("$$>1<$$");
+        auto onRow = [&](int row) {
+            rows << row;
+            if (row == 0) robot->say("$$>2<$$");
+            if (row == 1) robot->say("$$>end<$$");
+        };
+        auto onEnd = [&] {
+            ++ends;
+            running = false;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        const auto end = device::playback(
+            *port, [&] { return running.load() && clock.elapsed() < 5000; }, onRow, onEnd, quickControl());
+        QCOMPARE(end, device::PlaybackEnd::Stopped);
+        QCOMPARE(rows, QList<int>({0, 1}));
+        QCOMPARE(ends, 1);
+    }
+
+    void playbackEndsWhenThePortCloses() {
+        int polls = 0;
+        Control control = quickControl();
+        const auto end = device::playback(
+            *port,
+            [&] {
+                if (++polls == 3) port->close();
+                return true;
+            },
+            [](int) {}, [] {}, control);
+        QCOMPARE(end, device::PlaybackEnd::PortClosed);
+    }
+
+    void cancellingEndsAWaitEarly() {
+        std::atomic<bool> cancel{false};
+        Control control = quickControl();
+        control.timing.answerWait = std::chrono::milliseconds(60000);
+        control.cancelled = [&] { return cancel.load(); };
+        robot->setAnswer([&](const QByteArray&) {
+            cancel = true;
+            return QByteArray();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(device::eraseSlot(*port, "6", control).status, EraseResult::Status::Cancelled);
+        QVERIFY(clock.elapsed() < 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOperations)
+#include "test_operations.moc"
