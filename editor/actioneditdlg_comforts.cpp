@@ -62,6 +62,15 @@ QLineEdit* focusedTextField(const QWidget* window) {
     return nullptr;
 }
 
+// The main window's dark sheet reaches every descendant; the menus take the light look of the
+// message boxes instead, so that entries that cannot act now read as greyed out.
+const char* const kMenuStyle =
+    "QMenu { background-color: #f5f5f5; color: #333; border: 1px solid #b4b4b4; padding: 2px; }"
+    "QMenu::item { padding: 5px 24px 5px 16px; background-color: transparent; }"
+    "QMenu::item:selected { background-color: #8497C6; color: white; }"
+    "QMenu::item:disabled { color: #a0a0a0; }"
+    "QMenu::separator { height: 1px; background: #c8c8c8; margin: 3px 8px; }";
+
 }  // namespace
 
 ActionEditDlg::ListEdit::ListEdit(ActionEditDlg* dlg)
@@ -346,6 +355,7 @@ void ActionEditDlg::openRecentFile(const QString& path) {
 
 QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
     const bool editable = !runningOnline;
     const bool hasRows = !chosenRows().isEmpty();
     undoAct->setEnabled(editable && undoStack->canUndo());
@@ -379,6 +389,7 @@ QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
 
 QMenu* ActionEditDlg::createServoMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
     menu->addAction(mirrorPoseAct);
     return menu;
 }
