@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUndoStack>
 #include <QtTest>
 #include <functional>
 
+#include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "editorharness.h"
 #include "link/protocol.h"
@@ -114,6 +118,7 @@ private slots:
     void openOverChangedList_data();
     void openOverChangedList();
     void recentFilesAndLastFolder();
+    void programCloseAsks();
     void menusInBothLanguages();
 
 private:
@@ -615,6 +620,42 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
         std::unique_ptr<QMenu> servoMenu(dlg.createServoMenu(nullptr));
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
     }
+}
+
+void TestActionEditDlgComforts::programCloseAsks() {
+    MainWindow w;
+    w.show();
+    ActionEditDlg* dlg = w.editorDialog();
+    QVERIFY(dlg->openActionFileUpdate(QString::fromUtf8(writeActionFile(kStart)), false));
+    QVERIFY(w.close());  // an unchanged list lets the program close without a question
+    w.show();
+    dlg->tableWidget->item(0, 2)->setText(QStringLiteral("7"));
+    const QVector<ActionInfo> changed = dlg->actionsInfo;
+
+    // The real question box, answered by the button that carries the answer's text.
+    int asked = 0;
+    QString answer;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        ++asked;
+        QCOMPARE(box->text(), LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("unsaved_text")));
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == answer) button->click();
+    });
+    answering.start(20);
+
+    answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("cancel"));
+    QVERIFY(!w.close());
+    QCOMPARE(asked, 1);
+    QVERIFY(w.isVisible());
+    QCOMPARE(dlg->actionsInfo, changed);
+    QVERIFY(dlg->isModified());
+
+    answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("discard"));
+    QVERIFY(w.close());
+    QCOMPARE(asked, 2);
 }
 
 QTEST_MAIN(TestActionEditDlgComforts)
