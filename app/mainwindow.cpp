@@ -245,6 +245,12 @@ void MainWindow::miniWindow() { showMinimized(); }
 void MainWindow::closeWindow() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    // A changed action list is saved, dropped or kept by the user's answer; keeping it keeps the
+    // program running.
+    if (dialog && !dialog->settleUnsaved()) {
+        event->ignore();
+        return;
+    }
     stopBackground();
     event->accept();
     // The editor is a window of its own; it goes with the main window.

@@ -69,6 +69,7 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initVaris();
     initViews();
     initSignals();
+    initComforts();
     handleTask = std::thread(&ActionEditDlg::handleTaskThread, this);
 }
 
@@ -233,6 +234,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     checkBox->setText(keyText("loop"));
     tableWidget->horizontalHeaderItem(1)->setText(keyText("number"));
     tableWidget->horizontalHeaderItem(2)->setText(keyText("duration"));
+    retextComforts();
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {

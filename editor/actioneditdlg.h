@@ -19,9 +19,14 @@
 #include "model/actioninfo.h"
 #include "editor/taskqueue.h"
 #include "model/actioninfo.h"
+#include "model/listchange.h"
 #include "ui_actioneditdlg.h"
 
+class QAction;
+class QLabel;
+class QMenu;
 class QTableWidgetItem;
+class QUndoStack;
 class SerialPort;
 class ServoWidget;
 class ToastTip;
@@ -129,6 +134,38 @@ public:
     // The online run's download failed: the run ends without starting, no box (the toast said it).
     void handleRunonlineAbort(int run);
 
+    // Editing comforts: undo and redo of every list change, rows on the clipboard, mirrored
+    // poses, unsaved work and recent files (actioneditdlg_comforts.cpp).
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+    void undoListChange();
+    void redoListChange();
+    void copyRows();
+    void cutRows();
+    void pasteRows();
+    void mirrorRows();
+    void mirrorSliders();
+    // The list differs from the file last saved or opened (from the empty list before either).
+    bool isModified() const;
+    // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
+    // lets it go. False when the user cancels (or the save does not happen): keep everything.
+    bool settleUnsaved();
+    QStringList recentFiles() const;
+    void openRecentFile(const QString& path);
+    // The rows the clipboard operations act on: the selected ones in order, else the current one.
+    QList<int> chosenRows() const;
+    // The context menus, built afresh in the current language each time (the caller owns them).
+    QMenu* createTableMenu(QWidget* parent);
+    QMenu* createServoMenu(QWidget* parent);
+    QUndoStack* undoStack = nullptr;
+    QAction* undoAct = nullptr;
+    QAction* redoAct = nullptr;
+    QAction* copyAct = nullptr;
+    QAction* cutAct = nullptr;
+    QAction* pasteAct = nullptr;
+    QAction* mirrorRowAct = nullptr;
+    QAction* mirrorPoseAct = nullptr;
+    QLabel* modifiedLabel = nullptr;
+
     // State.
     QString lan;
     SerialPort* comPort = nullptr;
@@ -169,6 +206,7 @@ protected:
     virtual QString chooseOpenPath(const QString& caption);
     virtual QString chooseSavePath(const QString& caption);
     virtual void showInformation(const QString& title, const QString& text);
+    virtual UnsavedAnswer askUnsaved();
 
     // The text of a language key in the current language.
     QString keyText(const char* key) const;
@@ -207,6 +245,22 @@ private:
         bool wasBlocked;
     };
 
+    // Records one list change for undo: the list and the marked row when the scope opens are
+    // compared with those when it closes, and a difference becomes one step of the undo stack.
+    // Every handler that changes the list opens one first; nested scopes count as the outer one.
+    class ListEdit {
+    public:
+        explicit ListEdit(ActionEditDlg* dlg);
+        ~ListEdit();
+        ListEdit(const ListEdit&) = delete;
+        ListEdit& operator=(const ListEdit&) = delete;
+
+    private:
+        ActionEditDlg* dlg;
+        QVector<ActionInfo> before;
+        int rowBefore;
+    };
+    friend class ListChangeCommand;
     // The duration entry as a whole number of 0 to 65535, or empty after an error toast.
     std::optional<int> entryDuration();
     // An action with this duration and the 18 cards' positions.
@@ -232,6 +286,23 @@ private:
     void setRunLook(bool running);
     // Ends an online run from the user-interface thread: stop message, idle look.
     void stopOnlineRun();
+    bool saveActions();
+    void takePath(const QString& path, bool intergrate, const char* successKey);
+    void initComforts();
+    void retextComforts();
+    void replayListChange(const ListChange& change, bool forward, int row);
+    void listChanged();
+    void markClean();
+    void rememberFile(const QString& path);
+    QString lastFolder() const;
+    void showTableMenu(const QPoint& pos);
+    void showServoMenu(const QPoint& pos);
+    bool putOnClipboard(const QList<int>& rows);
+    void insertRows(int at, const QVector<ActionInfo>& rows);
+    void removeRows(const QList<int>& rows);
+
+    int listEditDepth = 0;
+    QVector<ActionInfo> cleanActions;
 
     int fillingTable = 0;
     bool readerClaimed = false;

@@ -87,7 +87,10 @@ void ActionEditDlg::setSelectCurrentRow(int row) {
     marker->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     marker->setFlags(Qt::ItemIsEnabled);
     tableWidget->setItem(row, kMarkerColumn, marker);
-    tableWidget->selectRow(row);
+    // Not selectRow(): that adds to the selection while Ctrl is held, as it is during the
+    // shortcuts that end by marking a row (undo, paste), and the next copy would take both.
+    tableWidget->selectionModel()->select(tableWidget->model()->index(row, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     tableWidget->setCurrentCell(row, kMarkerColumn, QItemSelectionModel::NoUpdate);
 }
 
@@ -132,17 +135,27 @@ bool ActionEditDlg::applyActionFile(const QByteArray& bytes, bool intergrate, QS
         return false;
     }
     if (result.actions.isEmpty()) return true;
+    ListEdit edit(this);
     if (!intergrate) deleteAllAction();
     actionsInfo += result.actions;
     updateTableByActions();
     updateTotalDuration();
+    // A replaced list is the file's; a joined list matches no file.
+    if (!intergrate) markClean();
     return true;
 }
 
 void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char* successKey) {
     if (runningOnline) return;
+    // Opening replaces the list, so a changed list is settled before anything is asked; joining
+    // keeps it.
+    if (!intergrate && !settleUnsaved()) return;
     const QString path = chooseOpenPath(caption);
     if (path.isEmpty()) return;
+    takePath(path, intergrate, successKey);
+}
+
+void ActionEditDlg::takePath(const QString& path, bool intergrate, const char* successKey) {
     filePathLabel->setText(path);
 
     QByteArray bytes;
@@ -157,6 +170,7 @@ void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char
     bool mismatch = false;
     actionfile::Refusal refusal;
     if (applyActionFile(bytes, intergrate, &error, &mismatch, &refusal)) {
+        rememberFile(path);
         toolTip->showText(QStringLiteral("success"), keyText(successKey));
         return;
     }
@@ -177,11 +191,13 @@ void ActionEditDlg::openFileClick() { takeFile(QString(), false, "open_file"); }
 
 void ActionEditDlg::integFileClick() { takeFile(keyText("choose_path_open"), true, "integrate_file"); }
 
-void ActionEditDlg::saveFileClick() {
-    if (runningOnline) return;
+void ActionEditDlg::saveFileClick() { saveActions(); }
+
+bool ActionEditDlg::saveActions() {
+    if (runningOnline) return false;
     if (tableWidget->rowCount() == 0) {
         showInformation(keyText("save_file"), keyText("add_action_first"));
-        return;
+        return false;
     }
     const QVector<ActionInfo> snapshot = actionsInfo;
     // A duration edited in the table can exceed what the file (and the robot) carries; such a file
@@ -189,10 +205,10 @@ void ActionEditDlg::saveFileClick() {
     actionfile::Refusal invalid;
     if (!checkActions(snapshot, &invalid).isEmpty()) {
         toolTip->showText(QStringLiteral("error"), refusalText(invalid));
-        return;
+        return false;
     }
     const QString path = chooseSavePath(keyText("choose_path_save"));
-    if (path.isEmpty()) return;
+    if (path.isEmpty()) return false;
 
     // Written beside the target and renamed over it, so a failed save leaves the old file whole.
     QSaveFile file(path);
@@ -202,17 +218,23 @@ void ActionEditDlg::saveFileClick() {
         file.cancelWriting();
         qDebug().noquote() << "cannot save" << path << ":" << reason;
         toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, reason));
-        return;
+        return false;
     }
+    // What was written, not the list now: nothing can change it while the dialog is open, but
+    // the file is what the list must be compared with.
+    cleanActions = snapshot;
+    listChanged();
+    rememberFile(path);
     toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));
+    return true;
 }
 
 QString ActionEditDlg::chooseOpenPath(const QString& caption) {
-    return QFileDialog::getOpenFileName(this, caption, QString(), QLatin1String(kFileFilter));
+    return QFileDialog::getOpenFileName(this, caption, lastFolder(), QLatin1String(kFileFilter));
 }
 
 QString ActionEditDlg::chooseSavePath(const QString& caption) {
-    return QFileDialog::getSaveFileName(this, caption, QString(), QLatin1String(kFileFilter));
+    return QFileDialog::getSaveFileName(this, caption, lastFolder(), QLatin1String(kFileFilter));
 }
 
 void ActionEditDlg::showInformation(const QString& title, const QString& text) {

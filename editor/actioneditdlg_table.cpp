@@ -66,6 +66,7 @@ void ActionEditDlg::fillRow(int row, const ActionInfo& action) {
 }
 
 void ActionEditDlg::addAction() {
+    ListEdit edit(this);
     const auto duration = entryDuration();
     if (!duration) return;
     const ActionInfo action = poseFromSliders(*duration);
@@ -82,6 +83,7 @@ void ActionEditDlg::addAction() {
 }
 
 void ActionEditDlg::updateAction() {
+    ListEdit edit(this);
     if (runningOnline) return;
     const int row = tableWidget->currentRow();
     if (row < 0 || row >= actionsInfo.size()) return;
@@ -94,6 +96,7 @@ void ActionEditDlg::updateAction() {
 }
 
 void ActionEditDlg::insertAction() {
+    ListEdit edit(this);
     if (runningOnline) return;
     const auto duration = entryDuration();
     if (!duration) return;
@@ -112,6 +115,7 @@ void ActionEditDlg::insertAction() {
 }
 
 void ActionEditDlg::deleteAction() {
+    ListEdit edit(this);
     if (runningOnline) return;
     const int row = tableWidget->currentRow();
     if (row >= 0 && row < actionsInfo.size()) {
@@ -128,6 +132,7 @@ void ActionEditDlg::deleteAction() {
 }
 
 void ActionEditDlg::moveRow(int step) {
+    ListEdit edit(this);
     if (runningOnline) return;
     const int row = tableWidget->currentRow();
     const int other = row + step;
@@ -183,7 +188,8 @@ void ActionEditDlg::tableChanged(int row, int column) {
     bool ok = false;
     const int duration = item->text().toInt(&ok);
     // The column's delegate writes back only whole numbers in range; anything else keeps the list.
-    if (!ok) return;
+    if (!ok || duration == actionsInfo[row].duration) return;
+    ListEdit edit(this);
     actionsInfo[row].duration = duration;
     updateTotalDuration();
 }

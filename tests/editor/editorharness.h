@@ -23,6 +23,8 @@ protected:
     void showInformation(const QString& title, const QString& text) override {
         boxes << title + " / " + text;
     }
+    // A changed list is let go when a file is opened over it.
+    UnsavedAnswer askUnsaved() override { return UnsavedAnswer::Discard; }
 };
 
 class WireEnd {

@@ -1,0 +1,405 @@
+// What people who compose motion sequences expect of any editor: undo and redo of every change
+// to the list, rows on the clipboard, mirrored poses, no unsaved work lost without a question, and
+// the files used last. The fixed form gets no new buttons: these live on shortcuts and on the
+// context menus of the table and of the servo cards.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QUndoStack>
+#include <algorithm>
+#include <memory>
+
+#include "editor/actioneditdlg.h"
+#include "editor/listchangecommand.h"
+#include "link/protocol.h"
+#include "model/actionclipboard.h"
+#include "model/posemirror.h"
+#include "ui/toasttip.h"
+#include "widgets/servowidget.h"
+
+namespace {
+
+const char* const kLastFolderKey = "editor/lastFolder";
+const char* const kRecentFilesKey = "editor/recentFiles";
+constexpr int kRecentCount = 5;
+// The all-servo move that brings the robot into a mirrored pose: the duration entry's value when
+// it can travel in two bytes, else this.
+constexpr int kMirrorMoveDuration = 1000;
+
+std::unique_ptr<QSettings> openSettings() {
+    // An ini file under the user's configuration folder, the same on every platform; tests point
+    // QSettings::setPath at a folder of their own.
+    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantorik"),
+                                       QStringLiteral("vantorik"));
+}
+
+QString shortcutText(const QAction* action) {
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::NativeText);
+    return keys.join(QStringLiteral(" / "));
+}
+
+// The text field inside the window that has the keyboard (the duration entry, a card's spin box,
+// a duration cell being edited), if any: there Ctrl+Z, C, X and V are the field's own. Qt gives
+// a focused field the first claim on them, but the handlers check as well, so that the list
+// never changes under a key meant for the field.
+QLineEdit* focusedTextField(const QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus)) return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+// The main window's dark sheet reaches every descendant; the menus take the light look of the
+// message boxes instead, so that entries that cannot act now read as greyed out.
+const char* const kMenuStyle =
+    "QMenu { background-color: #f5f5f5; color: #333; border: 1px solid #b4b4b4; padding: 2px; }"
+    "QMenu::item { padding: 5px 24px 5px 16px; background-color: transparent; }"
+    "QMenu::item:selected { background-color: #8497C6; color: white; }"
+    "QMenu::item:disabled { color: #a0a0a0; }"
+    "QMenu::separator { height: 1px; background: #c8c8c8; margin: 3px 8px; }";
+
+}  // namespace
+
+ActionEditDlg::ListEdit::ListEdit(ActionEditDlg* dlg)
+    : dlg(dlg), before(dlg->actionsInfo), rowBefore(dlg->markedRow()) {
+    ++dlg->listEditDepth;
+}
+
+ActionEditDlg::ListEdit::~ListEdit() {
+    if (--dlg->listEditDepth > 0) return;
+    if (dlg->actionsInfo == before) return;
+    dlg->undoStack->push(new ListChangeCommand(dlg, ListChange::between(before, dlg->actionsInfo), rowBefore,
+                                               dlg->markedRow()));
+    dlg->listChanged();
+}
+
+void ActionEditDlg::initComforts() {
+    undoStack = new QUndoStack(this);
+
+    // The asterisk stands beside the title text, not in it: the title's text is a form text that
+    // the language switch looks up, and the window title stays as the main window expects it.
+    modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
+    modifiedLabel->setObjectName(QStringLiteral("label_modified"));
+    modifiedLabel->setStyleSheet(QStringLiteral("color: white;"));
+    if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
+        layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
+    modifiedLabel->hide();
+
+    auto makeAction = [this](const QList<QKeySequence>& keys, void (ActionEditDlg::*handler)()) {
+        auto* action = new QAction(this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        QWidget::addAction(action);  // the window-wide shortcut; addAction() is the Add button
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    undoAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &ActionEditDlg::undoListChange);
+    redoAct = makeAction({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
+                         &ActionEditDlg::redoListChange);
+    copyAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_C)}, &ActionEditDlg::copyRows);
+    cutAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_X)}, &ActionEditDlg::cutRows);
+    pasteAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_V)}, &ActionEditDlg::pasteRows);
+    mirrorRowAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_M)}, &ActionEditDlg::mirrorRows);
+    mirrorPoseAct =
+        makeAction({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, &ActionEditDlg::mirrorSliders);
+
+    tableWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tableWidget, &QWidget::customContextMenuRequested, this, &ActionEditDlg::showTableMenu);
+    // A right click on a card that does not take it itself reaches the panel behind the cards.
+    widget_6->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget_6, &QWidget::customContextMenuRequested, this, &ActionEditDlg::showServoMenu);
+
+    retextComforts();
+}
+
+void ActionEditDlg::retextComforts() {
+    const QList<std::pair<QAction*, const char*>> texts{{undoAct, "undo"},
+                                                        {redoAct, "redo"},
+                                                        {copyAct, "copy_actions"},
+                                                        {cutAct, "cut_actions"},
+                                                        {pasteAct, "paste_actions"},
+                                                        {mirrorRowAct, "mirror_action"},
+                                                        {mirrorPoseAct, "mirror_pose"}};
+    QStringList tableTips;
+    for (const auto& entry : texts) {
+        const QString text = keyText(entry.second);
+        entry.first->setText(text);
+        entry.first->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcutText(entry.first)));
+        if (entry.first != mirrorPoseAct) tableTips << entry.first->toolTip();
+    }
+    tableWidget->setToolTip(tableTips.join(QLatin1Char('\n')));
+    label_29->setToolTip(mirrorPoseAct->toolTip());
+}
+
+bool ActionEditDlg::isModified() const { return actionsInfo != cleanActions; }
+
+void ActionEditDlg::listChanged() {
+    if (modifiedLabel) modifiedLabel->setVisible(isModified());
+}
+
+void ActionEditDlg::markClean() {
+    cleanActions = actionsInfo;
+    listChanged();
+}
+
+void ActionEditDlg::undoListChange() {
+    if (QLineEdit* field = focusedTextField(this)) return field->undo();
+    // An online run plays the list as it stood; like the other list changes, undo waits for it.
+    if (runningOnline) return;
+    undoStack->undo();
+}
+
+void ActionEditDlg::redoListChange() {
+    if (QLineEdit* field = focusedTextField(this)) return field->redo();
+    if (runningOnline) return;
+    undoStack->redo();
+}
+
+void ActionEditDlg::replayListChange(const ListChange& change, bool forward, int row) {
+    QVector<ActionInfo> list = actionsInfo;
+    if (!(forward ? change.apply(list) : change.revert(list))) {
+        // Some change reached the list without passing through the undo stack: the history no
+        // longer fits, and replaying it would damage the list. It is dropped (later, since this
+        // runs inside the stack).
+        qWarning().noquote() << "undo history does not fit the action list; dropped";
+        QMetaObject::invokeMethod(undoStack, &QUndoStack::clear, Qt::QueuedConnection);
+        return;
+    }
+    // Only the list and the table: the sliders stay, and nothing is sent to the robot.
+    actionsInfo = list;
+    updateTableByActions();
+    setSelectCurrentRow(std::min(row, static_cast<int>(actionsInfo.size()) - 1));
+    updateTotalDuration();
+    listChanged();
+}
+
+QList<int> ActionEditDlg::chosenRows() const {
+    QList<int> rows;
+    for (const QModelIndex& index : tableWidget->selectionModel()->selectedIndexes())
+        if (index.row() < actionsInfo.size() && !rows.contains(index.row())) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    const int current = tableWidget->currentRow();
+    if (rows.isEmpty() && current >= 0 && current < actionsInfo.size()) rows << current;
+    return rows;
+}
+
+void ActionEditDlg::copyRows() {
+    if (QLineEdit* field = focusedTextField(this)) return field->copy();
+    putOnClipboard(chosenRows());
+}
+
+bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
+    if (rows.isEmpty()) return false;
+    QVector<ActionInfo> picked;
+    for (int row : rows) picked << actionsInfo[row];
+    // A duration edited in the table may be more than the file layout carries; such text would not
+    // paste again, as such a file would not open again.
+    const QString invalid = checkActions(picked);
+    if (!invalid.isEmpty()) {
+        toolTip->showText(QStringLiteral("error"), invalid);
+        return false;
+    }
+    QApplication::clipboard()->setText(actionclipboard::toText(picked));
+    return true;
+}
+
+void ActionEditDlg::cutRows() {
+    if (QLineEdit* field = focusedTextField(this)) return field->cut();
+    if (runningOnline) return;
+    const QList<int> rows = chosenRows();
+    // Rows that cannot be copied are not removed either.
+    if (putOnClipboard(rows)) removeRows(rows);
+}
+
+void ActionEditDlg::pasteRows() {
+    if (QLineEdit* field = focusedTextField(this)) return field->paste();
+    if (runningOnline) return;
+    const ActionFileResult result = actionclipboard::fromText(QApplication::clipboard()->text());
+    if (!result.ok()) {
+        qDebug().noquote() << "paste refused:" << result.error;
+        toolTip->showText(QStringLiteral("error"), keyText("paste_refused"));
+        return;
+    }
+    const int current = tableWidget->currentRow();
+    insertRows(current >= 0 && current < actionsInfo.size() ? current : actionsInfo.size(), result.actions);
+}
+
+void ActionEditDlg::insertRows(int at, const QVector<ActionInfo>& rows) {
+    ListEdit edit(this);
+    for (int i = 0; i < rows.size(); ++i) actionsInfo.insert(at + i, rows[i]);
+    updateTableByActions();
+    setSelectCurrentRow(at);
+    updateTotalDuration();
+}
+
+void ActionEditDlg::removeRows(const QList<int>& rows) {
+    ListEdit edit(this);
+    for (int i = rows.size() - 1; i >= 0; --i) actionsInfo.remove(rows[i]);
+    updateTableByActions();
+    // As deleting one row does: the row now in the first one's place, else the new last row.
+    setSelectCurrentRow(std::min(rows.first(), static_cast<int>(actionsInfo.size()) - 1));
+    updateTotalDuration();
+}
+
+void ActionEditDlg::mirrorRows() {
+    if (runningOnline) return;
+    const QList<int> rows = chosenRows();
+    if (rows.isEmpty()) return;
+    QVector<QVector<int>> mirrored;
+    for (int row : rows) {
+        QVector<int> positions;
+        if (!posemirror::mirrorPositions(actionsInfo[row].servoPos, &positions)) {
+            toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
+            return;
+        }
+        mirrored << positions;
+    }
+    ListEdit edit(this);
+    for (int i = 0; i < rows.size(); ++i) {
+        actionsInfo[rows[i]].servoPos = mirrored[i];
+        updateActionArgs(rows[i]);
+    }
+}
+
+void ActionEditDlg::mirrorSliders() {
+    QVector<int> positions;
+    for (const ServoWidget* servo : servos) positions << servo->getAngleValue();
+    if (!posemirror::mirrorPositions(positions, &positions)) {
+        toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
+        return;
+    }
+    // The cards move together and the robot follows in one message, as when a row is loaded.
+    isResetting = true;
+    for (int i = 0; i < servos.size(); ++i) servos[i]->setAngleValue(positions[i]);
+    isResetting = false;
+    bool ok = false;
+    int duration = lineEdit_time->text().toInt(&ok);
+    if (!ok || duration < 0 || duration > 65535) duration = kMirrorMoveDuration;
+    sendCmd(protocol::moveServosCmd(duration, positions));
+}
+
+bool ActionEditDlg::settleUnsaved() {
+    if (!isModified()) return true;
+    switch (askUnsaved()) {
+        case UnsavedAnswer::Save:
+            return saveActions();
+        case UnsavedAnswer::Discard:
+            return true;
+        case UnsavedAnswer::Cancel:
+            break;
+    }
+    return false;
+}
+
+ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
+    // Over the editor when it is open, else over the main window that is closing.
+    QWidget* over = isVisible() ? this : parentWidget();
+    QMessageBox box(QMessageBox::Question, keyText("unsaved_title"), keyText("unsaved_text"),
+                    QMessageBox::NoButton, over);
+    QPushButton* save = box.addButton(keyText("save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(keyText("discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(keyText("cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return UnsavedAnswer::Save;
+    if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
+}
+
+QStringList ActionEditDlg::recentFiles() const {
+    return openSettings()->value(QLatin1String(kRecentFilesKey)).toStringList();
+}
+
+QString ActionEditDlg::lastFolder() const {
+    return openSettings()->value(QLatin1String(kLastFolderKey)).toString();
+}
+
+void ActionEditDlg::rememberFile(const QString& path) {
+    const QFileInfo info(path);
+    const QString file = info.absoluteFilePath();
+    auto settings = openSettings();
+    QStringList recent = settings->value(QLatin1String(kRecentFilesKey)).toStringList();
+    recent.removeAll(file);
+    recent.prepend(file);
+    while (recent.size() > kRecentCount) recent.removeLast();
+    settings->setValue(QLatin1String(kRecentFilesKey), recent);
+    settings->setValue(QLatin1String(kLastFolderKey), info.absolutePath());
+}
+
+void ActionEditDlg::openRecentFile(const QString& path) {
+    if (runningOnline) return;
+    if (!settleUnsaved()) return;
+    takePath(path, false, "open_file");
+    // A file that is gone is not offered again.
+    if (!QFileInfo(path).isReadable()) {
+        auto settings = openSettings();
+        QStringList recent = settings->value(QLatin1String(kRecentFilesKey)).toStringList();
+        recent.removeAll(path);
+        settings->setValue(QLatin1String(kRecentFilesKey), recent);
+    }
+}
+
+QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
+    const bool editable = !runningOnline;
+    const bool hasRows = !chosenRows().isEmpty();
+    undoAct->setEnabled(editable && undoStack->canUndo());
+    redoAct->setEnabled(editable && undoStack->canRedo());
+    copyAct->setEnabled(hasRows);
+    cutAct->setEnabled(editable && hasRows);
+    pasteAct->setEnabled(editable);
+    mirrorRowAct->setEnabled(editable && hasRows);
+    menu->addActions({undoAct, redoAct});
+    menu->addSeparator();
+    menu->addActions({copyAct, cutAct, pasteAct});
+    menu->addSeparator();
+    menu->addAction(mirrorRowAct);
+    menu->addSeparator();
+    QMenu* recentMenu = menu->addMenu(keyText("recent_files"));
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    const QStringList recent = recentFiles();
+    for (const QString& path : recent) {
+        QAction* entry = recentMenu->addAction(QDir::toNativeSeparators(path));
+        entry->setEnabled(editable);
+        connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
+    }
+    if (recent.isEmpty()) recentMenu->addAction(keyText("no_recent_files"))->setEnabled(false);
+    // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        for (QAction* action : {undoAct, redoAct, copyAct, cutAct, pasteAct, mirrorRowAct})
+            action->setEnabled(true);
+    });
+    return menu;
+}
+
+QMenu* ActionEditDlg::createServoMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
+    menu->addAction(mirrorPoseAct);
+    return menu;
+}
+
+void ActionEditDlg::showTableMenu(const QPoint& pos) {
+    std::unique_ptr<QMenu> menu(createTableMenu(this));
+    menu->exec(tableWidget->viewport()->mapToGlobal(pos));
+}
+
+void ActionEditDlg::showServoMenu(const QPoint& pos) {
+    std::unique_ptr<QMenu> menu(createServoMenu(this));
+    menu->exec(widget_6->mapToGlobal(pos));
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Rows of the action table on the clipboard: plain text in the action file's own layout, so that a
+// pose can travel between two running editors, or through a text editor and back.
+#include <QString>
+#include <QVector>
+
+#include "model/actionfile.h"
+#include "model/actioninfo.h"
+
+namespace actionclipboard {
+
+// The clipboard text for these actions: exactly what saving them to a file would write.
+QString toText(const QVector<ActionInfo>& actions);
+
+// The actions of a clipboard text. Anything that is not an action file of this robot with at
+// least one action is refused (status not Ok, no actions), so a paste never half-applies.
+ActionFileResult fromText(const QString& text);
+
+}  // namespace actionclipboard

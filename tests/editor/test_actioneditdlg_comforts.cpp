@@ -1,0 +1,662 @@
+// Undo and redo of every list change, rows on the clipboard, mirrored poses, the question before
+// unsaved work is dropped, and the recent files.
+#include <QApplication>
+#include <QClipboard>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUndoStack>
+#include <QtTest>
+#include <functional>
+
+#include "app/mainwindow.h"
+#include "editor/actioneditdlg.h"
+#include "editorharness.h"
+#include "link/protocol.h"
+#include "link/serialport.h"
+#include "model/actionclipboard.h"
+#include "model/actionfile.h"
+#include "ui/languagetool.h"
+#include "widgets/servowidget.h"
+
+namespace {
+
+using Answer = ActionEditDlg::UnsavedAnswer;
+
+// Answers the modal pieces itself and records what was asked.
+class TestDlg : public ActionEditDlg {
+public:
+    explicit TestDlg(SerialPort* port = nullptr) : ActionEditDlg(nullptr, QStringLiteral("cn"), port) {}
+    QString openPath;
+    QString savePath;
+    QList<Answer> answers;  // given in order to the unsaved-work questions
+    int questions = 0;
+
+protected:
+    QString chooseOpenPath(const QString&) override { return openPath; }
+    QString chooseSavePath(const QString&) override { return savePath; }
+    void showInformation(const QString&, const QString&) override {}
+    UnsavedAnswer askUnsaved() override {
+        ++questions;
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+};
+
+ActionInfo pose(int duration, int first) {
+    ActionInfo action;
+    action.duration = duration;
+    for (int i = 0; i < ActionInfo::kServoCount; ++i) action.servoPos[i] = first + 13 * i;
+    return action;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The table as the user sees it: one line per row, number, duration and positions.
+QStringList tableText(const ActionEditDlg& dlg) {
+    QStringList rows;
+    for (int r = 0; r < dlg.tableWidget->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < dlg.tableWidget->columnCount(); ++c) {
+            const QTableWidgetItem* item = dlg.tableWidget->item(r, c);
+            cells << (item ? item->text() : QStringLiteral("-"));
+        }
+        rows << cells.join(QLatin1Char(','));
+    }
+    return rows;
+}
+
+QStringList expectedText(const QVector<ActionInfo>& list) {
+    QStringList rows;
+    for (int r = 0; r < list.size(); ++r) {
+        QStringList cells{QString::number(r + 1), QString::number(list[r].duration)};
+        for (int p : list[r].servoPos) cells << QString::number(p);
+        rows << cells.join(QLatin1Char(','));
+    }
+    return rows;
+}
+
+void selectRows(ActionEditDlg& dlg, const QList<int>& rows) {
+    dlg.tableWidget->clearSelection();
+    dlg.tableWidget->setCurrentCell(rows.first(), 1, QItemSelectionModel::NoUpdate);
+    for (int row : rows)
+        dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(row, 1),
+                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+const QVector<ActionInfo> kStart{pose(1000, 600), pose(500, 700), pose(800, 800), pose(300, 900)};
+const QVector<ActionInfo> kFile{pose(40, 1200), pose(50, 1300)};
+
+}  // namespace
+
+class TestActionEditDlgComforts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void undoRedoEveryOperation_data();
+    void undoRedoEveryOperation();
+    void undoSendsNothingAndRefusesDuringOnlineRun();
+    void shortcutsReachTheHandlers();
+    void clipboardRoundTrip();
+    void pasteRefusesOtherText_data();
+    void pasteRefusesOtherText();
+    void cutAndPasteScatteredRows();
+    void mirrorRowAndSliders();
+    void modifiedMarkFollowsTheList();
+    void openOverChangedList_data();
+    void openOverChangedList();
+    void recentFilesAndLastFolder();
+    void programCloseAsks();
+    void menusInBothLanguages();
+
+private:
+    QTemporaryDir dir;
+    QString startPath;
+    QString filePath;
+};
+
+void TestActionEditDlgComforts::initTestCase() {
+    QVERIFY(dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+    startPath = dir.filePath(QStringLiteral("start.rob"));
+    filePath = dir.filePath(QStringLiteral("file.rob"));
+    QVERIFY(writeFile(startPath, writeActionFile(kStart)));
+    QVERIFY(writeFile(filePath, writeActionFile(kFile)));
+}
+
+void TestActionEditDlgComforts::init() {
+    QFile::remove(dir.filePath(QStringLiteral("settings/vantorik/vantorik.ini")));
+    QApplication::clipboard()->clear();
+}
+
+Q_DECLARE_METATYPE(ActionEditDlg::UnsavedAnswer)
+using Operation = std::function<void(TestDlg&)>;
+Q_DECLARE_METATYPE(Operation)
+Q_DECLARE_METATYPE(QVector<Operation>)
+
+void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
+    QTest::addColumn<QVector<Operation>>("operations");
+    const QString file = filePath;
+    const Operation open = [file](TestDlg& d) {
+        d.answers = {Answer::Discard};
+        d.openPath = file;
+        d.openFileClick();
+    };
+    const Operation join = [file](TestDlg& d) {
+        d.openPath = file;
+        d.integFileClick();
+    };
+    const auto duration = [](int row, int value) {
+        return Operation([=](TestDlg& d) { d.tableWidget->item(row, 2)->setText(QString::number(value)); });
+    };
+    const auto paste = [](int row, QVector<ActionInfo> rows) {
+        return Operation([=](TestDlg& d) {
+            QApplication::clipboard()->setText(actionclipboard::toText(rows));
+            if (row >= 0)
+                d.setSelectCurrentRow(row);
+            else
+                d.tableWidget->setCurrentCell(-1, -1);
+            d.pasteRows();
+        });
+    };
+    const auto cut = [](QList<int> rows) {
+        return Operation([=](TestDlg& d) {
+            selectRows(d, rows);
+            d.cutRows();
+        });
+    };
+    const auto mirror = [](int row) {
+        return Operation([=](TestDlg& d) {
+            d.setSelectCurrentRow(row);
+            d.mirrorRows();
+        });
+    };
+    const auto setSliders = [](TestDlg& d, int first) {
+        d.isResetting = true;
+        for (int i = 0; i < d.servos.size(); ++i) d.servos[i]->setAngleValue(first + 17 * i);
+        d.isResetting = false;
+    };
+    const auto add = [=](int ms, int first) {
+        return Operation([=](TestDlg& d) {
+            d.lineEdit_time->setText(QString::number(ms));
+            setSliders(d, first);
+            d.addAction();
+        });
+    };
+    const auto atRow = [=](int row, int first, void (ActionEditDlg::*handler)()) {
+        return Operation([=](TestDlg& d) {
+            d.lineEdit_time->setText(QStringLiteral("321"));
+            setSliders(d, first);
+            d.setSelectCurrentRow(row);
+            (d.*handler)();
+        });
+    };
+    QTest::newRow("add") << QVector<Operation>{add(700, 520)};
+    QTest::newRow("update") << QVector<Operation>{atRow(1, 530, &ActionEditDlg::updateAction)};
+    QTest::newRow("insert") << QVector<Operation>{atRow(2, 540, &ActionEditDlg::insertAction)};
+    QTest::newRow("insert top") << QVector<Operation>{atRow(0, 540, &ActionEditDlg::insertAction)};
+    QTest::newRow("delete") << QVector<Operation>{atRow(1, 0, &ActionEditDlg::deleteAction)};
+    QTest::newRow("delete last") << QVector<Operation>{atRow(3, 0, &ActionEditDlg::deleteAction)};
+    QTest::newRow("move up") << QVector<Operation>{atRow(2, 0, &ActionEditDlg::moveUpAction)};
+    QTest::newRow("move down") << QVector<Operation>{atRow(0, 0, &ActionEditDlg::moveDownAction)};
+    QTest::newRow("reset then add") << QVector<Operation>{[](TestDlg& d) {
+        d.resetServos();
+        d.addAction();
+    }};
+    QTest::newRow("row load then update") << QVector<Operation>{[](TestDlg& d) {
+        d.updateSlidersByValue(3);
+        d.setSelectCurrentRow(0);
+        d.updateAction();
+    }};
+    QTest::newRow("open") << QVector<Operation>{open};
+    QTest::newRow("join") << QVector<Operation>{join};
+    QTest::newRow("duration") << QVector<Operation>{duration(1, 3000000)};
+    QTest::newRow("paste above row") << QVector<Operation>{paste(2, {pose(7, 1111)})};
+    QTest::newRow("paste at end") << QVector<Operation>{paste(-1, {pose(7, 1111), pose(8, 1222)})};
+    QTest::newRow("cut") << QVector<Operation>{cut({0, 3})};
+    QTest::newRow("mirror") << QVector<Operation>{mirror(2)};
+    QTest::newRow("cut all then paste") << QVector<Operation>{cut({0, 1, 2, 3}), paste(-1, {pose(9, 999)})};
+    QTest::newRow("sequence") << QVector<Operation>{add(30, 600),
+                                                    join,
+                                                    atRow(6, 700, &ActionEditDlg::insertAction),
+                                                    duration(0, 5),
+                                                    atRow(0, 0, &ActionEditDlg::moveDownAction),
+                                                    mirror(5),
+                                                    cut({1, 2}),
+                                                    atRow(3, 800, &ActionEditDlg::updateAction),
+                                                    paste(1, kFile),
+                                                    atRow(4, 0, &ActionEditDlg::deleteAction),
+                                                    open,
+                                                    atRow(1, 0, &ActionEditDlg::moveUpAction),
+                                                    duration(1, 77),
+                                                    join};
+}
+
+void TestActionEditDlgComforts::undoRedoEveryOperation() {
+    QFETCH(QVector<Operation>, operations);
+    TestDlg dlg;
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    QCOMPARE(dlg.actionsInfo, kStart);
+
+    QVector<QVector<ActionInfo>> states{dlg.actionsInfo};
+    QVector<int> marked{dlg.markedRow()};
+    for (const Operation& operation : operations) {
+        operation(dlg);
+        QVERIFY2(dlg.actionsInfo != states.last(), "every operation of the table changes the list");
+        states << dlg.actionsInfo;
+        marked << dlg.markedRow();
+    }
+    for (int i = operations.size() - 1; i >= 0; --i) {
+        dlg.undoListChange();
+        QCOMPARE(dlg.actionsInfo, states[i]);
+        QCOMPARE(tableText(dlg), expectedText(states[i]));
+        QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(states[i]));
+        QCOMPARE(dlg.markedRow() >= 0, !states[i].isEmpty());
+    }
+    // The open of the start file is one more step, back to the empty list.
+    dlg.undoListChange();
+    QVERIFY(dlg.actionsInfo.isEmpty());
+    dlg.undoListChange();  // nothing left: no change
+    QVERIFY(dlg.actionsInfo.isEmpty());
+    dlg.redoListChange();
+    for (int i = 0; i < operations.size(); ++i) {
+        dlg.redoListChange();
+        QCOMPARE(dlg.actionsInfo, states[i + 1]);
+        QCOMPARE(tableText(dlg), expectedText(states[i + 1]));
+        QCOMPARE(dlg.markedRow(), marked[i + 1]);
+    }
+}
+
+void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
+    WireEnd wire;
+    QVERIFY(wire.ok());
+    TestDlg dlg(&wire.port);
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    dlg.openPath = filePath;
+    dlg.integFileClick();
+    QVector<int> sliders;
+    for (const ServoWidget* servo : dlg.servos) sliders << servo->getAngleValue();
+    wire.take();
+
+    dlg.runningOnline = true;
+    dlg.undoListChange();
+    QCOMPARE(dlg.actionsInfo, kStart + kFile);
+    dlg.runningOnline = false;
+    dlg.undoListChange();
+    QCOMPARE(dlg.actionsInfo, kStart);
+    dlg.runningOnline = true;
+    dlg.redoListChange();
+    QCOMPARE(dlg.actionsInfo, kStart);
+    dlg.runningOnline = false;
+    dlg.redoListChange();
+    QCOMPARE(dlg.actionsInfo, kStart + kFile);
+
+    QVector<int> after;
+    for (const ServoWidget* servo : dlg.servos) after << servo->getAngleValue();
+    QCOMPARE(after, sliders);
+    QCoreApplication::processEvents();
+    QCOMPARE(wire.take(), QList<QByteArray>());
+}
+
+void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
+    TestDlg dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    dlg.tableWidget->setFocus();
+    dlg.setSelectCurrentRow(1);
+
+    QTest::keyClick(dlg.tableWidget, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(actionclipboard::fromText(QApplication::clipboard()->text()).actions,
+             QVector<ActionInfo>{kStart[1]});
+    QTest::keyClick(dlg.tableWidget, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dlg.actionsInfo.size(), 5);
+    QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(dlg.actionsInfo, kStart);
+    QTest::keyClick(dlg.tableWidget, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(dlg.actionsInfo.size(), 5);
+    QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(dlg.actionsInfo.size(), 5);
+    dlg.setSelectCurrentRow(0);
+    QTest::keyClick(dlg.tableWidget, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(dlg.actionsInfo.size(), 4);
+    QCOMPARE(dlg.actionsInfo.first(), kStart[1]);
+
+    // In the duration entry the keys are the entry's own: the list stays.
+    dlg.lineEdit_time->setFocus();
+    dlg.lineEdit_time->selectAll();
+    QTRY_VERIFY(dlg.lineEdit_time->hasFocus());
+    for (Qt::Key key : {Qt::Key_X, Qt::Key_Z, Qt::Key_V})
+        QTest::keyClick(dlg.lineEdit_time, key, Qt::ControlModifier);
+    QCOMPARE(dlg.actionsInfo.size(), 4);
+    QCOMPARE(dlg.actionsInfo.first(), kStart[1]);
+}
+
+void TestActionEditDlgComforts::clipboardRoundTrip() {
+    TestDlg first;
+    first.openPath = startPath;
+    first.openFileClick();
+    selectRows(first, {1, 2});
+    first.copyRows();
+    const QString text = QApplication::clipboard()->text();
+    QCOMPARE(text.toUtf8(), writeActionFile({kStart[1], kStart[2]}));
+    QCOMPARE(first.actionsInfo, kStart);  // copying changes nothing
+
+    // Another editor (as in a second running program) takes it at its end.
+    TestDlg second;
+    second.openPath = filePath;
+    second.openFileClick();
+    second.tableWidget->setCurrentCell(-1, -1);
+    second.pasteRows();
+    QCOMPARE(second.actionsInfo, kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
+    QCOMPARE(second.markedRow(), 2);
+    QCOMPARE(tableText(second), expectedText(second.actionsInfo));
+
+    // A duration that no file carries is not put on the clipboard.
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    second.tableWidget->item(0, 2)->setText(QStringLiteral("3000000"));
+    second.setSelectCurrentRow(0);
+    second.copyRows();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
+    second.cutRows();
+    QCOMPARE(second.actionsInfo.size(), 4);
+}
+
+void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing") << QString();
+    QTest::newRow("prose") << QStringLiteral("walk forward please");
+    QTest::newRow("other robot") << QString::fromUtf8(writeActionFile(kFile))
+                                        .replace(QStringLiteral("Vantorik"), QStringLiteral("Other"));
+    QTest::newRow("no actions") << QStringLiteral(R"({"robot": "Vantorik", "Actions": []})");
+}
+
+void TestActionEditDlgComforts::pasteRefusesOtherText() {
+    QFETCH(QString, text);
+    TestDlg dlg;
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    dlg.setSelectCurrentRow(2);
+    const QStringList table = tableText(dlg);
+    const int steps = dlg.undoStack->count();
+    QApplication::clipboard()->setText(text);
+    dlg.pasteRows();
+    QCOMPARE(dlg.actionsInfo, kStart);
+    QCOMPARE(tableText(dlg), table);
+    QCOMPARE(dlg.markedRow(), 2);
+    QCOMPARE(dlg.undoStack->count(), steps);
+    QVERIFY(!dlg.isModified());
+}
+
+void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
+    TestDlg dlg;
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    selectRows(dlg, {0, 2});
+    dlg.cutRows();
+    QCOMPARE(dlg.actionsInfo, (QVector<ActionInfo>{kStart[1], kStart[3]}));
+    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo));
+    // Pasted above the current row, in their old order.
+    dlg.setSelectCurrentRow(1);
+    dlg.pasteRows();
+    QCOMPARE(dlg.actionsInfo, (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
+    QCOMPARE(dlg.markedRow(), 1);
+    QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(kStart));
+    // Cutting the last rows marks the new last row.
+    selectRows(dlg, {2, 3});
+    dlg.cutRows();
+    QCOMPARE(dlg.markedRow(), 1);
+}
+
+void TestActionEditDlgComforts::mirrorRowAndSliders() {
+    WireEnd wire;
+    QVERIFY(wire.ok());
+    TestDlg dlg(&wire.port);
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+
+    dlg.setSelectCurrentRow(1);
+    dlg.mirrorRows();
+    QCOMPARE(dlg.actionsInfo[1].duration, kStart[1].duration);
+    QCOMPARE(dlg.actionsInfo[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
+    QCOMPARE(dlg.actionsInfo[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
+    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo));
+    QCOMPARE(dlg.markedRow(), 1);
+    dlg.mirrorRows();
+    QCOMPARE(dlg.actionsInfo, kStart);
+    QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
+
+    // A pose from a file beyond what can be reflected: refused, nothing changes.
+    QVector<ActionInfo> far = kStart;
+    far[0].servoPos[4] = 3500;
+    dlg.openActionFileUpdate(QString::fromUtf8(writeActionFile(far)), false);
+    const int steps = dlg.undoStack->count();
+    dlg.setSelectCurrentRow(0);
+    dlg.mirrorRows();
+    QCOMPARE(dlg.actionsInfo, far);
+    QCOMPARE(dlg.undoStack->count(), steps);
+
+    // The sliders: the cards swap sides and the robot gets one all-servo move.
+    dlg.isResetting = true;
+    dlg.servos[0]->setAngleValue(700);
+    dlg.servos[16]->setAngleValue(2100);
+    dlg.isResetting = false;
+    wire.take();
+    dlg.mirrorSliders();
+    QCOMPARE(dlg.servos[15]->getAngleValue(), 2300);
+    QCOMPARE(dlg.servos[0]->getAngleValue(), 1500);
+    QCOMPARE(dlg.servos[1]->getAngleValue(), 900);
+    QCOMPARE(dlg.servos[16]->getAngleValue(), 1500);
+    QVector<int> positions;
+    for (const ServoWidget* servo : dlg.servos) positions << servo->getAngleValue();
+    QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
+    QVERIFY(dlg.actionsInfo == far);  // the list is not touched
+}
+
+void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
+    TestDlg dlg;
+    QVERIFY(!dlg.isModified());
+    QVERIFY(dlg.modifiedLabel->isHidden());
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    QVERIFY(!dlg.isModified());
+    dlg.tableWidget->item(0, 2)->setText(QStringLiteral("42"));
+    QVERIFY(dlg.isModified());
+    QVERIFY(!dlg.modifiedLabel->isHidden());
+    QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
+    // The title's own text and the window title stay as the language switch and the main window
+    // know them.
+    QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
+    dlg.undoListChange();
+    QVERIFY(!dlg.isModified());
+    QVERIFY(dlg.modifiedLabel->isHidden());
+    dlg.redoListChange();
+    QVERIFY(dlg.isModified());
+
+    dlg.savePath = dir.filePath(QStringLiteral("saved.rob"));
+    dlg.saveFileClick();
+    QVERIFY(!dlg.isModified());
+    dlg.integFileClick();  // joining makes a list that no file holds
+    QVERIFY(dlg.isModified());
+    dlg.changeLanguage(QStringLiteral("en"));
+    QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
+    QCOMPARE(dlg.label_3->text(),
+             LanguageTool::getTranslateStr(QStringLiteral("en"), QStringLiteral("action_edit")));
+}
+
+void TestActionEditDlgComforts::openOverChangedList_data() {
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("save") << Answer::Save << true << true;
+    QTest::newRow("discard") << Answer::Discard << true << false;
+    QTest::newRow("cancel") << Answer::Cancel << false << false;
+}
+
+void TestActionEditDlgComforts::openOverChangedList() {
+    QFETCH(Answer, answer);
+    QFETCH(bool, opened);
+    QFETCH(bool, saved);
+    const QString savePath = dir.filePath(QStringLiteral("answer.rob"));
+    QFile::remove(savePath);
+
+    TestDlg dlg;
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    dlg.tableWidget->item(3, 2)->setText(QStringLiteral("1234"));
+    const QVector<ActionInfo> changed = dlg.actionsInfo;
+    const QString path = dlg.filePathLabel->text();
+
+    dlg.answers = {answer};
+    dlg.savePath = savePath;
+    dlg.openPath = filePath;
+    dlg.openFileClick();
+    QCOMPARE(dlg.questions, 1);
+    QCOMPARE(dlg.actionsInfo, opened ? kFile : changed);
+    QCOMPARE(dlg.filePathLabel->text(), opened ? filePath : path);
+    QCOMPARE(dlg.isModified(), !opened);
+    QCOMPARE(QFile::exists(savePath), saved);
+    if (saved) {
+        QFile file(savePath);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(parseActionFile(file.readAll()).actions, changed);
+    }
+
+    // The same question when the program closes: the answer says whether it may.
+    dlg.tableWidget->item(0, 2)->setText(QStringLiteral("99"));
+    dlg.answers = {answer};
+    QFile::remove(savePath);
+    QCOMPARE(dlg.settleUnsaved(), opened);
+    QCOMPARE(QFile::exists(savePath), saved);
+    QCOMPARE(dlg.questions, 2);
+
+    // An unchanged list is not asked about; neither is a join, which keeps the list.
+    TestDlg fresh;
+    fresh.openPath = startPath;
+    fresh.openFileClick();
+    QVERIFY(fresh.settleUnsaved());
+    fresh.integFileClick();
+    fresh.openFileClick();
+    QCOMPARE(fresh.questions, 1);
+}
+
+void TestActionEditDlgComforts::recentFilesAndLastFolder() {
+    TestDlg dlg;
+    QVERIFY(dlg.recentFiles().isEmpty());
+    QStringList paths;
+    for (int i = 0; i < 7; ++i) {
+        paths << dir.filePath(QStringLiteral("recent%1.rob").arg(i));
+        QVERIFY(writeFile(paths.last(), writeActionFile({pose(100 + i, 500 + i)})));
+        dlg.answers = {Answer::Discard};
+        dlg.openPath = paths.last();
+        dlg.openFileClick();
+    }
+    // The last five, newest first; opening one again brings it to the front.
+    QCOMPARE(dlg.recentFiles(), (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
+    dlg.answers = {Answer::Discard};
+    dlg.openRecentFile(paths[4]);
+    QCOMPARE(dlg.actionsInfo, QVector<ActionInfo>{pose(104, 504)});
+    QCOMPARE(dlg.recentFiles().first(), paths[4]);
+    QCOMPARE(dlg.recentFiles().size(), 5);
+
+    // A file that is gone is dropped from the list.
+    QVERIFY(QFile::remove(paths[5]));
+    dlg.openRecentFile(paths[5]);
+    QCOMPARE(dlg.actionsInfo, QVector<ActionInfo>{pose(104, 504)});
+    QVERIFY(!dlg.recentFiles().contains(paths[5]));
+
+    // Kept between runs, with the folder the dialogs start in.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantorik"),
+                       QStringLiteral("vantorik"));
+    QCOMPARE(settings.value(QStringLiteral("editor/lastFolder")).toString(), dir.path());
+    TestDlg next;
+    QCOMPARE(next.recentFiles().first(), paths[4]);
+}
+
+void TestActionEditDlgComforts::menusInBothLanguages() {
+    TestDlg dlg;
+    dlg.openPath = startPath;
+    dlg.openFileClick();
+    for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
+        dlg.changeLanguage(lan);
+        std::unique_ptr<QMenu> menu(dlg.createTableMenu(nullptr));
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) texts << action->text();
+        const auto text = [&lan](const char* key) {
+            return LanguageTool::getTranslateStr(lan, QLatin1String(key));
+        };
+        QCOMPARE(texts, (QStringList{text("undo"), text("redo"), text("copy_actions"), text("cut_actions"),
+                                     text("paste_actions"), text("mirror_action"), text("recent_files")}));
+        for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
+        QVERIFY(dlg.undoAct->isEnabled());
+        QVERIFY(!dlg.redoAct->isEnabled());
+        QCOMPARE(menu->findChild<QMenu*>(QStringLiteral("recentMenu"))->actions().first()->text(),
+                 QDir::toNativeSeparators(startPath));
+        // Tooltips name the shortcuts.
+        QVERIFY(dlg.undoAct->toolTip().contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(dlg.redoAct->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+        QVERIFY(dlg.redoAct->toolTip().contains(QStringLiteral("Ctrl+Y")));
+        QVERIFY(dlg.tableWidget->toolTip().contains(text("paste_actions") + QStringLiteral(" (Ctrl+V)")));
+        std::unique_ptr<QMenu> servoMenu(dlg.createServoMenu(nullptr));
+        QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
+    }
+}
+
+void TestActionEditDlgComforts::programCloseAsks() {
+    MainWindow w;
+    w.show();
+    ActionEditDlg* dlg = w.editorDialog();
+    QVERIFY(dlg->openActionFileUpdate(QString::fromUtf8(writeActionFile(kStart)), false));
+    QVERIFY(w.close());  // an unchanged list lets the program close without a question
+    w.show();
+    dlg->tableWidget->item(0, 2)->setText(QStringLiteral("7"));
+    const QVector<ActionInfo> changed = dlg->actionsInfo;
+
+    // The real question box, answered by the button that carries the answer's text.
+    int asked = 0;
+    QString answer;
+    QTimer answering;
+    connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        ++asked;
+        QCOMPARE(box->text(), LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("unsaved_text")));
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == answer) button->click();
+    });
+    answering.start(20);
+
+    answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("cancel"));
+    QVERIFY(!w.close());
+    QCOMPARE(asked, 1);
+    QVERIFY(w.isVisible());
+    QCOMPARE(dlg->actionsInfo, changed);
+    QVERIFY(dlg->isModified());
+
+    answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("discard"));
+    QVERIFY(w.close());
+    QCOMPARE(asked, 2);
+}
+
+QTEST_MAIN(TestActionEditDlgComforts)
+#include "test_actioneditdlg_comforts.moc"
