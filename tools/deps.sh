@@ -39,6 +39,11 @@ vantorik_build() {
   done
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
+  # The compile cache serves any checkout of the project on this machine (a fresh clone builds from
+  # the cache of an earlier one): paths are taken relative to the checkout, and the build folder is
+  # left out of the hash.
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$VANTORIK_ROOT}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   cmake -S "$VANTORIK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${defines[@]}" >/dev/null
   cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
