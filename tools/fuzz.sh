@@ -34,6 +34,8 @@ targets=()
 for n in "${names[@]}"; do targets+=("fuzz_$n"); done
 
 sanitizers="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$VANTORIK_ROOT}
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S "$VANTORIK_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANTORIK_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="$sanitizers" >/dev/null
