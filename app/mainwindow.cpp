@@ -264,8 +264,7 @@ void MainWindow::stopBackground() {
     running = false;
     comPort.wakeReceiver();
     if (recvThread.joinable()) recvThread.join();
-    scanStop = true;
-    if (scanThread.joinable()) scanThread.join();
+    stopScanThread();
     if (tcpSocket) {
         tcpSocket->recvFlag = false;
         tcpSocket->disconnect_to_server();

@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -215,8 +216,13 @@ private:
     ClientSocket* tcpSocket = nullptr;
     QString localIP;
     std::thread scanThread;  // started and joined by the user-interface thread
-    // Set by the user-interface thread to end the discovery sender early; read by it.
+    // Set by the user-interface thread (stopScanThread) to end the discovery sender early; the
+    // sender waits on scanStopChanged under scanStopMutex between requests, so a stop wakes it at
+    // once instead of at its next look.
     std::atomic<bool> scanStop{false};
+    std::mutex scanStopMutex;
+    std::condition_variable scanStopChanged;
+    void stopScanThread();
 
 public:
     // For tests: what the WiFi link found and chose.

@@ -20,7 +20,6 @@ constexpr int kDiscoveryRequests = 20;
 constexpr auto kDiscoveryPace = std::chrono::milliseconds(150);
 // How often the pause between requests looks at the stop flag, so that closing the window does
 // not wait for a whole pause.
-constexpr auto kStopCheck = std::chrono::milliseconds(10);
 
 // The sender as dotted IPv4 text, also when a dual-stack socket reports it IPv4-mapped.
 QString ipv4Text(const QHostAddress& address) {
@@ -58,10 +57,7 @@ void MainWindow::scanDevice() {
     }
     // The buttons stay disabled until the previous sender has signalled its end, so this wait is
     // at most the moment between that signal and the thread's return.
-    if (scanThread.joinable()) {
-        scanStop = true;
-        scanThread.join();
-    }
+    stopScanThread();
     if (scanSocket) {
         scanSocket->close();
         scanSocket->deleteLater();
@@ -96,16 +92,23 @@ void MainWindow::scanDeviceThread() {
     for (int i = 0; i < kDiscoveryRequests; ++i) {
         emit scanSendSignal();
         const auto until = std::chrono::steady_clock::now() + kDiscoveryPace;
-        while (std::chrono::steady_clock::now() < until) {
-            if (scanStop) return;
-            std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
-                kStopCheck, until - std::chrono::steady_clock::now()));
-        }
+        std::unique_lock<std::mutex> lock(scanStopMutex);
+        if (scanStopChanged.wait_until(lock, until, [this] { return scanStop.load(); })) return;
         if (scanCnt % 3 == 0) emit scaningSignal(scanCnt / 3);
         if (scanCnt == 6) scanCnt = 0;
         ++scanCnt;
     }
     emit scanOverSignal();
+}
+
+void MainWindow::stopScanThread() {
+    if (!scanThread.joinable()) return;
+    {
+        std::lock_guard<std::mutex> lock(scanStopMutex);
+        scanStop = true;
+    }
+    scanStopChanged.notify_all();
+    scanThread.join();
 }
 
 void MainWindow::sendDiscoveryRequest() {
