@@ -21,8 +21,9 @@ public:
     // and a controller lying on the desk costs a sixth of the reads.
     static constexpr int kRestIntervalMs = 100;
     static constexpr int kSettleMs = 1000;
-    // How often to look for a controller while none is connected.
-    static constexpr int kSearchIntervalMs = 250;
+    // How often to look for a controller while none is connected: a controller plugged in is
+    // found within a second, and the program without one stays near its idle cost.
+    static constexpr int kSearchIntervalMs = 1000;
 
     explicit GamepadPoller(QObject* parent = nullptr);
     ~GamepadPoller() override;
