@@ -16,24 +16,7 @@ constexpr int kMaxTwoByteValue = 65535;
 
 }  // namespace
 
-std::optional<int> wholeNumber(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    int i = 0;
-    const bool negative = text.at(0) == QLatin1Char('-');
-    if (negative) i = 1;
-    if (i == text.size()) return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > static_cast<qint64>(std::numeric_limits<int>::max()) + 1) return std::nullopt;
-    }
-    if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return static_cast<int>(value);
-}
+std::optional<int> wholeNumber(const QString& text) { return protocol::parseWholeNumber(text); }
 
 bool isDownloadAck(const QString& text) { return text.contains(QLatin1String(kDownloadAck)); }
 

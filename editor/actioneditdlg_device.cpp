@@ -137,32 +137,24 @@ bool ActionEditDlg::downloadAction(const QString& actNum, const QVector<ActionIn
 
 void ActionEditDlg::deleteActionFile(const QString& num) {
     if (!comPort) return;
-    const device::EraseResult result = device::eraseSlot(*comPort, num, taskControl());
-    switch (result.status) {
-        case device::EraseResult::Status::Erased:
-            emit tooltipShowSignal(QStringLiteral("success"), keyText("delete_file_success"));
-            break;
-        case device::EraseResult::Status::NoAnswer:
-        case device::EraseResult::Status::PortClosed:
-            emit tooltipShowSignal(QStringLiteral("error"), keyText("delete_file_fail"));
-            break;
-        case device::EraseResult::Status::OtherAnswer:
-        case device::EraseResult::Status::Cancelled:
-            break;
-    }
+    showEraseResult(device::eraseSlot(*comPort, num, taskControl()), "delete_file_success");
 }
 
 void ActionEditDlg::deleteAllActionFile() {
     if (!comPort) return;
-    const device::EraseResult result = device::eraseAllSlots(*comPort, taskControl());
+    showEraseResult(device::eraseAllSlots(*comPort, taskControl()), "delete_all_file_success");
+}
+
+void ActionEditDlg::showEraseResult(const device::EraseResult& result, const char* successKey) {
     switch (result.status) {
         case device::EraseResult::Status::Erased:
-            emit tooltipShowSignal(QStringLiteral("success"), keyText("delete_all_file_success"));
+            emit tooltipShowSignal(QStringLiteral("success"), keyText(successKey));
             break;
         case device::EraseResult::Status::NoAnswer:
         case device::EraseResult::Status::PortClosed:
             emit tooltipShowSignal(QStringLiteral("error"), keyText("delete_file_fail"));
             break;
+        // Another answer is not taken for a failure; a cancelled erase says nothing.
         case device::EraseResult::Status::OtherAnswer:
         case device::EraseResult::Status::Cancelled:
             break;

@@ -71,7 +71,18 @@ int decodeSequence(const unsigned char* p, int i, int n, char32_t* codePoint) {
     return len;
 }
 
-// A decimal whole number as the framing allows it: an optional "-", then digits only.
+
+// The first `count` characters as the user sees them: a surrogate pair counts once and is kept whole.
+QString leftCodePoints(const QString& s, int count) {
+    int i = 0;
+    for (int taken = 0; taken < count && i < s.size(); ++taken) {
+        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
+    }
+    return s.left(i);
+}
+
+}  // namespace
+
 std::optional<int> parseWholeNumber(const QString& s) {
     if (s.isEmpty()) return std::nullopt;
     int i = 0;
@@ -90,17 +101,6 @@ std::optional<int> parseWholeNumber(const QString& s) {
         return std::nullopt;
     return static_cast<int>(value);
 }
-
-// The first `count` characters as the user sees them: a surrogate pair counts once and is kept whole.
-QString leftCodePoints(const QString& s, int count) {
-    int i = 0;
-    for (int taken = 0; taken < count && i < s.size(); ++taken) {
-        i += (s.at(i).isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ? 2 : 1;
-    }
-    return s.left(i);
-}
-
-}  // namespace
 
 QString splitValue(int value) {
     QStringList fields;

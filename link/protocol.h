@@ -93,4 +93,8 @@ struct ReceivedEffect {
 };
 ReceivedEffect dispatchReceived(const QString& received);
 
+// A decimal whole number as the framing allows it: an optional "-", then digits only, within int.
+// "-12" gives -12; "+1", "1.0", " 1" and "" give nothing.
+std::optional<int> parseWholeNumber(const QString& s);
+
 }  // namespace protocol

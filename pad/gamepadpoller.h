@@ -16,10 +16,10 @@ class GamepadPoller : public QObject {
 public:
     // About one display frame: a stick read this often while it moves feels as direct as the mouse.
     static constexpr int kReadIntervalMs = 16;
-    // A controller whose reading has not changed for kSettleMs is read ten times a second: the
+    // A controller whose reading has not changed for kSettleMs is read four times a second: the
     // first move out of rest waits at most this long (the keys wait up to 400 ms for their scan),
-    // and a controller lying on the desk costs a sixth of the reads.
-    static constexpr int kRestIntervalMs = 100;
+    // and a controller lying on the desk keeps the idle program near its cost without one.
+    static constexpr int kRestIntervalMs = 250;
     static constexpr int kSettleMs = 1000;
     // How often to look for a controller while none is connected: a controller plugged in is
     // found within a second, and the program without one stays near its idle cost.
