@@ -220,6 +220,8 @@ protected:
     bool downloadAction(const QString& actNum, const QVector<ActionInfo>& actions);
     void deleteActionFile(const QString& num);
     void deleteAllActionFile();
+    // Whether every value of the list fits its message; if not, says why in an error toast.
+    bool listFitsMessages();
     // The erase toast: success with `successKey`, an error when the robot did not answer.
     void showEraseResult(const device::EraseResult& result, const char* successKey);
     void readAngle();

@@ -30,14 +30,7 @@ void ActionEditDlg::downloadClick() {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
     }
-    // A duration edited in the table may be beyond what the message carries; the robot would
-    // store another time than the table shows.
-    const QString invalid = checkActions(actionsInfo);
-    if (!invalid.isEmpty()) {
-        toolTip->showText(QStringLiteral("error"),
-                          keyText("download_values_invalid").replace(QLatin1String("{}"), invalid));
-        return;
-    }
+    if (!listFitsMessages()) return;
     Button_Download->setEnabled(false);
     taskQueue.push(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), actionsInfo, 0});
 }
@@ -133,6 +126,16 @@ bool ActionEditDlg::downloadAction(const QString& actNum, const QVector<ActionIn
     if (result.status == device::DownloadResult::Status::Cancelled) return false;
     emit downloadStatusSignal(result.ok());
     return result.ok();
+}
+
+bool ActionEditDlg::listFitsMessages() {
+    // A duration edited in the table may be beyond what the message carries; the robot would
+    // store another time than the table shows. The reason is told in the window's language.
+    actionfile::Refusal invalid;
+    if (checkActions(actionsInfo, &invalid).isEmpty()) return true;
+    toolTip->showText(QStringLiteral("error"), keyText("download_values_invalid")
+                                                   .replace(QLatin1String("{}"), refusalText(invalid)));
+    return false;
 }
 
 void ActionEditDlg::deleteActionFile(const QString& num) {

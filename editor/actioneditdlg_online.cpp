@@ -41,12 +41,7 @@ void ActionEditDlg::runOnlineClick() {
         stopOnlineRun();
         return;
     }
-    const QString invalid = checkActions(actionsInfo);
-    if (!invalid.isEmpty()) {
-        toolTip->showText(QStringLiteral("error"),
-                          keyText("download_values_invalid").replace(QLatin1String("{}"), invalid));
-        return;
-    }
+    if (!listFitsMessages()) return;
     const int run = currentRun.load() + 1;
     currentRun = run;
     runningOnline = true;
