@@ -236,6 +236,11 @@ void MainWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange) {
         windowActive = isActiveWindow();
         if (timer) timer->poke();
+        if (gamepad) {
+            gamepad->setOwnerPacedRest(windowActive);
+            // What the controller did while the window was inactive counts from now.
+            if (windowActive) gamepad->restPoll();
+        }
     }
     QWidget::changeEvent(event);
 }

@@ -31,6 +31,11 @@ void MainWindow::initGamepad() {
     connect(gamepad, &GamepadPoller::connectedChanged, this, &MainWindow::gamepadConnectedChanged);
     connect(gamepad, &GamepadPoller::stateChanged, this,
             [this](const GamepadState& state) { gamepadStateChanged(state); });
+    // While the window is active the tick's key scan wakes this thread every 400 ms anyway: a
+    // resting controller is read then, at no wake-up of its own, and waits no longer for its first
+    // move than a key for its scan. While inactive the poller keeps its own slower pace.
+    connect(this, &MainWindow::KeyPressSignal, gamepad, &GamepadPoller::restPoll, Qt::QueuedConnection);
+    gamepad->setOwnerPacedRest(isActiveWindow());
     showGamepadStatus();
     gamepad->start();
 }

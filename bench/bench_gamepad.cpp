@@ -185,7 +185,8 @@ int main(int argc, char* argv[]) {
             pad.setAxis(GamepadState::LeftY, 0);
             waitMs(GamepadPoller::kSettleMs + 200);
             far.drain();
-            waitMs(int(rng->bounded(GamepadPoller::kRestIntervalMs + 1)));
+            // The window paces a resting controller with its key scan, every 400 ms.
+            waitMs(int(rng->bounded(400 + 1)));
             const double us = far.timeMessage(clock, [&] { pad.setAxis(GamepadState::LeftY, -32768); });
             record(us, fromRest, restLost);
         }
@@ -242,7 +243,11 @@ int main(int argc, char* argv[]) {
         const double without = idleShare(idleSeconds);
         if (!pad.plug()) return 7;
         if (!QTest::qWaitFor([&] { return window.gamepadPoller()->isConnected(); }, 5000)) return 8;
-        waitMs(500);
+        // At rest: the poller no longer reads at its moving pace.
+        if (!QTest::qWaitFor(
+                [&] { return window.gamepadPoller()->interval() != GamepadPoller::kReadIntervalMs; },
+                GamepadPoller::kSettleMs + 2000))
+            return 9;
         const double with = idleShare(idleSeconds);
         std::printf(
             "idle, port open, %d s each: no controller %.3f %% of one core; controller connected at rest "

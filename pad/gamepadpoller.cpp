@@ -56,15 +56,51 @@ GamepadPoller::~GamepadPoller() {
 
 void GamepadPoller::start() {
     if (!available_) return;
+    running_ = true;
     poll();
-    timer_.start(isConnected() ? kReadIntervalMs : kSearchIntervalMs);
+    if (isConnected())
+        timer_.start(kReadIntervalMs);
+    else if (!ownerPaced_)
+        timer_.start(kSearchIntervalMs);
 }
 
-void GamepadPoller::stop() { timer_.stop(); }
+void GamepadPoller::setOwnerPacedRest(bool on) {
+    ownerPaced_ = on;
+    if (!running_) return;
+    const bool reading = timer_.isActive() && timer_.interval() == kReadIntervalMs;
+    if (on && !reading)
+        timer_.stop();
+    else if (!on && !timer_.isActive())
+        timer_.start(isConnected() ? kRestIntervalMs : kSearchIntervalMs);
+}
+
+void GamepadPoller::restPoll() {
+    if (running_ && !timer_.isActive()) poll();
+}
+
+void GamepadPoller::stop() {
+    running_ = false;
+    timer_.stop();
+}
 
 void GamepadPoller::setInterval(int ms) {
     // Only a running timer is re-timed: setInterval() would restart it after each read otherwise.
     if (timer_.isActive() && timer_.interval() != ms) timer_.setInterval(ms);
+}
+
+void GamepadPoller::startReading() {
+    // A poller stopped by its owner stays stopped; one paced by its owner starts its timer again.
+    if (timer_.isActive())
+        setInterval(kReadIntervalMs);
+    else if (ownerPaced_ && running_)
+        timer_.start(kReadIntervalMs);
+}
+
+void GamepadPoller::slowDown(int ms) {
+    if (ownerPaced_)
+        timer_.stop();
+    else
+        setInterval(ms);
 }
 
 void GamepadPoller::openFirst() {
@@ -98,13 +134,13 @@ void GamepadPoller::poll() {
         const QString was = name_;
         name_.clear();
         state_ = GamepadState();
-        setInterval(kSearchIntervalMs);
+        slowDown(kSearchIntervalMs);
         emit connectedChanged(false, was);
     }
     if (!controller_) {
         openFirst();
         if (!controller_) return;
-        setInterval(kReadIntervalMs);
+        startReading();
         sinceChange_.start();
         emit connectedChanged(true, name_);
     }
@@ -116,11 +152,11 @@ void GamepadPoller::poll() {
         now.setPressed(GamepadState::Button(b),
                        SDL_GameControllerGetButton(pad(controller_), SDL_GameControllerButton(b)));
     if (now == state_) {
-        if (sinceChange_.elapsed() > kSettleMs) setInterval(kRestIntervalMs);
+        if (sinceChange_.elapsed() > kSettleMs) slowDown(kRestIntervalMs);
         return;
     }
     sinceChange_.start();
-    setInterval(kReadIntervalMs);
+    startReading();
     const GamepadState before = state_;
     state_ = now;
     emit stateChanged(now, before);

@@ -1,8 +1,13 @@
 #pragma once
 // Reads the first game controller through SDL2's game-controller layer, on the thread that owns
-// it (the user-interface thread), from a timer: often while a controller is connected, rarely
-// while it looks for one. Reports a changed reading and a controller coming or going by signals.
-// No SDL window and no video: only the joystick and game-controller subsystems are started.
+// it (the user-interface thread), from a timer: often while a controller moves, rarely while it
+// rests or while the poller looks for one. Reports a changed reading and a controller coming or
+// going by signals. No SDL window and no video: only the joystick and game-controller subsystems
+// are started.
+//
+// An owner that wakes its thread regularly anyway can pace the resting reads itself
+// (setOwnerPacedRest): the poller's timer then runs only while the controller moves, and a
+// resting or absent controller costs no wake-up of its own, only a read at the owner's call.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -33,6 +38,13 @@ public:
     void start();
     void stop();
 
+    // With true, the poller stops its timer once the controller rests or while none is connected,
+    // and the owner calls restPoll() at its own pace instead; with false the timer reads at rest
+    // and searches again. May change at any time (an owner whose own pace pauses hands back).
+    void setOwnerPacedRest(bool on);
+    // One read when the poller's own timer is not reading (rest or search); nothing otherwise.
+    void restPoll();
+
     bool isConnected() const { return controller_ != nullptr; }
     // The timer's current period, for tests and benchmarks; 0 while stopped.
     int interval() const { return timer_.isActive() ? timer_.interval() : 0; }
@@ -51,10 +63,15 @@ private:
     void openFirst();
     void close();
     void setInterval(int ms);
+    // The pace for a resting controller or for the search: the owner's, or the timer's.
+    void slowDown(int ms);
+    void startReading();
 
     QTimer timer_;
     QElapsedTimer sinceChange_;
     bool available_ = false;
+    bool ownerPaced_ = false;
+    bool running_ = false;        // between start() and stop()
     void* controller_ = nullptr;  // SDL_GameController*, kept out of the header
     QString name_;
     GamepadState state_;

@@ -26,6 +26,7 @@ private slots:
     void firstControllerIsUsed();
     void readingAtRestIsNotReported();
     void restingControllerIsReadLessOften();
+    void ownerPacesARestingController();
 };
 
 void TestGamepad::stickValues_data() {
@@ -199,6 +200,45 @@ void TestGamepad::restingControllerIsReadLessOften() {
     QTRY_COMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
     pad.unplug();
     QTRY_COMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
+}
+
+void TestGamepad::ownerPacesARestingController() {
+    VirtualPad pad;
+    GamepadPoller poller;
+    QSignalSpy connected(&poller, &GamepadPoller::connectedChanged);
+    QSignalSpy changed(&poller, &GamepadPoller::stateChanged);
+    poller.setOwnerPacedRest(true);
+    poller.start();
+    // No timer of its own while it looks for a controller: the owner's calls search.
+    QCOMPARE(poller.interval(), 0);
+    QVERIFY(pad.plug());
+    poller.restPoll();
+    QCOMPARE(connected.count(), 1);
+    QCOMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
+    // Settled: the timer stops and a resting reading is taken only when the owner asks.
+    QTRY_COMPARE_WITH_TIMEOUT(poller.interval(), 0, 5000);
+    pad.setAxis(GamepadState::LeftX, 20000);
+    poller.restPoll();
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
+    // While the timer reads, the owner's calls add nothing.
+    pad.setAxis(GamepadState::LeftX, -20000);
+    poller.restPoll();
+    QCOMPARE(changed.count(), 1);
+    QTRY_COMPARE(changed.count(), 2);
+    // Handed back: the poller's own rest pace, then its search once the controller is gone.
+    QTRY_COMPARE_WITH_TIMEOUT(poller.interval(), 0, 5000);
+    poller.setOwnerPacedRest(false);
+    QCOMPARE(poller.interval(), GamepadPoller::kRestIntervalMs);
+    pad.unplug();
+    QTRY_COMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
+    poller.setOwnerPacedRest(true);
+    QCOMPARE(poller.interval(), 0);
+    // Stopped by its owner, it stays stopped.
+    poller.stop();
+    QVERIFY(pad.plug());
+    poller.restPoll();
+    QCOMPARE(connected.count(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestGamepad)
