@@ -52,12 +52,11 @@ bool LiveWindow::start(const std::function<void(SimProcess&)>& beforeConnect) {
     window_->show();
     if (!QTest::qWaitForWindowExposed(window_.get())) return failed("window not exposed");
     // One all-release while inactive makes "C|0|0|0" the last walking text, as after a start
-    // under a window manager, which shows a window before it activates it. Counted from here:
-    // the ticks before the window's first activation have already sent some.
-    const int releasesBefore = allReleases_;
+    // under a window manager, which shows a window before it activates it. The tick sends it
+    // once, on its first period while inactive, and not again while nothing moves: before the
+    // window's first activation when that came late (as under a sanitizer), or else now.
     if (!deactivate()) return failed("window still active");
-    if (!QTest::qWaitFor([this, releasesBefore] { return allReleases_ > releasesBefore; }, kWaitMs))
-        return failed("no tick");
+    if (!QTest::qWaitFor([this] { return allReleases_ > 0; }, kWaitMs)) return failed("no tick");
     if (!activate()) return failed("window not active");
     // The scans that ran while the window was still inactive have settled the walking state.
     if (!waitScans(1)) return failed("no key scan");
