@@ -247,15 +247,10 @@ bool SerialPort::write(const QByteArray& bytes) {
 QByteArray SerialPort::poll(bool* ok) {
     // Only the read lock: a writer never waits behind the 10 ms read time-out.
     ReadLock read(*this);
-    return pollLocked(ok, false, 0);
+    return pollLocked(ok);
 }
 
-QByteArray SerialPort::readMessage(int timeoutMs, bool* ok) {
-    ReadLock read(*this);
-    return pollLocked(ok, true, timeoutMs);
-}
-
-QByteArray SerialPort::pollLocked(bool* ok, bool untilMessageEnd, int timeoutMs) {
+QByteArray SerialPort::pollLocked(bool* ok) {
     if (ok) *ok = true;
     auto failed = [ok]() {
         if (ok) *ok = false;
@@ -265,21 +260,11 @@ QByteArray SerialPort::pollLocked(bool* ok, bool untilMessageEnd, int timeoutMs)
         failed();
         return out;
     }
-    const auto deadline =
-        Clock::now() + (untilMessageEnd ? std::chrono::milliseconds(timeoutMs) : kMaxPollDuration);
+    const auto deadline = Clock::now() + kMaxPollDuration;
     char buf[4096];
-    while (out.size() < kMaxPollBytes) {
-        int waitMs = kReadTimeoutMs;
-        if (untilMessageEnd) {
-            if (out.endsWith('&')) break;  // the answer is complete: no need to wait for silence
-            waitMs = static_cast<int>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
-            if (waitMs <= 0) break;
-        } else if (Clock::now() >= deadline) {
-            break;
-        }
+    while (out.size() < kMaxPollBytes && Clock::now() < deadline) {
         pollfd pfd{fd_, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, waitMs);
+        const int r = ::poll(&pfd, 1, kReadTimeoutMs);
         if (r < 0) {
             if (errno == EINTR) continue;
             failed();
@@ -346,7 +331,7 @@ QByteArray SerialPort::receive(ReceiveEnd* end) {
         if (fds[1].revents & POLLIN) clearWake();
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) continue;
         bool ok = true;
-        QByteArray bytes = pollLocked(&ok, false, 0);
+        QByteArray bytes = pollLocked(&ok);
         if (!ok) {
             // Failing again at once on every call would spin; wait for the watchdog's close.
             std::lock_guard<std::mutex> state(stateMutex_);

@@ -46,12 +46,6 @@ public:
     // lock. On a closed port returns at once with nothing and `ok` false (the caller paces); `ok`
     // is false when the device failed (hang-up, I/O error), and what came before is returned.
     QByteArray poll(bool* ok = nullptr);
-    // Reads until a complete message has come, that is until the bytes so far end with the
-    // terminator "&" (several messages may have come together), or until `timeoutMs` have passed
-    // without one, and returns what came. Returns as soon as the answer is complete, without the
-    // 10 ms of silence that poll() waits for. `ok` as for poll(). For a reader that expects an
-    // answer (the editor after a request); the same 64 KiB bound holds.
-    QByteArray readMessage(int timeoutMs, bool* ok = nullptr);
     // Waits until written bytes have left the computer.
     bool drain();
     // Waits at most `timeoutMs` for input and returns what is there at that moment, without
@@ -90,7 +84,7 @@ private:
     class ReadLock;
     void closeLocked();
     // Read-until-silence on fd_, with the read lock held.
-    QByteArray pollLocked(bool* ok, bool untilMessageEnd, int timeoutMs);
+    QByteArray pollLocked(bool* ok);
     void signalWake();
     void clearWake();
 

@@ -128,7 +128,7 @@ private slots:
     void receiveWaitsForBytesAndWakes();
     void receiveAfterAFailedDeviceWaitsForTheClose();
     void claimMadeWhileReceivingLeavesTheAnswerToTheClaimant();
-    void readMessageReturnsOnceTheAnswerIsComplete();
+    void readSomeTakesWhatHasComeWithoutWaitingForSilence();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -527,6 +527,18 @@ bool waitFor(F condition, int timeoutMs = 5000) {
     return true;
 }
 
+// The editor's way to take an answer: readSome() until `size` bytes have come or 5 s have passed.
+QByteArray readAnswer(SerialPort& port, int size, bool* ok) {
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    while (out.size() < size && timer.elapsed() < 5000) {
+        out += port.readSome(100, ok);
+        if (!*ok) break;
+    }
+    return out;
+}
+
 }  // namespace
 
 void TestSerialPort::receiveWaitsForBytesAndWakes() {
@@ -587,7 +599,7 @@ void TestSerialPort::claimMadeWhileReceivingLeavesTheAnswerToTheClaimant() {
         const QByteArray answer = QByteArray("G|3|") + QByteArray::number(round) + '&';
         QVERIFY(pty.writeAll(answer));
         bool ok = false;
-        QCOMPARE(port.readMessage(5000, &ok), answer);
+        QCOMPARE(readAnswer(port, answer.size(), &ok), answer);
         QVERIFY(ok);
         port.releaseReader();
         QVERIFY2(!receiver.received().contains(answer), answer.constData());
@@ -597,32 +609,33 @@ void TestSerialPort::claimMadeWhileReceivingLeavesTheAnswerToTheClaimant() {
     QVERIFY(waitFor([&] { return receiver.received().endsWith("A|7999&"); }));
 }
 
-void TestSerialPort::readMessageReturnsOnceTheAnswerIsComplete() {
+void TestSerialPort::readSomeTakesWhatHasComeWithoutWaitingForSilence() {
     Pty pty;
     SerialPort port;
     QVERIFY(openOn(pty, port));
     bool ok = false;
 
-    // Two answers together come back together, long before the time-out.
+    // Two answers together are taken as they come, long before the time-out, and the call after
+    // them waits for more: nothing of the 10 ms of silence that ends a poll().
     QVERIFY(pty.writeAll("K|3&A|7400&"));
     QElapsedTimer timer;
     timer.start();
-    QCOMPARE(port.readMessage(20000, &ok), QByteArray("K|3&A|7400&"));
+    QCOMPARE(readAnswer(port, 11, &ok), QByteArray("K|3&A|7400&"));
     QVERIFY(ok);
     QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
 
-    // An unfinished answer is returned as far as it came when the time is up; silence is nothing.
+    // An unfinished answer is returned as far as it came; silence is nothing.
     QVERIFY(pty.writeAll("G|3|1"));
-    QCOMPARE(port.readMessage(50, &ok), QByteArray("G|3|1"));
+    QCOMPARE(readAnswer(port, 5, &ok), QByteArray("G|3|1"));
     QVERIFY(ok);
-    QCOMPARE(port.readMessage(20, &ok), QByteArray());
+    QCOMPARE(port.readSome(20, &ok), QByteArray());
     QVERIFY(ok);
 
     pty.closeMaster();
-    port.readMessage(1000, &ok);
+    port.readSome(1000, &ok);
     QVERIFY(!ok);
     port.close();
-    QCOMPARE(port.readMessage(1000, &ok), QByteArray());
+    QCOMPARE(port.readSome(1000, &ok), QByteArray());
     QVERIFY(!ok);
 }
 
