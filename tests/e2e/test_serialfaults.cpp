@@ -11,22 +11,14 @@
 #include "link/portlist.h"
 #include "link/serialport.h"
 #include "livewindow.h"
+#include "residentmemory.h"
 #include "ui/languagetool.h"
 
 namespace {
 
-// The resident memory of this process in KB.
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // A generous bound: what a fault may add to the program's memory. Unbounded growth (a buffer
 // that keeps what never ends, a queue that outgrows the reader) goes far past it.
-constexpr long kGrowthBoundKb = 64 * 1024;
+const long kGrowthBoundKb = residentmemory::growthBoundKb(64 * 1024);
 
 }  // namespace
 
@@ -64,7 +56,7 @@ void SerialFaults::faults() {
     QFETCH(QString, phase);
     QFETCH(QStringList, fault);
     QFETCH(QStringList, clear);
-    const long before = residentKb();
+    const long before = residentmemory::residentKb();
     auto live = std::make_unique<LiveWindow>();
     const bool atConnect = phase == QLatin1String("connect");
     QVERIFY(live->start([&](SimProcess& sim) {
@@ -110,7 +102,7 @@ void SerialFaults::faults() {
     QVERIFY(live->waitScans(2));
     QCOMPARE(live->sent(), QByteArray("C|25|0|0&C|0|0|0&"));
 
-    const long grown = residentKb() - before;
+    const long grown = residentmemory::residentKb() - before;
     qInfo("resident memory grew by %ld KB", grown);
     QVERIFY2(grown < kGrowthBoundKb, qPrintable(QString::number(grown)));
 }

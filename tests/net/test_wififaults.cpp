@@ -2,7 +2,6 @@
 // garbage, bytes that are not UTF-8, answers split across reads, a megabyte without terminator,
 // a flood, and the robot resetting, half-closing or no longer reading. For each: no crash, the
 // state shown is true, memory stays bounded, and the link (or a new connection) works afterwards.
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -13,26 +12,19 @@
 #include "netlab.h"
 #include "netsim.h"
 #include "netsteps.h"
+#include "residentmemory.h"
 #include "ui/languagetool.h"
 
 namespace {
 
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 // What a fault may add to the program's memory; unbounded growth goes far past it.
-constexpr long kGrowthBoundKb = 64 * 1024;
+const long kGrowthBoundKb = residentmemory::growthBoundKb(64 * 1024);
 
 // How the link must stand once the fault is over.
 enum class After {
-    Works,           // still connected; both directions work
-    SendsOnly,       // still connected and sending; reception ended (bytes that are not UTF-8)
-    Closed,          // shown closed; a new connection works
+    Works,      // still connected; both directions work
+    SendsOnly,  // still connected and sending; reception ended (bytes that are not UTF-8)
+    Closed,     // shown closed; a new connection works
 };
 
 }  // namespace
@@ -121,7 +113,7 @@ void WifiFaults::faults() {
     QFETCH(QStringList, fault);
     QFETCH(QStringList, clear);
     QFETCH(After, after);
-    const long before = residentKb();
+    const long before = residentmemory::residentKb();
     QVERIFY(startRobot());
     window = std::make_unique<MainWindow>();
     netsteps::setLanguage(*window, QStringLiteral("en"));
@@ -183,7 +175,7 @@ void WifiFaults::faults() {
         if (message.startsWith("N|")) QVERIFY(message.size() <= 60000 + 10);
     }
 
-    const long grown = residentKb() - before;
+    const long grown = residentmemory::residentKb() - before;
     qInfo("resident memory grew by %ld KB", grown);
     QVERIFY2(grown < kGrowthBoundKb, qPrintable(QString::number(grown)));
 }
