@@ -7,7 +7,6 @@
 // Both runs in one go: the virtual robot paced at the line's speed (--paced: 115200 baud, 10 bits a
 // byte, both ways), and unpaced, as fast as the pseudo-terminal carries, for the tool's own cost.
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +19,7 @@
 #include <vector>
 
 #include "model/actionfile.h"
-#include "testpaths.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -41,25 +40,17 @@ struct Measure {
     bool ok = false;
 };
 
-Measure measure(const QString& robFile, const QString& wirePath, bool paced, int runs) {
+Measure measure(const QString& robFile, bool paced, int runs) {
     Measure m;
-    QProcess sim;
-    QStringList simArgs{"--no-network", "--battery-interval", "0", "--wire", wirePath};
+    VirtualRobot sim;
+    QStringList simArgs{"--battery-interval", "0"};
     if (paced) simArgs << "--paced";
-    sim.start(testpaths::simPath(), simArgs);
-    QString pty;
-    QDeadlineTimer deadline(5000);
-    while (pty.isEmpty() && !deadline.hasExpired()) {
-        sim.waitForReadyRead(100);
-        while (sim.canReadLine()) {
-            const QByteArray line = sim.readLine().trimmed();
-            if (line.startsWith("pty: ")) pty = QString::fromUtf8(line.mid(5));
-        }
-    }
-    if (pty.isEmpty()) {
-        std::fprintf(stderr, "the virtual robot did not start\n");
+    if (!sim.start(VirtualRobot::Serial, simArgs)) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
         return m;
     }
+    const QString pty = sim.ptyPath();
+    const QString wirePath = sim.wirePath();
     std::vector<double> wall;
     std::vector<double> inside;
     for (int run = 0; run < runs; ++run) {
@@ -79,8 +70,7 @@ Measure measure(const QString& robFile, const QString& wirePath, bool paced, int
         // The robot has acknowledged every message, so it has received them all.
         m.sentBytes = QFileInfo(wirePath).size() - before;
     }
-    sim.write("quit\n");
-    sim.waitForFinished(2000);
+    sim.stop();
     m.wallMs = median(wall);
     m.insideMs = median(inside);
     m.ok = true;
@@ -107,8 +97,8 @@ int main(int argc, char* argv[]) {
         if (!f.open(QIODevice::WriteOnly) || f.write(writeActionFile(actions)) < 0) return 1;
     }
 
-    const Measure paced = measure(robFile, dir.filePath("paced.bin"), true, runs);
-    const Measure unpaced = measure(robFile, dir.filePath("unpaced.bin"), false, runs);
+    const Measure paced = measure(robFile, true, runs);
+    const Measure unpaced = measure(robFile, false, runs);
     if (!paced.ok || !unpaced.ok) return 1;
 
     const qint64 answerBytes = static_cast<qint64>(kActions) * kAnswerBytes;

@@ -5,10 +5,8 @@
 // the time its bytes (messages and acknowledgements) need on the wire. Both in one run:
 //   build/bench/bench_download [actions] [runs]
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -17,7 +15,7 @@
 #include "device/operations.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
-#include "testpaths.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -74,17 +72,6 @@ Run download(SerialPort& port, const QVector<ActionInfo>& actions) {
     return run;
 }
 
-bool command(QProcess& sim, const QByteArray& line) {
-    sim.write(line + "\necho done\n");
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (!sim.canReadLine()) sim.waitForReadyRead(50);
-        while (sim.canReadLine())
-            if (sim.readLine().trimmed() == "done") return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,23 +81,13 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::max(1, atoi(argv[1])) : 100;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
-    QProcess sim;
-    sim.start(testpaths::simPath(), {"--no-network", "--battery-interval", "0"});
-    QString pty;
-    QDeadlineTimer deadline(5000);
-    while (pty.isEmpty() && !deadline.hasExpired()) {
-        if (!sim.canReadLine()) sim.waitForReadyRead(100);
-        while (sim.canReadLine()) {
-            const QByteArray line = sim.readLine().trimmed();
-            if (line.startsWith("pty: ")) pty = QString::fromUtf8(line.mid(5));
-        }
-    }
-    if (pty.isEmpty()) {
-        std::fprintf(stderr, "virtual robot did not start\n");
+    VirtualRobot sim;
+    if (!sim.start(VirtualRobot::Serial, {"--battery-interval", "0"})) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
         return 1;
     }
     SerialPort port;
-    port.setPortName(pty);
+    port.setPortName(sim.ptyPath());
     QString error;
     if (!port.open(&error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -124,7 +101,8 @@ int main(int argc, char** argv) {
     std::printf("download of %d actions, %lld bytes both ways, %.1f ms on a 115200 baud wire; %d runs each\n",
                 count, static_cast<long long>(bytes), wireMs, runs);
     for (const bool paced : {false, true}) {
-        if (!command(sim, paced ? "paced on" : "paced off")) {
+        sim.command(paced ? QStringLiteral("paced on") : QStringLiteral("paced off"));
+        if (!sim.sync()) {
             std::fprintf(stderr, "virtual robot does not answer its commands\n");
             return 1;
         }
@@ -144,7 +122,5 @@ int main(int argc, char** argv) {
             "%-9s per action median %6.3f ms   download median %8.1f ms   download / wire time %5.2f\n",
             paced ? "paced" : "unpaced", median(perAction), total, total / wireMs);
     }
-    sim.write("quit\n");
-    sim.waitForFinished(2000);
     return 0;
 }

@@ -8,8 +8,6 @@
 //  - the first push out of rest, after the poller has slowed to its resting pace.
 // Usage: bench_gamepad [changes] [idle seconds] [pushes from rest] 2>/dev/null
 //        (runs offscreen; start it from the build directory)
-#include <fcntl.h>
-#include <pty.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -17,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTest>
@@ -30,8 +27,9 @@
 #include "app/mainwindow.h"
 #include "link/portlist.h"
 #include "pad/gamepadpoller.h"
-#include "testpaths.h"
+#include "pseudoterminal.h"
 #include "virtualpad.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -137,17 +135,16 @@ int main(int argc, char* argv[]) {
 
     // Latency: the window on a pseudo-terminal whose far end this program reads.
     {
-        int masterFd = -1, slaveFd = -1;
-        char slaveName[128] = {};
-        if (::openpty(&masterFd, &slaveFd, slaveName, nullptr, nullptr) != 0) return 1;
-        portlist::setExtraPorts({QString::fromLocal8Bit(slaveName)});
+        PseudoTerminal pty;
+        if (!pty.isOpen()) return 1;
+        portlist::setExtraPorts({pty.slavePath()});
         MainWindow w;
         w.show();
         if (!QTest::qWaitForWindowExposed(&w)) return 1;
         QApplication::setActiveWindow(&w);
         if (!QTest::qWaitFor([&] { return w.isActiveWindow(); }, 5000)) return 1;
         QTest::mousePress(w.serialComboBox, Qt::LeftButton);
-        w.serialComboBox->setCurrentIndex(w.serialComboBox->findText(QString::fromLocal8Bit(slaveName)));
+        w.serialComboBox->setCurrentIndex(w.serialComboBox->findText(pty.slavePath()));
         QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
         if (!w.serialPort()->isOpen()) return 2;
         if (!pad.plug()) return 3;
@@ -155,7 +152,7 @@ int main(int argc, char* argv[]) {
 
         QElapsedTimer clock;
         clock.start();
-        FarEnd far(masterFd);
+        FarEnd far(pty.master());
         waitMs(200);
         far.drain();
 
@@ -220,16 +217,16 @@ int main(int argc, char* argv[]) {
                 h.median / m.median, p.median / m.median, h.p90 / m.p90, p.p90 / m.p90);
         pad.unplug();
         waitMs(300);
-        ::close(slaveFd);
-        ::close(masterFd);
     }
 
     // Idle: the window with the port open to the virtual robot reporting its battery every second.
     {
-        QProcess sim;
-        sim.start(testpaths::simPath(), {"--no-network", "--battery-interval", "1000"});
-        if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) return 5;
-        const QString pty = QString::fromUtf8(sim.readLine().trimmed()).remove(QStringLiteral("pty: "));
+        VirtualRobot sim;
+        if (!sim.start(VirtualRobot::Serial, {"--battery-interval", "1000"})) {
+            std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
+            return 5;
+        }
+        const QString pty = sim.ptyPath();
         portlist::setExtraPorts({pty});
         MainWindow window;
         window.show();
@@ -253,8 +250,6 @@ int main(int argc, char* argv[]) {
             "idle, port open, %d s each: no controller %.3f %% of one core; controller connected at rest "
             "%.3f %%\n",
             idleSeconds, without, with);
-        sim.kill();
-        sim.waitForFinished();
     }
     return 0;
 }

@@ -1,18 +1,19 @@
 // Idle cost of the main window with the serial port open and the virtual robot reporting its
 // battery every second: CPU time used over a stretch of idling, and resident memory.
 // Usage: bench_idle [seconds]   (runs offscreen; start it from the build directory)
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <sys/resource.h>
+#include <cstdio>
 
 #include "app/mainwindow.h"
 #include "link/portlist.h"
-#include "testpaths.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -38,10 +39,12 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int seconds = argc > 1 ? QByteArray(argv[1]).toInt() : 20;
 
-    QProcess sim;
-    sim.start(testpaths::simPath(), {"--no-network", "--battery-interval", "1000"});
-    if (!sim.waitForStarted() || !sim.waitForReadyRead(5000)) return 1;
-    const QString pty = QString::fromUtf8(sim.readLine().trimmed()).remove(QStringLiteral("pty: "));
+    VirtualRobot sim;
+    if (!sim.start(VirtualRobot::Serial, {"--battery-interval", "1000"})) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
+        return 1;
+    }
+    const QString pty = sim.ptyPath();
     portlist::setExtraPorts({pty});
 
     MainWindow window;
@@ -61,10 +64,9 @@ int main(int argc, char* argv[]) {
     app.exec();
     const double used = cpuSeconds() - before;
     const double elapsed = wall.elapsed() / 1000.0;
-    printf("idle with the port open: %.2f s CPU over %.1f s = %.2f %% of one core; voltage shown: %s; RSS %s\n",
-           used, elapsed, 100.0 * used / elapsed, qPrintable(window.voltageLabel->text()),
-           qPrintable(residentMemory()));
-    sim.kill();
-    sim.waitForFinished();
+    printf(
+        "idle with the port open: %.2f s CPU over %.1f s = %.2f %% of one core; voltage shown: %s; RSS %s\n",
+        used, elapsed, 100.0 * used / elapsed, qPrintable(window.voltageLabel->text()),
+        qPrintable(residentMemory()));
     return 0;
 }

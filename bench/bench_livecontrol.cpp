@@ -2,9 +2,7 @@
 // at the far end of the serial line, median and 90th percentile; and the number of messages that
 // holding W for ten seconds under keyboard auto-repeat puts on the line.
 // Usage: bench_livecontrol [changes] [hold seconds] 2>/dev/null   (runs offscreen)
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,6 +17,7 @@
 
 #include "app/mainwindow.h"
 #include "link/portlist.h"
+#include "pseudoterminal.h"
 
 namespace {
 
@@ -77,11 +76,11 @@ int main(int argc, char* argv[]) {
     const int changes = argc > 1 ? QByteArray(argv[1]).toInt() : 300;
     const int holdSeconds = argc > 2 ? QByteArray(argv[2]).toInt() : 10;
 
-    int slaveFd = -1;
-    char slaveName[128] = {};
-    if (::openpty(&masterFd, &slaveFd, slaveName, nullptr, nullptr) != 0) return 1;
-    // The window opens the device by its path; our descriptor only keeps the line up between.
-    portlist::setExtraPorts({QString::fromLocal8Bit(slaveName)});
+    // The window opens the device by its path; our slave descriptor only keeps the line up between.
+    PseudoTerminal pty;
+    if (!pty.isOpen()) return 1;
+    masterFd = pty.master();
+    portlist::setExtraPorts({pty.slavePath()});
 
     MainWindow w;
     w.show();
@@ -89,10 +88,10 @@ int main(int argc, char* argv[]) {
     QApplication::setActiveWindow(&w);
     if (!QTest::qWaitFor([&] { return w.isActiveWindow(); }, 5000)) return 1;
     QTest::mousePress(w.serialComboBox, Qt::LeftButton);
-    w.serialComboBox->setCurrentIndex(w.serialComboBox->findText(QString::fromLocal8Bit(slaveName)));
+    w.serialComboBox->setCurrentIndex(w.serialComboBox->findText(pty.slavePath()));
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
     if (!w.serialPort()->isOpen()) {
-        std::fprintf(stderr, "could not open %s\n", slaveName);
+        std::fprintf(stderr, "could not open %s\n", qPrintable(pty.slavePath()));
         return 1;
     }
     QTest::qWait(200);
@@ -172,6 +171,5 @@ int main(int argc, char* argv[]) {
                 holdSeconds, int(held.count('&')), held.constData(), int(after.count('&')),
                 after.constData());
 
-    ::close(slaveFd);
     return 0;
 }

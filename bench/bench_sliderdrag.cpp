@@ -7,17 +7,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QSet>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "editor/actioneditdlg.h"
 #include "link/serialport.h"
-#include "testpaths.h"
+#include "virtualrobot.h"
 #include "widgets/servowidget.h"
 
 int main(int argc, char** argv) {
@@ -25,24 +23,17 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("vantorik.*.debug=false"));
     const bool paced = argc > 1 && QByteArray(argv[1]) == "--paced";
 
-    QTemporaryDir dir;
-    const QString wirePath = dir.filePath(QStringLiteral("wire.bin"));
-    QProcess sim;
-    QStringList args{"--no-network", "--battery-interval", "0", "--wire", wirePath};
+    VirtualRobot sim;
+    QStringList args{"--battery-interval", "0"};
     if (paced) args << "--paced";
-    sim.start(testpaths::simPath(), args);
-    QString pty;
-    QDeadlineTimer deadline(5000);
-    while (pty.isEmpty() && !deadline.hasExpired()) {
-        if (!sim.canReadLine()) sim.waitForReadyRead(100);
-        while (sim.canReadLine()) {
-            const QByteArray line = sim.readLine().trimmed();
-            if (line.startsWith("pty: ")) pty = QString::fromUtf8(line.mid(5));
-        }
+    if (!sim.start(VirtualRobot::Serial, args)) {
+        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
+        return 1;
     }
+    const QString wirePath = sim.wirePath();
     SerialPort port;
-    port.setPortName(pty);
-    if (pty.isEmpty() || !port.open()) {
+    port.setPortName(sim.ptyPath());
+    if (!port.open()) {
         std::fprintf(stderr, "virtual robot not reachable\n");
         return 1;
     }
@@ -76,7 +67,7 @@ int main(int argc, char** argv) {
         wire = file.readAll().mid(before);
         messages = wire.count('&');
         if (messages >= expected) break;
-        sim.waitForReadyRead(20);  // a pause that wakes early for nothing but the robot
+        sim.process().waitForReadyRead(20);  // a pause that wakes early for nothing but the robot
     }
     for (const QByteArray& m : wire.split('&'))
         if (m.startsWith("L|1|0|0|1|")) values.insert(m);
@@ -86,7 +77,5 @@ int main(int argc, char** argv) {
         "%d of %d messages, %d distinct positions\n",
         paced ? "paced" : "unpaced", dragMs, steps[steps.size() / 2], steps[steps.size() * 99 / 100],
         steps.back(), messages, expected, static_cast<int>(values.size()));
-    sim.write("quit\n");
-    sim.waitForFinished(2000);
     return 0;
 }

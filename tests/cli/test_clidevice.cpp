@@ -13,7 +13,7 @@
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
-#include "simprocess.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -78,10 +78,10 @@ private slots:
 private:
     bool writeFile(const QString& name, const QByteArray& bytes);
     QString path(const QString& name) const { return dir.filePath(name); }
-    std::unique_ptr<SimProcess> startSim(const QStringList& args = {});
+    std::unique_ptr<VirtualRobot> startSim(const QStringList& args = {});
 
     QTemporaryDir dir;
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<VirtualRobot> sim;
 };
 
 bool CliDevice::writeFile(const QString& name, const QByteArray& bytes) {
@@ -89,9 +89,12 @@ bool CliDevice::writeFile(const QString& name, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
-std::unique_ptr<SimProcess> CliDevice::startSim(const QStringList& args) {
-    auto s = std::make_unique<SimProcess>();
-    if (!s->start(QStringList{"--battery-interval", "0"} + args)) return nullptr;
+std::unique_ptr<VirtualRobot> CliDevice::startSim(const QStringList& args) {
+    auto s = std::make_unique<VirtualRobot>();
+    if (!s->start(VirtualRobot::Serial, QStringList{"--battery-interval", "0"} + args)) {
+        qWarning("%s", qPrintable(s->error()));
+        return nullptr;
+    }
     return s;
 }
 

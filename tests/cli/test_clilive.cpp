@@ -16,8 +16,7 @@
 #include <memory>
 
 #include "clirun.h"
-#include "simprocess.h"
-#include "testpaths.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -28,45 +27,8 @@ constexpr int kNoAnswer = 6;
 constexpr int kLinkLost = 8;
 constexpr int kConnectFailed = 10;
 
-// The virtual robot on TCP only, on loopback, with a free port.
-class TcpSim {
-public:
-    bool start(const QStringList& extra = {}) {
-        process_.setProcessChannelMode(QProcess::SeparateChannels);
-        process_.start(testpaths::simPath(),
-                       QStringList{"--no-serial", "--bind", "127.0.0.1", "--tcp-port", "0", "--udp-port", "0",
-                                   "--tcp-wire", dir_.filePath("tcp.bin")} +
-                           extra);
-        if (!process_.waitForStarted(5000)) return false;
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
-            if (!process_.canReadLine()) process_.waitForReadyRead(100);
-            while (process_.canReadLine()) {
-                const QByteArray line = process_.readLine().trimmed();
-                if (line.startsWith("tcp: ")) {
-                    port_ = line.mid(5).toInt();
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-    ~TcpSim() {
-        process_.write("quit\n");
-        if (!process_.waitForFinished(2000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
-    QByteArray wire() const {
-        QFile f(dir_.filePath("tcp.bin"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    int port_ = 0;
-};
+// Where the tool reaches a robot on the network side, which listens on loopback.
+QString address(const VirtualRobot& robot) { return QStringLiteral("127.0.0.1:%1").arg(robot.tcpPort()); }
 
 QByteArray oneLine(const QString& text) { return text.toUtf8() + '\n'; }
 
@@ -99,13 +61,13 @@ private slots:
     void wifiUnreachable();
 
 private:
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<VirtualRobot> sim;
 };
 
 void CliLive::init() {
-    sim = std::make_unique<SimProcess>();
-    QVERIFY2(sim->start({"--battery-interval", "100", "--battery-mv", "7450"}),
-             "virtual robot did not start");
+    sim = std::make_unique<VirtualRobot>();
+    QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "100", "--battery-mv", "7450"}),
+             qPrintable(sim->error()));
 }
 
 void CliLive::cleanup() { sim.reset(); }
@@ -152,8 +114,9 @@ void CliLive::batteryShowsTheVoltageAsTheWindow_data() {
 void CliLive::batteryShowsTheVoltageAsTheWindow() {
     QFETCH(int, mv);
     QFETCH(QString, shown);
-    sim = std::make_unique<SimProcess>();
-    QVERIFY(sim->start({"--battery-interval", "100", "--battery-mv", QString::number(mv)}));
+    sim = std::make_unique<VirtualRobot>();
+    QVERIFY(
+        sim->start(VirtualRobot::Serial, {"--battery-interval", "100", "--battery-mv", QString::number(mv)}));
     const CliResult r = runCli({"-p", sim->ptyPath(), "battery"});
     QCOMPARE(r.status, 0);
     QCOMPARE(r.out, oneLine(shown));
@@ -188,8 +151,8 @@ void CliLive::batteryWatchPrintsEveryReportUntilStopped() {
 }
 
 void CliLive::silentRobotHasNoBattery() {
-    sim = std::make_unique<SimProcess>();
-    QVERIFY(sim->start({"--silent"}));
+    sim = std::make_unique<VirtualRobot>();
+    QVERIFY(sim->start(VirtualRobot::Serial, {"--silent"}));
     const CliResult r = runCli({"-p", sim->ptyPath(), "battery", "--json"});
     QCOMPARE(r.status, kNoAnswer);
     QCOMPARE(r.err, QByteArray("vantorik-cli: No battery report from the robot within 3 s\n"));
@@ -320,28 +283,28 @@ void CliLive::helpPerCommand() {
 }
 
 void CliLive::wifiSendAndBattery() {
-    TcpSim tcp;
-    QVERIFY(tcp.start({"--battery-interval", "100", "--battery-mv", "11100"}));
-    const CliResult sent = runCli({"--wifi", tcp.address(), "send", "F|0|0|0|0|0|0"});
+    VirtualRobot tcp;
+    QVERIFY(tcp.start(VirtualRobot::Network, {"--battery-interval", "100", "--battery-mv", "11100"}));
+    const CliResult sent = runCli({"--wifi", address(tcp), "send", "F|0|0|0|0|0|0"});
     QCOMPARE(sent.status, 0);
-    QTRY_COMPARE(tcp.wire(), QByteArray("F|0|0|0|0|0|0&"));
-    const CliResult battery = runCli({"--wifi", tcp.address(), "battery"});
+    QTRY_COMPARE(tcp.tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
+    const CliResult battery = runCli({"--wifi", address(tcp), "battery"});
     QCOMPARE(battery.status, 0);
     QCOMPARE(battery.out, QByteArray("11.1V\n"));
-    QCOMPARE(tcp.wire(), QByteArray("F|0|0|0|0|0|0&"));
+    QCOMPARE(tcp.tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
 }
 
 void CliLive::wifiUnreachable() {
     // A loopback port nobody listens on refuses at once.
-    QString address;
+    QString gone;
     {
-        TcpSim tcp;
-        QVERIFY(tcp.start());
-        address = tcp.address();
+        VirtualRobot tcp;
+        QVERIFY(tcp.start(VirtualRobot::Network));
+        gone = address(tcp);
     }
-    const CliResult r = runCli({"--wifi", address, "battery"});
+    const CliResult r = runCli({"--wifi", gone, "battery"});
     QCOMPARE(r.status, kConnectFailed);
-    QCOMPARE(r.err, "vantorik-cli: Cannot connect to the robot at " + address.toUtf8() + "\n");
+    QCOMPARE(r.err, "vantorik-cli: Cannot connect to the robot at " + gone.toUtf8() + "\n");
 }
 
 QTEST_GUILESS_MAIN(CliLive)

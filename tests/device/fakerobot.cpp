@@ -1,30 +1,17 @@
 #include "fakerobot.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 
-FakeRobot::FakeRobot() {
-    char name[128] = {};
-    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
-    termios tio{};
-    ::tcgetattr(slave, &tio);
-    ::cfmakeraw(&tio);
-    ::tcsetattr(slave, TCSANOW, &tio);
-    ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-    slavePath = QString::fromLocal8Bit(name);
-    thread = std::thread(&FakeRobot::run, this);
+FakeRobot::FakeRobot() : pty(PseudoTerminal::Raw) {
+    if (pty.isOpen()) thread = std::thread(&FakeRobot::run, this);
 }
 
 FakeRobot::~FakeRobot() {
     stop = true;
     if (thread.joinable()) thread.join();
-    if (slave >= 0) ::close(slave);
-    if (master >= 0) ::close(master);
 }
 
 void FakeRobot::setAnswer(Answer a) {
@@ -33,8 +20,8 @@ void FakeRobot::setAnswer(Answer a) {
 }
 
 void FakeRobot::say(const QByteArray& bytes) {
-    if (master >= 0) [[maybe_unused]]
-        ssize_t n = ::write(master, bytes.constData(), bytes.size());
+    if (pty.isOpen()) [[maybe_unused]]
+        ssize_t n = ::write(pty.master(), bytes.constData(), bytes.size());
 }
 
 QList<QByteArray> FakeRobot::messages() const {
@@ -51,9 +38,9 @@ bool FakeRobot::waitForMessages(int count, int timeoutMs) const {
 void FakeRobot::run() {
     char buf[4096];
     while (!stop) {
-        pollfd pfd{master, POLLIN, 0};
+        pollfd pfd{pty.master(), POLLIN, 0};
         if (::poll(&pfd, 1, 20) <= 0) continue;
-        const ssize_t n = ::read(master, buf, sizeof buf);
+        const ssize_t n = ::read(pty.master(), buf, sizeof buf);
         if (n <= 0) continue;
         QList<QByteArray> complete;
         Answer a;

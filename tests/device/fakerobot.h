@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "pseudoterminal.h"
+
 class FakeRobot {
 public:
     using Answer = std::function<QByteArray(const QByteArray& message)>;
@@ -20,8 +22,8 @@ public:
     FakeRobot(const FakeRobot&) = delete;
     FakeRobot& operator=(const FakeRobot&) = delete;
 
-    bool isOpen() const { return master >= 0; }
-    QString path() const { return slavePath; }
+    bool isOpen() const { return pty.isOpen(); }
+    QString path() const { return pty.slavePath(); }
 
     // How the robot answers each message (without its "&"); empty answer: silence.
     void setAnswer(Answer answer);
@@ -35,9 +37,7 @@ public:
 private:
     void run();
 
-    int master = -1;
-    int slave = -1;  // held so that the far end never sees a hang-up between opens
-    QString slavePath;
+    PseudoTerminal pty;  // its slave held, so that the far end never sees a hang-up between opens
     std::atomic<bool> stop{false};
     mutable std::mutex mutex;
     mutable std::condition_variable arrived;

@@ -36,11 +36,11 @@ LiveWindow::~LiveWindow() {
     portlist::setExtraPorts({});
 }
 
-bool LiveWindow::start(const std::function<void(SimProcess&)>& beforeConnect) {
-    sim_ = std::make_unique<SimProcess>();
+bool LiveWindow::start(const std::function<void(VirtualRobot&)>& beforeConnect) {
+    sim_ = std::make_unique<VirtualRobot>();
     // No battery reports: the robot's side of the wire stays quiet.
-    if (!sim_->start({QStringLiteral("--battery-interval"), QStringLiteral("0")}))
-        return failed("robot did not start");
+    if (!sim_->start(VirtualRobot::Serial, {QStringLiteral("--battery-interval"), QStringLiteral("0")}))
+        return failed(qPrintable(QStringLiteral("robot did not start: ") + sim_->error()));
     portlist::setExtraPorts({sim_->ptyPath()});
     window_ = std::make_unique<MainWindow>();
     // Queued after the window's own handlers of the same scan, so a counted scan is a handled one.

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/mainwindow.h"
-#include "simprocess.h"
+#include "virtualrobot.h"
 
 class LiveWindow : public QObject {
     Q_OBJECT
@@ -24,11 +24,11 @@ public:
     // while the window is not active the tick stops walking on every run.
     // `beforeConnect` runs once the robot is up and the window active, just before the port is
     // chosen and opened: a fault set there is in force while connecting.
-    bool start(const std::function<void(SimProcess&)>& beforeConnect = {});
+    bool start(const std::function<void(VirtualRobot&)>& beforeConnect = {});
     MainWindow& window() { return *window_; }
     // Hands the window over, for a test that ends it itself.
     std::unique_ptr<MainWindow> takeWindow() { return std::move(window_); }
-    SimProcess& sim() { return *sim_; }
+    VirtualRobot& sim() { return *sim_; }
 
     // Every byte the robot received since start() (or the last forget()), without the markers
     // that flush() uses. Flushes first, so nothing the window wrote before the call is missing.
@@ -55,7 +55,7 @@ public:
 private:
     bool flush();
 
-    std::unique_ptr<SimProcess> sim_;
+    std::unique_ptr<VirtualRobot> sim_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<QWidget> other_;
     struct Held {

@@ -14,9 +14,9 @@
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
 #include "link/serialport.h"
-#include "simprocess.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "virtualrobot.h"
 #include "widgets/numberedit.h"
 #include "widgets/servowidget.h"
 
@@ -48,7 +48,7 @@ QByteArray positionsAnswer(int count, int base) {
 class EditorEndToEnd : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<VirtualRobot> sim;
     std::unique_ptr<MainWindow> window;
     ActionEditDlg* dlg = nullptr;
     QTimer boxWatcher;
@@ -94,8 +94,8 @@ private slots:
 
     void init() {
         boxes.clear();
-        sim = std::make_unique<SimProcess>();
-        QVERIFY2(sim->start({"--battery-interval", "0"}), "virtual robot did not start");
+        sim = std::make_unique<VirtualRobot>();
+        QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "0"}), qPrintable(sim->error()));
         portlist::setExtraPorts({sim->ptyPath()});
         window = std::make_unique<MainWindow>();
         window->show();

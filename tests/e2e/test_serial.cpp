@@ -2,19 +2,20 @@
 // voltage, the exact bytes of sent messages, the device vanishing, a port held by another
 // program, invalid bytes from the robot, and the robot's reports left to the editor while its
 // window is open.
-#include <QApplication>
-#include <QSignalSpy>
-#include <QtTest>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "editor/actioneditdlg.h"
-#include "ui/languagetool.h"
+#include <QApplication>
+#include <QSignalSpy>
+#include <QtTest>
+
 #include "app/mainwindow.h"
+#include "editor/actioneditdlg.h"
 #include "link/portlist.h"
-#include "simprocess.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -51,13 +52,14 @@ private slots:
     void editorWindowPausesTheBatteryDisplay();
 
 private:
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<VirtualRobot> sim;
     std::unique_ptr<MainWindow> window;
 };
 
 void SerialEndToEnd::init() {
-    sim = std::make_unique<SimProcess>();
-    QVERIFY2(sim->start({"--battery-interval", "200", "--battery-mv", "7450"}), "virtual robot did not start");
+    sim = std::make_unique<VirtualRobot>();
+    QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "200", "--battery-mv", "7450"}),
+             qPrintable(sim->error()));
     portlist::setExtraPorts({sim->ptyPath()});
     window = std::make_unique<MainWindow>();
     window->show();

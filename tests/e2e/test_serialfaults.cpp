@@ -59,7 +59,7 @@ void SerialFaults::faults() {
     const long before = residentmemory::residentKb();
     auto live = std::make_unique<LiveWindow>();
     const bool atConnect = phase == QLatin1String("connect");
-    QVERIFY(live->start([&](SimProcess& sim) {
+    QVERIFY(live->start([&](VirtualRobot& sim) {
         if (atConnect)
             for (const QString& c : fault) sim.command(c);
     }));
@@ -120,7 +120,7 @@ void SerialFaults::portVanishing() {
     auto live = std::make_unique<LiveWindow>();
     if (phase == QLatin1String("connect")) {
         // Gone between the listing and the click: the open fails and says so.
-        bool started = live->start([](SimProcess& sim) {
+        bool started = live->start([](VirtualRobot& sim) {
             sim.command(QStringLiteral("vanish"));
             QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(sim.ptyPath()), 3000);
         });
@@ -141,8 +141,9 @@ void SerialFaults::portVanishing() {
     QVERIFY(live->waitScans(2));  // the tick runs on
 
     // A robot on a new port: listed and connected, and it gets what the window sends.
-    SimProcess other;
-    QVERIFY(other.start({QStringLiteral("--battery-interval"), QStringLiteral("0")}));
+    VirtualRobot other;
+    QVERIFY2(other.start(VirtualRobot::Serial, {QStringLiteral("--battery-interval"), QStringLiteral("0")}),
+             qPrintable(other.error()));
     portlist::setExtraPorts({other.ptyPath()});
     QTest::mousePress(w.serialComboBox, Qt::LeftButton);
     const int index = w.serialComboBox->findText(other.ptyPath());

@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "simprocess.h"
 #include "testpaths.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ private:
 
     QProcess xserver;
     QProcess app;
-    SimProcess sim;
+    VirtualRobot sim;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     QString windowId;
 };
@@ -67,7 +67,7 @@ void XdotoolEndToEnd::initTestCase() {
     env.insert(QStringLiteral("DISPLAY"), display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
 
-    QVERIFY2(sim.start(), "virtual robot did not start");
+    QVERIFY2(sim.start(VirtualRobot::Serial), qPrintable(sim.error()));
     app.setProcessEnvironment(env);
     app.setWorkingDirectory(testpaths::binaryDir());
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

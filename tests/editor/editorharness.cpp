@@ -1,33 +1,22 @@
 #include "editorharness.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 
 WireEnd::WireEnd() {
-    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return;
-    port.setPortName(QString::fromLocal8Bit(::ptsname(master)));
+    if (!pty.isOpen()) return;
+    port.setPortName(pty.slavePath());
     port.open();
 }
 
-WireEnd::~WireEnd() {
-    port.close();
-    if (master >= 0) ::close(master);
-}
+WireEnd::~WireEnd() { port.close(); }
 
 void WireEnd::readAvailable(int timeoutMs) {
-    pollfd pfd{master, POLLIN, 0};
+    pollfd pfd{pty.master(), POLLIN, 0};
     if (::poll(&pfd, 1, timeoutMs) <= 0) return;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) break;
-        partial.append(buffer, static_cast<int>(n));
-    }
+    partial += pty.readAvailable();
     int end;
     while ((end = partial.indexOf('&')) >= 0) {
         messages.append(partial.left(end));
@@ -52,5 +41,5 @@ QList<QByteArray> WireEnd::waitFor(int count, int timeoutMs) {
 }
 
 void WireEnd::say(const QByteArray& bytes) {
-    [[maybe_unused]] const ssize_t n = ::write(master, bytes.constData(), bytes.size());
+    [[maybe_unused]] const ssize_t n = ::write(pty.master(), bytes.constData(), bytes.size());
 }

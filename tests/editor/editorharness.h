@@ -10,6 +10,7 @@
 
 #include "editor/actioneditdlg.h"
 #include "link/serialport.h"
+#include "pseudoterminal.h"
 
 class QuietDlg : public ActionEditDlg {
 public:
@@ -31,7 +32,7 @@ class WireEnd {
 public:
     WireEnd();
     ~WireEnd();
-    bool ok() const { return master >= 0 && port.isOpen(); }
+    bool ok() const { return pty.isOpen() && port.isOpen(); }
     // The messages (without "&") that arrived since the last call. What the editor writes on the
     // user-interface thread is there at once.
     QList<QByteArray> take();
@@ -43,7 +44,7 @@ public:
 
 private:
     void readAvailable(int timeoutMs);
-    int master = -1;
+    PseudoTerminal pty;
     QByteArray partial;
     QList<QByteArray> messages;
 };

@@ -1,8 +1,5 @@
 // The editor window's shell: the form as built, the slots, the table's columns and editors, the
 // language switch, the title bar, the keys, the reader claim and the task thread.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +15,7 @@
 
 #include "editor/actioneditdlg.h"
 #include "link/serialport.h"
+#include "pseudoterminal.h"
 #include "ui/languagetool.h"
 #include "widgets/servowidget.h"
 
@@ -33,30 +31,6 @@ protected:
     QString chooseOpenPath(const QString&) override { return QString(); }
     QString chooseSavePath(const QString&) override { return QString(); }
     void showInformation(const QString&, const QString&) override { ++informations; }
-};
-
-// A pseudo-terminal whose far end the test reads: what the editor writes to its port lands there.
-struct Pty {
-    int master = -1;
-    QString slavePath;
-    Pty() {
-        master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return;
-        slavePath = QString::fromLocal8Bit(ptsname(master));
-    }
-    ~Pty() {
-        if (master >= 0) ::close(master);
-    }
-    QByteArray readAll() const {
-        QByteArray out;
-        char buffer[256];
-        for (;;) {
-            const ssize_t n = ::read(master, buffer, sizeof buffer);
-            if (n <= 0) break;
-            out.append(buffer, static_cast<int>(n));
-        }
-        return out;
-    }
 };
 
 QImage labelImage(const QLabel* label) { return label->pixmap(Qt::ReturnByValue).toImage(); }
@@ -468,10 +442,11 @@ void TestActionEditDlg::showQueuesAngleReadServedByThread() {
 }
 
 void TestActionEditDlg::buildingSendsNothing() {
-    Pty pty;
-    if (pty.slavePath.isEmpty()) QSKIP("no pseudo-terminal");
+    // What the editor writes to its port lands on the pseudo-terminal's far end, which the test reads.
+    PseudoTerminal pty;
+    if (!pty.isOpen()) QSKIP("no pseudo-terminal");
     SerialPort port;
-    port.setPortName(pty.slavePath);
+    port.setPortName(pty.slavePath());
     QString error;
     QVERIFY2(port.open(&error), qPrintable(error));
     {
@@ -481,7 +456,7 @@ void TestActionEditDlg::buildingSendsNothing() {
         dlg.updateTableByActions();
         QCoreApplication::processEvents();
     }
-    QCOMPARE(pty.readAll(), QByteArray());
+    QCOMPARE(pty.readAvailable(), QByteArray());
     port.close();
 }
 

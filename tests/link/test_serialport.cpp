@@ -1,7 +1,6 @@
 // The serial port against a pseudo-terminal made here: the test plays the robot on the master side.
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
@@ -16,42 +15,21 @@
 
 #include "link/protocol.h"
 #include "link/serialport.h"
+#include "pseudoterminal.h"
 
 namespace {
 
-// A pseudo-terminal pair. The slave descriptor stays open so that the tty outlives the port's own
-// descriptor (as with the virtual robot) and so that the line settings can be read back.
-struct Pty {
-    int master = -1;
-    int slave = -1;
-    QString path;
-
-    Pty() {
-        char name[256] = {};
-        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return;
-        path = QString::fromLocal8Bit(name);
-        ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
-        ::fcntl(master, F_SETFD, FD_CLOEXEC);
-        ::fcntl(slave, F_SETFD, FD_CLOEXEC);
-    }
-    ~Pty() {
-        closeMaster();
-        if (slave >= 0) ::close(slave);
-    }
-    bool ok() const { return master >= 0 && slave >= 0; }
-    void closeMaster() {
-        if (master >= 0) ::close(master);
-        master = -1;
-    }
-
+// A pseudo-terminal pair with the robot's side of the conversation. Its line settings are left
+// as opened, so that the port's own settings can be read back from the slave.
+struct Pty : PseudoTerminal {
     bool writeAll(const QByteArray& bytes) const {
         int done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::write(master, bytes.constData() + done, bytes.size() - done);
+            const ssize_t n = ::write(master(), bytes.constData() + done, bytes.size() - done);
             if (n > 0) {
                 done += static_cast<int>(n);
             } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd pfd{master, POLLOUT, 0};
+                pollfd pfd{master(), POLLOUT, 0};
                 if (::poll(&pfd, 1, 5000) <= 0) return false;
             } else {
                 return false;
@@ -67,9 +45,9 @@ struct Pty {
         timer.start();
         char buf[4096];
         while (out.size() < count && timer.elapsed() < timeoutMs) {
-            pollfd pfd{master, POLLIN, 0};
+            pollfd pfd{master(), POLLIN, 0};
             if (::poll(&pfd, 1, 50) <= 0) continue;
-            const ssize_t n = ::read(master, buf, sizeof buf);
+            const ssize_t n = ::read(master(), buf, sizeof buf);
             if (n > 0) out.append(buf, static_cast<int>(n));
         }
         return out;
@@ -78,8 +56,8 @@ struct Pty {
 
 // The port opened on the robot's end of a fresh pseudo-terminal.
 bool openOn(const Pty& pty, SerialPort& port) {
-    if (!pty.ok()) return false;
-    port.setPortName(pty.path);
+    if (!pty.isOpen()) return false;
+    port.setPortName(pty.slavePath());
     return port.open();
 }
 
@@ -133,10 +111,10 @@ private slots:
 
 void TestSerialPort::opensWithRawLineSettings() {
     Pty pty;
-    QVERIFY(pty.ok());
+    QVERIFY(pty.isOpen());
     SerialPort port;
-    port.setPortName(pty.path);
-    QCOMPARE(port.portName(), pty.path);
+    port.setPortName(pty.slavePath());
+    QCOMPARE(port.portName(), pty.slavePath());
     // A pseudo-terminal has no modem lines; that must not count as a failure.
     QVERIFY(port.setDtr(false));
     QVERIFY(port.setRts(false));
@@ -147,7 +125,7 @@ void TestSerialPort::opensWithRawLineSettings() {
     QVERIFY(port.setRts(false));
 
     termios tio{};
-    QCOMPARE(::tcgetattr(pty.slave, &tio), 0);
+    QCOMPARE(::tcgetattr(pty.slave(), &tio), 0);
     QCOMPARE(::cfgetospeed(&tio), speed_t(B115200));
     QCOMPARE(::cfgetispeed(&tio), speed_t(B115200));
     QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
@@ -213,8 +191,8 @@ void TestSerialPort::streamingDeviceCannotHoldOnePollForever() {
     std::thread robot([&] {
         const QByteArray chunk(1024, 'x');
         while (!stop) {
-            pollfd pfd{pty.master, POLLOUT, 0};
-            if (::poll(&pfd, 1, 20) > 0) (void)::write(pty.master, chunk.constData(), chunk.size());
+            pollfd pfd{pty.master(), POLLOUT, 0};
+            if (::poll(&pfd, 1, 20) > 0) (void)::write(pty.master(), chunk.constData(), chunk.size());
         }
     });
     QElapsedTimer timer;
@@ -310,17 +288,17 @@ void TestSerialPort::openFailures() {
 
 void TestSerialPort::portHeldByAnotherProgramIsBusy() {
     Pty pty;
-    QVERIFY(pty.ok());
-    const int other = ::open(pty.path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    QVERIFY(pty.isOpen());
+    const int other = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     QVERIFY(other >= 0);
     QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
 
     SerialPort port;
-    port.setPortName(pty.path);
+    port.setPortName(pty.slavePath());
     QString error;
     QVERIFY(!port.open(&error));
     QVERIFY(!port.isOpen());
-    QVERIFY2(error.contains(pty.path), qPrintable(error));
+    QVERIFY2(error.contains(pty.slavePath()), qPrintable(error));
     QVERIFY2(error.contains(strerrorText(EBUSY)), qPrintable(error));
 
     ::close(other);
@@ -329,11 +307,11 @@ void TestSerialPort::portHeldByAnotherProgramIsBusy() {
 
 void TestSerialPort::secondPortObjectIsBusyUntilFirstCloses() {
     Pty pty;
-    QVERIFY(pty.ok());
+    QVERIFY(pty.isOpen());
     SerialPort first;
     SerialPort second;
-    first.setPortName(pty.path);
-    second.setPortName(pty.path);
+    first.setPortName(pty.slavePath());
+    second.setPortName(pty.slavePath());
     QVERIFY(first.open());
     QString error;
     QVERIFY(!second.open(&error));
@@ -415,8 +393,8 @@ void TestSerialPort::closeWhilePollingIsSafe() {
     std::thread robot([&] {
         char buf[4096];
         while (!stop) {
-            pollfd pfd{pty.master, POLLIN, 0};
-            if (::poll(&pfd, 1, 20) > 0) (void)::read(pty.master, buf, sizeof buf);
+            pollfd pfd{pty.master(), POLLIN, 0};
+            if (::poll(&pfd, 1, 20) > 0) (void)::read(pty.master(), buf, sizeof buf);
         }
     });
     QString firstError;

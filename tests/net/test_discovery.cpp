@@ -9,13 +9,13 @@
 #include <QtTest>
 #include <memory>
 
-#include "ui/languagetool.h"
 #include "app/mainwindow.h"
 #include "netlab.h"
-#include "netsim.h"
 #include "netsteps.h"
 #include "sim/ptydevice.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "virtualrobot.h"
 
 class TestDiscovery : public QObject {
     Q_OBJECT
@@ -46,7 +46,7 @@ private:
         f();
         QVERIFY(lab.enter(lab.appSide()));
     }
-    std::unique_ptr<NetSim> startSim(const QString& side, const QStringList& args);
+    std::unique_ptr<VirtualRobot> startSim(const QString& side, const QStringList& args);
 
     NetLab lab;
 };
@@ -60,11 +60,10 @@ void TestDiscovery::initTestCase() {
 
 void TestDiscovery::cleanupTestCase() { lab.destroy(); }
 
-std::unique_ptr<NetSim> TestDiscovery::startSim(const QString& side, const QStringList& args) {
-    auto sim = std::make_unique<NetSim>();
-    QString error;
-    if (!sim->start(side, args + QStringList{"--battery-interval", "0"}, &error)) {
-        qWarning().noquote() << error;
+std::unique_ptr<VirtualRobot> TestDiscovery::startSim(const QString& side, const QStringList& args) {
+    auto sim = std::make_unique<VirtualRobot>();
+    if (!sim->start(VirtualRobot::Network, args + QStringList{"--battery-interval", "0"}, side)) {
+        qWarning().noquote() << sim->error();
         return nullptr;
     }
     return sim;

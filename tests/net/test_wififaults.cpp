@@ -10,10 +10,10 @@
 #include "app/mainwindow.h"
 #include "link/clientsocket.h"
 #include "netlab.h"
-#include "netsim.h"
 #include "netsteps.h"
 #include "residentmemory.h"
 #include "ui/languagetool.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ private:
     bool scanAndConnect();
 
     NetLab lab;
-    std::unique_ptr<NetSim> robot;
+    std::unique_ptr<VirtualRobot> robot;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -64,10 +64,9 @@ void WifiFaults::cleanup() {
 }
 
 bool WifiFaults::startRobot() {
-    robot = std::make_unique<NetSim>();
-    QString error;
-    if (!robot->start(lab.robotSideB(), QStringList{"--battery-interval", "0"}, &error)) {
-        qWarning().noquote() << error;
+    robot = std::make_unique<VirtualRobot>();
+    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"}, lab.robotSideB())) {
+        qWarning().noquote() << robot->error();
         return false;
     }
     return true;

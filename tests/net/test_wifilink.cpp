@@ -16,15 +16,15 @@
 #include <QtTest>
 #include <memory>
 
+#include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
-#include "ui/languagetool.h"
-#include "app/mainwindow.h"
 #include "netlab.h"
-#include "netsim.h"
 #include "netsteps.h"
-#include "ui/toasttip.h"
 #include "tracecapture.h"
+#include "ui/languagetool.h"
+#include "ui/toasttip.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ private:
     bool connectToRobot(const QStringList& simArgs = {});
 
     NetLab lab;
-    std::unique_ptr<NetSim> robot;
+    std::unique_ptr<VirtualRobot> robot;
     std::unique_ptr<MainWindow> window;
 };
 
@@ -129,10 +129,10 @@ void TestWifiLink::cleanup() {
 }
 
 bool TestWifiLink::connectToRobot(const QStringList& simArgs) {
-    robot = std::make_unique<NetSim>();
-    QString error;
-    if (!robot->start(lab.robotSideB(), QStringList{"--battery-interval", "0"} + simArgs, &error)) {
-        qWarning().noquote() << error;
+    robot = std::make_unique<VirtualRobot>();
+    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"} + simArgs,
+                      lab.robotSideB())) {
+        qWarning().noquote() << robot->error();
         return false;
     }
     window = std::make_unique<MainWindow>();
@@ -275,9 +275,9 @@ void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
 }
 
 void TestWifiLink::connectingClosesTheEditor() {
-    robot = std::make_unique<NetSim>();
-    QString error;
-    QVERIFY2(robot->start(lab.robotSideB(), {"--battery-interval", "0"}, &error), qPrintable(error));
+    robot = std::make_unique<VirtualRobot>();
+    QVERIFY2(robot->start(VirtualRobot::Network, {"--battery-interval", "0"}, lab.robotSideB()),
+             qPrintable(robot->error()));
     window = std::make_unique<MainWindow>();
     MainWindow& w = *window;
     w.show();

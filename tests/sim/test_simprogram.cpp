@@ -15,7 +15,7 @@
 
 #include "sim/simoptions.h"
 #include "sim/simrobot.h"
-#include "testpaths.h"
+#include "virtualrobot.h"
 
 namespace {
 
@@ -31,75 +31,22 @@ QByteArray positionsAnswer() {
 
 const QByteArray kOffsetsAnswer = "G|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0|0&";
 
-// One running vantorik-sim with the ports it chose.
-struct Sim {
-    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
-    QString ptyPath;
-    quint16 tcpPort = 0;
-    quint16 udpPort = 0;
-
-    ~Sim() {
-        if (process->state() != QProcess::NotRunning) {
-            process->kill();
-            process->waitForFinished(kTimeoutMs);
-        }
-    }
-
-    // The next line of standard output, or an empty text after the time-out.
-    QString readLine() {
-        QElapsedTimer timer;
-        timer.start();
-        while (!process->canReadLine() && timer.elapsed() < kTimeoutMs) {
-            process->waitForReadyRead(100);
-        }
-        return QString::fromUtf8(process->readLine()).trimmed();
-    }
-
-    void command(const QByteArray& line) {
-        process->write(line + '\n');
-        process->waitForBytesWritten(kTimeoutMs);
-    }
-
-    // Sends a command and waits until the program has acted on it.
-    bool commandAndWait(const QByteArray& line) {
-        static int serial = 0;
-        const QByteArray token = "done " + QByteArray::number(++serial);
-        command(line);
-        command("echo " + token);
-        return readLine() == QString::fromLatin1(token);
-    }
-};
-
-std::unique_ptr<Sim> startSim(const QStringList& extra) {
-    auto sim = std::make_unique<Sim>();
-    sim->process->setProcessChannelMode(QProcess::SeparateChannels);
-    sim->process->setProgram(testpaths::simPath());
-    sim->process->setArguments(QStringList{"--tcp-port", "0", "--udp-port", "0", "--bind", "127.0.0.1"} +
-                               extra);
-    sim->process->start();
-    if (!sim->process->waitForStarted(kTimeoutMs)) {
+// One running vantorik-sim with only the sides asked for, its network side on loopback.
+std::unique_ptr<VirtualRobot> startSim(VirtualRobot::Sides sides, const QStringList& extra = {}) {
+    auto sim = std::make_unique<VirtualRobot>();
+    if (!sim->start(sides, extra)) {
+        qWarning().noquote() << sim->error();
         return nullptr;
     }
-    const bool serial = !extra.contains("--no-serial");
-    if (serial) {
-        const QString line = sim->readLine();
-        if (!line.startsWith("pty: ")) {
-            qWarning() << "first line:" << line << sim->process->readAllStandardError();
-            return nullptr;
-        }
-        sim->ptyPath = line.mid(5);
-    }
-    if (extra.contains("--no-network")) {
-        return sim;
-    }
-    const QString tcp = sim->readLine();
-    const QString udp = sim->readLine();
-    if (!tcp.startsWith("tcp: ") || !udp.startsWith("udp: ")) {
-        return nullptr;
-    }
-    sim->tcpPort = static_cast<quint16>(tcp.mid(5).toUInt());
-    sim->udpPort = static_cast<quint16>(udp.mid(5).toUInt());
     return sim;
+}
+
+const VirtualRobot::Sides kBothSides = VirtualRobot::Serial | VirtualRobot::Network;
+
+// Sends a command and waits until the program has acted on it.
+bool commandAndWait(VirtualRobot& sim, const QString& line) {
+    sim.command(line);
+    return sim.sync();
 }
 
 // The app's side of the cable, with nothing but POSIX calls and no terminal settings of its own,
@@ -188,11 +135,10 @@ private slots:
 
 void TestSimProgram::serialAnswersAndRecordsWire() {
     QTemporaryDir dir;
-    const QString wire = dir.filePath("wire.bin");
     const QString log = dir.filePath("robot.log");
-    auto sim = startSim({"--battery-interval", "0", "--wire", wire, "--log", log});
+    auto sim = startSim(kBothSides, {"--battery-interval", "0", "--log", log});
     QVERIFY(sim);
-    PtyEnd pty(sim->ptyPath);
+    PtyEnd pty(sim->ptyPath());
     QVERIFY(pty.isOpen());
 
     // Line ends and a stray byte must reach the robot exactly as sent, and be ignored there.
@@ -200,7 +146,7 @@ void TestSimProgram::serialAnswersAndRecordsWire() {
     QVERIFY(pty.write(sent));
     const QByteArray got = pty.readUntilContains("&");
     QCOMPARE(got, positionsAnswer());
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(wire), sent, kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->wire(), sent, kTimeoutMs);
 
     const QList<QByteArray> lines = readFile(log).split('\n');
     QCOMPARE(lines.size(), 4);  // three messages and the empty text after the last line end
@@ -210,22 +156,20 @@ void TestSimProgram::serialAnswersAndRecordsWire() {
 
     // The app may close and reopen the port; the device lives on.
     {
-        PtyEnd again(sim->ptyPath);
+        PtyEnd again(sim->ptyPath());
         QVERIFY(again.write("G|3&"));
         QCOMPARE(again.readUntilContains("&"), kOffsetsAnswer);
     }
-    PtyEnd third(sim->ptyPath);
+    PtyEnd third(sim->ptyPath());
     QVERIFY(third.write("M&"));
     QCOMPARE(third.readUntilContains("&"), positionsAnswer());
 }
 
 void TestSimProgram::tcpReportsBatteryAndAnswers() {
-    QTemporaryDir dir;
-    const QString wire = dir.filePath("tcp.bin");
-    auto sim = startSim({"--battery-interval", "50", "--battery-mv", "7350", "--tcp-wire", wire});
+    auto sim = startSim(kBothSides, {"--battery-interval", "50", "--battery-mv", "7350"});
     QVERIFY(sim);
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, sim->tcpPort);
+    socket.connectToHost(QHostAddress::LocalHost, sim->tcpPort());
     QVERIFY(socket.waitForConnected(kTimeoutMs));
     QByteArray got;
     readTcpUntilContains(socket, "A|7350&", &got);
@@ -236,34 +180,34 @@ void TestSimProgram::tcpReportsBatteryAndAnswers() {
     socket.write("3&");
     readTcpUntilContains(socket, kOffsetsAnswer, &got);
     QVERIFY(got.contains(kOffsetsAnswer));
-    QTRY_COMPARE_WITH_TIMEOUT(readFile(wire), QByteArray("G|3&"), kTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(sim->tcpWire(), QByteArray("G|3&"), kTimeoutMs);
 
     // The battery level follows the command, on every link.
-    QVERIFY(sim->commandAndWait("battery 6900"));
+    QVERIFY(commandAndWait(*sim, "battery 6900"));
     got.clear();
     readTcpUntilContains(socket, "A|6900&", &got);
     QVERIFY(got.contains("A|6900&"));
 }
 
 void TestSimProgram::udpAnswersDiscovery() {
-    auto sim = startSim({"--no-serial"});
+    auto sim = startSim(VirtualRobot::Network);
     QVERIFY(sim);
     QUdpSocket udp;
     QVERIFY(udp.bind(QHostAddress(QHostAddress::LocalHost), 0));
     // Anything but the request is not answered; the request is, to its sender's port.
-    udp.writeDatagram("HELLO", QHostAddress::LocalHost, sim->udpPort);
-    udp.writeDatagram("QUOLT_NET_DISCOVER", QHostAddress::LocalHost, sim->udpPort);
+    udp.writeDatagram("HELLO", QHostAddress::LocalHost, sim->udpPort());
+    udp.writeDatagram("QUOLT_NET_DISCOVER", QHostAddress::LocalHost, sim->udpPort());
     QTRY_VERIFY_WITH_TIMEOUT(udp.hasPendingDatagrams(), kTimeoutMs);
     const QNetworkDatagram answer = udp.receiveDatagram();
     QCOMPARE(answer.data(), QByteArray("VANTORIK:A1B2C3D4"));
-    QCOMPARE(answer.senderPort(), int(sim->udpPort));
+    QCOMPARE(answer.senderPort(), int(sim->udpPort()));
     QVERIFY(!udp.hasPendingDatagrams());
 }
 
 void TestSimProgram::playsDownloadedGroup() {
-    auto sim = startSim({"--battery-interval", "0", "--no-network"});
+    auto sim = startSim(VirtualRobot::Serial, {"--battery-interval", "0"});
     QVERIFY(sim);
-    PtyEnd pty(sim->ptyPath);
+    PtyEnd pty(sim->ptyPath());
     QVERIFY(pty.isOpen());
     QByteArray download = "K|3|0|2|1|18|60|0";
     for (int id = 1; id <= 18; ++id) {
@@ -287,59 +231,57 @@ void TestSimProgram::playsDownloadedGroup() {
 }
 
 void TestSimProgram::faultSwitches() {
-    QTemporaryDir dir;
-    const QString wire = dir.filePath("wire.bin");
-    auto sim = startSim({"--battery-interval", "0", "--no-network", "--wire", wire});
+    auto sim = startSim(VirtualRobot::Serial, {"--battery-interval", "0"});
     QVERIFY(sim);
-    PtyEnd pty(sim->ptyPath);
+    PtyEnd pty(sim->ptyPath());
     QVERIFY(pty.isOpen());
 
     // Garbled: an answer arrives, but it is not valid UTF-8 and holds no expected text.
-    QVERIFY(sim->commandAndWait("garble on"));
+    QVERIFY(commandAndWait(*sim, "garble on"));
     QVERIFY(pty.write("M&"));
     QByteArray got = pty.readUntilContains("&");
     QVERIFY(got.startsWith("\xC0\xFF"));
     QVERIFY(!got.contains("M|"));
-    QVERIFY(sim->commandAndWait("garble off"));
+    QVERIFY(commandAndWait(*sim, "garble off"));
 
     // Silent: the message is taken (it is on the wire) but not answered; the next one, after
     // silence ends, is the first to be answered.
-    QVERIFY(sim->commandAndWait("silent on"));
+    QVERIFY(commandAndWait(*sim, "silent on"));
     QVERIFY(pty.write("M&"));
-    QTRY_VERIFY_WITH_TIMEOUT(readFile(wire).endsWith("M&M&"), kTimeoutMs);
-    QVERIFY(sim->commandAndWait("silent off"));
+    QTRY_VERIFY_WITH_TIMEOUT(sim->wire().endsWith("M&M&"), kTimeoutMs);
+    QVERIFY(commandAndWait(*sim, "silent off"));
     QVERIFY(pty.write("G|3&"));
     QCOMPARE(pty.readUntilContains("&"), kOffsetsAnswer);
 
     // Slow: the answer waits.
-    QVERIFY(sim->commandAndWait("slow 300"));
+    QVERIFY(commandAndWait(*sim, "slow 300"));
     QElapsedTimer timer;
     timer.start();
     QVERIFY(pty.write("G|2&"));
     QCOMPARE(pty.readUntilContains("&"), QByteArray("G|2|1&"));
     QVERIFY2(timer.elapsed() >= 290, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(sim->commandAndWait("slow 0"));
+    QVERIFY(commandAndWait(*sim, "slow 0"));
 
-    QVERIFY(sim->commandAndWait("store-fail on"));
+    QVERIFY(commandAndWait(*sim, "store-fail on"));
     QVERIFY(pty.write("G|2&"));
     QCOMPARE(pty.readUntilContains("&"), QByteArray("G|2|0&"));
 
     // Say sends its text raw, escapes turned into bytes, no terminator added.
-    QVERIFY(sim->commandAndWait("say K&A|7400&\\xff"));
+    QVERIFY(commandAndWait(*sim, "say K&A|7400&\\xff"));
     QCOMPARE(pty.readUntil([](const QByteArray& g) { return g.endsWith('\xff'); }),
              QByteArray("K&A|7400&\xff"));
 
     // An unknown command changes nothing and the program goes on.
-    QVERIFY(sim->commandAndWait("explode now"));
+    QVERIFY(commandAndWait(*sim, "explode now"));
     QVERIFY(pty.write("M&"));
     QCOMPARE(pty.readUntilContains("&"), positionsAnswer());
 }
 
 void TestSimProgram::closeTcpEndsConnection() {
-    auto sim = startSim({"--no-serial", "--battery-interval", "0"});
+    auto sim = startSim(VirtualRobot::Network, {"--battery-interval", "0"});
     QVERIFY(sim);
     QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, sim->tcpPort);
+    socket.connectToHost(QHostAddress::LocalHost, sim->tcpPort());
     QVERIFY(socket.waitForConnected(kTimeoutMs));
     socket.write("M&");
     QByteArray got;
@@ -350,7 +292,7 @@ void TestSimProgram::closeTcpEndsConnection() {
 
     // The server still takes new connections.
     QTcpSocket again;
-    again.connectToHost(QHostAddress::LocalHost, sim->tcpPort);
+    again.connectToHost(QHostAddress::LocalHost, sim->tcpPort());
     QVERIFY(again.waitForConnected(kTimeoutMs));
     again.write("G|3&");
     got.clear();
@@ -359,17 +301,17 @@ void TestSimProgram::closeTcpEndsConnection() {
 }
 
 void TestSimProgram::vanishRemovesDevice() {
-    auto sim = startSim({"--battery-interval", "0"});
+    auto sim = startSim(kBothSides, {"--battery-interval", "0"});
     QVERIFY(sim);
-    QVERIFY(QFileInfo::exists(sim->ptyPath));
-    PtyEnd pty(sim->ptyPath);
+    QVERIFY(QFileInfo::exists(sim->ptyPath()));
+    PtyEnd pty(sim->ptyPath());
     QVERIFY(pty.isOpen());
     sim->command("vanish");
-    QVERIFY(sim->process->waitForFinished(kTimeoutMs));
-    QCOMPARE(sim->process->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(sim->process->exitCode(), 0);
+    QVERIFY(sim->process().waitForFinished(kTimeoutMs));
+    QCOMPARE(sim->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim->process().exitCode(), 0);
     // The path is gone even while the app still holds the port open, and its reads fail.
-    QVERIFY(!QFileInfo::exists(sim->ptyPath));
+    QVERIFY(!QFileInfo::exists(sim->ptyPath()));
     pty.readUntil([](const QByteArray&) { return false; }, 1000);
     QVERIFY(pty.hungUp);
 }
@@ -383,19 +325,19 @@ void TestSimProgram::endsCleanly_data() {
 
 void TestSimProgram::endsCleanly() {
     QFETCH(QString, how);
-    auto sim = startSim(how == "eof" ? QStringList{"--exit-on-eof"} : QStringList{});
+    auto sim = startSim(kBothSides, how == "eof" ? QStringList{"--exit-on-eof"} : QStringList{});
     QVERIFY(sim);
     if (how == "quit") {
         sim->command("quit");
     } else if (how == "term") {
-        sim->process->terminate();
+        sim->process().terminate();
     } else {
-        sim->process->closeWriteChannel();
+        sim->process().closeWriteChannel();
     }
-    QVERIFY(sim->process->waitForFinished(kTimeoutMs));
-    QCOMPARE(sim->process->exitStatus(), QProcess::NormalExit);
-    QCOMPARE(sim->process->exitCode(), 0);
-    QVERIFY(!QFileInfo::exists(sim->ptyPath));
+    QVERIFY(sim->process().waitForFinished(kTimeoutMs));
+    QCOMPARE(sim->process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim->process().exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(sim->ptyPath()));
 }
 
 void TestSimProgram::rejectsBadOptions_data() {
