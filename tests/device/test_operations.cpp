@@ -2,6 +2,7 @@
 // each ends for every kind of answer (prompt, split, late, none, garbage), and the playback loop.
 #include <QtTest>
 #include <atomic>
+#include <memory>
 
 #include "device/operations.h"
 #include "fakerobot.h"
@@ -111,9 +112,11 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(int, ackedBeforeSilence);
         QFETCH(int, messages);
-        std::atomic<int> answered{0};
-        robot->setAnswer([&](const QByteArray&) {
-            if (answer == "K|3&" && answered++ >= ackedBeforeSilence) return QByteArray();
+        // The robot's thread may still answer a last poll after the download has returned, so
+        // its answer owns what it uses.
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        robot->setAnswer([answer, ackedBeforeSilence, answered](const QByteArray&) {
+            if (answer == "K|3&" && (*answered)++ >= ackedBeforeSilence) return QByteArray();
             return answer;
         });
         const DownloadResult result = device::downloadActions(*port, "6", threeActions(), quickControl());
@@ -169,7 +172,7 @@ private slots:
         QFETCH(bool, all);
         QFETCH(QByteArray, answer);
         QFETCH(EraseResult::Status, status);
-        robot->setAnswer([&](const QByteArray&) { return answer; });
+        robot->setAnswer([answer](const QByteArray&) { return answer; });
         const EraseResult result = all ? device::eraseAllSlots(*port, quickControl())
                                        : device::eraseSlot(*port, "7", quickControl());
         QCOMPARE(result.status, status);
@@ -211,7 +214,7 @@ private slots:
     void storeOffsets() {
         QFETCH(QByteArray, answer);
         QFETCH(StoreResult::Status, status);
-        robot->setAnswer([&](const QByteArray&) { return answer; });
+        robot->setAnswer([answer](const QByteArray&) { return answer; });
         QCOMPARE(device::storeOffsets(*port, quickControl()).status, status);
         QCOMPARE(robot->messages(), QList<QByteArray>{"G|2"});
     }
@@ -255,12 +258,12 @@ private slots:
     }
 
     void cancellingEndsAWaitEarly() {
-        std::atomic<bool> cancel{false};
+        auto cancel = std::make_shared<std::atomic<bool>>(false);
         Control control = quickControl();
         control.timing.answerWait = std::chrono::milliseconds(60000);
-        control.cancelled = [&] { return cancel.load(); };
-        robot->setAnswer([&](const QByteArray&) {
-            cancel = true;
+        control.cancelled = [cancel] { return cancel->load(); };
+        robot->setAnswer([cancel](const QByteArray&) {
+            *cancel = true;
             return QByteArray();
         });
         QElapsedTimer clock;

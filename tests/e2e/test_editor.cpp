@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -14,6 +13,7 @@
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
 #include "link/serialport.h"
+#include "queuedrecord.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "virtualrobot.h"
@@ -105,7 +105,7 @@ private slots:
         QTest::mouseClick(window->comConnectBtn, Qt::LeftButton);
         QVERIFY(window->serialPort()->isOpen());
         dlg = window->editorDialog();
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->showDialog();
         // The position read of the show is served before the test begins.
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(dlg->toolTip->text(), t("download_fail"));
         if (fault != "vanish") QCOMPARE(startingWith(sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->readOffsetClick();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
     }
@@ -187,7 +187,7 @@ private slots:
         if (!setup.isEmpty()) sim->command(setup);
         QVERIFY(sim->sync());
         dlg->toolTip->showText("none", "");
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->comboBox_action->setCurrentText("9");
         dlg->eraseSingle();
         QVERIFY(waitSent("K|4|9", 1));
@@ -215,7 +215,7 @@ private slots:
         QFETCH(bool, taken);
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->showDialog();
         QVERIFY(waitSent("M", 1));
         sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
@@ -242,7 +242,7 @@ private slots:
         dlg->servos[1]->setOffsetValue(-5);
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         forget();
         dlg->readOffsetClick();
         QVERIFY(waitSent("G|3", 1));
@@ -271,16 +271,14 @@ private slots:
     void onlineRunOnce() {
         composeThree();
         forget();
-        QSignalSpy rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
         dlg->runOnlineClick();
         QVERIFY(runningLook());
         QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 10000);
         QCOMPARE(boxes, QStringList{t("runonline_over") + " / " + t("runonline_over")});
         QTRY_VERIFY(idleLook());
         QVERIFY(!dlg->runningOnline);
-        QList<int> marked;
-        for (const auto& args : rows) marked << args[0].toInt();
-        QCOMPARE(marked, QList<int>({0, 1, 2}));
+        QTRY_COMPARE(rows.values(), QList<int>({0, 1, 2}));
         const QList<QByteArray> all = sent();
         QCOMPARE(startingWith(all, "K|3|0|3|").size(), 3);
         QCOMPARE(startingWith(all, "K|1|0"), QList<QByteArray>{"K|1|0"});
@@ -296,7 +294,7 @@ private slots:
         // A second pass starts by itself.
         QVERIFY(waitSent("K|1|0", 2, 10000));
         QVERIFY(runningLook());
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(idleLook());
         QTRY_COMPARE(sent().last(), QByteArray("K|2"));
@@ -312,7 +310,7 @@ private slots:
         sim->command("slow 50");
         QVERIFY(sim->sync());
         forget();
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(waitSent("K|3|0|3|1|", 1));
         dlg->runOnlineClick();
