@@ -79,7 +79,20 @@ qint64 residentBytes() {
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
 }
 
-constexpr qint64 kMemoryBound = 64 * 1024 * 1024;
+// What a megabyte or a flood may add to the resident set. Under AddressSanitizer freed blocks stay
+// resident in its quarantine (256 MB by default), so that much is allowed on top there.
+#if defined(__SANITIZE_ADDRESS__)
+#define EDITORFAULTS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EDITORFAULTS_ASAN 1
+#endif
+#endif
+#ifdef EDITORFAULTS_ASAN
+constexpr qint64 kMemoryBound = (64 + 256) * 1024 * 1024LL;
+#else
+constexpr qint64 kMemoryBound = 64 * 1024 * 1024LL;
+#endif
 constexpr int kMegabyte = 1024 * 1024;
 constexpr int kFloodCount = 5000;
 // Slower than every wait (the longest, an erase or a position read, is 500 ms), but not forever.
