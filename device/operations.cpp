@@ -42,6 +42,11 @@ bool send(SerialPort& port, const QString& cmd) {
     return port.write(protocol::frame(cmd));
 }
 
+bool request(SerialPort& port, const QString& cmd) {
+    port.discardInput();
+    return send(port, cmd);
+}
+
 AnswerWait waitForAnswer(SerialPort& port, const std::function<bool(const QString&)>& isComplete,
                          milliseconds budget, const Control& control) {
     AnswerWait result;
@@ -103,7 +108,8 @@ DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVec
             return result;
         }
         const ActionInfo& action = actions.at(i);
-        if (!send(port, protocol::downloadActionCmd(slot, count, i + 1, action.duration, action.servoPos))) {
+        if (!request(port,
+                     protocol::downloadActionCmd(slot, count, i + 1, action.duration, action.servoPos))) {
             result.status = DownloadResult::Status::PortClosed;
             return result;
         }
@@ -131,7 +137,7 @@ namespace {
 
 EraseResult erase(SerialPort& port, const QString& cmd, bool drainFirst, const Control& control) {
     EraseResult result;
-    if (!send(port, cmd)) return result;
+    if (!request(port, cmd)) return result;
     if (drainFirst) port.drain();
     const AnswerWait answer = waitForAnswer(
         port, [](const QString& text) { return eraseAnswer(text) == EraseAnswer::Erased; },
@@ -157,7 +163,7 @@ EraseResult erase(SerialPort& port, const QString& cmd, bool drainFirst, const C
 ReadResult read(SerialPort& port, const QString& cmd, const char* head, milliseconds budget,
                 const Control& control) {
     ReadResult result;
-    if (!send(port, cmd)) return result;
+    if (!request(port, cmd)) return result;
     const AnswerWait answer = waitForAnswer(
         port, [head](const QString& text) { return hasCompleteAnswer(text, head); }, budget, control);
     if (answer.cancelled) {

@@ -45,6 +45,9 @@ struct Control {
 // Writes one command text with its terminator, whole; false when the port is closed or the write
 // failed. Trace "cmd: TEXT" under vantorik.device.
 bool send(SerialPort& port, const QString& cmd);
+// As send(), for a message whose answer is awaited next: first drops the input not yet read, so
+// that a late answer to an earlier request is not taken for this one's.
+bool request(SerialPort& port, const QString& cmd);
 
 // What one wait for an answer saw: every valid UTF-8 chunk that came, in order (a chunk that is
 // not valid UTF-8 counts as nothing, as the main window's receive loop drops such bytes).

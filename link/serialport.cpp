@@ -416,6 +416,11 @@ QByteArray SerialPort::readSome(int timeoutMs, bool* ok) {
     return out;
 }
 
+void SerialPort::discardInput() {
+    ReadLock read(*this);
+    if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
+}
+
 void SerialPort::claimReader() {
     // Taking the read lock waits for a receive in progress to hand it back; the claim is counted
     // before the lock is let go, so receive() sees it at its next look.

@@ -52,6 +52,10 @@ public:
     // waiting for the line to fall silent: the building block of a wait that must end as soon as
     // an expected answer is complete. Empty after the time-out; `ok` as for poll().
     QByteArray readSome(int timeoutMs, bool* ok = nullptr);
+    // Drops the bytes that have arrived and not been read, before a request whose answer is about
+    // to be awaited: what came before the request cannot be its answer (a late answer to an earlier
+    // one would otherwise pass for it). Nothing happens on a closed port.
+    void discardInput();
 
     // The main window's receive loop: blocks (without waking) until bytes arrive, then reads
     // until 10 ms of silence as poll() does. Returns early with `end` telling why: the port is
