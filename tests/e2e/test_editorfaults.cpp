@@ -28,7 +28,6 @@
 // - "after" only for the operations whose stale answer could pass for a new one (download, erases,
 //   offset read); a stale position answer takes the same path as the stale offset answer.
 // - playback at "before": the run would stop in its download, which the rows above cover.
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,7 +35,6 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -45,9 +43,11 @@
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
 #include "link/serialport.h"
-#include "simprocess.h"
+#include "queuedrecord.h"
+#include "residentmemory.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "virtualrobot.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -71,28 +71,8 @@ QByteArray positionsAnswer(int base) {
     return a + "&";
 }
 
-// The resident set of this process.
-qint64 residentBytes() {
-    QFile statm("/proc/self/statm");
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
-}
-
-// What a megabyte or a flood may add to the resident set. Under AddressSanitizer freed blocks stay
-// resident in its quarantine (256 MB by default), so that much is allowed on top there.
-#if defined(__SANITIZE_ADDRESS__)
-#define EDITORFAULTS_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define EDITORFAULTS_ASAN 1
-#endif
-#endif
-#ifdef EDITORFAULTS_ASAN
-constexpr qint64 kMemoryBound = (64 + 256) * 1024 * 1024LL;
-#else
-constexpr qint64 kMemoryBound = 64 * 1024 * 1024LL;
-#endif
+// What a megabyte or a flood may add to the resident set.
+const long kMemoryBoundKb = residentmemory::growthBoundKb(64 * 1024);
 constexpr int kMegabyte = 1024 * 1024;
 constexpr int kFloodCount = 5000;
 // Slower than every wait (the longest, an erase or a position read, is 500 ms), but not forever.
@@ -106,7 +86,7 @@ constexpr int kEndBound = 10000;  // every operation ends well within this
 class EditorFaults : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<VirtualRobot> sim;
     std::unique_ptr<MainWindow> window;
     ActionEditDlg* dlg = nullptr;
     QTimer boxWatcher;
@@ -225,13 +205,13 @@ private slots:
 
     void init() {
         boxes.clear();
-        sim = std::make_unique<SimProcess>();
-        QVERIFY2(sim->start({"--battery-interval", "0"}), "virtual robot did not start");
+        sim = std::make_unique<VirtualRobot>();
+        QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "0"}), qPrintable(sim->error()));
         window = std::make_unique<MainWindow>();
         window->show();
         QVERIFY(connectRobot());
         dlg = window->editorDialog();
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->showDialog();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QTRY_VERIFY(sim->wire().contains("M&"));
@@ -366,9 +346,9 @@ private slots:
         QVERIFY(sim->sync());
         dlg->toolTip->showText("none", "");
         forget();
-        const qint64 memoryBefore = residentBytes();
-        QSignalSpy done(dlg, &ActionEditDlg::taskDoneSignal);
-        QSignalSpy rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        const long memoryBefore = residentmemory::residentKb();
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
 
         const bool sayType =
             fault == "split" || fault == "invalid" || fault == "megabyte" || fault == "flood";
@@ -442,11 +422,7 @@ private slots:
         }
 
         // The operation ends, and the window tells the truth.
-        const auto doneWith = [&](ActionEditDlg::TaskKind kind) {
-            for (const auto& args : done)
-                if (args[0].value<ActionEditDlg::TaskKind>() == kind) return true;
-            return false;
-        };
+        const auto doneWith = [&](ActionEditDlg::TaskKind kind) { return done.values().contains(kind); };
         if (op == "download") {
             QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), kEndBound);
             if (expect == "refused") {
@@ -540,16 +516,16 @@ private slots:
             QCOMPARE(startingWith(sent(), firstHead(op).left(6)).size(), messages);
 
         if (fault == "megabyte" || fault == "flood") {
-            const qint64 grown = residentBytes() - memoryBefore;
-            QVERIFY2(grown < kMemoryBound, qPrintable(QString("resident set grew by %1 bytes").arg(grown)));
+            const long grown = residentmemory::residentKb() - memoryBefore;
+            QVERIFY2(grown < kMemoryBoundKb, qPrintable(QString("resident set grew by %1 KB").arg(grown)));
         }
 
         // Later operations work.
         if (fault == "vanish") {
             QTRY_VERIFY_WITH_TIMEOUT(!window->serialPort()->isOpen(), 5000);
             QCOMPARE(window->comConnectBtn->text(), t("connect"));
-            sim = std::make_unique<SimProcess>();
-            QVERIFY2(sim->start({"--battery-interval", "0"}), "second virtual robot did not start");
+            sim = std::make_unique<VirtualRobot>();
+            QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "0"}), qPrintable(sim->error()));
             QVERIFY(connectRobot());
         } else {
             sim->command("silent off");

@@ -19,6 +19,7 @@ public:
 
     int count() const { return values_.size(); }
     const QList<T>& values() const { return values_; }
+    void clear() { values_.clear(); }
 
 private:
     QObject context_;
