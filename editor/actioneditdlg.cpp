@@ -315,8 +315,17 @@ bool ActionEditDlg::taskWait(std::chrono::milliseconds duration) {
     return !stopCv.wait_for(lock, duration, [this] { return taskStop.load(); });
 }
 
+void ActionEditDlg::setTaskTiming(const device::Timing& timing) {
+    std::lock_guard<std::mutex> lock(stopMutex);
+    taskTiming = timing;
+}
+
 device::Control ActionEditDlg::taskControl() {
     device::Control control;
+    {
+        std::lock_guard<std::mutex> lock(stopMutex);
+        control.timing = taskTiming;
+    }
     control.cancelled = [this] { return taskStop.load(); };
     control.wait = [this](std::chrono::milliseconds d) { return taskWait(d); };
     return control;

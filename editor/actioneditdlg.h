@@ -15,9 +15,8 @@
 #include <thread>
 
 #include "device/operations.h"
-#include "model/actionfile.h"
-#include "model/actioninfo.h"
 #include "editor/taskqueue.h"
+#include "model/actionfile.h"
 #include "model/actioninfo.h"
 #include "model/listchange.h"
 #include "ui_actioneditdlg.h"
@@ -68,6 +67,9 @@ public:
 
     // Window shell.
     void showDialog();
+    // How long the robot operations wait for their answers; the robot's own by default. Tests that
+    // answer in the robot's place from another process widen it.
+    void setTaskTiming(const device::Timing& timing);
     void setLan(const QString& lan);
     void changeLanguage(const QString& lan);
     void setConnectStatus(bool connected);
@@ -316,4 +318,5 @@ private:
     std::atomic<int> currentRun{0};
     std::mutex stopMutex;
     std::condition_variable stopCv;
+    device::Timing taskTiming;  // guarded by stopMutex: set here, read by the task thread
 };

@@ -398,6 +398,13 @@ private slots:
                 sim->command(stateCommand(fault));
             }
         } else {
+            // Here the test answers in the robot's place, through the robot's standard input: a
+            // round trip that a slow or sanitized run can stretch past the robot's 100 ms. The
+            // waits are widened to 500 ms (still shorter than a late answer) and 2 s.
+            device::Timing widened;
+            widened.answerPolls = 50;
+            widened.answerWait = std::chrono::milliseconds(2000);
+            dlg->setTaskTiming(widened);
             sim->command("silent on");
             QVERIFY(sim->sync());
             startOp(op);
@@ -534,8 +541,11 @@ private slots:
             QVERIFY(sim->sync());
         }
         // A late robot keeps its answers in order: the next answer waits behind the late one, so
-        // the requests made before the late answer is out may still go unanswered in time.
-        QDeadlineTimer lateOut(fault == "late" ? kLateMs + 2000 : 0);
+        // the requests made before the late answer is out may still go unanswered in time. So do
+        // those made while the rest of a megabyte or a flood is still on its way (under a
+        // sanitizer's slower reading it outlasts the failed operation).
+        const bool trailing = fault == "megabyte" || fault == "flood";
+        QDeadlineTimer lateOut(fault == "late" ? kLateMs + 2000 : trailing ? 10000 : 0);
         for (;;) {
             dlg->toolTip->showText("none", "");
             done.clear();
