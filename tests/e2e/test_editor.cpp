@@ -3,15 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
-#include "link/portlist.h"
+#include "editorwindow.h"
 #include "link/serialport.h"
 #include "queuedrecord.h"
 #include "ui/languagetool.h"
@@ -22,19 +20,7 @@
 
 namespace {
 
-// The messages on the wire, split at "&".
-QList<QByteArray> messagesOf(const QByteArray& wire) {
-    QList<QByteArray> out = wire.split('&');
-    out.removeLast();  // what follows the last "&" (empty, or a message still coming)
-    return out;
-}
-
-QList<QByteArray> startingWith(const QList<QByteArray>& messages, const QByteArray& head) {
-    QList<QByteArray> out;
-    for (const QByteArray& m : messages)
-        if (m.startsWith(head)) out << m;
-    return out;
-}
+using editorwire::startingWith;
 
 QByteArray positionsAnswer(int count, int base) {
     QByteArray a = "M";
@@ -48,28 +34,11 @@ QByteArray positionsAnswer(int count, int base) {
 class EditorEndToEnd : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<VirtualRobot> sim;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<EditorWindow> ed;
+    VirtualRobot* sim = nullptr;
+    MainWindow* window = nullptr;
     ActionEditDlg* dlg = nullptr;
-    QTimer boxWatcher;
-    QStringList boxes;  // "title / text" of each information box, answered at once
-    int wireMark = 0;
 
-    QString t(const char* key) const {
-        return LanguageTool::getTranslateStr(dlg->language(), QLatin1String(key));
-    }
-
-    // What the editor sent since the last forget() (the main window's walking stops left out).
-    QList<QByteArray> sent() {
-        QList<QByteArray> out;
-        for (const QByteArray& m : messagesOf(sim->wire().mid(wireMark)))
-            if (!m.startsWith("C|")) out << m;
-        return out;
-    }
-    void forget() { wireMark = sim->wire().size(); }
-    bool waitSent(const QByteArray& head, int count, int timeoutMs = 5000) {
-        return QTest::qWaitFor([&] { return startingWith(sent(), head).size() >= count; }, timeoutMs);
-    }
     // Three actions of 100 ms, servo 1 at 1001, 1002 and 1003.
     void composeThree() {
         dlg->lineEdit_time->setText("100");
@@ -78,56 +47,26 @@ class EditorEndToEnd : public QObject {
             dlg->addAction();
         }
     }
-    bool idleLook() const { return dlg->Button_Run->styleSheet().contains("play-online.png"); }
-    bool runningLook() const { return dlg->Button_Run->styleSheet().contains("pause-online.png"); }
-
 private slots:
-    void initTestCase() {
-        connect(&boxWatcher, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle() + " / " + box->text();
-                box->accept();
-            }
-        });
-        boxWatcher.start(20);
-    }
-
     void init() {
-        boxes.clear();
-        sim = std::make_unique<VirtualRobot>();
-        QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "0"}), qPrintable(sim->error()));
-        portlist::setExtraPorts({sim->ptyPath()});
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QTest::mousePress(window->serialComboBox, Qt::LeftButton);
-        window->serialComboBox->hidePopup();
-        window->serialComboBox->setCurrentIndex(window->serialComboBox->findText(sim->ptyPath()));
-        QTest::mouseClick(window->comConnectBtn, Qt::LeftButton);
-        QVERIFY(window->serialPort()->isOpen());
-        dlg = window->editorDialog();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
-        dlg->showDialog();
-        // The position read of the show is served before the test begins.
-        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QTRY_VERIFY2(sim->wire().contains("M&"), sim->wire().constData());
-        forget();
+        ed = std::make_unique<EditorWindow>();
+        QVERIFY2(ed->start(), qPrintable(ed->error()));
+        sim = &ed->robot();
+        window = &ed->window();
+        dlg = ed->dialog();
     }
 
-    void cleanup() {
-        window.reset();
-        sim.reset();
-        portlist::setExtraPorts({});
-    }
+    void cleanup() { ed.reset(); }
 
     void downloadThreeActionsToSlot6() {
         composeThree();
-        forget();
+        ed->forget();
         dlg->downloadClick();
         QVERIFY(!dlg->Button_Download->isEnabled());
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
         QCOMPARE(dlg->toolTip->kind(), QString("success"));
-        QCOMPARE(dlg->toolTip->text(), t("download_success"));
-        const QList<QByteArray> downloads = startingWith(sent(), "K|3|");
+        QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
+        const QList<QByteArray> downloads = startingWith(ed->sent(), "K|3|");
         QCOMPARE(downloads.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QVERIFY2(downloads[i].startsWith("K|3|6|3|" + QByteArray::number(i + 1) + "|18|100|0|1|" +
@@ -150,17 +89,17 @@ private slots:
         sim->command(fault);
         if (fault != "vanish") QVERIFY(sim->sync());
         if (fault == "vanish") QTRY_VERIFY(!QFile::exists(sim->ptyPath()));
-        forget();
+        ed->forget();
         dlg->downloadClick();
         if (fault == "vanish" && !window->serialPort()->isOpen()) {
             // The watchdog was faster than the click: the editor refuses at once.
-            QCOMPARE(dlg->toolTip->text(), t("connect_first"));
+            QCOMPARE(dlg->toolTip->text(), ed->t("connect_first"));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
         QCOMPARE(dlg->toolTip->kind(), QString("error"));
-        QCOMPARE(dlg->toolTip->text(), t("download_fail"));
-        if (fault != "vanish") QCOMPARE(startingWith(sent(), "K|3|").size(), messages);
+        QCOMPARE(dlg->toolTip->text(), ed->t("download_fail"));
+        if (fault != "vanish") QCOMPARE(startingWith(ed->sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->readOffsetClick();
@@ -190,18 +129,18 @@ private slots:
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->comboBox_action->setCurrentText("9");
         dlg->eraseSingle();
-        QVERIFY(waitSent("K|4|9", 1));
+        QVERIFY(ed->waitSent("K|4|9", 1));
         if (!say.isEmpty()) sim->command("say " + QString::fromLatin1(say));
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QCoreApplication::processEvents();
         QCOMPARE(dlg->toolTip->kind(), kind);
-        if (!toast.isEmpty()) QCOMPARE(dlg->toolTip->text(), t(toast.toLatin1().constData()));
+        if (!toast.isEmpty()) QCOMPARE(dlg->toolTip->text(), ed->t(toast.toLatin1().constData()));
     }
 
     void eraseAll() {
         dlg->eraseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), t("delete_all_file_success"), 5000);
-        QCOMPARE(startingWith(sent(), "K|5").size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), ed->t("delete_all_file_success"), 5000);
+        QCOMPARE(startingWith(ed->sent(), "K|5").size(), 1);
     }
 
     void positionAnswers_data() {
@@ -217,7 +156,7 @@ private slots:
         QVERIFY(sim->sync());
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->showDialog();
-        QVERIFY(waitSent("M", 1));
+        QVERIFY(ed->waitSent("M", 1));
         sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QCoreApplication::processEvents();
@@ -225,17 +164,18 @@ private slots:
         QCOMPARE(dlg->servos[16]->getAngleValue(), taken ? 1617 : 1500);
         QCOMPARE(dlg->initServosAngle.size(), taken ? 18 : 0);
         // Setting the cards from the answer sends no position message.
-        QVERIFY(startingWith(sent(), "L|").isEmpty());
+        QVERIFY(startingWith(ed->sent(), "L|").isEmpty());
         // The offset download returns the servos to the positions read, or moves nothing.
         sim->command("silent off");
         QVERIFY(sim->sync());
-        forget();
+        ed->forget();
         dlg->downloadOffsetClick();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 1, 5000);
         QCoreApplication::processEvents();
-        QTRY_COMPARE(startingWith(sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
-        if (taken) QVERIFY(startingWith(sent(), "L|18|220|5|1|")[0].startsWith("L|18|220|5|1|65|6|2|66|6|"));
-        QCOMPARE(dlg->toolTip->text(), t("download_offset_success"));
+        QTRY_COMPARE(startingWith(ed->sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
+        if (taken)
+            QVERIFY(startingWith(ed->sent(), "L|18|220|5|1|")[0].startsWith("L|18|220|5|1|65|6|2|66|6|"));
+        QCOMPARE(dlg->toolTip->text(), ed->t("download_offset_success"));
     }
 
     void offsetAnswer() {
@@ -243,82 +183,83 @@ private slots:
         sim->command("silent on");
         QVERIFY(sim->sync());
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
-        forget();
+        ed->forget();
         dlg->readOffsetClick();
-        QVERIFY(waitSent("G|3", 1));
+        QVERIFY(ed->waitSent("G|3", 1));
         sim->command("say G|3|1|-5|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|-100&");
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QTRY_COMPARE(dlg->toolTip->text(), t("read_offset_success"));
+        QTRY_COMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
         QCOMPARE(dlg->servos[0]->getOffsetValue(), 1);
         QCOMPARE(dlg->servos[17]->getOffsetValue(), -100);
         // One set-offset message per changed value (servo 2 kept its -5).
-        QTRY_COMPARE(startingWith(sent(), "G|1|"), QList<QByteArray>({"G|1|1|1", "G|1|3|3", "G|1|18|-100"}));
+        QTRY_COMPARE(startingWith(ed->sent(), "G|1|"),
+                     QList<QByteArray>({"G|1|1|1", "G|1|3|3", "G|1|18|-100"}));
     }
 
     void readOffsetsFromASilentRobot() {
         sim->command("silent on");
         QVERIFY(sim->sync());
         dlg->readOffsetClick();
-        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), t("read_offset_fail"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), ed->t("read_offset_fail"), 5000);
     }
 
     void resetSendsOneMove() {
         dlg->resetServos();
-        QTRY_COMPARE(sent().size(), 1);
-        QVERIFY(sent()[0].startsWith("L|18|220|5|1|220|5|2|220|5|"));
+        QTRY_COMPARE(ed->sent().size(), 1);
+        QVERIFY(ed->sent()[0].startsWith("L|18|220|5|1|220|5|2|220|5|"));
     }
 
     void onlineRunOnce() {
         composeThree();
-        forget();
+        ed->forget();
         QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
         dlg->runOnlineClick();
-        QVERIFY(runningLook());
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 10000);
-        QCOMPARE(boxes, QStringList{t("runonline_over") + " / " + t("runonline_over")});
-        QTRY_VERIFY(idleLook());
+        QVERIFY(ed->runningLook());
+        QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
+        QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
+        QTRY_VERIFY(ed->idleLook());
         QVERIFY(!dlg->runningOnline);
         QTRY_COMPARE(rows.values(), QList<int>({0, 1, 2}));
-        const QList<QByteArray> all = sent();
+        const QList<QByteArray> all = ed->sent();
         QCOMPARE(startingWith(all, "K|3|0|3|").size(), 3);
         QCOMPARE(startingWith(all, "K|1|0"), QList<QByteArray>{"K|1|0"});
         QCOMPARE(all.last(), QByteArray("K|1|0"));
-        QCOMPARE(dlg->toolTip->text(), t("download_success"));
+        QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
     }
 
     void onlineRunLoopsAndStops() {
         composeThree();
         dlg->checkBox->setChecked(true);
-        forget();
+        ed->forget();
         dlg->runOnlineClick();
         // A second pass starts by itself.
-        QVERIFY(waitSent("K|1|0", 2, 10000));
-        QVERIFY(runningLook());
+        QVERIFY(ed->waitSent("K|1|0", 2, 10000));
+        QVERIFY(ed->runningLook());
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->runOnlineClick();
-        QVERIFY(idleLook());
-        QTRY_COMPARE(sent().last(), QByteArray("K|2"));
-        const int passes = startingWith(sent(), "K|1|0").size();
+        QVERIFY(ed->idleLook());
+        QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
+        const int passes = startingWith(ed->sent(), "K|1|0").size();
         // Neither a box nor another pass follows the stop.
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QCOMPARE(startingWith(sent(), "K|1|0").size(), passes);
-        QVERIFY(boxes.isEmpty());
+        QCOMPARE(startingWith(ed->sent(), "K|1|0").size(), passes);
+        QVERIFY(ed->boxes.isEmpty());
     }
 
     void stopDuringTheDownloadHoldsBackTheRun() {
         composeThree();
         sim->command("slow 50");
         QVERIFY(sim->sync());
-        forget();
+        ed->forget();
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         dlg->runOnlineClick();
-        QVERIFY(waitSent("K|3|0|3|1|", 1));
+        QVERIFY(ed->waitSent("K|3|0|3|1|", 1));
         dlg->runOnlineClick();
-        QVERIFY(idleLook());
-        QTRY_VERIFY_WITH_TIMEOUT(startingWith(sent(), "K|3|0|3|").size() == 3, 5000);
+        QVERIFY(ed->idleLook());
+        QTRY_VERIFY_WITH_TIMEOUT(startingWith(ed->sent(), "K|3|0|3|").size() == 3, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QVERIFY(startingWith(sent(), "K|1|0").isEmpty());
-        QVERIFY(startingWith(sent(), "K|2") == QList<QByteArray>{"K|2"});
+        QVERIFY(startingWith(ed->sent(), "K|1|0").isEmpty());
+        QVERIFY(startingWith(ed->sent(), "K|2") == QList<QByteArray>{"K|2"});
     }
 
     void onlineRunEndsWhenTheRobotVanishes() {
@@ -326,19 +267,19 @@ private slots:
         dlg->addAction();
         dlg->addAction();
         dlg->runOnlineClick();
-        QVERIFY(waitSent("K|1|0", 1));
+        QVERIFY(ed->waitSent("K|1|0", 1));
         sim->command("vanish");
-        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 10000);
-        QCOMPARE(boxes, QStringList{t("runonline_stop") + " / " + t("disconnect_to_stop")});
-        QTRY_VERIFY(idleLook());
+        QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
+        QCOMPARE(ed->boxes, QStringList{ed->t("runonline_stop") + " / " + ed->t("disconnect_to_stop")});
+        QTRY_VERIFY(ed->idleLook());
         QVERIFY(!dlg->runningOnline);
     }
 
     void onlineRunRefusals() {
         dlg->runOnlineClick();
-        QCOMPARE(boxes, QStringList{t("runonline") + " / " + t("add_action_first")});
-        QVERIFY(idleLook());
-        QVERIFY(sent().isEmpty());
+        QCOMPARE(ed->boxes, QStringList{ed->t("runonline") + " / " + ed->t("add_action_first")});
+        QVERIFY(ed->idleLook());
+        QVERIFY(ed->sent().isEmpty());
     }
 
     void closingTheEditorStopsTheRun() {
@@ -346,7 +287,7 @@ private slots:
         dlg->addAction();
         dlg->addAction();
         dlg->runOnlineClick();
-        QVERIFY(waitSent("K|1|0", 1));
+        QVERIFY(ed->waitSent("K|1|0", 1));
         // Hidden by another way than closing (a minimise): the run and the claim stay.
         dlg->hide();
         QVERIFY(window->serialPort()->readerClaimed());
@@ -354,8 +295,8 @@ private slots:
         dlg->show();
         dlg->closeWindow();
         QVERIFY(!dlg->runningOnline);
-        QVERIFY(idleLook());
-        QTRY_COMPARE(sent().last(), QByteArray("K|2"));
+        QVERIFY(ed->idleLook());
+        QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
         QTRY_VERIFY(!window->serialPort()->readerClaimed());
     }
 };

@@ -33,15 +33,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QtTest>
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
-#include "link/portlist.h"
+#include "editorwindow.h"
 #include "link/serialport.h"
 #include "queuedrecord.h"
 #include "residentmemory.h"
@@ -52,18 +50,7 @@
 
 namespace {
 
-QList<QByteArray> messagesOf(const QByteArray& wire) {
-    QList<QByteArray> out = wire.split('&');
-    out.removeLast();
-    return out;
-}
-
-QList<QByteArray> startingWith(const QList<QByteArray>& messages, const QByteArray& head) {
-    QList<QByteArray> out;
-    for (const QByteArray& m : messages)
-        if (m.startsWith(head)) out << m;
-    return out;
-}
+using editorwire::startingWith;
 
 QByteArray positionsAnswer(int base) {
     QByteArray a = "M";
@@ -86,39 +73,12 @@ constexpr int kEndBound = 10000;  // every operation ends well within this
 class EditorFaults : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<VirtualRobot> sim;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<EditorWindow> ed;
+    VirtualRobot* sim = nullptr;
+    MainWindow* window = nullptr;
     ActionEditDlg* dlg = nullptr;
-    QTimer boxWatcher;
-    QStringList boxes;
-    int wireMark = 0;
 
-    QString t(const char* key) const {
-        return LanguageTool::getTranslateStr(dlg->language(), QLatin1String(key));
-    }
-    QList<QByteArray> sent() {
-        QList<QByteArray> out;
-        for (const QByteArray& m : messagesOf(sim->wire().mid(wireMark)))
-            if (!m.startsWith("C|")) out << m;
-        return out;
-    }
-    void forget() { wireMark = sim->wire().size(); }
-    bool waitSent(const QByteArray& head, int count, int timeoutMs = 5000) {
-        return QTest::qWaitFor([&] { return startingWith(sent(), head).size() >= count; }, timeoutMs);
-    }
     void say(const QByteArray& text) { sim->command("say " + QString::fromLatin1(text)); }
-    bool idleLook() const { return dlg->Button_Run->styleSheet().contains("play-online.png"); }
-    bool runningLook() const { return dlg->Button_Run->styleSheet().contains("pause-online.png"); }
-
-    // Opens the robot's port in the main window, as a person does.
-    bool connectRobot() {
-        portlist::setExtraPorts({sim->ptyPath()});
-        QTest::mousePress(window->serialComboBox, Qt::LeftButton);
-        window->serialComboBox->hidePopup();
-        window->serialComboBox->setCurrentIndex(window->serialComboBox->findText(sim->ptyPath()));
-        QTest::mouseClick(window->comConnectBtn, Qt::LeftButton);
-        return window->serialPort()->isOpen();
-    }
 
     // The first message of each operation, and the robot's true answer to it.
     static QByteArray firstHead(const QString& op) {
@@ -193,38 +153,15 @@ class EditorFaults : public QObject {
     }
 
 private slots:
-    void initTestCase() {
-        connect(&boxWatcher, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes << box->windowTitle() + " / " + box->text();
-                box->accept();
-            }
-        });
-        boxWatcher.start(20);
-    }
-
     void init() {
-        boxes.clear();
-        sim = std::make_unique<VirtualRobot>();
-        QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "0"}), qPrintable(sim->error()));
-        window = std::make_unique<MainWindow>();
-        window->show();
-        QVERIFY(connectRobot());
-        dlg = window->editorDialog();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
-        dlg->showDialog();
-        QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QTRY_VERIFY(sim->wire().contains("M&"));
-        // The read's result reaches the cards after its done signal: let it land first.
-        QCoreApplication::processEvents();
-        forget();
+        ed = std::make_unique<EditorWindow>();
+        QVERIFY2(ed->start(), qPrintable(ed->error()));
+        sim = &ed->robot();
+        window = &ed->window();
+        dlg = ed->dialog();
     }
 
-    void cleanup() {
-        window.reset();
-        sim.reset();
-        portlist::setExtraPorts({});
-    }
+    void cleanup() { ed.reset(); }
 
     void matrix_data() {
         QTest::addColumn<QString>("op");
@@ -345,7 +282,7 @@ private slots:
         }
         QVERIFY(sim->sync());
         dlg->toolTip->showText("none", "");
-        forget();
+        ed->forget();
         const long memoryBefore = residentmemory::residentKb();
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
         QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
@@ -358,7 +295,7 @@ private slots:
             sim->command("silent on");
             QVERIFY(sim->sync());
             startOp(op);
-            QVERIFY(waitSent(firstHead(op), 1));
+            QVERIFY(ed->waitSent(firstHead(op), 1));
             QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, kEndBound);
             QTRY_VERIFY(dlg->Button_Download->isEnabled());
             say(answerOf(op));
@@ -366,7 +303,7 @@ private slots:
             QCoreApplication::processEvents();
             dlg->toolTip->showText("none", "");
             done.clear();
-            forget();
+            ed->forget();
             startOp(op);
         } else if (!mid) {
             if (fault == "vanish") {
@@ -381,7 +318,7 @@ private slots:
             startOp(op);
         } else if (op == "playback") {
             startOp(op);
-            QVERIFY(waitSent("K|1|0", 1));
+            QVERIFY(ed->waitSent("K|1|0", 1));
             QTRY_VERIFY_WITH_TIMEOUT(rows.count() > 0, 5000);
             if (fault == "vanish") {
                 QVERIFY(vanish());
@@ -408,7 +345,7 @@ private slots:
             sim->command("silent on");
             QVERIFY(sim->sync());
             startOp(op);
-            QVERIFY(waitSent(firstHead(op), 1));
+            QVERIFY(ed->waitSent(firstHead(op), 1));
             QByteArray answer = answerOf(op);
             if (isDownload(op)) {
                 // The first message acknowledged by hand; the fault meets the second.
@@ -418,7 +355,7 @@ private slots:
                     QVERIFY(sim->sync());
                 }
                 say("K|3&");
-                QVERIFY(waitSent(firstHead(op).replace("|1|", "|2|"), 1));
+                QVERIFY(ed->waitSent(firstHead(op).replace("|1|", "|2|"), 1));
                 // The third message is the robot's to answer.
                 if (fault == "split" || fault == "flood") sim->command("silent off");
             }
@@ -433,19 +370,19 @@ private slots:
         if (op == "download") {
             QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), kEndBound);
             if (expect == "refused") {
-                QCOMPARE(dlg->toolTip->text(), t("connect_first"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("connect_first"));
             } else if (expect == "ok" || (expect == "either" && dlg->toolTip->kind() == "success")) {
                 // Success only once every message was acknowledged, so all three went out.
-                QCOMPARE(startingWith(sent(), "K|3|6|").size(), 3);
+                QCOMPARE(startingWith(ed->sent(), "K|3|6|").size(), 3);
                 QCOMPARE(dlg->toolTip->kind(), QString("success"));
-                QCOMPARE(dlg->toolTip->text(), t("download_success"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
             } else {
                 QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                QCOMPARE(dlg->toolTip->text(), t("download_fail"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("download_fail"));
             }
         } else if (op == "eraseOne" || op == "eraseAll") {
             if (expect == "refused") {
-                QCOMPARE(dlg->toolTip->text(), t("connect_first"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("connect_first"));
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(op == "eraseOne" ? ActionEditDlg::TaskKind::ERASE_SINGLE
                                                                    : ActionEditDlg::TaskKind::ERASE_ALL),
@@ -454,10 +391,10 @@ private slots:
                 if (expect == "ok") {
                     QCOMPARE(dlg->toolTip->kind(), QString("success"));
                     QCOMPARE(dlg->toolTip->text(),
-                             t(op == "eraseOne" ? "delete_file_success" : "delete_all_file_success"));
+                             ed->t(op == "eraseOne" ? "delete_file_success" : "delete_all_file_success"));
                 } else if (expect == "fail") {
                     QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                    QCOMPARE(dlg->toolTip->text(), t("delete_file_fail"));
+                    QCOMPARE(dlg->toolTip->text(), ed->t("delete_file_fail"));
                 } else {
                     QCOMPARE(dlg->toolTip->kind(), QString("none"));
                 }
@@ -473,54 +410,55 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok" || (expect == "either" && dlg->toolTip->kind() == "success")) {
-                QCOMPARE(dlg->toolTip->text(), t("read_offset_success"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
                 if (sayType && mid) QCOMPARE(dlg->servos[0]->getOffsetValue(), 7);
             } else {
                 QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                QCOMPARE(dlg->toolTip->text(), t("read_offset_fail"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_fail"));
             }
         } else if (op == "storeOffsets") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::DOWNLOAD_DEV), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok")
-                QCOMPARE(dlg->toolTip->text(), t("download_offset_success"));
+                QCOMPARE(dlg->toolTip->text(), ed->t("download_offset_success"));
             else
                 QCOMPARE(dlg->toolTip->kind(), QString("none"));
         } else if (op == "onlineDownload") {
             if (expect == "fail") {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE), kEndBound);
-                QTRY_VERIFY(idleLook());
+                QTRY_VERIFY(ed->idleLook());
                 QVERIFY(!dlg->runningOnline);
-                QCOMPARE(dlg->toolTip->text(), t("download_fail"));
-                QVERIFY(boxes.isEmpty());
-                QVERIFY(startingWith(sent(), "K|1|0").isEmpty());
+                QCOMPARE(dlg->toolTip->text(), ed->t("download_fail"));
+                QVERIFY(ed->boxes.isEmpty());
+                QVERIFY(startingWith(ed->sent(), "K|1|0").isEmpty());
             } else {
-                QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), kEndBound);
-                QCOMPARE(boxes, QStringList{t("runonline_over") + " / " + t("runonline_over")});
-                QTRY_VERIFY(idleLook());
-                QCOMPARE(dlg->toolTip->text(), t("download_success"));
+                QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), kEndBound);
+                QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
+                QTRY_VERIFY(ed->idleLook());
+                QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
             }
         } else {  // playback
             if (expect == "stopped") {
                 // The robot's reports are gone: the run stays on until the user stops it.
-                QVERIFY(runningLook());
+                QVERIFY(ed->runningLook());
                 dlg->runOnlineClick();
-                QVERIFY(idleLook());
-                QTRY_COMPARE(sent().last(), QByteArray("K|2"));
-                QVERIFY(boxes.isEmpty());
+                QVERIFY(ed->idleLook());
+                QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
+                QVERIFY(ed->boxes.isEmpty());
             } else if (fault == "vanish") {
-                QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), kEndBound);
-                QCOMPARE(boxes, QStringList{t("runonline_stop") + " / " + t("disconnect_to_stop")});
+                QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), kEndBound);
+                QCOMPARE(ed->boxes,
+                         QStringList{ed->t("runonline_stop") + " / " + ed->t("disconnect_to_stop")});
             } else {
-                QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), kEndBound);
-                QCOMPARE(boxes, QStringList{t("runonline_over") + " / " + t("runonline_over")});
+                QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), kEndBound);
+                QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
             }
-            QTRY_VERIFY(idleLook());
+            QTRY_VERIFY(ed->idleLook());
             QVERIFY(!dlg->runningOnline);
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE_START), kEndBound);
         }
         if (messages >= 0 && fault != "vanish")
-            QCOMPARE(startingWith(sent(), firstHead(op).left(6)).size(), messages);
+            QCOMPARE(startingWith(ed->sent(), firstHead(op).left(6)).size(), messages);
 
         if (fault == "megabyte" || fault == "flood") {
             const long grown = residentmemory::residentKb() - memoryBefore;
@@ -530,10 +468,9 @@ private slots:
         // Later operations work.
         if (fault == "vanish") {
             QTRY_VERIFY_WITH_TIMEOUT(!window->serialPort()->isOpen(), 5000);
-            QCOMPARE(window->comConnectBtn->text(), t("connect"));
-            sim = std::make_unique<VirtualRobot>();
-            QVERIFY2(sim->start(VirtualRobot::Serial, {"--battery-interval", "0"}), qPrintable(sim->error()));
-            QVERIFY(connectRobot());
+            QCOMPARE(window->comConnectBtn->text(), ed->t("connect"));
+            QVERIFY2(ed->replaceRobot(), qPrintable(ed->error()));
+            sim = &ed->robot();
         } else {
             sim->command("silent off");
             sim->command("garble off");
@@ -552,10 +489,10 @@ private slots:
             dlg->readOffsetClick();
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
-            if (dlg->toolTip->text() == t("read_offset_success") || lateOut.hasExpired()) break;
-            QCOMPARE(dlg->toolTip->text(), t("read_offset_fail"));
+            if (dlg->toolTip->text() == ed->t("read_offset_success") || lateOut.hasExpired()) break;
+            QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_fail"));
         }
-        QCOMPARE(dlg->toolTip->text(), t("read_offset_success"));
+        QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
     }
 };
 

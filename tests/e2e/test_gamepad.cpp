@@ -250,6 +250,9 @@ void GamepadEndToEnd::nothingWhileTheEditorShows() {
     MainWindow& w = live->window();
     w.tabWidget->setCurrentIndex(2);
     QTRY_VERIFY(w.editorDialog()->isVisible());
+    // The editor reads the robot's positions when it shows, from its own thread: that read is
+    // the editor's, and must be out before the wire is looked at.
+    QTRY_VERIFY(live->sim().wire().contains("M&"));
     live->forget();
     run("left 0 -32768");
     run("press A");
