@@ -1,14 +1,13 @@
 #include "app/dpiscaling.h"
 
-#include <QCoreApplication>
+#include <QtGui/private/qhighdpiscaling_p.h>
+
 #include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtGlobal>
 #include <algorithm>
 #include <cmath>
-#include <memory>
-#include <vector>
 
 #include "app/logging.h"
 
@@ -21,25 +20,24 @@ QString scaleFactorText(double logicalDpi) {
     return text;
 }
 
-void configure_dpi_scaling(int& argc, char** argv) {
+void prepare_dpi_scaling() {
+    qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+}
+
+double configure_dpi_scaling(QGuiApplication& app) {
+    // The screen is read on the application's own display connection. A throwaway application
+    // made only to read it would be the X server's only client on a bare server (Xvfb), and its
+    // disconnect resets the server just as the real application connects, which then fails.
     qputenv("QT_AUTO_SCREEN_SCALE_FACTOR", "0");
     double dpi = 96.0;
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (app->primaryScreen()) dpi = app->primaryScreen()->logicalDotsPerInch();
-    } else if (!QCoreApplication::instance()) {
-        // A short-lived application object only to read the screen; the real one is created
-        // after QT_SCALE_FACTOR is set, so that it scales the whole interface. The probe gets its
-        // own copy of the arguments: an application object takes the options it understands
-        // (-platform, -display, ...) out of the list, and the real one must still see them.
-        std::vector<QByteArray> copies(argv, argv + argc);
-        std::vector<char*> probeArgv;
-        for (QByteArray& arg : copies) probeArgv.push_back(arg.data());
-        probeArgv.push_back(nullptr);
-        int probeArgc = argc;
-        auto probe = std::make_unique<QGuiApplication>(probeArgc, probeArgv.data());
-        if (probe->primaryScreen()) dpi = probe->primaryScreen()->logicalDotsPerInch();
-    }
-    const QString factor = scaleFactorText(dpi);
-    qputenv("QT_SCALE_FACTOR", factor.toUtf8());
-    qCInfo(lcApp).noquote() << QStringLiteral("系统DPI: %1, 应用缩放因子: %2").arg(dpi).arg(factor);
+    if (QScreen* screen = app.primaryScreen()) dpi = screen->logicalDotsPerInch();
+    const QString text = scaleFactorText(dpi);
+    qputenv("QT_SCALE_FACTOR", text.toUtf8());
+    // The environment is read only while the application is made; the same factor is given to
+    // it directly. No window exists yet, so every window is made at this scale.
+    const double factor = text.toDouble();
+    QHighDpiScaling::setGlobalFactor(factor);
+    qCInfo(lcApp).noquote() << QStringLiteral("系统DPI: %1, 应用缩放因子: %2").arg(dpi).arg(text);
+    return factor;
 }

@@ -82,8 +82,9 @@ int main(int argc, char* argv[]) {
     // renderer) for nothing. An explicit setting in the environment still wins.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 
-    configure_dpi_scaling(argc, argv);
+    prepare_dpi_scaling();
     QApplication app(argc, argv);
+    configure_dpi_scaling(app);
     QCommandLineParser parser;
     setUpParser(parser, extraPort);
     parser.process(app);

@@ -7,14 +7,14 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-5}
 display=:$((100 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x800x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1280x800x24 -dpi 96 -noreset -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 0.5
 for i in $(seq 1 "$runs"); do
   out=$(mktemp)
   start=$(date +%s%N)
-  DISPLAY=$display "$build/vantorik" >"$out" 2>&1 &
+  DISPLAY=$display "$build/app/vantorik" >"$out" 2>&1 &
   app=$!
   while ! grep -qa "main window shown after" "$out"; do sleep 0.005; done
   wall=$(( ($(date +%s%N) - start) / 1000000 ))

@@ -1,7 +1,7 @@
 # Installs the Debian packages the project needs, only those missing. Sourced by ./run and ./test.
 vantorik_packages=(
   build-essential cmake ccache pkg-config
-  qtbase5-dev qtbase5-dev-tools libqt5serialport5-dev nlohmann-json3-dev
+  qtbase5-dev qtbase5-dev-tools qtbase5-private-dev libqt5serialport5-dev nlohmann-json3-dev
   fonts-wqy-microhei fontconfig
   xvfb xauth x11-utils xdotool
   iproute2 socat util-linux procps

@@ -8,6 +8,7 @@
 
 #include "testpaths.h"
 #include "virtualrobot.h"
+#include "xserver.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ private:
     bool waitForWire(const QByteArray& tail);
     QByteArray sentSince(int mark) const;
 
-    QProcess xserver;
+    XServer xserver;
     QProcess app;
     VirtualRobot sim;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -51,21 +52,13 @@ bool XdotoolEndToEnd::waitForWire(const QByteArray& tail) {
 }
 
 void XdotoolEndToEnd::initTestCase() {
-    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+    if (!XServer::available())
         QSKIP("Xvfb is not installed: the program cannot be driven on a private X server");
     if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
         QSKIP("xdotool is not installed: the program cannot be driven as a person would");
 
-    // The server picks a free display and writes its number on the descriptor we name.
-    xserver.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-dpi"),
-                   QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(xserver.waitForStarted(5000));
-    QVERIFY(QTest::qWaitFor([&] { return xserver.canReadLine(); }, kWaitMs));
-    const QString display = QLatin1Char(':') + QString::fromLatin1(xserver.readLine().trimmed());
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    QVERIFY2(xserver.start(), qPrintable(xserver.error()));
+    env = xserver.environment();
 
     QVERIFY2(sim.start(VirtualRobot::Serial), qPrintable(sim.error()));
     app.setProcessEnvironment(env);
@@ -95,10 +88,7 @@ void XdotoolEndToEnd::cleanupTestCase() {
         if (!app.waitForFinished(3000)) app.kill();
     }
     sim.stop();
-    if (xserver.state() != QProcess::NotRunning) {
-        xserver.terminate();
-        if (!xserver.waitForFinished(3000)) xserver.kill();
-    }
+    xserver.stop();
 }
 
 void XdotoolEndToEnd::personDrivesTheProgram() {
