@@ -86,12 +86,60 @@ QVector<int> batteryReports(const QString& chunk) {
 }
 
 QString fillText(QString text, const QStringList& args) {
-    if (text.contains(QLatin1String("{0}"))) {
-        for (int i = 0; i < args.size(); ++i) text.replace(QStringLiteral("{%1}").arg(i), args.at(i));
-        return text;
+    // One pass over the pattern, so that a value holding "{1}" (a file name) is never filled in turn.
+    const bool numbered = text.contains(QLatin1String("{0}"));
+    QString out;
+    out.reserve(text.size());
+    int next = 0;  // the value of the next "{}"
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('{')) {
+            const int close = text.indexOf(QLatin1Char('}'), i + 1);
+            if (close > i) {
+                const QString inside = text.mid(i + 1, close - i - 1);
+                bool isNumber = false;
+                const int n = inside.toInt(&isNumber);
+                if (numbered && isNumber && n >= 0 && n < args.size()) {
+                    out += args.at(n);
+                    i = close;
+                    continue;
+                }
+                if (!numbered && inside.isEmpty() && next < args.size()) {
+                    out += args.at(next++);
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += text.at(i);
     }
-    if (!args.isEmpty()) text.replace(QStringLiteral("{}"), args.first());
-    return text;
+    return out;
+}
+
+namespace {
+
+bool isControl(char16_t c) {
+    return c < 0x20 || c == 0x7f || (c >= 0x80 && c <= 0x9f)  // C0, DEL, C1 (0x9b starts a sequence)
+           || c == 0x2028 || c == 0x2029                      // line and paragraph separators
+           || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069)  // bidirectional overrides
+           || c == 0x200e || c == 0x200f || c == 0x061c;                    // direction marks
+}
+
+}  // namespace
+
+QString shownText(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (!isControl(c)) {
+            out += ch;
+        } else if (c < 0x100) {
+            out += QStringLiteral("\\x%1").arg(static_cast<int>(c), 2, 16, QLatin1Char('0'));
+        } else {
+            out += QStringLiteral("\\u%1").arg(static_cast<int>(c), 4, 16, QLatin1Char('0'));
+        }
+    }
+    return out;
 }
 
 QString progressLine(const QString& templ, int sent, int total, qint64 elapsedMs) {

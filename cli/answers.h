@@ -35,8 +35,14 @@ QJsonObject servoJson(const QString& listName, const QString& valueName, const Q
 // window's reading takes, also when it is not at the start of the chunk ("K&A|7400&" -> 7400).
 QVector<int> batteryReports(const QString& chunk);
 
-// Replaces "{}" (once) or "{0}", "{1}"... in a text of the language files.
+// Fills the placeholders of a text of the language files: "{0}", "{1}"... by number, or each "{}"
+// with the next value in order; what the values hold is never filled in turn.
 QString fillText(QString text, const QStringList& args);
+
+// The text with every character that a terminal would act on rather than show (C0 and C1 controls
+// such as escape and carriage return, DEL, line separators, bidirectional overrides) written as
+// "\xNN" or "\uNNNN": what a file, a file name or the robot holds is never shown raw.
+QString shownText(const QString& text);
 
 // The progress line of a download: the text of the language key with the actions sent, the total
 // and the elapsed seconds with one decimal.

@@ -188,8 +188,8 @@ ParseResult parseArgs(const QStringList& words) {
             if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
             o.file = positional.takeFirst();
             if (!slotGiven) return fail(o, "cli_missing_argument", QStringLiteral("--slot N"));
-            if (!readNumber(slotWord, kLastSlot, &o.slot) || o.slot < kFirstUserSlot)
-                return fail(o, "cli_bad_slot", slotWord);
+            if (!readNumber(slotWord, kLastSlot, &o.slot)) return fail(o, "cli_bad_slot", slotWord);
+            if (o.slot < kFirstUserSlot) return fail(o, "cli_slot_not_writable", slotWord);
             break;
         case Command::Run: {
             if (!takeOne("N")) return fail(o, "cli_missing_argument", QStringLiteral("N"));
@@ -200,8 +200,8 @@ ParseResult parseArgs(const QStringList& words) {
         case Command::Erase: {
             if (!takeOne("N")) return fail(o, "cli_missing_argument", QStringLiteral("N"));
             const QString word = positional.takeFirst();
-            if (!readNumber(word, kLastSlot, &o.slot) || o.slot < kFirstUserSlot)
-                return fail(o, "cli_bad_slot", word);
+            if (!readNumber(word, kLastSlot, &o.slot)) return fail(o, "cli_bad_slot", word);
+            if (o.slot < kFirstUserSlot) return fail(o, "cli_slot_not_erasable", word);
             break;
         }
         case Command::SetOffsets:

@@ -1,7 +1,6 @@
 #include "cli/devicecommands.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonObject>
 
 #include "cli/answers.h"
@@ -11,23 +10,19 @@
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionfile.h"
+#include "model/actionfilereader.h"
 
 namespace cli {
 
 namespace {
 
+// The window's reader: only a regular file of bounded size, and nothing can block on the way (a
+// named pipe without a writer, a device without end).
 bool readFile(ToolIo& io, const QString& path, QByteArray* bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, file.errorString()));
-        return false;
-    }
-    return true;
+    const actionfile::Refusal refusal = readActionFileBytes(path, bytes);
+    if (refusal.key.isEmpty()) return true;
+    io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, io.text(refusal.key, refusal.args)));
+    return false;
 }
 
 }  // namespace
@@ -82,6 +77,17 @@ struct Session {
     int linkLost() { return io.fail(Failure::LinkLost, io.text("cli_link_lost")); }
 };
 
+// A download that ended part-way: what the robot now holds, in the user's words and for scripts.
+int downloadFailed(Session& s, const Options& o, int acknowledged, int total, bool linkLost) {
+    QJsonObject details;
+    details.insert(QStringLiteral("slot"), o.slot);
+    details.insert(QStringLiteral("actions"), total);
+    details.insert(QStringLiteral("acknowledged"), acknowledged);
+    const QStringList args{QString::number(acknowledged), QString::number(total), QString::number(o.slot)};
+    if (linkLost) return s.io.fail(Failure::LinkLost, s.io.text("cli_download_link_lost", args), details);
+    return s.io.fail(Failure::NoAnswer, s.io.text("cli_download_incomplete", args), details);
+}
+
 int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
     QElapsedTimer timer;
     timer.start();
@@ -107,14 +113,11 @@ int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
             return s.io.fail(Failure::RefusedFile, s.io.text("download_values_invalid", {result.error}));
         case device::DownloadResult::Status::PortClosed:
         case device::DownloadResult::Status::Cancelled:
-            return s.linkLost();
+            return downloadFailed(s, o, result.acknowledged, total, true);
         case device::DownloadResult::Status::NotAcknowledged:
             break;
     }
-    if (s.lost) return s.linkLost();
-    return s.io.fail(Failure::NoAnswer,
-                     s.io.text("cli_download_unacknowledged",
-                               {QString::number(result.acknowledged), QString::number(total)}));
+    return downloadFailed(s, o, result.acknowledged, total, s.lost);
 }
 
 int erase(Session& s, const Options& o) {
@@ -150,9 +153,8 @@ int readServos(Session& s, const Options& o) {
             return s.linkLost();
         case device::ReadResult::Status::NoAnswer:
             if (s.lost) return s.linkLost();
-            return s.io.fail(Failure::NoAnswer,
-                             positions ? s.io.text("cli_no_answer", {protocol::readPositionsCmd()})
-                                       : s.io.text("read_offset_fail"));
+            return s.io.fail(Failure::NoAnswer, positions ? s.io.text("cli_no_answer_positions")
+                                                          : s.io.text("read_offset_fail"));
     }
     const auto values = positions ? positionsOf(result.fields) : offsetsOf(result.fields);
     if (!values) return s.io.fail(Failure::NoAnswer, s.io.text("cli_bad_answer", {result.fields}));
@@ -184,7 +186,7 @@ int setOffsets(Session& s, const QVector<int>& offsets) {
             break;
     }
     if (s.lost) return s.linkLost();
-    return s.io.fail(Failure::NoAnswer, s.io.text("cli_no_answer", {protocol::storeOffsetsCmd()}));
+    return s.io.fail(Failure::NoAnswer, s.io.text("cli_no_answer_store"));
 }
 
 }  // namespace

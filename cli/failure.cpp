@@ -28,6 +28,8 @@ int exitStatus(Failure failure) {
             return 9;
         case Failure::ConnectFailed:
             return 10;
+        case Failure::OutputLost:
+            return 11;
     }
     return 1;
 }
@@ -56,6 +58,8 @@ QString failureName(Failure failure) {
             return QStringLiteral("robot-refused");
         case Failure::ConnectFailed:
             return QStringLiteral("connect-failed");
+        case Failure::OutputLost:
+            return QStringLiteral("output-lost");
     }
     return QStringLiteral("error");
 }

@@ -17,6 +17,7 @@ enum class Failure {
     LinkLost,       // the port vanished or the connection broke during the work
     RobotRefused,   // the robot answered that it failed (offsets not stored)
     ConnectFailed,  // the WiFi robot could not be reached
+    OutputLost,     // standard output could not be written (disk full, pipe closed): the result is lost
 };
 
 // The exit status: 0 for None, distinct and stable non-zero values for the others.

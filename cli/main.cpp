@@ -1,4 +1,6 @@
 // vantorik-cli: the robot's operations from a shell, on the same code as the program.
+#include <signal.h>
+
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <cstdio>
@@ -19,6 +21,9 @@ void quietMessages(QtMsgType type, const QMessageLogContext& context, const QStr
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // A reader that went away (a closed pipe) makes the write fail rather than end the tool
+    // without a word: lost output has an exit status of its own.
+    ::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
     QStringList words = QCoreApplication::arguments();

@@ -54,7 +54,7 @@ int listPorts(ToolIo& io) {
         result.insert(QStringLiteral("ports"), QJsonArray::fromStringList(ports));
         return io.succeed(result);
     }
-    for (const QString& port : ports) io.print(port + QLatin1Char('\n'));
+    for (const QString& port : ports) io.print(shownText(port) + QLatin1Char('\n'));
     return io.succeed();
 }
 
@@ -74,7 +74,8 @@ int sendText(ToolIo& io, RobotLink& link, const Options& o) {
         if (o.waitMs > 0) result.insert(QStringLiteral("received"), text);
         return io.succeed(result);
     }
-    if (!text.isEmpty()) io.print(text + QLatin1Char('\n'));
+    // For people: what the robot said, with nothing in it that would act on the terminal.
+    if (!text.isEmpty()) io.print(shownText(text) + QLatin1Char('\n'));
     if (lost) return io.fail(Failure::LinkLost, io.text("cli_link_lost"));
     return io.succeed();
 }
@@ -86,13 +87,22 @@ QJsonObject batteryJson(int mv) {
     return result;
 }
 
-int battery(ToolIo& io, RobotLink& link, const Options& o) {
+// `overWifi`: a connection on which not one byte comes back (closed at once, or silent for the
+// whole wait) reached no robot, whatever took the connection: a robot on the network reports its
+// battery every second. It fails as a robot that cannot be reached.
+int battery(ToolIo& io, RobotLink& link, const Options& o, bool overWifi) {
     if (o.watch) catchStopSignals();
     QElapsedTimer sinceReport;
     sinceReport.start();
-    while (!stopRequested) {
+    bool anyReceived = false;
+    const auto unreachable = [&]() {
+        return io.fail(Failure::ConnectFailed,
+                       io.text("cli_wifi_nothing", {o.wifiHost, QString::number(kBatteryWaitMs / 1000)}));
+    };
+    while (!stopRequested && !io.outputLost()) {
         bool lost = false;
         const QByteArray chunk = link.receive(o.watch ? kWatchStepMs : kBatteryWaitMs, &lost);
+        if (!chunk.isEmpty()) anyReceived = true;
         QString text;
         if (protocol::decodeUtf8(chunk, &text)) {
             for (int mv : batteryReports(text)) {
@@ -109,12 +119,18 @@ int battery(ToolIo& io, RobotLink& link, const Options& o) {
                     io.print(protocol::voltageText(mv) + QLatin1Char('\n'));
             }
         }
-        if (lost) return io.fail(Failure::LinkLost, io.text("cli_link_lost"));
-        if (!o.watch && sinceReport.elapsed() >= kBatteryWaitMs)
-            return io.fail(Failure::NoAnswer,
-                           io.text("cli_no_battery", {QString::number(kBatteryWaitMs / 1000)}));
+        if (lost) {
+            if (overWifi && !anyReceived) return unreachable();
+            return io.fail(Failure::LinkLost, io.text("cli_link_lost"));
+        }
+        if (sinceReport.elapsed() >= kBatteryWaitMs) {
+            if (overWifi && !anyReceived) return unreachable();
+            if (!o.watch)
+                return io.fail(Failure::NoAnswer,
+                               io.text("cli_no_battery", {QString::number(kBatteryWaitMs / 1000)}));
+        }
     }
-    return 0;
+    return io.finish();
 }
 
 }  // namespace
@@ -152,12 +168,16 @@ int runTool(const QStringList& words) {
     const Options& o = parsed.options;
     if (o.help) {
         io.print(io.text(helpKey(o.command)) + QLatin1Char('\n'));
-        return 0;
+        return io.finish();
     }
     portlist::setExtraPorts(o.extraPorts);
     if (o.command == Command::Ports) return listPorts(io);
 
-    // Files are checked before any port is touched: a refused file sends nothing.
+    // The port is chosen first, so that every failure line names it, but neither opened nor
+    // touched before the files are checked: a refused file sends nothing.
+    const PortChoice choice =
+        o.wifiHost.isEmpty() ? choosePort(o.port, portlist::availablePorts()) : PortChoice{};
+    io.setPlace(choice.path);
     DevicePlan plan;
     if (linkNeed(o.command) == LinkNeed::SerialOnly) {
         const Failure prepared = prepareDeviceCommand(io, o, &plan);
@@ -166,12 +186,13 @@ int runTool(const QStringList& words) {
 
     if (!o.wifiHost.isEmpty()) {
         WifiLink link;
+        // The refusal names the host itself; the lines after it are headed by it.
         if (!link.connectTo(o.wifiHost))
             return io.fail(Failure::ConnectFailed, io.text("cli_wifi_failed", {o.wifiHost}));
-        return o.command == Command::Send ? sendText(io, link, o) : battery(io, link, o);
+        io.setPlace(o.wifiHost);
+        return o.command == Command::Send ? sendText(io, link, o) : battery(io, link, o, true);
     }
 
-    const PortChoice choice = choosePort(o.port, portlist::availablePorts());
     if (choice.failure != Failure::None)
         return io.fail(choice.failure, io.text(choice.errorKey, {choice.errorArg}));
 
@@ -183,6 +204,9 @@ int runTool(const QStringList& words) {
     QString error;
     int code = 0;
     if (!port.open(&error, &code)) {
+        // The line is headed by the port already.
+        const QString named = choice.path + QStringLiteral(": ");
+        if (error.startsWith(named)) error = error.mid(named.size());
         QString message = io.text("serial_erro_tip", {error});
         const Failure failure = openFailure(code);
         if (failure == Failure::NoPermission) {
@@ -203,7 +227,7 @@ int runTool(const QStringList& words) {
     }
     if (o.command == Command::Battery) {
         SerialLink link(&port);
-        return battery(io, link, o);
+        return battery(io, link, o, false);
     }
     return runDeviceCommand(io, o, plan, &port);
 }

@@ -1,7 +1,9 @@
 #include "cli/toolio.h"
 
 #include <QJsonDocument>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "cli/answers.h"
 #include "ui/languagetool.h"
@@ -18,9 +20,13 @@ QString ToolIo::text(const QString& key, const QStringList& args) const {
 }
 
 void ToolIo::print(const QString& text) {
+    if (outputError_ != 0) return;
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    const size_t written = std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    // A full disk shows at the flush; a closed pipe at the write or the flush (SIGPIPE is ignored).
+    if (written != static_cast<size_t>(bytes.size()) || std::fflush(stdout) != 0 || std::ferror(stdout))
+        outputError_ = errno != 0 ? errno : EIO;
 }
 
 int ToolIo::succeed(const QJsonObject& result, const QString& text) {
@@ -32,24 +38,41 @@ int ToolIo::succeed(const QJsonObject& result, const QString& text) {
     } else if (!text.isEmpty()) {
         print(text + QLatin1Char('\n'));
     }
-    return exitStatus(Failure::None);
+    return finish();
 }
 
-int ToolIo::fail(Failure failure, const QString& message) {
+int ToolIo::finish() {
+    if (outputError_ == 0) return exitStatus(Failure::None);
     endProgress();
-    // One line: a message taken from elsewhere (an error text, a file's complaint) may hold breaks.
+    writeError(text("cli_output_lost", {QString::fromLocal8Bit(std::strerror(outputError_))}));
+    return exitStatus(Failure::OutputLost);
+}
+
+void ToolIo::writeError(const QString& message) {
     QString line = message;
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (!place_.isEmpty()) line = shownText(place_) + QStringLiteral(": ") + line;
     const QByteArray bytes = (QStringLiteral("vantorik-cli: ") + line + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+int ToolIo::fail(Failure failure, const QString& message, const QJsonObject& details) {
+    endProgress();
+    // One line: a message taken from elsewhere (an error text, a file's complaint) may hold breaks;
+    // and nothing in it may act on the terminal.
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line = shownText(line);
+    writeError(line);
     if (json_) {
-        QJsonObject out;
+        QJsonObject out = details;
         out.insert(QStringLiteral("ok"), false);
         out.insert(QStringLiteral("error"), failureName(failure));
         out.insert(QStringLiteral("message"), line);
+        if (!place_.isEmpty()) out.insert(QStringLiteral("port"), shownText(place_));
         print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     }
+    // The failure says more than a lost copy of its JSON would.
     return exitStatus(failure);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the tool says: texts in the user's language, results on standard output (plain or JSON),
-// one-line errors on standard error, and the download's progress line on a terminal only.
+// one-line errors on standard error, and the download's progress line on a terminal only. A result
+// that could not be written is a failure of its own.
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -17,22 +18,37 @@ public:
     // The text of a language key with its placeholders filled; the key itself when the language
     // files cannot be found, so that a message never comes out empty.
     QString text(const QString& key, const QStringList& args = {}) const;
+    // The port (or WiFi host) the command works on: named at the head of every failure line and in
+    // the JSON failure, so that a loop over a classroom's robots shows which one failed.
+    void setPlace(const QString& place) { place_ = place; }
+    // Writes to standard output; a failed write is remembered (see finish()).
     void print(const QString& text);
-    // Ends with success: prints the JSON result (with "ok": true) in JSON mode, or `text`.
+    // True once a write of standard output has failed: later results would be lost too.
+    bool outputLost() const { return outputError_ != 0; }
+    // Ends with success: prints the JSON result (with "ok": true) in JSON mode, or `text`; then
+    // finish().
     int succeed(const QJsonObject& result = {}, const QString& text = QString());
+    // The exit status of a command whose output is complete: 0, or the OutputLost status with its
+    // line on standard error when any of the output could not be written.
+    int finish();
     // Ends with a failure: the message as one line on standard error, and in JSON mode an object
-    // with "ok": false, the failure's name and the message on standard output.
-    int fail(Failure failure, const QString& message);
+    // with "ok": false, the failure's name, the message and `details` on standard output. Control
+    // characters of the message (a file's complaint, a name) are shown escaped.
+    int fail(Failure failure, const QString& message, const QJsonObject& details = {});
     // Rewrites the progress line; nothing when standard error is not a terminal or in JSON mode.
     void progress(const QString& line);
     // Ends the progress line, if one was shown.
     void endProgress();
 
 private:
+    void writeError(const QString& line);
+
     QString lan_;
     bool json_;
     bool progressTerminal_;
     bool progressShown_ = false;
+    QString place_;
+    int outputError_ = 0;  // errno of the first failed write of standard output
 };
 
 }  // namespace cli

@@ -16,8 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-milliseconds answerPollsSpan(const Timing& t) { return t.pollSpan * std::max(1, t.answerPolls); }
-
 bool hasCompleteAnswer(const QString& text, const char* head) {
     return completeAnswer(text, head).has_value();
 }
@@ -113,8 +111,7 @@ DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVec
             result.status = DownloadResult::Status::PortClosed;
             return result;
         }
-        const AnswerWait answer =
-            waitForAnswer(port, isDownloadAck, answerPollsSpan(control.timing), control);
+        const AnswerWait answer = waitForAnswer(port, isDownloadAck, control.timing.ackWait, control);
         if (answer.cancelled) {
             result.status = DownloadResult::Status::Cancelled;
             return result;
@@ -192,13 +189,13 @@ ReadResult readPositions(SerialPort& port, const Control& control) {
 }
 
 ReadResult readOffsets(SerialPort& port, const Control& control) {
-    return read(port, protocol::readOffsetsCmd(), kOffsetsHead, answerPollsSpan(control.timing), control);
+    return read(port, protocol::readOffsetsCmd(), kOffsetsHead, control.timing.ackWait, control);
 }
 
 StoreResult storeOffsets(SerialPort& port, const Control& control) {
     StoreResult result;
     const ReadResult answer =
-        read(port, protocol::storeOffsetsCmd(), kStoreHead, answerPollsSpan(control.timing), control);
+        read(port, protocol::storeOffsetsCmd(), kStoreHead, control.timing.ackWait, control);
     switch (answer.status) {
         case ReadResult::Status::PortClosed:
             result.status = StoreResult::Status::PortClosed;

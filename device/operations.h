@@ -19,8 +19,11 @@ using std::chrono::milliseconds;
 
 // How long the operations wait. The defaults are the robot's; tests may shorten them.
 struct Timing {
-    milliseconds pollSpan{10};      // one poll's worth of waiting on a silent line
-    int answerPolls = 10;           // polls for each download acknowledgement, the offset read and store
+    milliseconds pollSpan{10};  // one poll's worth of waiting on a silent line
+    // The longest wait for each download acknowledgement, the offset read's answer and the offset
+    // store's answer; each ends the moment its answer is complete. A robot writing its flash, or a
+    // serial bridge in between, easily takes over 100 ms to answer.
+    milliseconds ackWait{1000};
     milliseconds answerWait{500};   // how long an erase or a position read waits for its answer
     milliseconds onlineStart{100};  // from the online run's download to its run message
     milliseconds endPause{500};     // from the online run's end report to its end handling
@@ -78,7 +81,7 @@ struct DownloadResult {
 };
 
 // One "K|3|slot|n|i|18|..." message per action in list order, each sent as soon as the one
-// before it has been acknowledged; an action waits at most answerPolls polls for "K|3&". Checks
+// before it has been acknowledged; an action waits at most ackWait for "K|3&". Checks
 // every value first, so a list that cannot be carried sends nothing.
 DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVector<ActionInfo>& actions,
                                const Control& control);
@@ -109,7 +112,7 @@ struct ReadResult {
 
 // "M", then up to answerWait for "M|...&".
 ReadResult readPositions(SerialPort& port, const Control& control);
-// "G|3", then up to answerPolls polls for "G|3|...&".
+// "G|3", then up to ackWait for "G|3|...&".
 ReadResult readOffsets(SerialPort& port, const Control& control);
 
 struct StoreResult {
@@ -117,7 +120,7 @@ struct StoreResult {
     Status status = Status::PortClosed;
 };
 
-// "G|2", then up to answerPolls polls for "G|2|1&" or "G|2|0&".
+// "G|2", then up to ackWait for "G|2|1&" or "G|2|0&".
 StoreResult storeOffsets(SerialPort& port, const Control& control);
 
 // "K|1|slot" and "K|2": no answer is awaited. False when not written.

@@ -38,6 +38,8 @@ private slots:
     void findsBatteryReports();
     void fillsTexts_data();
     void fillsTexts();
+    void showsControlsEscaped_data();
+    void showsControlsEscaped();
 };
 
 void TestCliDecisions::parsesCommands_data() {
@@ -124,8 +126,9 @@ void TestCliDecisions::refusesWords_data() {
                                            << "FILE";
     QTest::newRow("download without slot") << QStringList{"download", "a.rob"} << "cli_missing_argument"
                                            << "--slot N";
-    QTest::newRow("download into slot 5") << QStringList{"download", "a.rob", "--slot", "5"} << "cli_bad_slot"
-                                          << "5";
+    QTest::newRow("download into slot 5")
+        << QStringList{"download", "a.rob", "--slot", "5"} << "cli_slot_not_writable"
+        << "5";
     QTest::newRow("download into slot 255")
         << QStringList{"download", "a.rob", "--slot", "255"} << "cli_bad_slot"
         << "255";
@@ -138,8 +141,12 @@ void TestCliDecisions::refusesWords_data() {
                                                 << "-6";
     QTest::newRow("run without slot") << QStringList{"run"} << "cli_missing_argument"
                                       << "N";
-    QTest::newRow("erase slot 0") << QStringList{"erase", "0"} << "cli_bad_slot"
+    QTest::newRow("erase slot 0") << QStringList{"erase", "0"} << "cli_slot_not_erasable"
                                   << "0";
+    QTest::newRow("erase slot 5") << QStringList{"erase", "5"} << "cli_slot_not_erasable"
+                                  << "5";
+    QTest::newRow("erase slot 255") << QStringList{"erase", "255"} << "cli_bad_slot"
+                                    << "255";
     QTest::newRow("stop with argument") << QStringList{"stop", "6"} << "cli_extra_argument"
                                         << "6";
     QTest::newRow("two files") << QStringList{"set-offsets", "a", "b"} << "cli_extra_argument"
@@ -242,10 +249,10 @@ void TestCliDecisions::choosesPort() {
 }
 
 void TestCliDecisions::exitStatusesAreDistinct() {
-    const Failure all[] = {Failure::None,         Failure::Other,        Failure::Usage,
-                           Failure::NoPort,       Failure::PortBusy,     Failure::NoPermission,
-                           Failure::NoAnswer,     Failure::RefusedFile,  Failure::LinkLost,
-                           Failure::RobotRefused, Failure::ConnectFailed};
+    const Failure all[] = {Failure::None,         Failure::Other,         Failure::Usage,
+                           Failure::NoPort,       Failure::PortBusy,      Failure::NoPermission,
+                           Failure::NoAnswer,     Failure::RefusedFile,   Failure::LinkLost,
+                           Failure::RobotRefused, Failure::ConnectFailed, Failure::OutputLost};
     QSet<int> statuses;
     QSet<QString> names;
     for (Failure f : all) {
@@ -262,6 +269,8 @@ void TestCliDecisions::exitStatusesAreDistinct() {
     QCOMPARE(exitStatus(Failure::PortBusy), 4);
     QCOMPARE(exitStatus(Failure::NoAnswer), 6);
     QCOMPARE(exitStatus(Failure::RefusedFile), 7);
+    QCOMPARE(exitStatus(Failure::ConnectFailed), 10);
+    QCOMPARE(exitStatus(Failure::OutputLost), 11);
 }
 
 void TestCliDecisions::openFailures_data() {
@@ -397,6 +406,13 @@ void TestCliDecisions::fillsTexts_data() {
     QTest::newRow("numbered, other order")
         << "{1} 个动作中的 {0} 个" << QStringList{"3", "5"} << "5 个动作中的 3 个";
     QTest::newRow("no placeholder") << "Choose either" << QStringList{"x"} << "Choose either";
+    QTest::newRow("placeholders in order")
+        << "action {}: position {} {} is outside" << QStringList{"3", "7", "70000"}
+        << "action 3: position 7 70000 is outside";
+    QTest::newRow("more placeholders than values") << "{} and {}" << QStringList{"x"} << "x and {}";
+    // A file named "{1}.rob" stays as it is named.
+    QTest::newRow("a value holding a placeholder")
+        << "{0}: refused by {1}" << QStringList{"{1}.rob", "robot"} << "{1}.rob: refused by robot";
     QTest::newRow("progress") << progressLine("{0}/{1} actions, {2} s", 7, 100, 1300) << QStringList{}
                               << "7/100 actions, 1.3 s";
 }
@@ -406,6 +422,30 @@ void TestCliDecisions::fillsTexts() {
     QFETCH(QStringList, args);
     QFETCH(QString, text);
     QCOMPARE(fillText(templ, args), text);
+}
+
+void TestCliDecisions::showsControlsEscaped_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << QString::fromUtf8("dance 舞蹈.rob: {x}")
+                           << QString::fromUtf8("dance 舞蹈.rob: {x}");
+    QTest::newRow("escape sequence") << "\x1b[2J\x1b]0;owned\x07"
+                                     << "\\x1b[2J\\x1b]0;owned\\x07";
+    QTest::newRow("carriage return") << "ok\rDownload complete"
+                                     << "ok\\x0dDownload complete";
+    QTest::newRow("line end, tab, DEL") << "a\nb\tc\x7f"
+                                        << "a\\x0ab\\x09c\\x7f";
+    QTest::newRow("C1 sequence start") << QString(QChar(0x9b)) + "2J"
+                                       << "\\x9b2J";
+    QTest::newRow("bidirectional override") << QString("file") + QChar(0x202e) + "bor.exe"
+                                            << "file\\u202ebor.exe";
+    QTest::newRow("line separator") << QString(QChar(0x2028)) << "\\u2028";
+}
+
+void TestCliDecisions::showsControlsEscaped() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(shownText(text), shown);
 }
 
 QTEST_APPLESS_MAIN(TestCliDecisions)

@@ -1,6 +1,10 @@
 // vantorik-cli's editor operations against the virtual robot: the exact bytes of every command,
 // the answers it prints, and its exit status with a robot that answers, a silent one, one that
 // refuses, a port that vanishes in the middle, and a refused file (nothing sent).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +25,7 @@ constexpr int kNoAnswer = 6;
 constexpr int kRefusedFile = 7;
 constexpr int kLinkLost = 8;
 constexpr int kRobotRefused = 9;
+constexpr int kOutputLost = 11;
 
 QVector<ActionInfo> threeActions() {
     QVector<ActionInfo> actions(3);
@@ -71,6 +76,10 @@ private slots:
     void silentRobot();
     void robotRefusesToStoreOffsets();
     void portVanishesDuringADownload();
+    void slowRobotReceivesAWholeDownload();
+    void downloadFailureSaysWhatTheSlotHolds();
+    void outputLost_data();
+    void outputLost();
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
     void wrongRobotGetsTheWindowsMessage();
@@ -215,23 +224,27 @@ void CliDevice::silentRobot_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QByteArray>("err");
-    // The download stops at the first action left unacknowledged.
-    QTest::newRow("download") << QStringList{"download", "three.rob", "--slot", "6"} << kNoAnswer
-                              << protocol::frame(
-                                     protocol::downloadActionCmd("6", 3, 1, 1000, QVector<int>(18, 1500)))
-                              << QByteArray("vantorik-cli: The robot acknowledged 0 of 3 actions\n");
+    // Every line names the port (PORT here), so that a loop over a classroom shows which failed.
+    // The download stops at the first action left unacknowledged, and says what the slot holds.
+    QTest::newRow("download")
+        << QStringList{"download", "three.rob", "--slot", "6"} << kNoAnswer
+        << protocol::frame(protocol::downloadActionCmd("6", 3, 1, 1000, QVector<int>(18, 1500)))
+        << QByteArray(
+               "vantorik-cli: PORT: The robot acknowledged 0 of 3 actions; slot 6 holds an "
+               "incomplete action group until a download succeeds\n");
     QTest::newRow("erase") << QStringList{"erase", "6"} << kNoAnswer << QByteArray("K|4|6&")
-                           << QByteArray("vantorik-cli: Erase failed: the robot did not answer\n");
+                           << QByteArray("vantorik-cli: PORT: Erase failed: the robot did not answer\n");
     QTest::newRow("erase-all") << QStringList{"erase-all"} << kNoAnswer << QByteArray("K|5&")
-                               << QByteArray("vantorik-cli: Erase failed: the robot did not answer\n");
+                               << QByteArray("vantorik-cli: PORT: Erase failed: the robot did not answer\n");
     QTest::newRow("positions") << QStringList{"positions"} << kNoAnswer << QByteArray("M&")
-                               << QByteArray("vantorik-cli: The robot did not answer M\n");
+                               << QByteArray(
+                                      "vantorik-cli: PORT: The robot did not answer the position read\n");
     QTest::newRow("offsets") << QStringList{"offsets"} << kNoAnswer << QByteArray("G|3&")
                              << QByteArray(
-                                    "vantorik-cli: Reading offsets failed: the robot did not answer\n");
-    QTest::newRow("set-offsets") << QStringList{"set-offsets", "offsets.txt"} << kNoAnswer
-                                 << setOffsetsBytes()
-                                 << QByteArray("vantorik-cli: The robot did not answer G|2\n");
+                                    "vantorik-cli: PORT: Reading offsets failed: the robot did not answer\n");
+    QTest::newRow("set-offsets")
+        << QStringList{"set-offsets", "offsets.txt"} << kNoAnswer << setOffsetsBytes()
+        << QByteArray("vantorik-cli: PORT: The robot did not answer the order to keep the offsets\n");
     // Nothing to acknowledge: written is done.
     QTest::newRow("run") << QStringList{"run", "6"} << 0 << QByteArray("K|1|6&") << QByteArray();
     QTest::newRow("stop") << QStringList{"stop"} << 0 << QByteArray("K|2&") << QByteArray();
@@ -247,7 +260,7 @@ void CliDevice::silentRobot() {
     if (args.size() > 1 && args[1].contains('.')) args[1] = path(args[1]);
     const CliResult r = runCli(QStringList{"-p", sim->ptyPath()} + args);
     QCOMPARE(r.status, status);
-    QCOMPARE(r.err, err);
+    QCOMPARE(r.err, QByteArray(err).replace("PORT", sim->ptyPath().toUtf8()));
     QTRY_COMPARE(sim->wire(), wire);
 }
 
@@ -256,7 +269,7 @@ void CliDevice::robotRefusesToStoreOffsets() {
     QVERIFY(sim);
     const CliResult r = runCli({"-p", sim->ptyPath(), "--json", "set-offsets", path("offsets.txt")});
     QCOMPARE(r.status, kRobotRefused);
-    QCOMPARE(r.err, QByteArray("vantorik-cli: The robot refused the servo offsets\n"));
+    QCOMPARE(r.err, "vantorik-cli: " + sim->ptyPath().toUtf8() + ": The robot refused the servo offsets\n");
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
              QStringLiteral("robot-refused"));
     QCOMPARE(sim->wire(), setOffsetsBytes());
@@ -275,43 +288,179 @@ void CliDevice::portVanishesDuringADownload() {
     sim->command("vanish");
     QVERIFY(cli.waitForFinished(20000));
     QCOMPARE(cli.exitCode(), kLinkLost);
-    QCOMPARE(cli.readAllStandardError(), QByteArray("vantorik-cli: The link to the robot was lost\n"));
+    // What the slot now holds: the part acknowledged before the port went.
+    const QString err = QString::fromUtf8(cli.readAllStandardError());
+    const QRegularExpression line(
+        "^vantorik-cli: " + QRegularExpression::escape(sim->ptyPath()) +
+        ": The link to the robot was lost after (\\d+) of 60 actions were acknowledged; slot 6 holds an "
+        "incomplete action group until a download succeeds\n$");
+    const QRegularExpressionMatch match = line.match(err);
+    QVERIFY2(match.hasMatch(), qPrintable(err));
+    QVERIFY(match.captured(1).toInt() >= 1 && match.captured(1).toInt() < 60);
+}
+
+void CliDevice::slowRobotReceivesAWholeDownload() {
+    // A robot writing its flash, or a serial bridge: every acknowledgement 150 ms late.
+    QVector<ActionInfo> hundred(100);
+    for (int i = 0; i < hundred.size(); ++i) hundred[i].duration = 100 + i;
+    QVERIFY(writeFile("hundred.rob", writeActionFile(hundred)));
+    sim = startSim({"--slow", "150"});
+    QVERIFY(sim);
+    const CliResult r =
+        runCli({"-p", sim->ptyPath(), "--json", "download", path("hundred.rob"), "--slot", "7"}, 120000);
+    QCOMPARE(r.status, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("acknowledged").toInt(), 100);
+    QCOMPARE(sim->wire(), downloadBytes(7, hundred));
+}
+
+void CliDevice::downloadFailureSaysWhatTheSlotHolds() {
+    // The robot is silent; the test acknowledges the first message in its place, so the second
+    // one is left unacknowledged. The JSON tells a script the same as the line tells a person.
+    sim->command("silent on");
+    QVERIFY(sim->sync());
+    QProcess cli;
+    startCli(cli, {"-p", sim->ptyPath(), "--json", "download", path("three.rob"), "--slot", "9"});
+    QVERIFY(cli.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(sim->wire().count('&') == 1, 10000);
+    sim->command("say K|3&");
+    QTRY_VERIFY_WITH_TIMEOUT(sim->wire().count('&') == 2, 10000);
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), kNoAnswer);
+    const QByteArray line =
+        "The robot acknowledged 1 of 3 actions; slot 9 holds an incomplete action group "
+        "until a download succeeds";
+    QCOMPARE(cli.readAllStandardError(), "vantorik-cli: " + sim->ptyPath().toUtf8() + ": " + line + "\n");
+    const QJsonObject o = QJsonDocument::fromJson(cli.readAllStandardOutput()).object();
+    QCOMPARE(o.value("ok").toBool(), false);
+    QCOMPARE(o.value("error").toString(), QStringLiteral("no-answer"));
+    QCOMPARE(o.value("port").toString(), sim->ptyPath());
+    QCOMPARE(o.value("slot").toInt(), 9);
+    QCOMPARE(o.value("actions").toInt(), 3);
+    QCOMPARE(o.value("acknowledged").toInt(), 1);
+    QCOMPARE(o.value("message").toString(), QString::fromUtf8(line));
+}
+
+void CliDevice::outputLost_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("output");  // "/dev/full", or "closed pipe"
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QByteArray>("reason");
+    QTest::newRow("offsets to a full disk") << QStringList{"offsets"} << "/dev/full" << QByteArray("G|3&")
+                                            << QByteArray("No space left on device");
+    // The robot did the work; the script must still learn that its result was lost.
+    QTest::newRow("JSON download to a full disk")
+        << QStringList{"--json", "download", "three.rob", "--slot", "6"} << "/dev/full"
+        << downloadBytes(6, threeActions()) << QByteArray("No space left on device");
+    QTest::newRow("help to a full disk")
+        << QStringList{"--help"} << "/dev/full" << QByteArray() << QByteArray("No space left on device");
+    // The answer is printed after the wait, by when the reader has gone.
+    QTest::newRow("answer to a closed pipe") << QStringList{"send", "G|3", "--wait", "1000"} << "closed pipe"
+                                             << QByteArray("G|3&") << QByteArray("Broken pipe");
+}
+
+void CliDevice::outputLost() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, output);
+    QFETCH(QByteArray, wire);
+    QFETCH(QByteArray, reason);
+    args.replaceInStrings("three.rob", path("three.rob"));
+    if (!args.contains("--help")) args = QStringList{"-p", sim->ptyPath()} + args;
+    QProcess cli;
+    int reader = -1;
+    if (output == "closed pipe") {
+        // A pipe whose reader goes away once the tool has started: the tool writes into nothing.
+        const QString fifo = path("out.fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Not inherited by the tool, which would otherwise hold a reader itself.
+        reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        cli.setStandardOutputFile(fifo);
+    } else {
+        cli.setStandardOutputFile(output);
+    }
+    startCli(cli, args);
+    QVERIFY(cli.waitForStarted(5000));
+    if (reader >= 0) ::close(reader);
+    QVERIFY(cli.waitForFinished(20000));
+    const QByteArray err = cli.readAllStandardError();
+    QCOMPARE(cli.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(cli.exitCode(), kOutputLost);
+    QVERIFY2(err.startsWith("vantorik-cli: "), err.constData());
+    QVERIFY2(err.endsWith("The output could not be written: " + reason + "\n"), err.constData());
+    QCOMPARE(err.count('\n'), 1);
+    QTRY_COMPARE(sim->wire(), wire);
 }
 
 void CliDevice::refusedFilesSendNothing_data() {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("kind");  // "": a file holding `content`; "fifo"; or a path as it is
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<QByteArray>("message");  // after "vantorik-cli: FILE: "
-    QTest::newRow("not JSON") << QStringList{"download", "FILE", "--slot", "6"} << QByteArray("{\"robot\":")
+    QTest::addColumn<QByteArray>("message");  // after "vantorik-cli: PORT: FILE: "
+    QTest::newRow("not JSON") << QStringList{"download", "FILE", "--slot", "6"} << ""
+                              << QByteArray("{\"robot\":")
                               << QByteArray(
                                      "This file is not an action file for this robot: not valid JSON: ");
     QTest::newRow("17 positions")
-        << QStringList{"download", "FILE", "--slot", "6"}
+        << QStringList{"download", "FILE", "--slot", "6"} << ""
         << QByteArray(
                "{\"robot\":\"Vantorik\",\"Actions\":[{\"Duration\":1,\"Servos\":[1,2,3,4,5,"
                "6,7,8,9,10,11,12,13,14,15,16,17]}]}")
         << QByteArray(
                "This file is not an action file for this robot: action 1: \"Servos\" "
                "holds 17 positions, not 18\n");
-    QTest::newRow("no actions") << QStringList{"download", "FILE", "--slot", "6"}
+    QTest::newRow("no actions") << QStringList{"download", "FILE", "--slot", "6"} << ""
                                 << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[]}")
                                 << QByteArray("Please add an action before downloading\n");
     QTest::newRow("offsets out of range")
-        << QStringList{"set-offsets", "FILE"} << QByteArray("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-101")
+        << QStringList{"set-offsets", "FILE"} << "" << QByteArray("0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-101")
         << QByteArray("expected 18 offsets, whole numbers from -100 to 100\n");
+    // Read as the window reads: a named pipe without a writer or a device without end is refused
+    // at once instead of blocking or filling the memory.
+    QTest::newRow("download from a named pipe") << QStringList{"download", "FILE", "--slot", "6"} << "fifo"
+                                                << QByteArray() << QByteArray("not a regular file\n");
+    QTest::newRow("offsets from a named pipe")
+        << QStringList{"set-offsets", "FILE"} << "fifo" << QByteArray() << QByteArray("not a regular file\n");
+    QTest::newRow("download from /dev/zero") << QStringList{"download", "FILE", "--slot", "6"} << "/dev/zero"
+                                             << QByteArray() << QByteArray("not a regular file\n");
+    QTest::newRow("too large") << QStringList{"download", "FILE", "--slot", "6"} << ""
+                               << QByteArray(16 * 1024 * 1024 + 1, ' ')
+                               << QByteArray("larger than 16 MB, far beyond any action group\n");
+    // A name that would clear the screen and rewrite the line is shown escaped.
+    QTest::newRow("control characters in the name")
+        << QStringList{"download", "FILE", "--slot", "6"} << "bad\x1b[2J\r" << QByteArray("[")
+        << QByteArray("This file is not an action file for this robot: ");
 }
 
 void CliDevice::refusedFilesSendNothing() {
     QFETCH(QStringList, args);
+    QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QFETCH(QByteArray, message);
-    QVERIFY(writeFile("bad", content));
-    args.replaceInStrings("FILE", path("bad"));
-    const CliResult r = runCli(QStringList{"-p", sim->ptyPath()} + args);
+    QString file = path("bad");
+    QString shown = file;
+    if (kind == "fifo") {
+        file = path("fifo");
+        shown = file;
+        QFile::remove(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    } else if (kind.startsWith('/')) {
+        file = shown = kind;
+    } else {
+        if (!kind.isEmpty()) {
+            file = path(kind);
+            shown = path("bad\\x1b[2J\\x0d");
+        }
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+    }
+    args.replaceInStrings("FILE", file);
+    const CliResult r = runCli(QStringList{"-p", sim->ptyPath()} + args, 10000);
     QCOMPARE(r.status, kRefusedFile);
-    const QByteArray head = "vantorik-cli: " + path("bad").toUtf8() + ": " + message;
+    const QByteArray head =
+        "vantorik-cli: " + sim->ptyPath().toUtf8() + ": " + shown.toUtf8() + ": " + message;
     QVERIFY2(r.err.startsWith(head), r.err.constData());
     QCOMPARE(r.err.count('\n'), 1);
+    QVERIFY(!r.err.contains('\x1b') && !r.err.contains('\r'));
     // The robot receives nothing: the next message is the first it sees.
     QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
     QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
@@ -325,7 +474,7 @@ void CliDevice::wrongRobotGetsTheWindowsMessage() {
     const CliResult r =
         runCli({"-p", sim->ptyPath(), "--json", "download", path("other.rob"), "--slot", "6"});
     QCOMPARE(r.status, kRefusedFile);
-    QCOMPARE(r.err, "vantorik-cli: " + path("other.rob").toUtf8() +
+    QCOMPARE(r.err, "vantorik-cli: " + sim->ptyPath().toUtf8() + ": " + path("other.rob").toUtf8() +
                         ": This file is not an action file for this robot\n");
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
              QStringLiteral("refused-file"));

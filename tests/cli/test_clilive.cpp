@@ -58,6 +58,7 @@ private slots:
     void usageErrors();
     void helpPerCommand();
     void wifiSendAndBattery();
+    void wifiUnreachable_data();
     void wifiUnreachable();
 
 private:
@@ -155,7 +156,8 @@ void CliLive::silentRobotHasNoBattery() {
     QVERIFY(sim->start(VirtualRobot::Serial, {"--silent"}));
     const CliResult r = runCli({"-p", sim->ptyPath(), "battery", "--json"});
     QCOMPARE(r.status, kNoAnswer);
-    QCOMPARE(r.err, QByteArray("vantorik-cli: No battery report from the robot within 3 s\n"));
+    QCOMPARE(r.err,
+             "vantorik-cli: " + sim->ptyPath().toUtf8() + ": No battery report from the robot within 3 s\n");
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value("ok").toBool(), false);
     QCOMPARE(o.value("error").toString(), QStringLiteral("no-answer"));
@@ -167,8 +169,10 @@ void CliLive::vanishedPort() {
     QTRY_VERIFY(!QFile::exists(path));
     const CliResult r = runCli({"-p", path, "send", "K|2"});
     QCOMPARE(r.status, kNoPort);
-    QVERIFY2(r.err.startsWith("vantorik-cli: Failed to open the serial port: " + path.toUtf8()),
+    // The line names the port once, at its head.
+    QVERIFY2(r.err.startsWith("vantorik-cli: " + path.toUtf8() + ": Failed to open the serial port: "),
              r.err.constData());
+    QCOMPARE(r.err.count(path.toUtf8()), 1);
     QCOMPARE(r.err.count('\n'), 1);
 }
 
@@ -186,7 +190,8 @@ void CliLive::vanishingDuringAWatchIsALostLink() {
     sim->command("vanish");
     QVERIFY(watch.waitForFinished(10000));
     QCOMPARE(watch.exitCode(), kLinkLost);
-    QCOMPARE(watch.readAllStandardError(), QByteArray("vantorik-cli: The link to the robot was lost\n"));
+    QCOMPARE(watch.readAllStandardError(),
+             "vantorik-cli: " + sim->ptyPath().toUtf8() + ": The link to the robot was lost\n");
 }
 
 void CliLive::busyPort() {
@@ -197,7 +202,9 @@ void CliLive::busyPort() {
     const CliResult r = runCli({"-p", sim->ptyPath(), "--json", "send", "K|2"});
     ::close(fd);
     QCOMPARE(r.status, kPortBusy);
-    QVERIFY(r.err.startsWith("vantorik-cli: Failed to open the serial port: "));
+    QVERIFY(
+        r.err.startsWith("vantorik-cli: " + sim->ptyPath().toUtf8() + ": Failed to open the serial port: "));
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("port").toString(), sim->ptyPath());
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(), QStringLiteral("port-busy"));
     QCOMPARE(sim->wire(), QByteArray());
 }
@@ -206,7 +213,7 @@ void CliLive::missingPort() {
     const CliResult r = runCli({"-p", "/dev/vantorik-no-such-port", "stop"});
     QCOMPARE(r.status, kNoPort);
     QVERIFY(r.out.isEmpty());
-    QCOMPARE(r.err, QByteArray("vantorik-cli: Failed to open the serial port: /dev/vantorik-no-such-port: "
+    QCOMPARE(r.err, QByteArray("vantorik-cli: /dev/vantorik-no-such-port: Failed to open the serial port: "
                                "No such file or directory\n"));
 }
 
@@ -238,11 +245,14 @@ void CliLive::portWithoutPermissionNamesItsGroup() {
     if (p.exitCode() == 126 || p.exitCode() == 127)
         QSKIP("the tool cannot be run as nobody from this build tree");
     QCOMPARE(p.exitCode(), kNoPermission);
-    QCOMPARE(p.readAllStandardError(), "vantorik-cli: Failed to open the serial port: " + device.toUtf8() +
-                                           ": Permission denied \xe2\x80\x94 On Linux, " + device.toUtf8() +
-                                           " belongs to the group \"dialout\": join it with sudo usermod -aG "
-                                           "dialout $USER, then log out and "
-                                           "in again.\n");
+    QCOMPARE(p.readAllStandardError(),
+             "vantorik-cli: " + device.toUtf8() +
+                 ": Failed to open the serial port: Permission denied \xe2\x80\x94 On "
+                 "Linux, " +
+                 device.toUtf8() +
+                 " belongs to the group \"dialout\": join it with sudo usermod -aG "
+                 "dialout $USER, then log out and "
+                 "in again.\n");
 }
 
 void CliLive::usageErrors_data() {
@@ -251,6 +261,12 @@ void CliLive::usageErrors_data() {
     QTest::newRow("nothing") << QStringList{} << QByteArray("No command given");
     QTest::newRow("unknown") << QStringList{"fly"} << QByteArray("Unknown command: fly");
     QTest::newRow("bad slot") << QStringList{"run", "x"} << QByteArray("Not a slot number: x");
+    QTest::newRow("reserved slot")
+        << QStringList{"erase", "5"}
+        << QByteArray("Slots 0 to 5 cannot be erased (5 given); choose a slot from 6 to 254");
+    // What the user typed comes back with its control characters escaped.
+    QTest::newRow("escape in a word")
+        << QStringList{"run", "\x1b[2J"} << QByteArray("Not a slot number: \\x1b[2J");
     QTest::newRow("serial only") << QStringList{"--wifi", "127.0.0.1", "positions"}
                                  << QByteArray("positions works over the serial port only");
 }
@@ -294,17 +310,36 @@ void CliLive::wifiSendAndBattery() {
     QCOMPARE(tcp.tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
 }
 
+void CliLive::wifiUnreachable_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("nobody listens") << "refused" << QByteArray("Cannot connect to the robot at HOST");
+    // The connection is taken, but not one byte comes back (as through a proxy that takes every
+    // connection): no robot was reached.
+    QTest::newRow("nothing comes back")
+        << "silent" << QByteArray("HOST: Cannot reach the robot at HOST: nothing came back within 3 s");
+}
+
 void CliLive::wifiUnreachable() {
-    // A loopback port nobody listens on refuses at once.
-    QString gone;
-    {
-        VirtualRobot tcp;
-        QVERIFY(tcp.start(VirtualRobot::Network));
-        gone = address(tcp);
+    QFETCH(QString, host);
+    QFETCH(QByteArray, err);
+    VirtualRobot tcp;
+    if (host == "refused") {
+        // A loopback port nobody listens on refuses at once.
+        {
+            VirtualRobot gone;
+            QVERIFY(gone.start(VirtualRobot::Network));
+            host = address(gone);
+        }
+    } else {
+        QVERIFY(tcp.start(VirtualRobot::Network, {"--silent"}));
+        host = address(tcp);
     }
-    const CliResult r = runCli({"--wifi", gone, "battery"});
+    const CliResult r = runCli({"--wifi", host, "--json", "battery"});
     QCOMPARE(r.status, kConnectFailed);
-    QCOMPARE(r.err, "vantorik-cli: Cannot connect to the robot at " + gone.toUtf8() + "\n");
+    QCOMPARE(r.err, "vantorik-cli: " + err.replace("HOST", host.toUtf8()) + "\n");
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
+             QStringLiteral("connect-failed"));
 }
 
 QTEST_GUILESS_MAIN(CliLive)

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include "device/operations.h"
 #include "fakerobot.h"
@@ -32,6 +33,7 @@ QVector<ActionInfo> threeActions() {
 // Shorter waits than the robot's, so that the silent cases finish quickly.
 Control quickControl() {
     Control control;
+    control.timing.ackWait = std::chrono::milliseconds(150);
     control.timing.answerWait = std::chrono::milliseconds(150);
     control.timing.endPause = std::chrono::milliseconds(20);
     return control;
@@ -125,6 +127,47 @@ private slots:
         QCOMPARE(robot->messages().size(), messages);
     }
 
+    // A robot writing its flash, or a serial bridge, answers well after 100 ms; the robot's own
+    // waits take it, and one that answers later than the wait is not taken.
+    void slowRobot_data() {
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<int>("waitMs");  // 0: the robot's own waits
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("download, 150 ms") << "download" << 150 << 0 << true;
+        QTest::newRow("offset read, 150 ms") << "readOffsets" << 150 << 0 << true;
+        QTest::newRow("offset store, 150 ms") << "storeOffsets" << 150 << 0 << true;
+        QTest::newRow("download, after the wait") << "download" << 300 << 150 << false;
+        QTest::newRow("offset read, after the wait") << "readOffsets" << 300 << 150 << false;
+        QTest::newRow("offset store, after the wait") << "storeOffsets" << 300 << 150 << false;
+    }
+    void slowRobot() {
+        QFETCH(QString, op);
+        QFETCH(int, delayMs);
+        QFETCH(int, waitMs);
+        QFETCH(bool, ok);
+        robot->setAnswer([delayMs](const QByteArray& m) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            if (m.startsWith("K|3|")) return QByteArray("K|3&");
+            if (m == "G|3") return QByteArray("G|3|0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|0|3&");
+            if (m == "G|2") return QByteArray("G|2|1&");
+            return QByteArray();
+        });
+        Control control;
+        if (waitMs > 0) control.timing.ackWait = std::chrono::milliseconds(waitMs);
+        if (op == "download") {
+            QVector<ActionInfo> actions(5);
+            const DownloadResult result = device::downloadActions(*port, "6", actions, control);
+            QCOMPARE(result.ok(), ok);
+            QCOMPARE(result.acknowledged, ok ? 5 : 0);
+        } else if (op == "readOffsets") {
+            QCOMPARE(device::readOffsets(*port, control).ok(), ok);
+        } else {
+            QCOMPARE(device::storeOffsets(*port, control).status,
+                     ok ? StoreResult::Status::Stored : StoreResult::Status::NoAnswer);
+        }
+    }
+
     void downloadRefusesWhatTwoBytesCannotCarry_data() {
         QTest::addColumn<int>("duration");
         QTest::addColumn<int>("position");
@@ -198,8 +241,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(device::readOffsets(*port, quickControl()).status, ReadResult::Status::NoAnswer);
-        // Ten polls of 10 ms: neither much shorter nor a hang.
-        QVERIFY(clock.elapsed() >= 90);
+        // The whole wait: neither much shorter nor a hang.
+        QVERIFY(clock.elapsed() >= 140);
         QCOMPARE(device::readPositions(*port, quickControl()).status, ReadResult::Status::NoAnswer);
     }
 

@@ -62,10 +62,12 @@ QByteArray positionsAnswer(int base) {
 const long kMemoryBoundKb = residentmemory::growthBoundKb(64 * 1024);
 constexpr int kMegabyte = 1024 * 1024;
 constexpr int kFloodCount = 5000;
-// Slower than every wait (the longest, an erase or a position read, is 500 ms), but not forever.
-constexpr int kLateMs = 700;
-// Within the shortest wait (an acknowledgement or the offset read: 10 polls of 10 ms).
-constexpr int kSlowOkMs = 30;
+// Slower than every wait (the longest, an acknowledgement or an offset answer, is 1 s), but not
+// forever.
+constexpr int kLateMs = 1500;
+// Slower than a robot writing its flash, within the shortest wait (an erase or a position read:
+// 500 ms).
+constexpr int kSlowOkMs = 150;
 constexpr int kEndBound = 10000;  // every operation ends well within this
 
 }  // namespace
@@ -336,10 +338,10 @@ private slots:
             }
         } else {
             // Here the test answers in the robot's place, through the robot's standard input: a
-            // round trip that a slow or sanitized run can stretch past the robot's 100 ms. The
-            // waits are widened to 500 ms (still shorter than a late answer) and 2 s.
+            // round trip that a slow or sanitized run can stretch. The acknowledgement's own 1 s
+            // holds it (and is still shorter than a late answer); the 500 ms of the erases and the
+            // position read are widened to 2 s.
             device::Timing widened;
-            widened.answerPolls = 50;
             widened.answerWait = std::chrono::milliseconds(2000);
             dlg->setTaskTiming(widened);
             sim->command("silent on");
