@@ -48,7 +48,7 @@ const Pattern kPatterns[] = {
     {"json_end", "line {}, column {}: the text ends before the file is complete"},
     {"json_unexpected", "line {}, column {}: {} does not belong here"},
     {"json_after_end", "line {}, column {}: more text after the end of the file's object"},
-    {"json_not_utf8", "line {}, column {}: bytes that are not UTF-8 text"},
+    {"json_not_text", "line {}, column {}: bytes that are not UTF-8 text"},
     {"json_nul", "line {}, column {}: a NUL byte, which no text file holds"},
     {"json_text_open", "line {}, column {}: a text in quotes is not closed"},
     {"json_text_control", "line {}, column {}: a control character inside quotes (write it as an escape)"},
@@ -156,15 +156,17 @@ QStringList lineAndColumn(const QByteArray& text, qint64 at) {
     return {QString::number(line), QString::number(column)};
 }
 
-// Text from a file put into a message: printable ASCII as it stands, anything else as "?", cut
-// short, so that a file can neither decide a message's length nor write control bytes to a console.
+// Text from a file put into a message: its printable characters as they stand, anything else (a
+// control byte, a line feed) as "?", cut short, so that a file can neither decide a message's length
+// nor write control bytes to a console.
 QString shownText(const std::string& text, int shown = 40) {
+    // A character takes at most four bytes: more bytes than that hold more characters than shown.
+    const std::size_t takenBytes = std::min(text.size(), static_cast<std::size_t>(shown) * 4);
+    const QString taken = QString::fromUtf8(text.data(), static_cast<int>(takenBytes));
     QString out;
-    for (std::size_t i = 0; i < text.size() && out.size() < shown; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        out += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(QLatin1Char('?'));
-    }
-    if (text.size() > static_cast<std::size_t>(shown)) out += QStringLiteral("...");
+    for (int i = 0; i < taken.size() && out.size() < shown; ++i)
+        out += taken[i].isPrint() ? taken[i] : QChar(QLatin1Char('?'));
+    if (taken.size() > shown || takenBytes < text.size()) out += QStringLiteral("...");
     return out;
 }
 
@@ -210,7 +212,7 @@ actionfile::Refusal jsonRefusal(const QByteArray& text, std::size_t position, co
             extra << (shown.startsWith(QLatin1Char('"')) ? shown : QStringLiteral("\"%1\"").arg(shown));
         }
     } else if (startsWith("invalid string: ill-formed UTF-8") || startsWith("invalid BOM")) {
-        key = QStringLiteral("json_not_utf8");
+        key = QStringLiteral("json_not_text");
     } else if (startsWith("invalid string: missing closing quote")) {
         key = QStringLiteral("json_text_open");
         at = text.size();

@@ -465,6 +465,16 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
     QCOMPARE(dlg.actionsInfo.last(), kFile[1]);
     QCOMPARE(dlg.tableWidget->rowCount(), actionfile::kMaxActions);
+
+    // A full list saves, and the file opens again.
+    dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
+    dlg.saveFileClick();
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    TestDlg opener;
+    opener.openPath = dlg.savePath;
+    opener.openFileClick();
+    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
+    QVERIFY(opener.actionsInfo == dlg.actionsInfo);
 }
 
 void TestActionEditDlgComforts::cutAndPasteScatteredRows() {

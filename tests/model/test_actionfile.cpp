@@ -206,6 +206,9 @@ void TestActionFile::refusesMalformed_data() {
     QTest::newRow("twice in an ignored member")
         << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[],\"notes\":{\"a\":1,\"a\":2}}")
         << "the member \"a\" is given twice";
+    QTest::newRow("twice, a name with a line feed and Chinese")
+        << QByteArray("{\"\xE5\x90\x8D\\n\":1,\"\xE5\x90\x8D\\n\":2}")
+        << QString::fromUtf8("the member \"\xE5\x90\x8D?\" is given twice");
     QTest::newRow("twice, a long name shown short")
         << "{\"" + QByteArray(100, 'x') + "\":1,\"" + QByteArray(100, 'x') + "\":2}"
         << "the member \"" + QString(40, 'x') + "...\" is given twice";
