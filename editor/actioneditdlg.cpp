@@ -33,7 +33,7 @@ namespace {
 constexpr int kFirstSlot = 6;
 constexpr int kLastSlot = 254;
 constexpr int kDurationMin = 1;
-constexpr int kDurationMax = 3000000;
+constexpr int kDurationMax = actionfile::kMaxDuration;
 
 const char* const kTableStyle =
     "QTableWidget { background-color: #61697E; color: white; gridline-color: #3D3D3D;"

@@ -306,6 +306,9 @@ private:
     bool putOnClipboard(const QList<int>& rows);
     void insertRows(int at, const QVector<ActionInfo>& rows);
     void removeRows(const QList<int>& rows);
+    // Whether the list has room for `count` more actions (actionfile::kMaxActions in all); if not,
+    // says so in an error toast.
+    bool roomForActions(int count);
 
     int listEditDepth = 0;
     QVector<ActionInfo> cleanActions;

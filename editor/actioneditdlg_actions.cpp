@@ -135,6 +135,15 @@ bool ActionEditDlg::applyActionFile(const QByteArray& bytes, bool intergrate, QS
         return false;
     }
     if (result.actions.isEmpty()) return true;
+    // Joining must leave a list that opens again and can be numbered in the download message.
+    if (intergrate && actionsInfo.size() + result.actions.size() > actionfile::kMaxActions) {
+        const actionfile::Refusal full{QStringLiteral("list_full"),
+                                       {QString::number(actionfile::kMaxActions)}};
+        if (error)
+            *error = QStringLiteral("the list would hold more than %1 actions").arg(actionfile::kMaxActions);
+        if (refusal) *refusal = full;
+        return false;
+    }
     ListEdit edit(this);
     if (!intergrate) deleteAllAction();
     actionsInfo += result.actions;
@@ -176,7 +185,12 @@ void ActionEditDlg::takePath(const QString& path, bool intergrate, const char* s
     }
     qDebug().noquote() << "refused" << path << ":" << error;
     // A file of another robot gets the plain message; any other refusal also says what is wrong,
-    // so that a damaged file can be mended.
+    // so that a damaged file can be mended. A file that is fine but does not fit beside the list
+    // is told as such.
+    if (refusal.key == QLatin1String("list_full")) {
+        toolTip->showText(QStringLiteral("error"), refusalText(refusal));
+        return;
+    }
     toolTip->showText(QStringLiteral("error"),
                       mismatch ? keyText("robot_error")
                                : QStringLiteral("%1: %2").arg(keyText("robot_error"), refusalText(refusal)));
@@ -200,10 +214,10 @@ bool ActionEditDlg::saveActions() {
         return false;
     }
     const QVector<ActionInfo> snapshot = actionsInfo;
-    // A duration edited in the table can exceed what the file (and the robot) carries; such a file
-    // would not open again, so it is not written at all.
+    // The file keeps whatever the list holds, durations the robot cannot take included (sending
+    // refuses those); the list rules only guard against a list that would not open again.
     actionfile::Refusal invalid;
-    if (!checkActions(snapshot, &invalid).isEmpty()) {
+    if (!checkList(snapshot, &invalid).isEmpty()) {
         toolTip->showText(QStringLiteral("error"), refusalText(invalid));
         return false;
     }

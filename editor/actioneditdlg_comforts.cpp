@@ -187,10 +187,17 @@ void ActionEditDlg::replayListChange(const ListChange& change, bool forward, int
 }
 
 QList<int> ActionEditDlg::chosenRows() const {
+    // By the selection's ranges rather than cell by cell: a selection of the whole table is one
+    // range however many rows it has, and each row is taken once, in order.
+    const int count = actionsInfo.size();
+    QVector<bool> chosen(count, false);
+    for (const QItemSelectionRange& range : tableWidget->selectionModel()->selection()) {
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
+            chosen[row] = true;
+    }
     QList<int> rows;
-    for (const QModelIndex& index : tableWidget->selectionModel()->selectedIndexes())
-        if (index.row() < actionsInfo.size() && !rows.contains(index.row())) rows << index.row();
-    std::sort(rows.begin(), rows.end());
+    for (int row = 0; row < count; ++row)
+        if (chosen[row]) rows << row;
     const int current = tableWidget->currentRow();
     if (rows.isEmpty() && current >= 0 && current < actionsInfo.size()) rows << current;
     return rows;
@@ -205,9 +212,9 @@ bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
     if (rows.isEmpty()) return false;
     QVector<ActionInfo> picked;
     for (int row : rows) picked << actionsInfo[row];
-    // A duration edited in the table may be more than the file layout carries; such text would not
-    // paste again, as such a file would not open again.
-    const QString invalid = checkActions(picked);
+    // Text that would not paste again is not put on the clipboard (the list rules hold for every
+    // list, so this is a guard only).
+    const QString invalid = checkList(picked);
     if (!invalid.isEmpty()) {
         toolTip->showText(QStringLiteral("error"), invalid);
         return false;
@@ -227,19 +234,46 @@ void ActionEditDlg::cutRows() {
 void ActionEditDlg::pasteRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->paste();
     if (runningOnline) return;
+    // Pasted text obeys the limits of an opened file; a text larger than any file that opens is
+    // refused before it is read.
     const ActionFileResult result = actionclipboard::fromText(QApplication::clipboard()->text());
     if (!result.ok()) {
         qDebug().noquote() << "paste refused:" << result.error;
-        toolTip->showText(QStringLiteral("error"), keyText("paste_refused"));
+        // Text that is not an action list at all (prose, another robot's file) gets the plain
+        // message; a refused action list says what is wrong with it, so that it can be mended.
+        const QString& key = result.refusal.key;
+        const bool notActions =
+            result.status == ActionFileResult::Status::RobotMismatch || key.isEmpty() ||
+            key.startsWith(QLatin1String("json_")) || key == QLatin1String("file_not_object") ||
+            key == QLatin1String("file_no_actions") || key == QLatin1String("file_actions_not_array");
+        toolTip->showText(
+            QStringLiteral("error"),
+            notActions
+                ? keyText("paste_refused")
+                : keyText("paste_refused_reason").replace(QLatin1String("{}"), refusalText(result.refusal)));
         return;
     }
+    if (!roomForActions(result.actions.size())) return;
     const int current = tableWidget->currentRow();
     insertRows(current >= 0 && current < actionsInfo.size() ? current : actionsInfo.size(), result.actions);
 }
 
+bool ActionEditDlg::roomForActions(int count) {
+    if (actionsInfo.size() + static_cast<qint64>(count) <= actionfile::kMaxActions) return true;
+    qDebug().noquote() << "list full:" << actionsInfo.size() << "actions, refused" << count << "more";
+    toolTip->showText(
+        QStringLiteral("error"),
+        keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
+    return false;
+}
+
 void ActionEditDlg::insertRows(int at, const QVector<ActionInfo>& rows) {
     ListEdit edit(this);
-    for (int i = 0; i < rows.size(); ++i) actionsInfo.insert(at + i, rows[i]);
+    // One splice: inserting row by row moves the rows behind the place once per pasted row.
+    QVector<ActionInfo> list;
+    list.reserve(actionsInfo.size() + rows.size());
+    list << actionsInfo.mid(0, at) << rows << actionsInfo.mid(at);
+    actionsInfo = std::move(list);
     updateTableByActions();
     setSelectCurrentRow(at);
     updateTotalDuration();
@@ -321,7 +355,9 @@ ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
 }
 
 QStringList ActionEditDlg::recentFiles() const {
-    return openSettings()->value(QLatin1String(kRecentFilesKey)).toStringList();
+    // The settings file may have been written by hand or by another program: only the first
+    // entries are offered, as many as the editor itself keeps.
+    return openSettings()->value(QLatin1String(kRecentFilesKey)).toStringList().mid(0, kRecentCount);
 }
 
 QString ActionEditDlg::lastFolder() const {

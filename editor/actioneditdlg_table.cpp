@@ -67,6 +67,7 @@ void ActionEditDlg::fillRow(int row, const ActionInfo& action) {
 
 void ActionEditDlg::addAction() {
     ListEdit edit(this);
+    if (!roomForActions(1)) return;
     const auto duration = entryDuration();
     if (!duration) return;
     const ActionInfo action = poseFromSliders(*duration);
@@ -98,6 +99,7 @@ void ActionEditDlg::updateAction() {
 void ActionEditDlg::insertAction() {
     ListEdit edit(this);
     if (runningOnline) return;
+    if (!roomForActions(1)) return;
     const auto duration = entryDuration();
     if (!duration) return;
     int place = tableWidget->currentRow();
@@ -162,7 +164,8 @@ void ActionEditDlg::updateSlidersByValue(int index) {
         servos[i]->setAngleValue(action.servoPos[i]);
     isResetting = false;
     // A duration edited in the table may be beyond what the message carries: the cards follow,
-    // the robot is not told a time it would misread.
+    // the robot is not told a time it would misread. Nothing outside the cards' range is sent
+    // either (the list never holds such a position).
     if (!checkActions({action}).isEmpty()) {
         toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
         return;

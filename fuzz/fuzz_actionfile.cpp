@@ -5,7 +5,8 @@
 
 namespace {
 
-bool inRange(int v) { return v >= actionfile::kMinValue && v <= actionfile::kMaxValue; }
+bool durationInRange(int v) { return v >= actionfile::kMinDuration && v <= actionfile::kMaxDuration; }
+bool positionInRange(int v) { return v >= actionfile::kMinPosition && v <= actionfile::kMaxPosition; }
 
 }  // namespace
 
@@ -19,18 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(result.actions.isEmpty());
         FUZZ_CHECK(!result.error.isEmpty());
         // The refusal is shown in a message box: the file must not decide its length.
-        if (result.status == Status::RobotMismatch)
-            FUZZ_CHECK_MSG(result.error.size() <= 200, result.error.left(300));
+        FUZZ_CHECK_MSG(result.error.size() <= 200, result.error.left(300));
         return 0;
     }
 
     FUZZ_CHECK(result.error.isEmpty());
     for (const ActionInfo& action : result.actions) {
-        FUZZ_CHECK(inRange(action.duration));
+        FUZZ_CHECK(durationInRange(action.duration));
         FUZZ_CHECK(action.servoPos.size() == ActionInfo::kServoCount);
-        for (int pos : action.servoPos) FUZZ_CHECK(inRange(pos));
+        for (int pos : action.servoPos) FUZZ_CHECK(positionInRange(pos));
     }
-    FUZZ_CHECK_MSG(checkActions(result.actions).isEmpty(), checkActions(result.actions));
+    FUZZ_CHECK(result.actions.size() <= actionfile::kMaxActions);
+    FUZZ_CHECK_MSG(checkList(result.actions).isEmpty(), checkList(result.actions));
 
     // Saved and opened again: the same actions, and the same file once more.
     const QByteArray saved = writeActionFile(result.actions);

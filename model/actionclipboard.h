@@ -13,7 +13,8 @@ namespace actionclipboard {
 QString toText(const QVector<ActionInfo>& actions);
 
 // The actions of a clipboard text. Anything that is not an action file of this robot with at
-// least one action is refused (status not Ok, no actions), so a paste never half-applies.
+// least one action is refused (status not Ok, no actions), so a paste never half-applies. The
+// limits of an opened file hold: a text larger than actionfile::kMaxFileBytes is refused at once.
 ActionFileResult fromText(const QString& text);
 
 }  // namespace actionclipboard

@@ -1,8 +1,12 @@
 #include "model/actionfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -19,7 +23,6 @@ struct Pattern {
     const char* english;
 };
 const Pattern kPatterns[] = {
-    {"file_not_json", "not valid JSON: {}"},
     {"file_not_object", "the top level is not an object"},
     {"file_no_robot", "the file names no robot (no \"robot\" member)"},
     {"file_other_robot", "the file is for robot {}, not \"Vantorik\""},
@@ -28,15 +31,32 @@ const Pattern kPatterns[] = {
     {"file_action_not_object", "action {} is not an object"},
     {"file_duration_missing", "action {}: \"Duration\" is missing"},
     {"file_duration_not_whole", "action {}: \"Duration\" is not a whole number"},
-    {"file_duration_range", "action {}: \"Duration\" {} is outside 0 to 65535"},
+    {"file_duration_range", "action {}: \"Duration\" {} is outside 0 to 3000000"},
     {"file_servos_missing", "action {}: \"Servos\" is missing"},
     {"file_servos_not_array", "action {}: \"Servos\" is not an array"},
     {"file_servos_count", "action {}: \"Servos\" holds {} positions, not 18"},
     {"file_position_not_whole", "action {}: \"Servos\" position {} is not a whole number"},
-    {"file_position_range", "action {}: \"Servos\" position {} {} is outside 0 to 65535"},
+    {"file_position_range", "action {}: \"Servos\" position {} {} is outside 500 to 2500"},
     {"file_not_regular", "not a regular file"},
     {"file_too_large", "larger than {} MB, far beyond any action group"},
     {"file_unreadable", "cannot be read: {}"},
+    {"file_too_many_actions", "more than {} actions, more than a list holds"},
+    {"file_member_twice", "the member {} is given twice"},
+    {"file_action_member_twice", "action {}: the member {} is given twice"},
+    {"send_duration_range",
+     "action {}: the duration {} ms is longer than the robot takes (at most 65535 ms)"},
+    {"json_end", "line {}, column {}: the text ends before the file is complete"},
+    {"json_unexpected", "line {}, column {}: {} does not belong here"},
+    {"json_after_end", "line {}, column {}: more text after the end of the file's object"},
+    {"json_not_text", "line {}, column {}: bytes that are not UTF-8 text"},
+    {"json_nul", "line {}, column {}: a NUL byte, which no text file holds"},
+    {"json_text_open", "line {}, column {}: a text in quotes is not closed"},
+    {"json_text_control", "line {}, column {}: a control character inside quotes (write it as an escape)"},
+    {"json_text_escape", "line {}, column {}: a backslash escape that JSON does not know"},
+    {"json_number", "line {}, column {}: a malformed number"},
+    {"json_number_large", "line {}, column {}: a number too large to read"},
+    {"json_word", "line {}, column {}: a word that is not JSON (only true, false and null are)"},
+    {"json_invalid", "line {}, column {}: this is not JSON"},
 };
 
 ActionFileResult refuse(ActionFileResult::Status status, const QString& key, const QStringList& args = {}) {
@@ -51,21 +71,22 @@ QString number(int index) { return QString::number(index + 1); }
 
 // A JSON number that stands for a whole number: integers, and also floating notation with no
 // fraction (1000.0, 1e3), which some JSON writers produce for integral values. A floating number
-// reaches here whole only if it was whole as written (see WholeAsWritten).
+// reaches here whole only if it was whole as written (see TreeBuilder).
 enum class Whole { Ok, NotWhole, OutOfRange };
 
-Whole toWhole(const json& value, int* out, QString* shown) {
+Whole toWhole(const json& value, int min, int max, int* out, QString* shown) {
     if (value.is_number_unsigned()) {
         const auto v = value.get<std::uint64_t>();
         *shown = QString::number(v);
-        if (v > static_cast<std::uint64_t>(actionfile::kMaxValue)) return Whole::OutOfRange;
+        if (v > static_cast<std::uint64_t>(max)) return Whole::OutOfRange;
+        if (static_cast<std::int64_t>(v) < min) return Whole::OutOfRange;
         *out = static_cast<int>(v);
         return Whole::Ok;
     }
     if (value.is_number_integer()) {
         const auto v = value.get<std::int64_t>();
         *shown = QString::number(v);
-        if (v < actionfile::kMinValue || v > actionfile::kMaxValue) return Whole::OutOfRange;
+        if (v < min || v > max) return Whole::OutOfRange;
         *out = static_cast<int>(v);
         return Whole::Ok;
     }
@@ -74,7 +95,7 @@ Whole toWhole(const json& value, int* out, QString* shown) {
         *shown = QString::number(v, 'g', 17);
         if (!std::isfinite(v)) return Whole::OutOfRange;
         if (std::trunc(v) != v) return Whole::NotWhole;
-        if (v < actionfile::kMinValue || v > actionfile::kMaxValue) return Whole::OutOfRange;
+        if (v < min || v > max) return Whole::OutOfRange;
         *out = static_cast<int>(v);
         return Whole::Ok;
     }
@@ -117,34 +138,193 @@ bool isWholeLiteral(const std::string& text) {
     return static_cast<long long>(last) < pointAt + exponent;
 }
 
-// Builds the same tree as json::parse, except that a floating number that is not whole as written
-// but rounded to a whole double is nudged off the whole value, so that the reader refuses it.
-class WholeAsWritten {
+// Where a byte of the text stands as the user's editor shows it: lines from 1, columns from 1 in
+// characters (a UTF-8 character of several bytes is one column).
+QStringList lineAndColumn(const QByteArray& text, qint64 at) {
+    at = std::max<qint64>(0, std::min<qint64>(at, text.size()));
+    qint64 line = 1;
+    qint64 column = 1;
+    for (qint64 i = 0; i < at; ++i) {
+        const auto byte = static_cast<unsigned char>(text[static_cast<int>(i)]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {QString::number(line), QString::number(column)};
+}
+
+// Text from a file put into a message: its printable characters as they stand, anything else (a
+// control byte, a line feed) as "?", cut short, so that a file can neither decide a message's length
+// nor write control bytes to a console.
+QString shownText(const std::string& text, int shown = 40) {
+    // A character takes at most four bytes: more bytes than that hold more characters than shown.
+    const std::size_t takenBytes = std::min(text.size(), static_cast<std::size_t>(shown) * 4);
+    const QString taken = QString::fromUtf8(text.data(), static_cast<int>(takenBytes));
+    QString out;
+    for (int i = 0; i < taken.size() && out.size() < shown; ++i)
+        out += taken[i].isPrint() ? taken[i] : QChar(QLatin1Char('?'));
+    if (taken.size() > shown || takenBytes < text.size()) out += QStringLiteral("...");
+    return out;
+}
+
+// Why the text is not JSON, from what the JSON reader reports, as one of the "json_" refusals.
+actionfile::Refusal jsonRefusal(const QByteArray& text, std::size_t position, const std::string& lastToken,
+                                const json::exception& error) {
+    // The reader's texts are for programmers: "syntax error while parsing object - unexpected '}';
+    // expected string literal". What it found decides the words; the place is counted here.
+    const std::string what = error.what();
+    const std::size_t dash = what.find(" - ");
+    const std::string found = dash == std::string::npos ? std::string() : what.substr(dash + 3);
+    auto startsWith = [&found](const char* prefix) { return found.rfind(prefix, 0) == 0; };
+    // The reader has read `position` bytes, the one it stopped at included.
+    qint64 at = static_cast<qint64>(position) - 1;
+    QString key = QStringLiteral("json_invalid");
+    QStringList extra;
+    if (error.id == 406) {
+        key = QStringLiteral("json_number_large");
+        at = static_cast<qint64>(position) - static_cast<qint64>(lastToken.size());
+    } else if (startsWith("unexpected end of input")) {
+        key = QStringLiteral("json_end");
+        at = text.size();
+    } else if (startsWith("unexpected ")) {
+        // A whole token that cannot stand here, pointed at where it begins. The reader names a
+        // bracket, a colon or a comma in quotes ("unexpected '}'"), and a word by itself
+        // ("unexpected true literal"); its last token is exact only for texts in quotes and numbers.
+        std::string token = lastToken;
+        const std::size_t open = found.find('\'');
+        const std::size_t close = open == std::string::npos ? open : found.find('\'', open + 1);
+        if (open == std::strlen("unexpected ") && close != std::string::npos) {
+            token = found.substr(open + 1, close - open - 1);
+        } else {
+            for (const char* word : {"true", "false", "null"}) {
+                if (startsWith((std::string("unexpected ") + word + " literal").c_str())) token = word;
+            }
+        }
+        at = static_cast<qint64>(position) - static_cast<qint64>(token.size());
+        if (found.find("expected end of input") != std::string::npos) {
+            key = QStringLiteral("json_after_end");
+        } else {
+            key = QStringLiteral("json_unexpected");
+            const QString shown = shownText(token, 20);
+            extra << (shown.startsWith(QLatin1Char('"')) ? shown : QStringLiteral("\"%1\"").arg(shown));
+        }
+    } else if (startsWith("invalid string: ill-formed UTF-8") || startsWith("invalid BOM")) {
+        key = QStringLiteral("json_not_text");
+    } else if (startsWith("invalid string: missing closing quote")) {
+        key = QStringLiteral("json_text_open");
+        at = text.size();
+    } else if (startsWith("invalid string: control character")) {
+        key = QStringLiteral("json_text_control");
+    } else if (startsWith("invalid string")) {
+        key = QStringLiteral("json_text_escape");
+    } else if (startsWith("invalid number")) {
+        key = QStringLiteral("json_number");
+    } else if (startsWith("invalid literal")) {
+        key = QStringLiteral("json_word");
+    }
+    return actionfile::Refusal{key, lineAndColumn(text, at) + extra};
+}
+
+// Builds the tree of a JSON text through the library's public event interface, and refuses on the
+// way what a tree cannot show afterwards: a member given twice (a tree keeps only one of them), and
+// more actions than a list holds (refused before their memory is taken). A floating number that
+// is not whole as written but rounded to a whole double is nudged off the whole value, so that the
+// reader refuses it.
+class TreeBuilder final : public nlohmann::json_sax<json> {
 public:
-    explicit WholeAsWritten(json& root) : dom_(root, true) {}
-    bool null() { return dom_.null(); }
-    bool boolean(bool v) { return dom_.boolean(v); }
-    bool number_integer(json::number_integer_t v) { return dom_.number_integer(v); }
-    bool number_unsigned(json::number_unsigned_t v) { return dom_.number_unsigned(v); }
-    bool number_float(json::number_float_t v, const std::string& text) {
+    TreeBuilder(const QByteArray& text, json* root) : text_(text), root_(root) {}
+
+    // Why the events stopped; an empty key while they ran to the end.
+    const actionfile::Refusal& refusal() const { return refusal_; }
+
+    bool null() override { return put(nullptr) != nullptr; }
+    bool boolean(bool v) override { return put(v) != nullptr; }
+    bool number_integer(number_integer_t v) override { return put(v) != nullptr; }
+    bool number_unsigned(number_unsigned_t v) override { return put(v) != nullptr; }
+    bool number_float(number_float_t v, const string_t& text) override {
         if (std::trunc(v) == v && !isWholeLiteral(text))
             v = std::nextafter(v, std::signbit(v) ? -HUGE_VAL : HUGE_VAL);
-        return dom_.number_float(v, text);
+        return put(v) != nullptr;
     }
-    bool string(std::string& v) { return dom_.string(v); }
-    bool binary(json::binary_t& v) { return dom_.binary(v); }
-    bool start_object(std::size_t n) { return dom_.start_object(n); }
-    bool key(std::string& v) { return dom_.key(v); }
-    bool end_object() { return dom_.end_object(); }
-    bool start_array(std::size_t n) { return dom_.start_array(n); }
-    bool end_array() { return dom_.end_array(); }
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
-        return dom_.parse_error(position, token, e);
+    bool string(string_t& v) override { return put(std::move(v)) != nullptr; }
+    bool binary(binary_t& v) override { return put(std::move(v)) != nullptr; }
+    bool start_object(std::size_t) override { return open(json::object()); }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(json::array()); }
+    bool end_array() override { return close(); }
+
+    bool key(string_t& name) override {
+        json& object = *open_.back();
+        if (object.contains(name)) {
+            const QString shown = QLatin1Char('"') + shownText(name) + QLatin1Char('"');
+            // The member of an action is told with the action's number, as the table shows it.
+            if (actionsLevel_ > 0 && open_.size() == actionsLevel_ + 1)
+                refusal_ = {QStringLiteral("file_action_member_twice"),
+                            {QString::number(open_[actionsLevel_ - 1]->size()), shown}};
+            else
+                refusal_ = {QStringLiteral("file_member_twice"), {shown}};
+            return false;
+        }
+        keyIsActions_ = open_.size() == 1 && name == kActionsKey;
+        member_ = &object[name];
+        return true;
+    }
+
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const json::exception& error) override {
+        refusal_ = jsonRefusal(text_, position, lastToken, error);
+        return false;
     }
 
 private:
-    nlohmann::detail::json_sax_dom_parser<json> dom_;
+    // Puts a value where the text has it; null when it is refused.
+    template <class Value>
+    json* put(Value&& value) {
+        if (open_.empty()) {
+            *root_ = json(std::forward<Value>(value));
+            return root_;
+        }
+        json& parent = *open_.back();
+        if (parent.is_array()) {
+            if (open_.size() == actionsLevel_ &&
+                parent.size() >= static_cast<std::size_t>(actionfile::kMaxActions)) {
+                refusal_ = {QStringLiteral("file_too_many_actions"),
+                            {QString::number(actionfile::kMaxActions)}};
+                return nullptr;
+            }
+            parent.push_back(json(std::forward<Value>(value)));
+            return &parent.back();
+        }
+        *member_ = json(std::forward<Value>(value));
+        return member_;
+    }
+
+    bool open(json&& container) {
+        const bool isActions = keyIsActions_ && container.is_array() && open_.size() == 1;
+        json* made = put(std::move(container));
+        if (!made) return false;
+        open_.push_back(made);
+        if (isActions) actionsLevel_ = open_.size();
+        keyIsActions_ = false;
+        return true;
+    }
+
+    bool close() {
+        if (open_.size() == actionsLevel_) actionsLevel_ = 0;
+        open_.pop_back();
+        return true;
+    }
+
+    const QByteArray& text_;
+    json* root_;
+    std::vector<json*> open_;       // the objects and arrays whose end has not come yet, outermost first
+    json* member_ = nullptr;        // where the value of the member just named goes
+    bool keyIsActions_ = false;     // the member just named is the top level's "Actions"
+    std::size_t actionsLevel_ = 0;  // the depth of the top level's "Actions" array while it is open
+    actionfile::Refusal refusal_;
 };
 
 // A value from a file shown in a message: a text as a short quoted cut, anything else by its type.
@@ -171,7 +351,8 @@ actionfile::Refusal readAction(const json& element, int index, ActionInfo* actio
     const auto durationIt = element.find(kDurationKey);
     if (durationIt == element.end()) return Refusal{QStringLiteral("file_duration_missing"), {n}};
     QString shown;
-    switch (toWhole(*durationIt, &action->duration, &shown)) {
+    switch (
+        toWhole(*durationIt, actionfile::kMinDuration, actionfile::kMaxDuration, &action->duration, &shown)) {
         case Whole::Ok:
             break;
         case Whole::NotWhole:
@@ -186,7 +367,8 @@ actionfile::Refusal readAction(const json& element, int index, ActionInfo* actio
     if (servosIt->size() != static_cast<std::size_t>(ActionInfo::kServoCount))
         return Refusal{QStringLiteral("file_servos_count"), {n, QString::number(servosIt->size())}};
     for (int i = 0; i < ActionInfo::kServoCount; ++i) {
-        switch (toWhole((*servosIt)[static_cast<std::size_t>(i)], &action->servoPos[i], &shown)) {
+        switch (toWhole((*servosIt)[static_cast<std::size_t>(i)], actionfile::kMinPosition,
+                        actionfile::kMaxPosition, &action->servoPos[i], &shown)) {
             case Whole::Ok:
                 break;
             case Whole::NotWhole:
@@ -231,20 +413,23 @@ QStringList actionfile::refusalKeys() {
 
 ActionFileResult parseActionFile(const QByteArray& text) {
     using Status = ActionFileResult::Status;
+    // The JSON reader takes a NUL byte for the end of the text and would ignore what follows.
+    const int nul = text.indexOf('\0');
+    if (nul >= 0) return refuse(Status::Malformed, QStringLiteral("json_nul"), lineAndColumn(text, nul));
     json root;
+    TreeBuilder builder(text, &root);
+    bool complete = false;
     try {
-        WholeAsWritten builder(root);
-        json::sax_parse(text.constBegin(), text.constEnd(), &builder);
-    } catch (const json::exception& e) {
-        // A parse error, or a number too large for a double (out_of_range), which the reader
-        // throws as well. nlohmann prefixes its messages with an exception id that means nothing to a user.
-        QString detail = QString::fromUtf8(e.what());
-        const int idEnd = detail.indexOf(QLatin1String("] "));
-        if (detail.startsWith(QLatin1Char('[')) && idEnd >= 0) detail = detail.mid(idEnd + 2);
-        // What a broken file holds is echoed back by the reader ("last read: ..."); keep it short.
-        constexpr int kShown = 200;
-        if (detail.size() > kShown) detail = detail.left(kShown) + QStringLiteral("...");
-        return refuse(Status::Malformed, QStringLiteral("file_not_json"), {detail});
+        complete = json::sax_parse(text.constBegin(), text.constEnd(), &builder);
+    } catch (const json::exception&) {
+        // Every failure of the reader reaches the builder; this is for one that would not.
+        return refuse(Status::Malformed, QStringLiteral("json_invalid"), lineAndColumn(text, 0));
+    }
+    if (!complete) {
+        const actionfile::Refusal& why = builder.refusal();
+        if (why.key.isEmpty())
+            return refuse(Status::Malformed, QStringLiteral("json_invalid"), lineAndColumn(text, 0));
+        return refuse(Status::Malformed, why.key, why.args);
     }
     if (!root.is_object()) return refuse(Status::Malformed, QStringLiteral("file_not_object"));
 
@@ -291,16 +476,19 @@ QByteArray writeActionFile(const QVector<ActionInfo>& actions) {
     return QByteArray::fromStdString(root.dump(4));
 }
 
-QString checkActions(const QVector<ActionInfo>& actions, actionfile::Refusal* refusal) {
+QString checkList(const QVector<ActionInfo>& actions, actionfile::Refusal* refusal) {
     using actionfile::Refusal;
     auto found = [refusal](const Refusal& r) {
         if (refusal) *refusal = r;
         return r.english();
     };
+    if (actions.size() > actionfile::kMaxActions)
+        return found(
+            Refusal{QStringLiteral("file_too_many_actions"), {QString::number(actionfile::kMaxActions)}});
     for (int index = 0; index < actions.size(); ++index) {
         const ActionInfo& action = actions[index];
         const QString n = number(index);
-        if (action.duration < actionfile::kMinValue || action.duration > actionfile::kMaxValue)
+        if (action.duration < actionfile::kMinDuration || action.duration > actionfile::kMaxDuration)
             return found(
                 Refusal{QStringLiteral("file_duration_range"), {n, QString::number(action.duration)}});
         if (action.servoPos.size() != ActionInfo::kServoCount)
@@ -308,12 +496,28 @@ QString checkActions(const QVector<ActionInfo>& actions, actionfile::Refusal* re
                 Refusal{QStringLiteral("file_servos_count"), {n, QString::number(action.servoPos.size())}});
         for (int i = 0; i < ActionInfo::kServoCount; ++i) {
             const int pos = action.servoPos[i];
-            if (pos < actionfile::kMinValue || pos > actionfile::kMaxValue)
+            if (pos < actionfile::kMinPosition || pos > actionfile::kMaxPosition)
                 return found(Refusal{QStringLiteral("file_position_range"),
                                      {n, QString::number(i + 1), QString::number(pos)}});
         }
     }
     if (refusal) *refusal = Refusal{};
+    return QString();
+}
+
+QString checkActions(const QVector<ActionInfo>& actions, actionfile::Refusal* refusal) {
+    using actionfile::Refusal;
+    const QString invalid = checkList(actions, refusal);
+    if (!invalid.isEmpty()) return invalid;
+    for (int index = 0; index < actions.size(); ++index) {
+        const int duration = actions[index].duration;
+        if (duration > actionfile::kMaxValue) {
+            const Refusal r{QStringLiteral("send_duration_range"),
+                            {number(index), QString::number(duration)}};
+            if (refusal) *refusal = r;
+            return r.english();
+        }
+    }
     return QString();
 }
 

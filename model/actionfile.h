@@ -12,13 +12,27 @@ namespace actionfile {
 
 // The only robot model whose files the editor takes.
 constexpr const char* kRobotName = "Vantorik";
-// Durations and positions travel to the robot as two bytes each.
+// Values that travel to the robot as two bytes each: the duration in a message, and the count and
+// the number of an action in the download message.
 constexpr int kMinValue = 0;
 constexpr int kMaxValue = 65535;
-// Far beyond any real action group (over 30,000 actions as the editor writes them, hours of
-// motion), and small enough that reading, parsing and showing a file stays quick and its memory a
-// small multiple of its size.
-constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+// The most actions a list holds, whatever brings them in (adding, pasting, joining, opening): the
+// download message numbers the actions in two bytes, and a robot's slot holds far fewer anyway.
+constexpr int kMaxActions = kMaxValue;
+// The positions the servo cards show and the servos take.
+constexpr int kMinPosition = 500;
+constexpr int kMaxPosition = 2500;
+// The durations a list holds: what the table's duration cell takes (50 minutes). Only durations up
+// to kMaxValue can be sent; the file carries any of them, so that nothing the table holds is lost.
+constexpr int kMinDuration = 0;
+constexpr int kMaxDuration = 3000000;
+// The widest action the writer makes (a duration of kMaxDuration, every position four digits, and
+// the comma after its closing brace), and the file bytes opening accepts: every save of
+// kMaxActions such actions opens again. Reading, parsing and showing stays quick, and its memory a
+// small multiple of the size.
+constexpr qint64 kWidestActionBytes = 487;
+constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+static_assert(kMaxActions * kWidestActionBytes + 1024 <= kMaxFileBytes, "a full list must open again");
 
 // Why a file or a list is refused, as a language key with the values for its "{}" placeholders, so
 // that a window can say it in its own language. english() gives the same words as en.json.
@@ -53,8 +67,10 @@ struct ActionFileResult {
 };
 
 // Parses the whole text of an action file (UTF-8; any JSON layout, members in any order, unknown
-// members ignored). On any refusal the result holds no actions, so a caller cannot half-apply a
-// file. Actions are numbered from 1 in the messages, as the table numbers its rows.
+// members ignored; a member given twice, a NUL byte, or more than kMaxActions actions refused).
+// A text that is not JSON is told as "line L, column C: what is wrong". On any refusal the result holds no
+// actions, so a caller cannot half-apply a file. Actions are numbered from 1 in the messages, as the table
+// numbers its rows.
 ActionFileResult parseActionFile(const QByteArray& text);
 
 // The message for a refused file, given the text of the "robot_error" key in the user's language:
@@ -63,11 +79,14 @@ ActionFileResult parseActionFile(const QByteArray& text);
 QString refusalText(const ActionFileResult& result, const QString& robotErrorText);
 
 // The file text for these actions: "robot" then "Actions", four-space indentation, one member or
-// element per line, no line feed after the final brace. The caller should refuse to save a list
-// for which checkActions reports an error, or the file would not open again.
+// element per line, no line feed after the final brace. Whatever checkList lets pass opens again.
 QByteArray writeActionFile(const QVector<ActionInfo>& actions);
 
-// The first reason why these actions cannot be written to a file and read back (a duration or
-// position outside 0 to 65535, a pose without exactly 18 positions), in the words parseActionFile
-// would use; empty when there is none.
+// The first reason why these actions cannot be a list (more than kMaxActions of them, a duration
+// outside 0 to kMaxDuration, a position outside 500 to 2500, a pose without exactly 18
+// positions), in the words parseActionFile would use; empty when there is none.
+QString checkList(const QVector<ActionInfo>& actions, actionfile::Refusal* refusal = nullptr);
+
+// The first reason why these actions cannot be sent to the robot: checkList's, and a duration
+// beyond what a message carries (kMaxValue), with the action named. Empty when there is none.
 QString checkActions(const QVector<ActionInfo>& actions, actionfile::Refusal* refusal = nullptr);

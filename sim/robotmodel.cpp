@@ -334,7 +334,7 @@ QString RobotModel::handleDownload(const QList<QByteArray>& f, QByteArray* answe
     int head[4];
     QString problem = readFields(f, 2, 1, 0, 255, head);
     if (problem.isEmpty()) {
-        problem = readFields(f, 3, 1, 1, 65535, head + 1);
+        problem = readFields(f, 3, 1, 1, kMaxGroupActions, head + 1);
     }
     if (!problem.isEmpty()) {
         return problem;

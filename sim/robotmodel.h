@@ -19,6 +19,9 @@ public:
     // Longest message accepted without a terminator; the longest real one, a download message,
     // is about 240 bytes, so anything beyond this is noise on the line.
     static constexpr int kMaxMessageBytes = 1024;
+    // The most actions of a group: the download message numbers them in two bytes. The editor's
+    // list holds no more (its own constant; the test of this model checks that the two agree).
+    static constexpr int kMaxGroupActions = 65535;
 
     using Positions = std::array<int, kServoCount>;
 

@@ -399,7 +399,8 @@ void CliDevice::refusedFilesSendNothing_data() {
     QTest::newRow("not JSON") << QStringList{"download", "FILE", "--slot", "6"} << ""
                               << QByteArray("{\"robot\":")
                               << QByteArray(
-                                     "This file is not an action file for this robot: not valid JSON: ");
+                                     "This file is not an action file for this robot: line 1, column 10: "
+                                     "the text ends before the file is complete\n");
     QTest::newRow("17 positions")
         << QStringList{"download", "FILE", "--slot", "6"} << ""
         << QByteArray(

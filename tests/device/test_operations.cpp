@@ -174,6 +174,8 @@ private slots:
         QTest::newRow("duration 65536") << 65536 << 1500;
         QTest::newRow("negative duration") << -1 << 1500;
         QTest::newRow("position 70000") << 1000 << 70000;
+        QTest::newRow("position beyond the cards") << 1000 << 2501;
+        QTest::newRow("position below the cards") << 1000 << 499;
     }
     void downloadRefusesWhatTwoBytesCannotCarry() {
         QFETCH(int, duration);

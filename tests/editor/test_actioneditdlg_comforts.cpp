@@ -16,6 +16,7 @@
 #include <QUndoStack>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
@@ -25,6 +26,7 @@
 #include "model/actionclipboard.h"
 #include "model/actionfile.h"
 #include "ui/languagetool.h"
+#include "ui/toasttip.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -112,6 +114,7 @@ private slots:
     void clipboardRoundTrip();
     void pasteRefusesOtherText_data();
     void pasteRefusesOtherText();
+    void pasteStopsAtTheListLimit();
     void cutAndPasteScatteredRows();
     void mirrorRowAndSliders();
     void modifiedMarkFollowsTheList();
@@ -369,27 +372,62 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     QCOMPARE(second.markedRow(), 2);
     QCOMPARE(tableText(second), expectedText(second.actionsInfo));
 
-    // A duration that no file carries is not put on the clipboard.
-    QApplication::clipboard()->setText(QStringLiteral("before"));
+    // A duration beyond what the robot takes travels as the file keeps it.
     second.tableWidget->item(0, 2)->setText(QStringLiteral("3000000"));
+    QCOMPARE(second.actionsInfo[0].duration, 3000000);
     second.setSelectCurrentRow(0);
-    second.copyRows();
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
     second.cutRows();
+    QCOMPARE(second.actionsInfo.size(), 3);
+    second.tableWidget->setCurrentCell(-1, -1);
+    second.pasteRows();
     QCOMPARE(second.actionsInfo.size(), 4);
+    QCOMPARE(second.actionsInfo[3].duration, 3000000);
+
+    // Everything selected (Ctrl+A), by whole rows or by cells: each row once, in order.
+    second.tableWidget->selectAll();
+    second.copyRows();
+    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionsInfo));
+    second.tableWidget->clearSelection();
+    for (int column : {5, 2, 9})
+        second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(2, column),
+                                                     QItemSelectionModel::Select);
+    second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(0, 4),
+                                                 QItemSelectionModel::Select);
+    second.copyRows();
+    QCOMPARE(QApplication::clipboard()->text().toUtf8(),
+             writeActionFile({second.actionsInfo[0], second.actionsInfo[2]}));
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
     QTest::addColumn<QString>("text");
-    QTest::newRow("nothing") << QString();
-    QTest::newRow("prose") << QStringLiteral("walk forward please");
-    QTest::newRow("other robot") << QString::fromUtf8(writeActionFile(kFile))
-                                        .replace(QStringLiteral("Vantorik"), QStringLiteral("Other"));
-    QTest::newRow("no actions") << QStringLiteral(R"({"robot": "Vantorik", "Actions": []})");
+    QTest::addColumn<QString>("says");  // the error toast; empty for the plain "nothing to paste"
+    const QString fileText = QString::fromUtf8(writeActionFile(kFile));
+    QTest::newRow("nothing") << QString() << QString();
+    QTest::newRow("prose") << QStringLiteral("walk forward please") << QString();
+    QTest::newRow("other robot") << QString(fileText).replace(QStringLiteral("Vantorik"),
+                                                              QStringLiteral("Other"))
+                                 << QString();
+    QTest::newRow("no actions") << QStringLiteral(R"({"robot": "Vantorik", "Actions": []})") << QString();
+    // The limits of an opened file, told as such.
+    QTest::newRow("position beyond the cards")
+        << QString(fileText).replace(QStringLiteral("1300,"), QStringLiteral("2600,"))
+        << QStringLiteral("无法粘贴：第 2 个动作：\"Servos\" 第 1 个位置 2600 超出 500 到 2500");
+    QTest::newRow("member twice") << QString(fileText).replace(
+                                         QStringLiteral("\"Duration\": 50,"),
+                                         QStringLiteral("\"Duration\": 50, \"Duration\": 5,"))
+                                  << QStringLiteral("无法粘贴：第 2 个动作：成员 \"Duration\" 出现了两次");
+    QTest::newRow("more actions than a list holds")
+        << QStringLiteral(R"({"robot":"Vantorik","Actions":[)") + QStringLiteral("7,").repeated(65536)
+        << QStringLiteral("无法粘贴：超过 65535 个动作，多于列表所能容纳");
+    // Refused before it is read, whatever it holds.
+    QTest::newRow("larger than any file that opens")
+        << QString(int(actionfile::kMaxFileBytes) + 1, QLatin1Char(' '))
+        << QStringLiteral("无法粘贴：大于 32 MB，远超任何动作组");
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText() {
     QFETCH(QString, text);
+    QFETCH(QString, says);
     TestDlg dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
@@ -403,6 +441,40 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
     QCOMPARE(dlg.markedRow(), 2);
     QCOMPARE(dlg.undoStack->count(), steps);
     QVERIFY(!dlg.isModified());
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toolTip->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
+                                                       QStringLiteral("cn"), QStringLiteral("paste_refused"))
+                                                 : says);
+}
+
+// The list's one limit holds for a paste; up to it, a paste is taken.
+void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
+    TestDlg dlg;
+    dlg.actionsInfo = QVector<ActionInfo>(actionfile::kMaxActions - 1, pose(100, 600));
+    dlg.updateTableByActions();
+    const int steps = dlg.undoStack->count();
+    QApplication::clipboard()->setText(actionclipboard::toText(kFile));
+    dlg.pasteRows();
+    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.toolTip->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
+    QCOMPARE(dlg.undoStack->count(), steps);
+
+    QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
+    dlg.tableWidget->setCurrentCell(-1, -1);
+    dlg.pasteRows();
+    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionsInfo.last(), kFile[1]);
+    QCOMPARE(dlg.tableWidget->rowCount(), actionfile::kMaxActions);
+
+    // A full list saves, and the file opens again.
+    dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
+    dlg.saveFileClick();
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    TestDlg opener;
+    opener.openPath = dlg.savePath;
+    opener.openFileClick();
+    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
+    QVERIFY(opener.actionsInfo == dlg.actionsInfo);
 }
 
 void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
@@ -444,10 +516,12 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QCOMPARE(dlg.actionsInfo, kStart);
     QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
 
-    // A pose from a file beyond what can be reflected: refused, nothing changes.
+    // A pose beyond what can be reflected (no file brings one in; the guard stays): refused,
+    // nothing changes.
     QVector<ActionInfo> far = kStart;
     far[0].servoPos[4] = 3500;
-    dlg.openActionFileUpdate(QString::fromUtf8(writeActionFile(far)), false);
+    dlg.actionsInfo = far;
+    dlg.updateTableByActions();
     const int steps = dlg.undoStack->count();
     dlg.setSelectCurrentRow(0);
     dlg.mirrorRows();
@@ -590,6 +664,17 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     QCOMPARE(settings.value(QStringLiteral("editor/lastFolder")).toString(), dir.path());
     TestDlg next;
     QCOMPARE(next.recentFiles().first(), paths[4]);
+
+    // A settings file written elsewhere may list any number: five are offered.
+    QStringList many;
+    for (int i = 0; i < 50000; ++i) many << dir.filePath(QStringLiteral("many%1.rob").arg(i));
+    settings.setValue(QStringLiteral("editor/recentFiles"), many);
+    settings.sync();
+    QCOMPARE(next.recentFiles(), many.mid(0, 5));
+    std::unique_ptr<QMenu> menu(next.createTableMenu(&next));
+    const auto* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
+    QVERIFY(recent);
+    QCOMPARE(recent->actions().size(), 5);
 }
 
 void TestActionEditDlgComforts::menusInBothLanguages() {

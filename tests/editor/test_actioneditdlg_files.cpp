@@ -41,6 +41,9 @@ protected:
     void showInformation(const QString& title, const QString& text) override {
         informations << title + QLatin1Char('|') + text;
     }
+
+public:
+    using ActionEditDlg::listFitsMessages;
 };
 
 ActionInfo makeAction(int duration, int first) {
@@ -107,7 +110,7 @@ QByteArray readFile(const QString& path) {
 }
 
 const QVector<ActionInfo> kTwo{makeAction(1000, 600), makeAction(500, 900)};
-const QVector<ActionInfo> kThree{makeAction(800, 1500), makeAction(30, 2500), makeAction(65535, 500)};
+const QVector<ActionInfo> kThree{makeAction(800, 1500), makeAction(30, 2381), makeAction(65535, 500)};
 
 }  // namespace
 
@@ -131,7 +134,8 @@ private slots:
     void emptyActionsAccepted();
     void cancelledDialogsChangeNothing();
     void saveWithEmptyTable();
-    void saveRefusesUncarriedValues();
+    void saveKeepsDurationsOnlySendingRefuses();
+    void listLimitRefusesAddInsertAndJoin();
     void saveFailureReported_data();
     void saveFailureReported();
     void nothingDuringOnlineRun();
@@ -373,9 +377,19 @@ void TestActionEditDlgFiles::malformedRefused_data() {
 
     QTest::newRow("no such file") << QByteArray("<none>") << "missing.rob";
     QTest::newRow("a directory") << QByteArray("<dir>") << "folder.rob";
-    QTest::newRow("empty file") << QByteArray() << "JSON";
-    QTest::newRow("not JSON") << QByteArray("{\"robot\": \"Vantorik\", ") << "JSON";
-    QTest::newRow("not UTF-8") << QByteArray("{\"robot\": \"Vantorik\xff\", \"Actions\": []}") << "JSON";
+    QTest::newRow("empty file") << QByteArray() << "line 1, column 1: the text ends";
+    QTest::newRow("not JSON") << QByteArray("{\"robot\": \"Vantorik\", ")
+                              << "line 1, column 23: the text ends before the file is complete";
+    QTest::newRow("not UTF-8") << QByteArray("{\"robot\": \"Vantorik\xff\", \"Actions\": []}")
+                               << "line 1, column 20: bytes that are not UTF-8 text";
+    QTest::newRow("NUL, then more") << QByteArray("{\"robot\": \"Vantorik\", \"Actions\": []}\0junk", 41)
+                                    << "line 1, column 37: a NUL byte";
+    QTest::newRow("member twice") << withAction("{\"Duration\": 5, \"Servos\": " + servos18 +
+                                                ", \"Duration\": 6}")
+                                  << "action 2: the member \"Duration\" is given twice";
+    QTest::newRow("more actions than a list holds")
+        << "{\"robot\": \"Vantorik\", \"Actions\": [" + QByteArray("{},").repeated(65536) + "{}]}"
+        << "more than 65535 actions";
     QTest::newRow("top level array") << QByteArray("[{\"robot\": \"Vantorik\"}]") << "top level";
     QTest::newRow("no Actions") << QByteArray("{\"robot\": \"Vantorik\"}") << "\"Actions\" is missing";
     QTest::newRow("Actions not array")
@@ -391,8 +405,8 @@ void TestActionEditDlgFiles::malformedRefused_data() {
                                        << "action 2: \"Duration\" is not a whole number";
     QTest::newRow("Duration negative") << withAction("{\"Duration\": -1, \"Servos\": " + servos18 + "}")
                                        << "action 2: \"Duration\" -1 is outside";
-    QTest::newRow("Duration too big") << withAction("{\"Duration\": 65536, \"Servos\": " + servos18 + "}")
-                                      << "action 2: \"Duration\" 65536 is outside";
+    QTest::newRow("Duration too big") << withAction("{\"Duration\": 3000001, \"Servos\": " + servos18 + "}")
+                                      << "action 2: \"Duration\" 3000001 is outside 0 to 3000000";
     QTest::newRow("17 positions") << withAction("{\"Duration\": 5, \"Servos\": " + servos17 + "}")
                                   << "action 2: \"Servos\" holds 17 positions";
     QTest::newRow("19 positions") << withAction("{\"Duration\": 5, \"Servos\": " + servos19 + "}")
@@ -408,6 +422,13 @@ void TestActionEditDlgFiles::malformedRefused_data() {
     QTest::newRow("position too big")
         << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("65536") + "}")
         << "action 2: \"Servos\" position 1 65536 is outside";
+    // Beyond what the cards show: the robot would be sent a pose the window does not show.
+    QTest::newRow("position below the cards")
+        << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("499") + "}")
+        << "action 2: \"Servos\" position 1 499 is outside 500 to 2500";
+    QTest::newRow("position above the cards")
+        << withAction("{\"Duration\": 5, \"Servos\": " + servosWith("2501") + "}")
+        << "action 2: \"Servos\" position 1 2501 is outside 500 to 2500";
 }
 
 void TestActionEditDlgFiles::malformedRefused() {
@@ -475,22 +496,70 @@ void TestActionEditDlgFiles::saveWithEmptyTable() {
     QVERIFY(!QFile::exists(dlg.savePath));
 }
 
-// A duration edited in the table may go up to 3,000,000, which neither the file nor the robot
-// carries: such a list is not written, and says which action is at fault.
-void TestActionEditDlgFiles::saveRefusesUncarriedValues() {
+// A duration edited in the table may go up to 3,000,000, which the robot does not take: the file
+// keeps it all the same (the user's work is not lost), and only sending refuses, naming the row.
+void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     TestDlg dlg;
     dlg.actionsInfo = kTwo;
-    dlg.actionsInfo[1].duration = 3000000;
+    dlg.actionsInfo[1].duration = 70000;
     dlg.updateTableByActions();
-    dlg.savePath = path(QStringLiteral("never.rob"));
+    dlg.savePath = path(QStringLiteral("long.rob"));
     dlg.saveFileClick();
-    QVERIFY(dlg.saveCaptions.isEmpty());
-    QVERIFY(!QFile::exists(dlg.savePath));
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QVERIFY(!dlg.isModified());
+
+    TestDlg opener;
+    opener.openPath = dlg.savePath;
+    opener.openFileClick();
+    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.actionsInfo, dlg.actionsInfo);
+    QCOMPARE(opener.tableWidget->item(1, 2)->text(), QStringLiteral("70000"));
+    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionsInfo));
+
+    // Download and the online run share this check.
+    QVERIFY(!opener.listFitsMessages());
+    QCOMPARE(opener.toolTip->kind(), QStringLiteral("error"));
+    QCOMPARE(opener.toolTip->text(),
+             QStringLiteral("无法下载：第 2 个动作：时长 70000 毫秒超过机器人所能接受的（最多 65535 毫秒）"));
+    opener.changeLanguage(QStringLiteral("en"));
+    QVERIFY(!opener.listFitsMessages());
+    QCOMPARE(opener.toolTip->text(),
+             QStringLiteral("Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
+                            "(at most 65535 ms)"));
+    opener.actionsInfo[1].duration = 65535;
+    QVERIFY(opener.listFitsMessages());
+}
+
+// One limit on the list's length, whatever would bring rows in. The list is set without its table
+// here: filling 65,535 rows of cells would only make the test slow.
+void TestActionEditDlgFiles::listLimitRefusesAddInsertAndJoin() {
+    TestDlg dlg(QStringLiteral("en"));
+    const QVector<ActionInfo> full(actionfile::kMaxActions, makeAction(100, 600));
+    const QString limitText = QStringLiteral("The list holds at most 65535 actions");
+    dlg.actionsInfo = full;
+    dlg.addAction();
+    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.toolTip->text(), limitText);
+    dlg.toolTip->showText(QStringLiteral("info"), QString());
+    dlg.insertAction();
+    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.toolTip->text(), limitText);
+
+    dlg.openPath = path(QStringLiteral("two.rob"));
+    QVERIFY(writeFile(dlg.openPath, fileText(kTwo)));
+    dlg.actionsInfo.removeLast();  // room for one, not two
+    dlg.toolTip->showText(QStringLiteral("info"), QString());
+    dlg.integFileClick();
+    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions - 1);
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(), QStringLiteral("第 2 个动作：\"Duration\" 3000000 超出 0 到 65535"));
-    dlg.changeLanguage(QStringLiteral("en"));
-    dlg.saveFileClick();
-    QCOMPARE(dlg.toolTip->text(), QStringLiteral("action 2: \"Duration\" 3000000 is outside 0 to 65535"));
+    QCOMPARE(dlg.toolTip->text(), limitText);
+    QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), true));
+    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions - 1);
+
+    // Opening replaces the list, so the same file is taken.
+    dlg.actionsInfo.clear();
+    dlg.openFileClick();
+    QCOMPARE(dlg.actionsInfo, kTwo);
 }
 
 void TestActionEditDlgFiles::saveFailureReported_data() {
@@ -538,7 +607,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
 // the reader says on the console.
 void TestActionEditDlgFiles::refusalKeysInBothLanguages() {
     const QStringList keys = actionfile::refusalKeys();
-    QCOMPARE(keys.size(), 18);
+    QCOMPARE(keys.size(), 33);
     for (const QString& k : keys) {
         QCOMPARE(LanguageTool::getTranslateStr(QStringLiteral("en"), k), actionfile::englishPattern(k));
         const QString cn = LanguageTool::getTranslateStr(QStringLiteral("cn"), k);
@@ -589,8 +658,8 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly_data() {
                                 << "file_not_regular";
     QTest::newRow("link to /dev/zero") << "zero"
                                        << "file_not_regular";
-    QTest::newRow("one byte over 16 MB") << "large"
-                                         << "file_too_large";
+    QTest::newRow("one byte over the limit") << "large"
+                                             << "file_too_large";
     QTest::newRow("robot nested 100000 deep") << "nested" << QString();
 }
 
@@ -605,7 +674,7 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
     } else if (kind == QLatin1String("large")) {
         QFile big(file);
         QVERIFY(big.open(QIODevice::WriteOnly));
-        QVERIFY(big.resize(16 * 1024 * 1024 + 1));  // sparse: no disk and no time spent
+        QVERIFY(big.resize(actionfile::kMaxFileBytes + 1));  // sparse: no disk and no time spent
     } else {
         QVERIFY(writeFile(
             file, "{\"robot\": " + QByteArray(100000, '[') + QByteArray(100000, ']') + ", \"Actions\": []}"));
@@ -627,7 +696,7 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
                 QCOMPARE(dlg.toolTip->text(), robotError);  // a file of another robot
             } else {
                 actionfile::Refusal expected{detailKey, {}};
-                if (kind == QLatin1String("large")) expected.args << QStringLiteral("16");
+                if (kind == QLatin1String("large")) expected.args << QStringLiteral("32");
                 QCOMPARE(dlg.toolTip->text(),
                          file + ": " + expected.fill(LanguageTool::getTranslateStr(lan, detailKey)));
             }

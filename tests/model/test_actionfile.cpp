@@ -40,7 +40,8 @@ private slots:
     void refusesMalformed();
     void tellsOtherRobotApart_data();
     void tellsOtherRobotApart();
-    void checkActionsMatchesWhatTheReaderRefuses();
+    void checkListMatchesWhatTheReaderRefuses();
+    void fullListOfWidestActionsOpensAgain();
     void totalDurationText_data();
     void totalDurationText();
 };
@@ -87,8 +88,9 @@ void TestActionFile::furtherActionsAddTwentyThreeLines() {
 }
 
 void TestActionFile::roundTripKeepsOrderAndValues() {
-    const QVector<ActionInfo> actions{makeAction(1000, 1500, 0), makeAction(0, 0, 1),
-                                      makeAction(65535, 65535, -3000), makeAction(30, 500, 117)};
+    // Durations beyond what a message carries are kept too: the file holds what the table holds.
+    const QVector<ActionInfo> actions{makeAction(1000, 1500, 0), makeAction(0, 500, 1),
+                                      makeAction(70000, 2500, -100), makeAction(3000000, 500, 117)};
     const ActionFileResult result = parseActionFile(writeActionFile(actions));
     QCOMPARE(result.status, ActionFileResult::Status::Ok);
     QVERIFY(result.error.isEmpty());
@@ -123,6 +125,8 @@ void TestActionFile::readsAnyLayoutAndIgnoresOtherMembers_data() {
         << fileWithAction("{\"Duration\":0.0e-400,\"Servos\":" + servos + "}") << 1 << 0;
     QTest::newRow("negative zero") << fileWithAction("{\"Duration\":-0.0,\"Servos\":" + servos + "}") << 1
                                    << 0;
+    QTest::newRow("Duration beyond what a message carries")
+        << fileWithAction("{\"Duration\":70000,\"Servos\":" + servos + "}") << 1 << 70000;
     QTest::newRow("many digits, divided back") << fileWithAction(
                                                       "{\"Duration\":123400000000000000000000e-20,"
                                                       "\"Servos\":" +
@@ -151,10 +155,70 @@ void TestActionFile::refusesMalformed_data() {
     const QByteArray servos = servoList(18);
     const QByteArray good = "{\"Duration\":1000,\"Servos\":" + servos + "}";
 
-    QTest::newRow("empty text") << QByteArray() << "not valid JSON: ";
-    QTest::newRow("not JSON") << QByteArray("robot: Vantorik") << "not valid JSON: ";
-    QTest::newRow("truncated") << fileWithAction(good).chopped(2) << "not valid JSON: ";
-    QTest::newRow("invalid UTF-8") << QByteArray("{\"robot\":\"Vantorik\xFF\"}") << "not valid JSON: ";
+    // What the JSON reader finds, in words, with the place as a text editor counts it.
+    QTest::newRow("empty text") << QByteArray()
+                                << "line 1, column 1: the text ends before the file is complete";
+    QTest::newRow("not JSON") << QByteArray("robot: Vantorik")
+                              << "line 1, column 1: a word that is not JSON (only true, false and null are)";
+    QTest::newRow("truncated") << QByteArray("{\"robot\": \"Vantorik\", \"Actions\": [")
+                               << "line 1, column 35: the text ends before the file is complete";
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"robot\":\"Vantorik\xFF\"}")
+                                   << "line 1, column 19: bytes that are not UTF-8 text";
+    QTest::newRow("stray brace on the third line")
+        << QByteArray("{\n  \"robot\": \"Vantorik\",\n  \"Actions\": [}\n}")
+        << "line 3, column 15: \"}\" does not belong here";
+    QTest::newRow("a text where a value ends")
+        << QByteArray("{\"robot\" \"Vantorik\"}") << "line 1, column 10: \"Vantorik\" does not belong here";
+    QTest::newRow("a word where a key belongs")
+        << QByteArray("{\"robot\":1,\n true}") << "line 2, column 2: \"true\" does not belong here";
+    QTest::newRow("columns count characters, not bytes")
+        << QByteArray("{\"\xE5\x90\x8D\":1 x}")
+        << "line 1, column 8: a word that is not JSON (only true, false and null are)";
+    QTest::newRow("more after the object")
+        << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[]}{}")
+        << "line 1, column 34: more text after the end of the file's object";
+    QTest::newRow("quote not closed")
+        << QByteArray("{\"robot\":\"Vantorik") << "line 1, column 19: a text in quotes is not closed";
+    QTest::newRow("tab inside quotes")
+        << QByteArray("{\"robot\":\"Van\ttorik\"}")
+        << "line 1, column 14: a control character inside quotes (write it as an escape)";
+    QTest::newRow("unknown escape") << QByteArray("{\"robot\":\"\\q\"}")
+                                    << "line 1, column 12: a backslash escape that JSON does not know";
+    QTest::newRow("minus without digits")
+        << QByteArray("{\"robot\":-}") << "line 1, column 11: a malformed number";
+    QTest::newRow("number beyond double") << fileWithAction("{\"Duration\":1e400,\"Servos\":" + servos + "}")
+                                          << "line 1, column 47: a number too large to read";
+    // The reader would end the text at a NUL and ignore what follows it.
+    QTest::newRow("NUL after the object")
+        << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[]}\0\"garbage", 43)
+        << "line 1, column 34: a NUL byte, which no text file holds";
+    QTest::newRow("NUL on the second line") << QByteArray("{\"robot\":\"Vantorik\",\n\"Actions\":[\0]}", 35)
+                                            << "line 2, column 12: a NUL byte, which no text file holds";
+    // A member given twice would keep only one of its values, without a word.
+    QTest::newRow("robot twice") << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[],\"robot\":\"Other\"}")
+                                 << "the member \"robot\" is given twice";
+    QTest::newRow("Actions twice") << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[],\"Actions\":[]}")
+                                   << "the member \"Actions\" is given twice";
+    QTest::newRow("Duration twice in the second action")
+        << "{\"robot\":\"Vantorik\",\"Actions\":[" + good + ",{\"Duration\":1,\"Servos\":" + servos +
+               ",\"Duration\":2}]}"
+        << "action 2: the member \"Duration\" is given twice";
+    QTest::newRow("twice in an ignored member")
+        << QByteArray("{\"robot\":\"Vantorik\",\"Actions\":[],\"notes\":{\"a\":1,\"a\":2}}")
+        << "the member \"a\" is given twice";
+    QTest::newRow("twice, a name with a line feed and Chinese")
+        << QByteArray("{\"\xE5\x90\x8D\\n\":1,\"\xE5\x90\x8D\\n\":2}")
+        << QString::fromUtf8("the member \"\xE5\x90\x8D?\" is given twice");
+    QTest::newRow("twice, a long name shown short")
+        << "{\"" + QByteArray(100, 'x') + "\":1,\"" + QByteArray(100, 'x') + "\":2}"
+        << "the member \"" + QString(40, 'x') + "...\" is given twice";
+    // Refused as soon as one action too many has come, before the rest is read.
+    QByteArray tooMany = "{\"robot\":\"Vantorik\",\"Actions\":[" + QByteArray("{},").repeated(65536);
+    QTest::newRow("more actions than a list holds")
+        << tooMany << "more than 65535 actions, more than a list holds";
+    QTest::newRow("as many actions as a list holds, checked further")
+        << "{\"robot\":\"Vantorik\",\"Actions\":[" + QByteArray("7,").repeated(65534) + "7]}"
+        << "action 1 is not an object";
     QTest::newRow("top level array") << QByteArray("[]") << "the top level is not an object";
     QTest::newRow("deeply nested") << QByteArray(200000, '[') + QByteArray(200000, ']')
                                    << "the top level is not an object";
@@ -192,14 +256,12 @@ void TestActionFile::refusesMalformed_data() {
     QTest::newRow("Duration null") << fileWithAction("{\"Duration\":null,\"Servos\":" + servos + "}")
                                    << "action 1: \"Duration\" is not a whole number";
     QTest::newRow("Duration negative") << fileWithAction("{\"Duration\":-1,\"Servos\":" + servos + "}")
-                                       << "action 1: \"Duration\" -1 is outside 0 to 65535";
-    QTest::newRow("Duration too large") << fileWithAction("{\"Duration\":65536,\"Servos\":" + servos + "}")
-                                        << "action 1: \"Duration\" 65536 is outside 0 to 65535";
-    QTest::newRow("number beyond double")
-        << fileWithAction("{\"Duration\":1e400,\"Servos\":" + servos + "}") << "not valid JSON: ";
+                                       << "action 1: \"Duration\" -1 is outside 0 to 3000000";
+    QTest::newRow("Duration too large") << fileWithAction("{\"Duration\":3000001,\"Servos\":" + servos + "}")
+                                        << "action 1: \"Duration\" 3000001 is outside 0 to 3000000";
     QTest::newRow("Duration beyond 64 bits")
         << fileWithAction("{\"Duration\":18446744073709551616,\"Servos\":" + servos + "}")
-        << "action 1: \"Duration\" 1.8446744073709552e+19 is outside 0 to 65535";
+        << "action 1: \"Duration\" 1.8446744073709552e+19 is outside 0 to 3000000";
     QTest::newRow("Servos not an array")
         << fileWithAction("{\"Duration\":1,\"Servos\":1500}") << "action 1: \"Servos\" is not an array";
     QTest::newRow("17 positions") << fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(17) + "}")
@@ -219,7 +281,19 @@ void TestActionFile::refusesMalformed_data() {
     QByteArray tooLarge = servos;
     tooLarge.replace(",1500]", ",70000]");
     QTest::newRow("position too large") << fileWithAction("{\"Duration\":1,\"Servos\":" + tooLarge + "}")
-                                        << "action 1: \"Servos\" position 18 70000 is outside 0 to 65535";
+                                        << "action 1: \"Servos\" position 18 70000 is outside 500 to 2500";
+    // The cards' range: a position beyond it would reach the servos while the card shows another.
+    QTest::newRow("position below the cards")
+        << fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(18, "499") + "}")
+        << "action 1: \"Servos\" position 1 499 is outside 500 to 2500";
+    QByteArray aboveCards = servos;
+    aboveCards.replace("[1500,1500,1500,", "[1500,1500,2501,");
+    QTest::newRow("position above the cards")
+        << fileWithAction("{\"Duration\":1,\"Servos\":" + aboveCards + "}")
+        << "action 1: \"Servos\" position 3 2501 is outside 500 to 2500";
+    QTest::newRow("position 65535") << fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(18, "65535") +
+                                                      "}")
+                                    << "action 1: \"Servos\" position 1 65535 is outside 500 to 2500";
 }
 
 void TestActionFile::refusesMalformed() {
@@ -276,23 +350,56 @@ void TestActionFile::tellsOtherRobotApart() {
     QCOMPARE(result.error, error);
 }
 
-void TestActionFile::checkActionsMatchesWhatTheReaderRefuses() {
+void TestActionFile::checkListMatchesWhatTheReaderRefuses() {
     QVector<ActionInfo> actions{makeAction(1000, 1500, 0), makeAction(1000, 1500, 0)};
+    QCOMPARE(checkList(actions), QString());
     QCOMPARE(checkActions(actions), QString());
 
-    // The table lets durations reach 3000000, which the file cannot carry back in.
-    actions[1].duration = 3000000;
-    QCOMPARE(checkActions(actions), QStringLiteral("action 2: \"Duration\" 3000000 is outside 0 to 65535"));
-    const ActionFileResult reread = parseActionFile(writeActionFile(actions));
-    QCOMPARE(reread.status, ActionFileResult::Status::Malformed);
-    QCOMPARE(reread.error, checkActions(actions));
+    // The table lets durations reach 3000000: the file keeps them, only sending refuses them.
+    actions[1].duration = 70000;
+    QCOMPARE(checkList(actions), QString());
+    QCOMPARE(parseActionFile(writeActionFile(actions)).actions, actions);
+    actionfile::Refusal refusal;
+    QCOMPARE(
+        checkActions(actions, &refusal),
+        QStringLiteral("action 2: the duration 70000 ms is longer than the robot takes (at most 65535 ms)"));
+    QCOMPARE(refusal.key, QStringLiteral("send_duration_range"));
+    actions[1].duration = 65535;
+    QCOMPARE(checkActions(actions), QString());
 
+    // Whatever the list rules refuse, the reader refuses in the same words, and so does sending.
+    actions[1].duration = 3000001;
+    QCOMPARE(checkList(actions), QStringLiteral("action 2: \"Duration\" 3000001 is outside 0 to 3000000"));
+    QCOMPARE(parseActionFile(writeActionFile(actions)).error, checkList(actions));
+    QCOMPARE(checkActions(actions), checkList(actions));
     actions[1].duration = 1000;
-    actions[0].servoPos[3] = -5;
-    QCOMPARE(checkActions(actions),
-             QStringLiteral("action 1: \"Servos\" position 4 -5 is outside 0 to 65535"));
+    actions[0].servoPos[3] = 2501;
+    QCOMPARE(checkList(actions),
+             QStringLiteral("action 1: \"Servos\" position 4 2501 is outside 500 to 2500"));
+    QCOMPARE(parseActionFile(writeActionFile(actions)).error, checkList(actions));
+    QCOMPARE(checkActions(actions), checkList(actions));
     actions[0].servoPos = QVector<int>(17, 1500);
-    QCOMPARE(checkActions(actions), QStringLiteral("action 1: \"Servos\" holds 17 positions, not 18"));
+    QCOMPARE(checkList(actions), QStringLiteral("action 1: \"Servos\" holds 17 positions, not 18"));
+    QCOMPARE(parseActionFile(writeActionFile(actions)).error, checkList(actions));
+
+    const QVector<ActionInfo> tooMany(actionfile::kMaxActions + 1);
+    QCOMPARE(checkList(tooMany), QStringLiteral("more than 65535 actions, more than a list holds"));
+    QCOMPARE(checkActions(tooMany), checkList(tooMany));
+}
+
+void TestActionFile::fullListOfWidestActionsOpensAgain() {
+    // The widest action the writer makes: the longest duration, four digits per position.
+    const ActionInfo widest = makeAction(actionfile::kMaxDuration, 2500, 0);
+    const qint64 perAction = writeActionFile({widest, widest}).size() - writeActionFile({widest}).size();
+    QCOMPARE(perAction, actionfile::kWidestActionBytes);
+
+    const QVector<ActionInfo> full(actionfile::kMaxActions, widest);
+    const QByteArray text = writeActionFile(full);
+    QVERIFY2(text.size() <= actionfile::kMaxFileBytes, qPrintable(QString::number(text.size())));
+    const ActionFileResult reread = parseActionFile(text);
+    QVERIFY2(reread.ok(), qPrintable(reread.error));
+    QCOMPARE(reread.actions.size(), actionfile::kMaxActions);
+    QVERIFY(reread.actions == full);
 }
 
 void TestActionFile::totalDurationText_data() {

@@ -1,7 +1,12 @@
 // The virtual robot's answers and memory, message by message.
 #include <QtTest>
 
+#include "model/actionfile.h"
 #include "sim/robotmodel.h"
+
+// The virtual robot keeps its own copy of the protocol's numbers, on purpose; this one the
+// editor's list shares, so that nothing the editor holds is beyond what the robot takes.
+static_assert(RobotModel::kMaxGroupActions == actionfile::kMaxActions, "one limit on a group's actions");
 
 namespace {
 
@@ -329,6 +334,7 @@ void TestRobotModel::ignoresMalformed_data() {
         {"download servo twice", twiceServo},
         {"download index 0", downloadMessage(6, 2, 0, 100, 1500)},
         {"download index past count", downloadMessage(6, 2, 3, 100, 1500)},
+        {"download count past the limit", downloadMessage(6, 65536, 1, 100, 1500)},
         {"download 17 servos",
          QByteArray(downloadMessage(6, 1, 1, 100, 1500)).replace("|1|1|18|", "|1|1|17|")},
         {"erase huge", "K|4|99999999999"},

@@ -1,0 +1,129 @@
+// The editor's clipboard and list limits on the largest lists: opening a full list (65,535 actions),
+// selecting all of it and copying it, pasting it back into an empty editor, and refusing a paste of
+// 1,000,000 rows. Run by hand:
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_editorclipboard [runs]
+// Prints the median and the range of each in milliseconds.
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "editor/actioneditdlg.h"
+#include "model/actionfile.h"
+#include "ui/toasttip.h"
+
+namespace {
+
+class BenchDlg : public ActionEditDlg {
+public:
+    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
+    QString openPath;
+
+protected:
+    QString chooseOpenPath(const QString&) override { return openPath; }
+    QString chooseSavePath(const QString&) override { return QString(); }
+    void showInformation(const QString&, const QString&) override {}
+};
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void report(const char* what, const std::vector<double>& ms) {
+    std::printf("%-40s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what, median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
+}
+
+double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const int actions = actionfile::kMaxActions;
+
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("full.rob"));
+    QVector<ActionInfo> list(actions);
+    for (int a = 0; a < actions; ++a) {
+        list[a].duration = 30 + a % 30000;
+        for (int i = 0; i < ActionInfo::kServoCount; ++i) list[a].servoPos[i] = 500 + (a * 7 + i * 13) % 2001;
+    }
+    {
+        QFile file(source);
+        if (!file.open(QIODevice::WriteOnly) || file.write(writeActionFile(list)) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
+            return 1;
+        }
+    }
+    // A million rows as a compact text, as another program might put them on the clipboard.
+    QString million = QStringLiteral("{\"robot\":\"Vantorik\",\"Actions\":[");
+    const QString row = QStringLiteral(
+        "{\"Duration\":1000,\"Servos\":[1500,1500,1500,1500,1500,1500,1500,1500,1500,"
+        "1500,1500,1500,1500,1500,1500,1500,1500,1500]},");
+    million.reserve(million.size() + row.size() * 1000000 + 2);
+    for (int i = 0; i < 1000000; ++i) million += row;
+    million.chop(1);
+    million += QStringLiteral("]}");
+    std::printf("file: %d actions, %lld bytes; million-row text: %lld characters\n", actions,
+                static_cast<long long>(QFile(source).size()), static_cast<long long>(million.size()));
+
+    std::vector<double> openMs, copyMs, pasteMs, refuseMs;
+    for (int run = 0; run < runs; ++run) {
+        BenchDlg dlg;
+        dlg.openPath = source;
+        dlg.show();
+        QApplication::processEvents();
+
+        QElapsedTimer timer;
+        timer.start();
+        dlg.openFileClick();
+        openMs.push_back(elapsedMs(timer));
+        if (dlg.actionsInfo != list) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
+            return 1;
+        }
+
+        // Ctrl+A, Ctrl+C.
+        timer.restart();
+        dlg.tableWidget->selectAll();
+        dlg.copyRows();
+        copyMs.push_back(elapsedMs(timer));
+
+        BenchDlg other;
+        other.show();
+        QApplication::processEvents();
+        timer.restart();
+        other.pasteRows();
+        pasteMs.push_back(elapsedMs(timer));
+        if (other.actionsInfo != list) {
+            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toolTip->text()));
+            return 1;
+        }
+
+        QApplication::clipboard()->setText(million);
+        BenchDlg third;
+        timer.restart();
+        third.pasteRows();
+        refuseMs.push_back(elapsedMs(timer));
+        if (!third.actionsInfo.isEmpty() || third.toolTip->kind() != QLatin1String("error")) {
+            std::fprintf(stderr, "the million rows were not refused\n");
+            return 1;
+        }
+        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toolTip->text()));
+    }
+    report("open a full list", openMs);
+    report("select all and copy a full list", copyMs);
+    report("paste a full list into an empty editor", pasteMs);
+    report("refuse a paste of 1,000,000 rows", refuseMs);
+    return 0;
+}
