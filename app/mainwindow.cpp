@@ -14,6 +14,7 @@
 #include "link/clientsocket.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
+#include "ui/qttranslations.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
@@ -212,6 +213,8 @@ void MainWindow::lanComboBoxChange(int index) {
 }
 
 void MainWindow::changeLanguage() {
+    // Qt's own dialogs and buttons (the editor's file dialogs among them) switch with the program.
+    qttranslations::follow(lan);
     windowshell::retextForm(this, lan);
     tabWidget->setTabText(0, LanguageTool::getTranslateStr(lan, QStringLiteral("general_control")));
     tabWidget->setTabText(1, LanguageTool::getTranslateStr(lan, QStringLiteral("attitude_control")));

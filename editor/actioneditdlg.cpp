@@ -13,9 +13,11 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableWidget>
+#include <QWindow>
 #include <exception>
 
 #include "editor/editorlog.h"
@@ -40,6 +42,10 @@ const char* const kTableStyle =
     " border: 1px solid #3D3D3D; font-size: 12px; }"
     "QTableWidget::item { padding: 1px; }"
     "QTableWidget::item:selected { background-color: #2A2C3B; color: white; }"
+    // The duration cell's editor: otherwise the main window's dark ground with the toolkit's dark
+    // text, unreadable.
+    "QTableWidget QLineEdit { background-color: #61697E; color: white; border: 1px solid white;"
+    " selection-background-color: #2A2C3B; selection-color: white; }"
     "QHeaderView::section { background-color: #596072; color: white; padding: 1px;"
     " border: 1px solid #2A2C3B; font-size: 12px; }"
     "QHeaderView::section:hover { background-color: #616161; }"
@@ -52,6 +58,16 @@ const char* const kTableStyle =
     "QScrollBar::add-line:vertical { height: 16px; background: #2A2C3B; border: none;"
     " subcontrol-position: bottom; subcontrol-origin: margin; }"
     "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical { width: 10px; height: 10px; }";
+
+const char* const kScrollStyle =
+    "QScrollBar:vertical { width: 14px; background: #2A2C3B; border: none; margin: 0px; }"
+    "QScrollBar:horizontal { height: 14px; background: #2A2C3B; border: none; margin: 0px; }"
+    "QScrollBar::handle { background: #6E768B; border-radius: 3px; }"
+    "QScrollBar::handle:vertical { min-height: 30px; }"
+    "QScrollBar::handle:horizontal { min-width: 30px; }"
+    "QScrollBar::handle:hover { background: #8497C6; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: #2A2C3B; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }";
 
 // The window's own sheet only dresses the message boxes shown over it.
 const char* const kWindowStyle =
@@ -166,6 +182,10 @@ void ActionEditDlg::initViews() {
     const QList<QWidget*> parts{tableWidget->horizontalHeader(), tableWidget->verticalHeader(),
                                 tableWidget->verticalScrollBar()};
     for (QWidget* part : parts) part->setStyleSheet(QLatin1String(kTableStyle));
+    // The window's own scroll bars, shown where the screen is smaller than the form, in the
+    // table's colours rather than the toolkit's light ones.
+    scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+    scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
 }
 
 void ActionEditDlg::orderRobotServos(const QList<ServoWidget*>& found) {
@@ -212,13 +232,37 @@ void ActionEditDlg::initSignals() {
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
     connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, &ActionEditDlg::downloadOffsetOver);
+    connect(this, &ActionEditDlg::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
+    connect(this, &ActionEditDlg::taskResultSignal, this, &ActionEditDlg::showTaskResult);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {
     return LanguageTool::getTranslateStr(lan, QLatin1String(key));
 }
 
+QScreen* ActionEditDlg::hostScreen() const {
+    // A window not yet shown has no screen of its own: it opens over the main window.
+    if (!windowHandle() && parentWidget()) return parentWidget()->screen();
+    return screen();
+}
+
+void ActionEditDlg::fitInto(const QRect& area) {
+    if (area.isEmpty()) return;
+    resize(QSize(kFormWidth, kFormHeight).boundedTo(area.size()));
+    // Before the first show the dialog centres itself over the main window, within the screen.
+    if (!isVisible()) return;
+    const QRect now = geometry();
+    const int x = qBound(area.left(), now.x(), area.right() + 1 - now.width());
+    const int y = qBound(area.top(), now.y(), area.bottom() + 1 - now.height());
+    if (x != now.x() || y != now.y()) move(x, y);
+}
+
 void ActionEditDlg::showDialog() {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+    // A laptop screen is smaller than the form: the window takes the screen's free area, and
+    // what does not fit scrolls.
+    if (QScreen* screen = hostScreen()) fitInto(screen->availableGeometry());
     showNormal();
     raise();
     activateWindow();
@@ -245,10 +289,17 @@ void ActionEditDlg::setConnectStatus(bool connected) {
 void ActionEditDlg::miniWindow() { showMinimized(); }
 
 void ActionEditDlg::normalWindow() {
-    if (isShowNormal)
+    QScreen* screen = hostScreen();
+    if (isShowNormal) {
+        geometryBeforeMaximise = geometry();
         showMaximized();
-    else
+        // Without a window manager (a bare X server, a kiosk) the state alone moves nothing:
+        // the window takes the screen's free area itself.
+        if (screen) setGeometry(screen->availableGeometry());
+    } else {
         showNormal();
+        if (geometryBeforeMaximise.isValid()) setGeometry(geometryBeforeMaximise);
+    }
     isShowNormal = !isShowNormal;
 }
 

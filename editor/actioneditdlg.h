@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVector>
 #include <atomic>
@@ -24,6 +25,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QScreen;
 class QTableWidgetItem;
 class QUndoStack;
 class SerialPort;
@@ -61,6 +63,11 @@ public:
     static constexpr const char* kOnlineSlot = "0";
 
     static constexpr const char* kFileFilter = "rob Files (*.rob)";
+    // The extension a saved name without one is given.
+    static constexpr const char* kFileSuffix = "rob";
+    // The size the form lays the window out in, where the screen is large enough.
+    static constexpr int kFormWidth = 1360;
+    static constexpr int kFormHeight = 944;
 
     ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort);
     ~ActionEditDlg() override;
@@ -77,6 +84,9 @@ public:
     void normalWindow();
     void closeWindow();
     QString language() const { return lan; }
+    // Sizes the window for a screen whose free area is `area`: the form's size where it fits,
+    // else no larger than the area (the content scrolls), and moved into the area if it is shown.
+    void fitInto(const QRect& area);
 
     // Action list and files.
     void openFileClick();
@@ -94,6 +104,18 @@ public:
     void updateTotalDuration();
     // The row carrying the marker, or -1.
     int markedRow() const;
+    // The name a save writes to: the chosen one, with ".rob" added when it has no extension.
+    static QString withFileSuffix(const QString& path);
+    // Why a save failed: the system's error number where one is known, and its reason.
+    struct SaveFailure {
+        bool failed = false;
+        int systemError = 0;
+        QString reason;
+    };
+    // Writes `bytes` as the file at `path` whole, or leaves the old file as it was.
+    static SaveFailure writeWhole(const QString& path, const QByteArray& bytes);
+    // A failed save in the window's language: a full disk by name, else the system's reason.
+    QString saveFailureText(const SaveFailure& failure) const;
 
     // Table editing and live messages.
     void addAction();
@@ -125,6 +147,11 @@ public:
     void readOffsetClick();
     void downloadOffsetClick();
     void downloadStatusShow(bool status);
+    // A download's progress: `done` of `total` actions acknowledged for `slot`.
+    void downloadProgress(const QString& slot, int done, int total);
+    // The text of a task's result, made here in the window's language: erase, offset read and
+    // offset store (the task thread hands over only the operation's status).
+    void showTaskResult(ActionEditDlg::TaskKind kind, int status);
     void updateReadAngle(const QString& text);
     void updateOffset(const QString& text);
     void downloadOffsetOver();
@@ -194,6 +221,12 @@ signals:
     // Emitted on the task thread after each request has been served (tests and traces wait on it).
     void taskDoneSignal(ActionEditDlg::TaskKind kind);
     void runonlineAbortSignal(int run);
+    // Emitted on the task thread: at the start of a download (0), after each acknowledgement, and
+    // at its end with the number acknowledged.
+    void downloadProgressSignal(const QString& slot, int done, int total);
+    // Emitted on the task thread with the status of an erase, an offset read that failed or an
+    // offset store (the status enum of the device operation, as a number).
+    void taskResultSignal(ActionEditDlg::TaskKind kind, int status);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -224,8 +257,6 @@ protected:
     void deleteAllActionFile();
     // Whether every value of the list fits its message; if not, says why in an error toast.
     bool listFitsMessages();
-    // The erase toast: success with `successKey`, an error when the robot did not answer.
-    void showEraseResult(const device::EraseResult& result, const char* successKey);
     void readAngle();
     void readOffset();
     void downloadDev();
@@ -309,6 +340,23 @@ private:
     // Whether the list has room for `count` more actions (actionfile::kMaxActions in all); if not,
     // says so in an error toast.
     bool roomForActions(int count);
+
+    // The screen the window is on, or would open on.
+    QScreen* hostScreen() const;
+
+    // The download the window last heard of; user-interface thread only.
+    struct DownloadReport {
+        QString slot;
+        int done = 0;
+        int total = 0;
+    };
+    DownloadReport downloadReport;
+    // The Download button's own download is on: the button counts its progress.
+    bool buttonDownloadRuns = false;
+    // The language key of the button's text, to put it back in the language of the moment.
+    QString downloadButtonKey;
+    // Where the window stood before the title bar's maximise, to restore it.
+    QRect geometryBeforeMaximise;
 
     int listEditDepth = 0;
     QVector<ActionInfo> cleanActions;

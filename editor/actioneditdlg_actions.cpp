@@ -1,13 +1,18 @@
 // The editor's action list, the table that mirrors it (one row per action), the row marker, the
 // total duration, and the .rob files that the list is opened from, saved to and joined with.
+#include <unistd.h>
+
 #include <QDebug>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSaveFile>
 #include <QTableWidget>
+#include <cerrno>
+#include <cstring>
 
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
@@ -165,8 +170,6 @@ void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char
 }
 
 void ActionEditDlg::takePath(const QString& path, bool intergrate, const char* successKey) {
-    filePathLabel->setText(path);
-
     QByteArray bytes;
     const actionfile::Refusal unread = readActionFileBytes(path, &bytes);
     if (!unread.key.isEmpty()) {
@@ -179,6 +182,9 @@ void ActionEditDlg::takePath(const QString& path, bool intergrate, const char* s
     bool mismatch = false;
     actionfile::Refusal refusal;
     if (applyActionFile(bytes, intergrate, &error, &mismatch, &refusal)) {
+        // Only a file the list was taken from is named: a refused one leaves the name of the one
+        // the list still holds.
+        filePathLabel->setText(path);
         rememberFile(path);
         toolTip->showText(QStringLiteral("success"), keyText(successKey));
         return;
@@ -221,26 +227,77 @@ bool ActionEditDlg::saveActions() {
         toolTip->showText(QStringLiteral("error"), refusalText(invalid));
         return false;
     }
-    const QString path = chooseSavePath(keyText("choose_path_save"));
+    const QString path = withFileSuffix(chooseSavePath(keyText("choose_path_save")));
     if (path.isEmpty()) return false;
 
-    // Written beside the target and renamed over it, so a failed save leaves the old file whole.
-    QSaveFile file(path);
-    const QByteArray text = writeActionFile(snapshot);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        qDebug().noquote() << "cannot save" << path << ":" << reason;
-        toolTip->showText(QStringLiteral("error"), QStringLiteral("%1: %2").arg(path, reason));
+    const SaveFailure failure = writeWhole(path, writeActionFile(snapshot));
+    if (failure.failed) {
+        qDebug().noquote() << "cannot save" << path << ":" << failure.reason;
+        toolTip->showText(QStringLiteral("error"),
+                          QStringLiteral("%1: %2").arg(path, saveFailureText(failure)));
         return false;
     }
     // What was written, not the list now: nothing can change it while the dialog is open, but
     // the file is what the list must be compared with.
     cleanActions = snapshot;
     listChanged();
+    filePathLabel->setText(path);
     rememberFile(path);
     toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));
     return true;
+}
+
+QString ActionEditDlg::withFileSuffix(const QString& path) {
+    if (path.isEmpty()) return path;
+    // "three" and "three." would not be listed by the open dialog's filter; "three.json" is the
+    // user's own choice.
+    if (path.endsWith(QLatin1Char('.'))) return path + QLatin1String(kFileSuffix);
+    if (QFileInfo(path).suffix().isEmpty()) return path + QLatin1Char('.') + QLatin1String(kFileSuffix);
+    return path;
+}
+
+ActionEditDlg::SaveFailure ActionEditDlg::writeWhole(const QString& path, const QByteArray& bytes) {
+    SaveFailure failure;
+    // Written beside the target and renamed over it, so a failed save leaves the old file whole.
+    // Unbuffered, and written here, so that the system's own reason for a short write (a full
+    // disk) is kept: the file object reports a short write without one.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        failure.failed = true;
+        failure.reason = file.errorString();
+        return failure;
+    }
+    const int fd = file.handle();
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failure.systemError = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    // Some file systems report a full disk only when the data goes out.
+    if (!failure.systemError && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+        failure.systemError = errno;
+    if (failure.systemError) {
+        failure.failed = true;
+        failure.reason = QString::fromLocal8Bit(std::strerror(failure.systemError));
+        file.cancelWriting();
+        return failure;
+    }
+    if (!file.commit()) {
+        failure.failed = true;
+        failure.reason = file.errorString();
+    }
+    return failure;
+}
+
+QString ActionEditDlg::saveFailureText(const SaveFailure& failure) const {
+    if (failure.systemError == ENOSPC || failure.systemError == EDQUOT) return keyText("save_disk_full");
+    return keyText("save_failed_reason").replace(QLatin1String("{}"), failure.reason);
 }
 
 QString ActionEditDlg::chooseOpenPath(const QString& caption) {
@@ -248,7 +305,14 @@ QString ActionEditDlg::chooseOpenPath(const QString& caption) {
 }
 
 QString ActionEditDlg::chooseSavePath(const QString& caption) {
-    return QFileDialog::getSaveFileName(this, caption, lastFolder(), QLatin1String(kFileFilter));
+    // The dialog adds the extension itself, so that it asks before replacing "three.rob" when
+    // the user typed "three".
+    QFileDialog dialog(this, caption, lastFolder(), QLatin1String(kFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QLatin1String(kFileSuffix));
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 void ActionEditDlg::showInformation(const QString& title, const QString& text) {

@@ -1,6 +1,8 @@
 // Work on the robot itself: downloading the list into a slot, erasing, running and stopping
 // slots, reading the positions and the offsets and downloading the offsets. What waits for an
-// answer runs on the task thread through device/; the rest is written at once.
+// answer runs on the task thread through device/; the rest is written at once. The task thread
+// hands over results as values (statuses and counts); only this window's thread makes texts of
+// them, in the language it holds.
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -11,6 +13,7 @@
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionfile.h"
+#include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
 
@@ -32,6 +35,11 @@ void ActionEditDlg::downloadClick() {
     }
     if (!listFitsMessages()) return;
     Button_Download->setEnabled(false);
+    buttonDownloadRuns = true;
+    downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::cnList(), Button_Download->text());
+    if (downloadButtonKey.isEmpty())
+        downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::enList(), Button_Download->text());
+    downloadProgress(comboBox_action->currentText(), 0, actionsInfo.size());
     taskQueue.push(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), actionsInfo, 0});
 }
 
@@ -74,11 +82,38 @@ void ActionEditDlg::readOffsetClick() { taskQueue.push(Task{TaskKind::READ_DEV, 
 
 void ActionEditDlg::downloadOffsetClick() { taskQueue.push(Task{TaskKind::DOWNLOAD_DEV, QString(), {}, 0}); }
 
+void ActionEditDlg::downloadProgress(const QString& slot, int done, int total) {
+    downloadReport = DownloadReport{slot, done, total};
+    // The online run's download runs behind the run button; only the Download button's own
+    // download counts on it.
+    if (buttonDownloadRuns)
+        Button_Download->setText(keyText("download_progress")
+                                     .replace(QLatin1String("{0}"), QString::number(done))
+                                     .replace(QLatin1String("{1}"), QString::number(total)));
+}
+
 void ActionEditDlg::downloadStatusShow(bool status) {
-    if (status)
+    if (status) {
         toolTip->showText(QStringLiteral("success"), keyText("download_success"));
-    else
+    } else if (downloadReport.total > 0) {
+        // What the slot now holds matters more than the failure itself: the robot keeps the
+        // acknowledged part of the group, and runs it, until a download succeeds.
+        toolTip->showText(QStringLiteral("error"),
+                          keyText("download_fail_held")
+                              .replace(QLatin1String("{0}"), keyText("download_fail"))
+                              .replace(QLatin1String("{1}"), QString::number(downloadReport.done))
+                              .replace(QLatin1String("{2}"), QString::number(downloadReport.total))
+                              .replace(QLatin1String("{3}"), downloadReport.slot));
+    } else {
         toolTip->showText(QStringLiteral("error"), keyText("download_fail"));
+    }
+    downloadReport = DownloadReport{};
+    if (buttonDownloadRuns) {
+        buttonDownloadRuns = false;
+        // In the language of now, also when it was switched while the download ran.
+        const QString text = LanguageTool::getTranslateStr(lan, downloadButtonKey);
+        if (!text.isEmpty()) Button_Download->setText(text);
+    }
     Button_Download->setEnabled(true);
 }
 
@@ -116,14 +151,21 @@ void ActionEditDlg::downloadOffsetOver() {
 }
 
 bool ActionEditDlg::downloadAction(const QString& actNum, const QVector<ActionInfo>& actions) {
+    const int total = actions.size();
+    emit downloadProgressSignal(actNum, 0, total);
     if (!comPort) {
         emit downloadStatusSignal(false);
         return false;
     }
-    const device::DownloadResult result = device::downloadActions(*comPort, actNum, actions, taskControl());
+    device::Control control = taskControl();
+    control.progress = [this, actNum](int done, int count) {
+        emit downloadProgressSignal(actNum, done, count);
+    };
+    const device::DownloadResult result = device::downloadActions(*comPort, actNum, actions, control);
     qCDebug(lcEditor).noquote() << "download to slot" << actNum << "status" << static_cast<int>(result.status)
-                                << "acknowledged" << result.acknowledged << "of" << actions.size();
+                                << "acknowledged" << result.acknowledged << "of" << total;
     if (result.status == device::DownloadResult::Status::Cancelled) return false;
+    emit downloadProgressSignal(actNum, result.acknowledged, total);
     emit downloadStatusSignal(result.ok());
     return result.ok();
 }
@@ -133,33 +175,58 @@ bool ActionEditDlg::listFitsMessages() {
     // store another time than the table shows. The reason is told in the window's language.
     actionfile::Refusal invalid;
     if (checkActions(actionsInfo, &invalid).isEmpty()) return true;
-    toolTip->showText(QStringLiteral("error"), keyText("download_values_invalid")
-                                                   .replace(QLatin1String("{}"), refusalText(invalid)));
+    toolTip->showText(QStringLiteral("error"),
+                      keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
     return false;
 }
 
 void ActionEditDlg::deleteActionFile(const QString& num) {
     if (!comPort) return;
-    showEraseResult(device::eraseSlot(*comPort, num, taskControl()), "delete_file_success");
+    const device::EraseResult result = device::eraseSlot(*comPort, num, taskControl());
+    emit taskResultSignal(TaskKind::ERASE_SINGLE, static_cast<int>(result.status));
 }
 
 void ActionEditDlg::deleteAllActionFile() {
     if (!comPort) return;
-    showEraseResult(device::eraseAllSlots(*comPort, taskControl()), "delete_all_file_success");
+    const device::EraseResult result = device::eraseAllSlots(*comPort, taskControl());
+    emit taskResultSignal(TaskKind::ERASE_ALL, static_cast<int>(result.status));
 }
 
-void ActionEditDlg::showEraseResult(const device::EraseResult& result, const char* successKey) {
-    switch (result.status) {
-        case device::EraseResult::Status::Erased:
-            emit tooltipShowSignal(QStringLiteral("success"), keyText(successKey));
+void ActionEditDlg::showTaskResult(ActionEditDlg::TaskKind kind, int status) {
+    const auto show = [this](const char* toastKind, const char* key) {
+        emit tooltipShowSignal(QLatin1String(toastKind), keyText(key));
+    };
+    switch (kind) {
+        case TaskKind::ERASE_SINGLE:
+        case TaskKind::ERASE_ALL:
+            switch (static_cast<device::EraseResult::Status>(status)) {
+                case device::EraseResult::Status::Erased:
+                    show("success",
+                         kind == TaskKind::ERASE_SINGLE ? "delete_file_success" : "delete_all_file_success");
+                    break;
+                case device::EraseResult::Status::NoAnswer:
+                case device::EraseResult::Status::PortClosed:
+                    show("error", "delete_file_fail");
+                    break;
+                // Another answer is not taken for a failure; a cancelled erase says nothing.
+                case device::EraseResult::Status::OtherAnswer:
+                case device::EraseResult::Status::Cancelled:
+                    break;
+            }
             break;
-        case device::EraseResult::Status::NoAnswer:
-        case device::EraseResult::Status::PortClosed:
-            emit tooltipShowSignal(QStringLiteral("error"), keyText("delete_file_fail"));
+        case TaskKind::READ_DEV:
+            // A read offset list arrives by readOffsetSignal, which says its own success.
+            if (status != static_cast<int>(device::ReadResult::Status::Ok) &&
+                status != static_cast<int>(device::ReadResult::Status::Cancelled))
+                show("error", "read_offset_fail");
             break;
-        // Another answer is not taken for a failure; a cancelled erase says nothing.
-        case device::EraseResult::Status::OtherAnswer:
-        case device::EraseResult::Status::Cancelled:
+        case TaskKind::DOWNLOAD_DEV:
+            if (status == static_cast<int>(device::StoreResult::Status::Stored))
+                show("success", "download_offset_success");
+            else if (status == static_cast<int>(device::StoreResult::Status::Refused))
+                show("error", "download_offset_fail");
+            break;
+        default:
             break;
     }
 }
@@ -175,18 +242,15 @@ void ActionEditDlg::readOffset() {
     const device::ReadResult result = device::readOffsets(*comPort, taskControl());
     if (result.ok())
         emit readOffsetSignal(result.fields);
-    else if (result.status != device::ReadResult::Status::Cancelled)
-        emit tooltipShowSignal(QStringLiteral("error"), keyText("read_offset_fail"));
+    else
+        emit taskResultSignal(TaskKind::READ_DEV, static_cast<int>(result.status));
 }
 
 void ActionEditDlg::downloadDev() {
     if (comPort && comPort->isOpen()) {
         const device::StoreResult result = device::storeOffsets(*comPort, taskControl());
         if (result.status == device::StoreResult::Status::Cancelled) return;
-        if (result.status == device::StoreResult::Status::Stored)
-            emit tooltipShowSignal(QStringLiteral("success"), keyText("download_offset_success"));
-        else if (result.status == device::StoreResult::Status::Refused)
-            emit tooltipShowSignal(QStringLiteral("error"), keyText("download_offset_fail"));
+        emit taskResultSignal(TaskKind::DOWNLOAD_DEV, static_cast<int>(result.status));
     }
     emit downloadOffsetOverSignal();
 }

@@ -2,7 +2,7 @@
 vantorik_packages=(
   build-essential cmake ccache pkg-config
   qtbase5-dev qtbase5-dev-tools qtbase5-private-dev libqt5serialport5-dev nlohmann-json3-dev
-  fonts-wqy-microhei fontconfig
+  fonts-wqy-microhei fontconfig qttranslations5-l10n
   xvfb xauth x11-utils xdotool
   iproute2 socat util-linux procps
   clang libclang-rt-14-dev

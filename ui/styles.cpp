@@ -9,7 +9,9 @@ namespace styles {
 const char* const kBlueButton =
     "QPushButton { background-color: #6E768B; border-style: solid; border-radius: 3px;"
     " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }"
-    "QPushButton:hover { background-color: #8497C6; }";
+    "QPushButton:hover { background-color: #8497C6; }"
+    // A button that cannot be pressed (a download on its way) must not look like one that can.
+    "QPushButton:disabled { background-color: #4A4F5F; color: #8E94A6; }";
 
 const char* const kOrangeButton =
     "QPushButton { background-color: #F4A01B; border-style: solid; border-radius: 3px;"

@@ -1,5 +1,6 @@
 // The main window's shell: language switch both ways, tab rules, display scale factor, the tick,
 // where its messages appear, and a prompt end on close.
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -45,6 +46,7 @@ private slots:
     void scaleFactor();
     void startsInLocaleLanguageWithVersion();
     void languageSwitchRoundTrip();
+    void qtDialogsFollowLanguage();
     void formTextsSwitchToEnglish_data();
     void formTextsSwitchToEnglish();
     void editorTabOpensEditorAndSnapsBack();
@@ -117,6 +119,25 @@ void MainWindowShell::languageSwitchRoundTrip() {
     QMap<QString, QString> back = formTexts(w);
     back.insert("voltageLabel/label", chinese.value("voltageLabel/label"));
     QCOMPARE(back, chinese);
+}
+
+// Qt's own dialogs and buttons (the editor's file dialogs, message boxes) speak the program's
+// language and switch with it.
+void MainWindowShell::qtDialogsFollowLanguage() {
+    MainWindow w;
+    const auto cancelText = [] {
+        QDialogButtonBox box(QDialogButtonBox::Cancel);
+        return box.button(QDialogButtonBox::Cancel)->text();
+    };
+    const auto saveAsTitle = [] { return QCoreApplication::translate("QFileDialog", "Save As"); };
+    w.lanComboBox->setCurrentIndex(1);
+    QCOMPARE(cancelText(), QStringLiteral("Cancel"));
+    QCOMPARE(saveAsTitle(), QStringLiteral("Save As"));
+    w.lanComboBox->setCurrentIndex(0);
+    QCOMPARE(cancelText(), QStringLiteral("取消"));
+    QCOMPARE(saveAsTitle(), QStringLiteral("另存为"));
+    w.lanComboBox->setCurrentIndex(1);
+    QCOMPARE(cancelText(), QStringLiteral("Cancel"));
 }
 
 void MainWindowShell::formTextsSwitchToEnglish_data() {

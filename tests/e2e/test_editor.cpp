@@ -61,11 +61,26 @@ private slots:
     void downloadThreeActionsToSlot6() {
         composeThree();
         ed->forget();
+        const QString idleText = dlg->Button_Download->text();
+        // What the button shows after each report of progress (queued after the window's own
+        // handler, so it sees what the window made of it).
+        QStringList shown;
+        QObject context;
+        connect(
+            dlg, &ActionEditDlg::downloadProgressSignal, &context,
+            [&] { shown << dlg->Button_Download->text(); }, Qt::QueuedConnection);
+        const auto progress = [&](int done) {
+            return ed->t("download_progress").replace("{0}", QString::number(done)).replace("{1}", "3");
+        };
         dlg->downloadClick();
         QVERIFY(!dlg->Button_Download->isEnabled());
+        QCOMPARE(dlg->Button_Download->text(), progress(0));
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
         QCOMPARE(dlg->toolTip->kind(), QString("success"));
         QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
+        QCOMPARE(dlg->Button_Download->text(), idleText);
+        shown.removeDuplicates();
+        QCOMPARE(shown, (QStringList{progress(0), progress(1), progress(2), progress(3)}));
         const QList<QByteArray> downloads = startingWith(ed->sent(), "K|3|");
         QCOMPARE(downloads.size(), 3);
         for (int i = 0; i < 3; ++i) {
@@ -98,7 +113,12 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
         QCOMPARE(dlg->toolTip->kind(), QString("error"));
-        QCOMPARE(dlg->toolTip->text(), ed->t("download_fail"));
+        // It says what the slot now holds.
+        QCOMPARE(dlg->toolTip->text(), ed->t("download_fail_held")
+                                           .replace("{0}", ed->t("download_fail"))
+                                           .replace("{1}", "0")
+                                           .replace("{2}", "3")
+                                           .replace("{3}", "6"));
         if (fault != "vanish") QCOMPARE(startingWith(ed->sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);

@@ -380,7 +380,7 @@ private slots:
                 QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
             } else {
                 QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                QCOMPARE(dlg->toolTip->text(), ed->t("download_fail"));
+                QVERIFY(dlg->toolTip->text().startsWith(ed->t("download_fail")));
             }
         } else if (op == "eraseOne" || op == "eraseAll") {
             if (expect == "refused") {
@@ -430,7 +430,7 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE), kEndBound);
                 QTRY_VERIFY(ed->idleLook());
                 QVERIFY(!dlg->runningOnline);
-                QCOMPARE(dlg->toolTip->text(), ed->t("download_fail"));
+                QVERIFY(dlg->toolTip->text().startsWith(ed->t("download_fail")));
                 QVERIFY(ed->boxes.isEmpty());
                 QVERIFY(startingWith(ed->sent(), "K|1|0").isEmpty());
             } else {

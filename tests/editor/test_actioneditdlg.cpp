@@ -3,20 +3,29 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <atomic>
+#include <cmath>
 #include <memory>
+#include <thread>
 
 #include "editor/actioneditdlg.h"
+#include "editorharness.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
 #include "ui/languagetool.h"
+#include "ui/toasttip.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -75,6 +84,14 @@ private slots:
     void readerClaimedWhileVisible();
     void showQueuesAngleReadServedByThread();
     void buildingSendsNothing();
+    void fitsScreen_data();
+    void fitsScreen();
+    void extraHeightGoesToTable();
+    void durationEditorReadable();
+    void disabledButtonLooksDisabled();
+    void failedDownloadSaysWhatSlotHolds_data();
+    void failedDownloadSaysWhatSlotHolds();
+    void taskResultsTextedInLanguageOfNow();
 };
 
 void TestActionEditDlg::formDefaults() {
@@ -210,7 +227,6 @@ void TestActionEditDlg::tableColumns() {
     QVERIFY(!table->verticalHeader()->isVisible());
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), 22);
     QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(table->maximumHeight(), 150);
 }
 
 // Double-clicking a cell opens an editor only in the duration column, and a committed edit there
@@ -324,12 +340,16 @@ void TestActionEditDlg::normalButtonMaximisesThenRestores() {
     TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QRect normal = dlg.geometry();
     dlg.normalBtn->click();
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
     QVERIFY(!dlg.isShowNormal);
+    // The window takes the screen's free area, whether or not a window manager does it.
+    QTRY_COMPARE(dlg.geometry(), dlg.screen()->availableGeometry());
     dlg.normalBtn->click();
     QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     QVERIFY(dlg.isShowNormal);
+    QTRY_COMPARE(dlg.geometry(), normal);
 
     // Showing again from the main window's tab returns to normal size and to the first state.
     dlg.normalBtn->click();
@@ -458,6 +478,203 @@ void TestActionEditDlg::buildingSendsNothing() {
     }
     QCOMPARE(pty.readAvailable(), QByteArray());
     port.close();
+}
+
+// Where the screen is smaller than the form, the window fits the screen's free area and every
+// control can be reached (scrolled to where needed); where it is large enough, the form's size
+// and nothing to scroll.
+void TestActionEditDlg::fitsScreen_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("1366x768 laptop") << QRect(0, 0, 1366, 768) << QSize(1360, 768) << true;
+    QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741) << QSize(1360, 741) << true;
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(1280, 800) << true;
+    QTest::newRow("1024x600 netbook") << QRect(0, 0, 1024, 600) << QSize(1024, 600) << true;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 944) << false;
+    QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QSize(1360, 768) << true;
+}
+
+void TestActionEditDlg::fitsScreen() {
+    QFETCH(QRect, area);
+    QFETCH(QSize, size);
+    QFETCH(bool, scrolls);
+    QWidget mainWindow;
+    mainWindow.setStyleSheet(QLatin1String(kMainSheet));
+    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    dlg.fitInto(area);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.fitInto(area);
+    QCOMPARE(dlg.size(), size);
+    QVERIFY2(area.contains(dlg.geometry()),
+             qPrintable(
+                 QStringLiteral("%1,%2 %3x%4").arg(dlg.x()).arg(dlg.y()).arg(dlg.width()).arg(dlg.height())));
+    QScrollArea* scroll = dlg.findChild<QScrollArea*>();
+    QVERIFY(scroll);
+    const bool scrolled =
+        scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0;
+    QCOMPARE(scrolled, scrolls);
+
+    // Every control: the title bar's buttons stay in view; the rest can be scrolled into it.
+    QList<QWidget*> controls;
+    for (QAbstractButton* button : dlg.findChildren<QAbstractButton*>())
+        if (!button->objectName().isEmpty() && !button->objectName().startsWith(QLatin1String("qt_")))
+            controls << button;
+    controls << dlg.comboBox_action << dlg.lineEdit_time << dlg.tableWidget << dlg.filePathLabel;
+    QVERIFY(controls.size() > 20);
+    const QRect window = dlg.rect();
+    for (QWidget* control : controls) {
+        if (scroll->widget()->isAncestorOf(control)) {
+            const QRect inContent(control->mapTo(scroll->widget(), QPoint(0, 0)), control->size());
+            scroll->ensureVisible(inContent.left(), inContent.top(), 1, 1);
+            scroll->ensureVisible(inContent.right(), inContent.bottom(), 1, 1);
+            const QRect view(scroll->viewport()->mapTo(&dlg, QPoint(0, 0)), scroll->viewport()->size());
+            const QRect at(control->mapTo(&dlg, QPoint(0, 0)), control->size());
+            // Wider than the view (the table on a narrow screen): the view is full of it.
+            const QRect seen = view & at;
+            const bool reached = at.width() > view.width()
+                                     ? seen.width() == view.width() && seen.height() == at.height()
+                                     : view.contains(at);
+            QVERIFY2(reached, qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
+                                             .arg(control->objectName())
+                                             .arg(at.x())
+                                             .arg(at.y())
+                                             .arg(at.width())
+                                             .arg(at.height())));
+        } else {
+            const QRect at(control->mapTo(&dlg, QPoint(0, 0)), control->size());
+            QVERIFY2(window.contains(at), qPrintable(control->objectName()));
+        }
+        QVERIFY2(control->isVisibleTo(&dlg), qPrintable(control->objectName()));
+    }
+}
+
+// A taller window (maximised on a large screen) shows more of the list: the table takes all the
+// extra height, the servo panel and the buttons keep theirs.
+void TestActionEditDlg::extraHeightGoesToTable() {
+    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    dlg.actionsInfo = QVector<ActionInfo>(100);
+    dlg.updateTableByActions();
+    dlg.fitInto(QRect(0, 0, 1920, 1080));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const int tableAt944 = dlg.tableWidget->height();
+    const int panelAt944 = dlg.widget_6->height();
+    const int buttonAt944 = dlg.Button_Download->height();
+    dlg.resize(1360, 944 + 300);
+    QTRY_COMPARE(dlg.tableWidget->height(), tableAt944 + 300);
+    QCOMPARE(dlg.widget_6->height(), panelAt944);
+    QCOMPARE(dlg.Button_Download->height(), buttonAt944);
+    const int rows = dlg.tableWidget->rowAt(dlg.tableWidget->viewport()->height() - 1) + 1;
+    QVERIFY2(rows >= 14, qPrintable(QString::number(rows)));
+}
+
+// The duration cell's editor shows its text readably, in the table's own colours, also under the
+// main window's dark sheet.
+void TestActionEditDlg::durationEditorReadable() {
+    QWidget mainWindow;
+    mainWindow.setStyleSheet(QLatin1String(kMainSheet));
+    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    dlg.actionsInfo = QVector<ActionInfo>(2);
+    dlg.updateTableByActions();
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTableWidget* table = dlg.tableWidget;
+    table->setCurrentCell(1, 2);
+    table->editItem(table->item(1, 2));
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) != nullptr);
+    QTRY_VERIFY(editor->isVisible());
+    const QColor text = editor->palette().color(QPalette::Text);
+    const QColor ground = editor->palette().color(QPalette::Base);
+    QVERIFY2(std::abs(text.lightness() - ground.lightness()) > 100,
+             qPrintable(text.name() + QLatin1String(" on ") + ground.name()));
+    // What is drawn: the text stands out from the ground.
+    editor->deselect();
+    const QImage image = editor->grab().toImage();
+    const QColor drawnGround = image.pixelColor(image.width() - 4, image.height() / 2);
+    QCOMPARE(drawnGround.lightness(), ground.lightness());
+    QVERIFY(hasPixelLighterThan(image, image.rect().adjusted(3, 3, -3, -3), ground.lightness() + 100));
+}
+
+// A button that cannot be pressed looks it: the Download button while a download runs.
+void TestActionEditDlg::disabledButtonLooksDisabled() {
+    QWidget mainWindow;
+    mainWindow.setStyleSheet(QLatin1String(kMainSheet));
+    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QPushButton* button = dlg.Button_Download;
+    const QPoint ground(4, button->height() / 2);
+    const QColor enabled = button->grab().toImage().pixelColor(ground);
+    button->setEnabled(false);
+    const QColor disabled = button->grab().toImage().pixelColor(ground);
+    QVERIFY2(disabled.lightness() + 20 < enabled.lightness(),
+             qPrintable(disabled.name() + QLatin1String(" vs ") + enabled.name()));
+}
+
+// A failed download says how many actions the robot acknowledged and that the slot holds an
+// incomplete group; a success says only that.
+void TestActionEditDlg::failedDownloadSaysWhatSlotHolds_data() {
+    QTest::addColumn<QString>("lan");
+    QTest::addColumn<int>("done");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("en, 37 of 100") << "en" << 37 << false
+                                   << "Download failed: the robot acknowledged 37 of 100 actions, so slot 9 "
+                                      "holds an incomplete group until a download succeeds";
+    QTest::newRow("en, none") << "en" << 0 << false
+                              << "Download failed: the robot acknowledged 0 of 100 actions, so slot 9 "
+                                 "holds an incomplete group until a download succeeds";
+    QTest::newRow("cn, 37 of 100")
+        << "cn" << 37 << false
+        << QString::fromUtf8(
+               "下载失败：机器人只确认了 37 / 100 个动作，动作组 9 在下载成功之前保存的是不完整的动作组");
+    QTest::newRow("en, all") << "en" << 100 << true << "Download complete";
+}
+
+void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
+    QFETCH(QString, lan);
+    QFETCH(int, done);
+    QFETCH(bool, ok);
+    QFETCH(QString, toast);
+    TestDlg dlg(nullptr, lan, nullptr);
+    dlg.downloadProgress(QStringLiteral("9"), 0, 100);
+    dlg.downloadProgress(QStringLiteral("9"), done, 100);
+    dlg.downloadStatusShow(ok);
+    QCOMPARE(dlg.toolTip->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
+    QCOMPARE(dlg.toolTip->text(), toast);
+    QVERIFY(dlg.Button_Download->isEnabled());
+}
+
+// The task thread hands over results, not texts: a result that arrives after a language switch
+// is told in the new language.
+void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
+    WireEnd wire;
+    if (!wire.ok()) QSKIP("no pseudo-terminal");
+    TestDlg dlg(nullptr, QStringLiteral("cn"), &wire.port);
+    device::Timing timing;
+    timing.answerWait = std::chrono::seconds(10);
+    dlg.setTaskTiming(timing);
+    std::atomic<int> served{0};
+    // Direct: counted on the task thread, while this thread leaves its queue of events alone.
+    connect(
+        &dlg, &ActionEditDlg::taskDoneSignal, &dlg, [&served](ActionEditDlg::TaskKind) { ++served; },
+        Qt::DirectConnection);
+    dlg.eraseSingle();
+    QCOMPARE(wire.waitFor(1), QList<QByteArray>{"K|4|6"});
+    wire.say("K&");
+    // No event is handled meanwhile: the erase's result waits in the queue until after the switch.
+    QElapsedTimer clock;
+    clock.start();
+    while (served.load() == 0 && clock.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QCOMPARE(served.load(), 1);
+    dlg.changeLanguage(QStringLiteral("en"));
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toolTip->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
 }
 
 QTEST_MAIN(TestActionEditDlg)

@@ -1,5 +1,7 @@
 // The editor's action list as the table shows it, and its .rob files: opening, saving, joining,
 // the refusals that must leave everything as it was, and the written layout.
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -9,6 +11,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "editor/actioneditdlg.h"
@@ -145,6 +149,11 @@ private slots:
     void hostileFilesRefusedQuickly_data();
     void hostileFilesRefusedQuickly();
     void longPathElidedWithoutWideningWindow();
+    void saveAddsExtension_data();
+    void saveAddsExtension();
+    void saveFailureInWindowLanguage_data();
+    void saveFailureInWindowLanguage();
+    void saveOnFullDisk();
 
 private:
     // A fresh folder per test, so that what one test leaves cannot answer for another.
@@ -244,7 +253,8 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     QCOMPARE(saver.saveCaptions, QStringList{key("choose_path_save")});
     QCOMPARE(saver.toolTip->kind(), QStringLiteral("success"));
     QCOMPARE(saver.toolTip->text(), key("save_file_success"));
-    QCOMPARE(saver.filePathLabel->text(), QStringLiteral("earlier"));
+    // The list is now the saved file's: the label names it.
+    QCOMPARE(saver.filePathLabel->text(), saver.savePath);
 
     TestDlg opener;
     opener.openPath = saver.savePath;
@@ -341,6 +351,7 @@ void TestActionEditDlgFiles::otherRobotRefused() {
     for (bool join : {false, true}) {
         TestDlg dlg;
         QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        dlg.filePathLabel->setText(QStringLiteral("kept"));
         const Snapshot before = Snapshot::of(dlg);
         dlg.openPath = path(QStringLiteral("other.rob"));
         QVERIFY(writeFile(dlg.openPath, text));
@@ -348,7 +359,8 @@ void TestActionEditDlgFiles::otherRobotRefused() {
         QVERIFY(Snapshot::of(dlg) == before);
         QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
         QCOMPARE(dlg.toolTip->text(), key("robot_error"));
-        QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
+        // The list is still the one it was: so is the name shown.
+        QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
         QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(text), join));
         QVERIFY(Snapshot::of(dlg) == before);
     }
@@ -438,6 +450,7 @@ void TestActionEditDlgFiles::malformedRefused() {
         TestDlg dlg(QStringLiteral("en"));
         QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
         dlg.setSelectCurrentRow(1);
+        dlg.filePathLabel->setText(QStringLiteral("kept"));
         const Snapshot before = Snapshot::of(dlg);
         if (text == "<none>") {
             dlg.openPath = path(QStringLiteral("missing.rob"));
@@ -452,7 +465,7 @@ void TestActionEditDlgFiles::malformedRefused() {
         QVERIFY(Snapshot::of(dlg) == before);
         QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
         QVERIFY2(dlg.toolTip->text().contains(says), qPrintable(dlg.toolTip->text()));
-        QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
+        QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
     }
 }
 
@@ -713,10 +726,12 @@ void TestActionEditDlgFiles::longPathElidedWithoutWideningWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const QSize size = dlg.size();
     const QSize hint = dlg.minimumSizeHint();
-    const QString longPath = QStringLiteral("/home/user/") + QString(210, QLatin1Char('d')) +
-                             QStringLiteral("/actions/walk-end.rob");
+    const QString folder = path(QString(210, QLatin1Char('d')) + QStringLiteral("/actions"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString longPath = folder + QStringLiteral("/walk-end.rob");
     QVERIFY(longPath.size() >= 239);
-    dlg.openPath = longPath;  // need not exist: the label shows the path either way
+    QVERIFY(writeFile(longPath, fileText(kTwo)));
+    dlg.openPath = longPath;
     dlg.openFileClick();
     QCoreApplication::processEvents();
     QCOMPARE(dlg.filePathLabel->text(), longPath);
@@ -725,10 +740,105 @@ void TestActionEditDlgFiles::longPathElidedWithoutWideningWindow() {
     QCOMPARE(dlg.minimumSizeHint(), hint);
     const QString shown = dlg.filePathLabel->shownText();
     QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
-    QVERIFY(shown.startsWith(QLatin1String("/home/user/")));
+    QVERIFY(shown.startsWith(longPath.left(5)));
     QVERIFY(shown.endsWith(QLatin1String("walk-end.rob")));
     QVERIFY(dlg.filePathLabel->fontMetrics().horizontalAdvance(shown) <=
             dlg.filePathLabel->contentsRect().width());
+}
+
+// A name typed without an extension is saved with ".rob", so that the open dialog lists it.
+void TestActionEditDlgFiles::saveAddsExtension_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("no extension") << "three"
+                                  << "three.rob";
+    QTest::newRow("ends in a dot") << "three."
+                                   << "three.rob";
+    QTest::newRow(".rob") << "three.rob"
+                          << "three.rob";
+    QTest::newRow(".ROB") << "three.ROB"
+                          << "three.ROB";
+    QTest::newRow("another extension") << "three.json"
+                                       << "three.json";
+    QTest::newRow("dotted folder, bare name") << "v1.2/three"
+                                              << "v1.2/three.rob";
+}
+
+void TestActionEditDlgFiles::saveAddsExtension() {
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("v1.2")));
+    TestDlg dlg;
+    dlg.actionsInfo = kTwo;
+    dlg.updateTableByActions();
+    dlg.savePath = path(typed);
+    dlg.saveFileClick();
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(readFile(path(written)), writeActionFile(kTwo));
+    if (typed != written) QVERIFY(!QFile::exists(path(typed)));
+    QCOMPARE(dlg.filePathLabel->text(), path(written));
+    QCOMPARE(dlg.recentFiles().value(0), path(written));
+}
+
+// Why a save failed, in the window's language: a full disk by name, anything else with the
+// system's reason.
+void TestActionEditDlgFiles::saveFailureInWindowLanguage_data() {
+    QTest::addColumn<QString>("lan");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("en, disk full") << "en" << ENOSPC << "the disk is full";
+    QTest::newRow("en, quota") << "en" << EDQUOT << "the disk is full";
+    QTest::newRow("cn, disk full") << "cn" << ENOSPC << QString::fromUtf8("磁盘已满");
+    QTest::newRow("en, other") << "en" << EIO << "the system says: Input/output error";
+    QTest::newRow("cn, other") << "cn" << EIO << QString::fromUtf8("系统提示：Input/output error");
+}
+
+void TestActionEditDlgFiles::saveFailureInWindowLanguage() {
+    QFETCH(QString, lan);
+    QFETCH(int, error);
+    QFETCH(QString, text);
+    TestDlg dlg(lan);
+    ActionEditDlg::SaveFailure failure;
+    failure.failed = true;
+    failure.systemError = error;
+    failure.reason = QStringLiteral("Input/output error");
+    QCOMPARE(dlg.saveFailureText(failure), text);
+}
+
+// On a full disk the save says so, and the file it would have replaced is left whole. The disk is
+// a small memory file system in a mount namespace of this process (root only).
+void TestActionEditDlgFiles::saveOnFullDisk() {
+    const QString mountPoint = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        QSKIP("no mount namespace of our own (needs root)");
+    QVERIFY2(::mount("tmpfs", mountPoint.toLocal8Bit().constData(), "tmpfs", 0, "size=64k") == 0,
+             std::strerror(errno));
+    const QString target = mountPoint + QStringLiteral("/keep.rob");
+    QVERIFY(writeFile(target, "keep me"));
+    {
+        // Fills the rest of the disk.
+        QFile filler(mountPoint + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+    }
+    for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
+        TestDlg dlg(lan);
+        dlg.actionsInfo = kThree;
+        dlg.updateTableByActions();
+        dlg.savePath = target;
+        dlg.saveFileClick();
+        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+        QCOMPARE(dlg.toolTip->text(),
+                 target + QStringLiteral(": ") +
+                     LanguageTool::getTranslateStr(lan, QStringLiteral("save_disk_full")));
+        QCOMPARE(readFile(target), QByteArray("keep me"));
+        QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("keep.rob")}));
+    }
+    QCOMPARE(::umount(mountPoint.toLocal8Bit().constData()), 0);
 }
 
 QTEST_MAIN(TestActionEditDlgFiles)
