@@ -424,8 +424,8 @@ void CliDevice::refusedFilesSendNothing_data() {
     QTest::newRow("download from /dev/zero") << QStringList{"download", "FILE", "--slot", "6"} << "/dev/zero"
                                              << QByteArray() << QByteArray("not a regular file\n");
     QTest::newRow("too large") << QStringList{"download", "FILE", "--slot", "6"} << ""
-                               << QByteArray(16 * 1024 * 1024 + 1, ' ')
-                               << QByteArray("larger than 16 MB, far beyond any action group\n");
+                               << QByteArray(actionfile::kMaxFileBytes + 1, ' ')
+                               << QByteArray("larger than 32 MB, far beyond any action group\n");
     // A name that would clear the screen and rewrite the line is shown escaped.
     QTest::newRow("control characters in the name")
         << QStringList{"download", "FILE", "--slot", "6"} << "bad\x1b[2J\r" << QByteArray("[")
