@@ -216,9 +216,11 @@ void MainWindow::changeLanguage() {
     // Qt's own dialogs and buttons (the editor's file dialogs among them) switch with the program.
     qttranslations::follow(lan);
     windowshell::retextForm(this, lan);
-    tabWidget->setTabText(0, LanguageTool::getTranslateStr(lan, QStringLiteral("general_control")));
-    tabWidget->setTabText(1, LanguageTool::getTranslateStr(lan, QStringLiteral("attitude_control")));
-    tabWidget->setTabText(2, LanguageTool::getTranslateStr(lan, QStringLiteral("action_edit")));
+    // A key that neither language holds leaves the form's own text.
+    const char* tabKeys[] = {"general_control", "attitude_control", "action_edit"};
+    for (int tab = 0; tab < 3; ++tab)
+        tabWidget->setTabText(
+            tab, LanguageTool::getTranslateStr(lan, QLatin1String(tabKeys[tab]), tabWidget->tabText(tab)));
     orientionView->setLanguage(lan);
     dialog->changeLanguage(lan);
 }

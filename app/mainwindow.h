@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/walking.h"
+#include "link/discoverylist.h"
 #include "link/serialport.h"
 #include "pad/gamepadstate.h"
 #include "ui_mainwindow.h"
@@ -208,8 +209,11 @@ private:
 
     // Network link state.
     bool wifiIsConnect = false;
-    QStringList devices;
+    DiscoveryList devices;
+    // Bound for one discovery and the short grace after it (answers in flight), then closed: no
+    // answer is taken while no discovery runs.
     QUdpSocket* scanSocket = nullptr;
+    void closeScanSocket();
     QString deviceIP;
     QString deviceID;
     std::atomic<int> scanCnt{0};  // written by the discovery sender, reset by the user-interface thread
@@ -227,7 +231,8 @@ private:
 public:
     // For tests: what the WiFi link found and chose.
     QString localAddress() const { return localIP; }
-    QStringList deviceAddresses() const { return devices; }
+    QStringList deviceAddresses() const { return devices.addresses(); }
+    bool discoveryListening() const { return scanSocket != nullptr; }
     QString connectedDeviceIp() const { return deviceIP; }
     QString connectedDeviceId() const { return deviceID; }
 

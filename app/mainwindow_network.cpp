@@ -1,7 +1,10 @@
 // The WiFi link of the main window: discovery of robots by UDP broadcast and the TCP connection.
+#include <sys/socket.h>
+
 #include <QDebug>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QTimer>
 #include <QUdpSocket>
 #include <algorithm>
 #include <chrono>
@@ -18,8 +21,15 @@ namespace {
 
 constexpr int kDiscoveryRequests = 20;
 constexpr auto kDiscoveryPace = std::chrono::milliseconds(150);
-// How often the pause between requests looks at the stop flag, so that closing the window does
-// not wait for a whole pause.
+// Answers to the last request may still be on their way when the discovery ends.
+constexpr int kAnswerGraceMs = 1000;
+// Datagrams read per notification: a flood of answers must not hold the user-interface thread;
+// what is left is read on the next turn of the event loop.
+constexpr int kDatagramsPerTurn = 64;
+// Room for a classroom's answers to one request arriving at once (each small datagram takes
+// about a kilobyte of the buffer). Without the privilege to exceed the system's limit
+// (net.core.rmem_max) the socket gets that limit.
+constexpr int kReceiveBufferBytes = 1024 * 1024;
 
 // The sender as dotted IPv4 text, also when a dual-stack socket reports it IPv4-mapped.
 QString ipv4Text(const QHostAddress& address) {
@@ -58,11 +68,7 @@ void MainWindow::scanDevice() {
     // The buttons stay disabled until the previous sender has signalled its end, so this wait is
     // at most the moment between that signal and the thread's return.
     stopScanThread();
-    if (scanSocket) {
-        scanSocket->close();
-        scanSocket->deleteLater();
-        scanSocket = nullptr;
-    }
+    closeScanSocket();
     scanBtn->setEnabled(false);
     wifiConnectBtn->setEnabled(false);
     deviceListBox->clear();
@@ -81,6 +87,13 @@ void MainWindow::scanDevice() {
         if (!scanSocket->bind(address, 0, QAbstractSocket::DontShareAddress))
             qCDebug(lcApp).noquote() << "scan socket bind failed:" << scanSocket->errorString();
     }
+    int wanted = kReceiveBufferBytes;
+    if (::setsockopt(static_cast<int>(scanSocket->socketDescriptor()), SOL_SOCKET, SO_RCVBUFFORCE, &wanted,
+                     sizeof wanted) != 0)
+        scanSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
+    qCDebug(lcApp).noquote()
+        << "scan socket receive buffer:"
+        << scanSocket->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt() << "bytes";
     connect(scanSocket, &QUdpSocket::readyRead, this, &MainWindow::receiveDeviceMsg);
 
     scanStop = false;
@@ -133,22 +146,39 @@ void MainWindow::handleScanOver() {
     scanBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("scan_device")));
     wifiConnectBtn->setEnabled(true);
     scanCnt = 0;
+    // The socket is the timer's context: a new discovery that replaces it cancels this close.
+    if (scanSocket) QTimer::singleShot(kAnswerGraceMs, scanSocket, [this] { closeScanSocket(); });
+}
+
+void MainWindow::closeScanSocket() {
+    if (!scanSocket) return;
+    qCDebug(lcApp).noquote()
+        << QStringLiteral(
+               "discovery over: %1 listed; not listed: %2 repeated, %3 not from a robot, "
+               "%4 beyond the list's %5 entries")
+               .arg(devices.size())
+               .arg(devices.duplicates())
+               .arg(devices.notRobots())
+               .arg(devices.beyondLimit())
+               .arg(DiscoveryList::kMaxEntries);
+    scanSocket->close();
+    scanSocket->deleteLater();
+    scanSocket = nullptr;
 }
 
 void MainWindow::receiveDeviceMsg() {
     if (!scanSocket) return;
-    while (scanSocket->hasPendingDatagrams()) {
+    for (int n = 0; n < kDatagramsPerTurn && scanSocket->hasPendingDatagrams(); ++n) {
         const QNetworkDatagram datagram = scanSocket->receiveDatagram();
         if (!datagram.isValid()) break;
-        const QByteArray data = datagram.data();
-        qCDebug(lcApp).noquote() << "discovery answer:" << QString::fromUtf8(data);
-        const auto entry = protocol::discoveryEntry(data);
-        if (!entry) continue;
         const QString address = ipv4Text(datagram.senderAddress());
-        if (devices.contains(address)) continue;
-        deviceListBox->addItem(*entry);
-        devices.append(address);
+        QString entry;
+        if (devices.take(datagram.data(), address, &entry) != DiscoveryList::Outcome::Listed) continue;
+        qCDebug(lcApp).noquote() << "discovery answer:" << entry << "from" << address;
+        deviceListBox->addItem(entry);
     }
+    // Reading re-arms the socket's notification: datagrams left over come back on the next turn,
+    // after the events that waited behind these.
 }
 
 void MainWindow::connectDevice() {
@@ -166,7 +196,7 @@ void MainWindow::connectDevice() {
     if (index >= devices.size()) return;
     const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
     if (parts.size() == 2) deviceID = parts.at(1);
-    deviceIP = devices.at(index);
+    deviceIP = devices.addresses().at(index);
 
     tcpSocket->connect_to_server(deviceIP, protocol::kTcpPort);
     if (!tcpSocket->recvFlag) return;

@@ -25,6 +25,12 @@ void MainWindow::handleRecvMsg(const QString& msg) {
     qCDebug(lcApp).noquote() << QStringLiteral("统一处理接收信息：") + msg;
     const protocol::ReceivedEffect effect = protocol::dispatchReceived(msg);
     if (effect.millivolts) updateVolLabel(*effect.millivolts);
+    if (effect.outOfRangeMillivolts)
+        qCDebug(lcApp).noquote()
+            << QStringLiteral("battery report ignored: %1 mV is outside what a battery reads (%2 to %3 mV)")
+                   .arg(*effect.outOfRangeMillivolts)
+                   .arg(protocol::kBatteryMinMillivolts)
+                   .arg(protocol::kBatteryMaxMillivolts);
 }
 
 void MainWindow::updateVolLabel(int millivolts) { voltageLabel->setText(protocol::voltageText(millivolts)); }

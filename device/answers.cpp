@@ -73,15 +73,39 @@ StoreAnswer storeAnswer(const QString& field) {
     return StoreAnswer::Other;
 }
 
-ProgressReport progressReport(const QString& pollText) {
-    const auto report = protocol::firstProgressReport(pollText);
-    if (!report) return {};
-    if (*report == QLatin1String("end")) return ProgressReport{ProgressReport::Kind::End, -1};
-    const auto number = wholeNumber(*report);
+ProgressReport progressReport(const QString& report) {
+    if (report == QLatin1String("end")) return ProgressReport{ProgressReport::Kind::End, -1};
+    const auto number = wholeNumber(report);
     // A number so large that one less cannot be formed would wrap round; it names no row anyway.
     if (!number || *number == std::numeric_limits<int>::min())
         return ProgressReport{ProgressReport::Kind::Unknown, -1};
     return ProgressReport{ProgressReport::Kind::Index, *number - 1};
+}
+
+QVector<ProgressStep> ProgressReader::take(const QByteArray& polled, QStringList* ignored) {
+    const protocol::ProgressScan scan = protocol::scanProgress(pending_ + polled);
+    pending_ = scan.pending;
+    QVector<ProgressStep> steps;
+    std::optional<int> lastRow;
+    for (const QString& text : scan.reports) {
+        const ProgressReport report = progressReport(text);
+        switch (report.kind) {
+            case ProgressReport::Kind::Index:
+                lastRow = report.row;
+                break;
+            case ProgressReport::Kind::End:
+                if (lastRow) steps.append(ProgressStep{ProgressStep::Kind::Row, *lastRow});
+                lastRow.reset();
+                steps.append(ProgressStep{ProgressStep::Kind::End, -1});
+                break;
+            case ProgressReport::Kind::Unknown:
+            case ProgressReport::Kind::None:
+                if (ignored) ignored->append(text);
+                break;
+        }
+    }
+    if (lastRow) steps.append(ProgressStep{ProgressStep::Kind::Row, *lastRow});
+    return steps;
 }
 
 }  // namespace device

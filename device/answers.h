@@ -2,7 +2,9 @@
 // Reading the robot's answers to the editor's requests. Plain functions on the decoded text of
 // what the port returned, so that every malformed answer can be tested and fuzzed. Fields that do
 // not fit are ignored one by one; nothing here throws.
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -56,16 +58,38 @@ QVector<std::optional<int>> parseOffsets(const QString& fields);
 enum class StoreAnswer { Stored, Refused, Other };
 StoreAnswer storeAnswer(const QString& field);
 
-// The online run's reading of one poll: "$$>3<$$" -> Index 2 (the 0-based row), "$$>end<$$" ->
-// End, "$$>x<$$" or "$$><$$" -> Unknown, no complete frame -> None. Only the first "$$>" and the
-// first "<$$" of the text count ("$$>2<$$$$>3<$$" -> Index 1); a report split between two polls
-// is lost.
+// One progress report of the online run, the text between "$$>" and "<$$": "3" -> Index 2 (the
+// 0-based row), "end" -> End, "x", "" or a number whose row cannot be formed -> Unknown.
 struct ProgressReport {
     enum class Kind { None, Index, End, Unknown };
     Kind kind = Kind::None;
     int row = -1;  // for Index: the reported action number minus one
 };
-ProgressReport progressReport(const QString& pollText);
+ProgressReport progressReport(const QString& report);
+
+// What the online run does with one poll's reports.
+struct ProgressStep {
+    enum class Kind { Row, End };
+    Kind kind = Kind::Row;
+    int row = -1;  // for Row: the row to mark
+    bool operator==(const ProgressStep& o) const { return kind == o.kind && row == o.row; }
+};
+
+// The online run's reading of its polls, one after another. Every report of a poll counts, in
+// order: the last row report before an end report (or before the end of the poll) marks its row,
+// and each end report ends the pass ("$$>1<$$$$>2<$$$$>3<$$$$>end<$$" -> Row 2, End). A report
+// split between two polls is joined: only the unfinished marker's bytes are kept between polls.
+class ProgressReader {
+public:
+    // The steps of one poll's bytes; reports that are neither a number nor "end" are left out and,
+    // when `ignored` is given, appended to it.
+    QVector<ProgressStep> take(const QByteArray& polled, QStringList* ignored = nullptr);
+    // The bytes kept for the next poll (at most protocol::kMaxPendingProgress).
+    QByteArray pending() const { return pending_; }
+
+private:
+    QByteArray pending_;
+};
 
 // A decimal whole number as the protocol prints it: an optional "-", then digits, no "+", no
 // spaces, fitting an int. "0012" is accepted, as a robot might pad.

@@ -230,6 +230,7 @@ bool stopSlot(SerialPort& port) { return send(port, protocol::stopGroupCmd()); }
 PlaybackEnd playback(SerialPort& port, const std::function<bool()>& running,
                      const std::function<void(int row)>& onRow, const std::function<void()>& onEnd,
                      const Control& control) {
+    ProgressReader reader;
     while (running()) {
         if (control.isCancelled()) return PlaybackEnd::Cancelled;
         if (!port.isOpen()) return PlaybackEnd::PortClosed;
@@ -240,23 +241,25 @@ PlaybackEnd playback(SerialPort& port, const std::function<bool()>& running,
             if (!control.pause(control.timing.pollSpan)) return PlaybackEnd::Cancelled;
             continue;
         }
+        if (bytes.isEmpty()) continue;
         QString text;
-        if (!protocol::decodeUtf8(bytes, &text)) continue;
-        if (!text.isEmpty()) qCDebug(lcDevice).noquote() << "received:" << text;
-        const ProgressReport report = progressReport(text);
-        switch (report.kind) {
-            case ProgressReport::Kind::Index:
-                onRow(report.row);
-                break;
-            case ProgressReport::Kind::End:
-                if (!control.pause(control.timing.endPause)) return PlaybackEnd::Cancelled;
-                onEnd();
-                break;
-            case ProgressReport::Kind::Unknown:
-                qCDebug(lcDevice).noquote() << "ignored report in:" << text;
-                break;
-            case ProgressReport::Kind::None:
-                break;
+        if (protocol::decodeUtf8(bytes, &text))
+            qCDebug(lcDevice).noquote() << "received:" << text;
+        else
+            qCDebug(lcDevice).noquote() << "received" << bytes.size() << "bytes that are not UTF-8";
+        QStringList ignored;
+        const QVector<ProgressStep> steps = reader.take(bytes, &ignored);
+        if (!ignored.isEmpty())
+            qCDebug(lcDevice).noquote() << "ignored reports:" << ignored.join(QLatin1String(", "));
+        for (const ProgressStep& step : steps) {
+            if (step.kind == ProgressStep::Kind::Row) {
+                onRow(step.row);
+                continue;
+            }
+            if (!control.pause(control.timing.endPause)) return PlaybackEnd::Cancelled;
+            onEnd();
+            // Stopped during the pause: what else the poll held belongs to no run.
+            if (!running()) break;
         }
     }
     return PlaybackEnd::Stopped;

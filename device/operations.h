@@ -127,12 +127,13 @@ StoreResult storeOffsets(SerialPort& port, const Control& control);
 bool runSlot(SerialPort& port, const QString& slot);
 bool stopSlot(SerialPort& port);
 
-// The online run's playback: polls one after another while `running()` holds, reads the first
-// progress report of each poll, hands a number n to `onRow(n - 1)`, and after an "end" report
-// waits endPause and calls `onEnd()` (and goes on polling: the caller decides whether a new pass
-// starts). Reports that are neither are ignored. Returns when `running()` is false at the start of
-// a round (Stopped), when the port is no longer open (PortClosed: the caller ends the run), or when
-// cancelled.
+// The online run's playback: polls one after another while `running()` holds, reads every
+// progress report of each poll in order (ProgressReader: a report split between polls is joined),
+// hands the last number n before an end report, or before the poll's end, to `onRow(n - 1)`, and
+// for each "end" report waits endPause and calls `onEnd()` (and goes on polling: the caller
+// decides whether a new pass starts). Reports that are neither are ignored. Returns when `running()` is false
+// at the start of a round (Stopped), when the port is no longer open (PortClosed: the caller ends the run),
+// or when cancelled.
 enum class PlaybackEnd { Stopped, PortClosed, Cancelled };
 PlaybackEnd playback(SerialPort& port, const std::function<bool()>& running,
                      const std::function<void(int row)>& onRow, const std::function<void()>& onEnd,

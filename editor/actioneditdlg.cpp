@@ -275,9 +275,13 @@ void ActionEditDlg::setLan(const QString& code) { lan = code; }
 void ActionEditDlg::changeLanguage(const QString& code) {
     lan = code;
     windowshell::retextForm(this, code);
-    checkBox->setText(keyText("loop"));
-    tableWidget->horizontalHeaderItem(1)->setText(keyText("number"));
-    tableWidget->horizontalHeaderItem(2)->setText(keyText("duration"));
+    // A key that neither language holds leaves the text the widget has.
+    checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
+    for (int column : {1, 2}) {
+        QTableWidgetItem* header = tableWidget->horizontalHeaderItem(column);
+        header->setText(LanguageTool::getTranslateStr(
+            code, column == 1 ? QStringLiteral("number") : QStringLiteral("duration"), header->text()));
+    }
     retextComforts();
 }
 

@@ -44,10 +44,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int nextOpen = text.indexOf(open, pos);
     FUZZ_CHECK(nextOpen < 0 || text.indexOf(close, nextOpen + open.size()) < 0);
 
-    const std::optional<QString> first = protocol::firstProgressReport(text);
-    FUZZ_CHECK(first.has_value() == (text.contains(open) && text.contains(close)));
-    if (first && !first->isEmpty()) {
-        FUZZ_CHECK(!reports.isEmpty() && reports.first() == *first);
+    // The online run's scan: the same reports whether the bytes come in one poll or cut in two
+    // (at a place the first byte picks), as long as no unfinished report was too long to keep.
+    const QByteArray bytes = text.toUtf8();
+    const protocol::ProgressScan whole = protocol::scanProgress(bytes);
+    FUZZ_CHECK(whole.pending.size() <= protocol::kMaxPendingProgress);
+    FUZZ_CHECK(bytes.endsWith(whole.pending));
+    int reportPos = 0;
+    bool keepable = true;
+    for (const QString& report : whole.reports) {
+        const int found = bytes.indexOf(open.toUtf8() + report.toUtf8() + close.toUtf8(), reportPos);
+        FUZZ_CHECK_MSG(found >= 0, report.left(80));
+        reportPos = found + 6 + report.toUtf8().size();
+        if (report.toUtf8().size() > protocol::kMaxPendingProgress - 6) keepable = false;
     }
+    const int cut = bytes.isEmpty() ? 0 : data[0] % (bytes.size() + 1);
+    const protocol::ProgressScan first = protocol::scanProgress(bytes.left(cut));
+    const protocol::ProgressScan second = protocol::scanProgress(first.pending + bytes.mid(cut));
+    if (keepable) FUZZ_CHECK(first.reports + second.reports == whole.reports);
     return 0;
 }

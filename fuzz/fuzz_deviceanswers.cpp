@@ -1,6 +1,6 @@
 // The robot operations' readings of what the robot answers (device/answers.h), on any text a
 // read may return: acknowledgements, the positions and offsets answers, the store answer and the
-// online run's progress report. Each reading is checked against what its answer must look like,
+// online run's progress reports. Each reading is checked against what its answer must look like,
 // and every value it passes on is within its range. The text is decoded strictly, as the port's
 // reader does.
 #include <QSet>
@@ -80,17 +80,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK((stored == device::StoreAnswer::Stored) == (field == QLatin1String("1")));
     FUZZ_CHECK((stored == device::StoreAnswer::Refused) == (field == QLatin1String("0")));
 
-    const device::ProgressReport report = device::progressReport(text);
-    const auto between = protocol::firstProgressReport(text);
-    FUZZ_CHECK((report.kind == device::ProgressReport::Kind::None) == !between.has_value());
-    if (report.kind == device::ProgressReport::Kind::End) FUZZ_CHECK(*between == QLatin1String("end"));
-    if (report.kind == device::ProgressReport::Kind::Index) {
-        // The row is the reported number minus one, with no wrap-round.
-        const auto number = device::wholeNumber(*between);
-        FUZZ_CHECK(number.has_value());
-        FUZZ_CHECK(static_cast<qint64>(report.row) + 1 == *number);
-    } else {
-        FUZZ_CHECK(report.row == -1);
+    // The online run's steps for the text as one poll: an end per "end" report, and a row only
+    // for the last row report before an end or before the poll's end, never two rows in a row.
+    const protocol::ProgressScan scan = protocol::scanProgress(text.toUtf8());
+    device::ProgressReader reader;
+    QStringList ignored;
+    const QVector<device::ProgressStep> steps = reader.take(text.toUtf8(), &ignored);
+    FUZZ_CHECK(reader.pending() == scan.pending);
+    int ends = 0, rows = 0;
+    QSet<int> reportedRows;
+    for (const QString& r : scan.reports) {
+        const device::ProgressReport report = device::progressReport(r);
+        if (report.kind == device::ProgressReport::Kind::End) {
+            FUZZ_CHECK(r == QLatin1String("end"));
+            ++ends;
+        } else if (report.kind == device::ProgressReport::Kind::Index) {
+            // The row is the reported number minus one, with no wrap-round.
+            const auto number = device::wholeNumber(r);
+            FUZZ_CHECK(number.has_value());
+            FUZZ_CHECK(static_cast<qint64>(report.row) + 1 == *number);
+            reportedRows.insert(report.row);
+            ++rows;
+        } else {
+            FUZZ_CHECK(report.row == -1);
+            FUZZ_CHECK(ignored.contains(r));
+        }
     }
+    FUZZ_CHECK(ends + rows + ignored.size() == scan.reports.size());
+    int stepEnds = 0;
+    for (int i = 0; i < steps.size(); ++i) {
+        if (steps.at(i).kind == device::ProgressStep::Kind::End) {
+            ++stepEnds;
+            continue;
+        }
+        FUZZ_CHECK(reportedRows.contains(steps.at(i).row));
+        FUZZ_CHECK(i == 0 || steps.at(i - 1).kind == device::ProgressStep::Kind::End);
+    }
+    FUZZ_CHECK(stepEnds == ends);
     return 0;
 }

@@ -1,6 +1,7 @@
 // What either link receives: the bytes are decoded strictly as UTF-8 (both receive threads drop a
 // chunk that is not) and the text goes to the window's dispatch. Checked against a plain reading
-// of the battery report, "A?<decimal>&...", written out here on its own.
+// of the battery report, "A?<decimal>&...", written out here on its own, and the range of what a
+// battery can read (0 to 20 V).
 #include <cmath>
 #include <limits>
 
@@ -50,8 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const protocol::ReceivedEffect effect = protocol::dispatchReceived(text);
-    const std::optional<int> expected = referenceBattery(text);
-    FUZZ_CHECK_MSG(effect.millivolts == expected, text.left(80));
+    const std::optional<int> reported = referenceBattery(text);
+    // Only what a battery can read is shown; any other number is kept for the trace alone.
+    const bool readable = reported && *reported >= 0 && *reported <= 20000;
+    FUZZ_CHECK_MSG(effect.millivolts == (readable ? reported : std::nullopt), text.left(80));
+    FUZZ_CHECK_MSG(effect.outOfRangeMillivolts == (reported && !readable ? reported : std::nullopt),
+                   text.left(80));
     if (!effect.millivolts) return 0;
 
     // The label: one decimal, then "V", within rounding of the quotient.

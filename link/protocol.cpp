@@ -71,7 +71,6 @@ int decodeSequence(const unsigned char* p, int i, int n, char32_t* codePoint) {
     return len;
 }
 
-
 // The first `count` characters as the user sees them: a surrogate pair counts once and is kept whole.
 QString leftCodePoints(const QString& s, int count) {
     int i = 0;
@@ -195,12 +194,18 @@ bool decodeUtf8(const QByteArray& bytes, QString* text) {
     return true;
 }
 
-std::optional<int> parseBatteryReport(const QString& received) {
+std::optional<int> batteryReportNumber(const QString& received) {
     if (received.size() <= 2 || received.at(0) != QLatin1Char('A')) return std::nullopt;
     const int end = received.indexOf(QLatin1Char(kTerminator));
     // An "&" in the second place leaves no number field at all ("A&99&").
     if (end < 2) return std::nullopt;
     return parseWholeNumber(received.mid(2, end - 2));
+}
+
+std::optional<int> parseBatteryReport(const QString& received) {
+    const auto number = batteryReportNumber(received);
+    if (!number || *number < kBatteryMinMillivolts || *number > kBatteryMaxMillivolts) return std::nullopt;
+    return number;
 }
 
 QString voltageText(int millivolts) {
@@ -234,13 +239,32 @@ QStringList progressMarkers(const QString& text) {
     return reports;
 }
 
-std::optional<QString> firstProgressReport(const QString& text) {
-    const int start = text.indexOf(QStringLiteral("$$>"));
-    const int end = text.indexOf(QStringLiteral("<$$"));
-    if (start < 0 || end < 0) return std::nullopt;
-    const int from = start + 3;
-    if (end < from) return QString();
-    return text.mid(from, end - from);
+ProgressScan scanProgress(const QByteArray& bytes) {
+    static const QByteArray open = QByteArrayLiteral("$$>");
+    static const QByteArray close = QByteArrayLiteral("<$$");
+    ProgressScan scan;
+    int pos = 0;
+    for (;;) {
+        const int start = bytes.indexOf(open, pos);
+        if (start < 0) break;
+        const int end = bytes.indexOf(close, start + open.size());
+        if (end < 0) {
+            const int last = bytes.lastIndexOf(open);
+            if (bytes.size() - last <= kMaxPendingProgress) scan.pending = bytes.mid(last);
+            return scan;
+        }
+        const int from = bytes.lastIndexOf(open, end - open.size()) + open.size();
+        QString report;
+        if (!decodeUtf8(bytes.mid(from, end - from), &report)) report = QString(QChar::ReplacementCharacter);
+        scan.reports.append(report);
+        pos = end + close.size();
+    }
+    // An opening marker cut off at the very end of the poll: up to two "$" after the last report.
+    // Those of a closing "<$$" count too, since the whole text would read "<$$>" as an opening.
+    int first = bytes.size();
+    while (first > pos && bytes.size() - first < 2 && bytes.at(first - 1) == '$') --first;
+    scan.pending = bytes.mid(first);
+    return scan;
 }
 
 std::optional<DiscoveryAnswer> parseDiscoveryAnswer(const QByteArray& datagram) {
@@ -263,7 +287,12 @@ std::optional<QString> discoveryEntry(const QByteArray& datagram) {
 
 ReceivedEffect dispatchReceived(const QString& received) {
     ReceivedEffect effect;
-    effect.millivolts = parseBatteryReport(received);
+    const auto number = batteryReportNumber(received);
+    if (!number) return effect;
+    if (*number >= kBatteryMinMillivolts && *number <= kBatteryMaxMillivolts)
+        effect.millivolts = number;
+    else
+        effect.outOfRangeMillivolts = number;
     return effect;
 }
 

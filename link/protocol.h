@@ -50,10 +50,20 @@ QByteArray frame(const QString& cmd);
 // Strict UTF-8 decoding: false for bytes that are not valid UTF-8.
 bool decodeUtf8(const QByteArray& bytes, QString* text);
 
-// Battery report at the very start of a received chunk: "A|7400&" -> 7400. The second character
-// is not examined; the field runs from the third character to the first "&". Empty for anything
-// else, also for a number field that is not a decimal whole number ("-" allowed, no "+", no
-// spaces) or does not fit an int.
+// What a battery can read, in millivolts: a report outside it comes from a broken line or a
+// broken robot, not from a battery ("A|2147483647&" would show 2147483.6V).
+constexpr int kBatteryMinMillivolts = 0;
+constexpr int kBatteryMaxMillivolts = 20000;
+
+// The number of a battery report at the very start of a received chunk: "A|7400&" -> 7400. The
+// second character is not examined; the field runs from the third character to the first "&".
+// Empty for anything else, also for a number field that is not a decimal whole number ("-"
+// allowed, no "+", no spaces) or does not fit an int. The number is not checked against what a
+// battery can read.
+std::optional<int> batteryReportNumber(const QString& received);
+
+// A battery report as the voltage label takes it: batteryReportNumber within what a battery can
+// read (0 to 20000 mV); empty for anything else ("A|-5&", "A|20001&").
 std::optional<int> parseBatteryReport(const QString& received);
 
 // Millivolts as shown by the voltage label, correctly rounded to one decimal: 7450 -> "7.5V".
@@ -67,10 +77,21 @@ std::optional<QString> answerBetween(const QString& text, const QString& head);
 // "end", in order of appearance. A "$$>" without a later "<$$" ends the list.
 QStringList progressMarkers(const QString& text);
 
-// The online run's reading of one poll: the first "$$>" and the first "<$$" anywhere in the
-// text. Empty when either is missing; an empty report when that "<$$" does not come after the
-// "$$>" ("<$$ $$>3<$$" gives "").
-std::optional<QString> firstProgressReport(const QString& text);
+// The online run's reading of what one poll returned, put after what the poll before left
+// unfinished: every complete report in order ("$$>1<$$$$>2<$$$$>end<$$" -> "1", "2", "end"), and
+// the bytes of the report not yet complete, to be put before the next poll's bytes. A report is
+// the text after the last "$$>" before a "<$$", so one whose "<$$" was lost does not swallow the
+// next ("$$>1$$>2<$$" -> "2"). Only the unfinished marker is kept: "A|7400&$$>1" keeps "$$>1",
+// "$$>1<$$$" keeps "$", "$$>1<$" keeps "$$>1<$"; one longer than kMaxPendingProgress bytes is
+// no report of the robot's and is dropped. Works on bytes: the markers are ASCII, which never
+// occurs inside a UTF-8 sequence, so a poll cut in the middle of a character still counts; a
+// report that is not UTF-8 comes out as the one character U+FFFD.
+constexpr int kMaxPendingProgress = 40;
+struct ProgressScan {
+    QStringList reports;
+    QByteArray pending;
+};
+ProgressScan scanProgress(const QByteArray& bytes);
 
 // A discovery answer "NAME:IDENTIFIER[:...]": the name and the first 8 characters (code points,
 // so a pair of surrogates is never cut) of the identifier. Empty when the bytes are not UTF-8 or
@@ -88,8 +109,10 @@ std::optional<QString> discoveryEntry(const QByteArray& datagram);
 
 // What the main window makes of a text received on either link: only a battery report changes
 // what it shows (the battery's millivolts, for the voltage label); anything else is only logged.
+// A report whose number no battery can read changes nothing; its number is kept for the trace.
 struct ReceivedEffect {
     std::optional<int> millivolts;
+    std::optional<int> outOfRangeMillivolts;
 };
 ReceivedEffect dispatchReceived(const QString& received);
 

@@ -1,14 +1,15 @@
 // The main window's shell: language switch both ways, tab rules, display scale factor, the tick,
 // where its messages appear, and a prompt end on close.
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QScrollBar>
-#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QtTest>
 #include <functional>
 
@@ -17,6 +18,7 @@
 #include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
+#include "link/protocol.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -49,6 +51,7 @@ private slots:
     void qtDialogsFollowLanguage();
     void formTextsSwitchToEnglish_data();
     void formTextsSwitchToEnglish();
+    void missingKeysFallBack();
     void editorTabOpensEditorAndSnapsBack();
     void tabZeroGivesThePadFocus();
     void voltageTextFromReports_data();
@@ -175,6 +178,43 @@ void MainWindowShell::formTextsSwitchToEnglish() {
     QVERIFY(text() != chinese);
 }
 
+void MainWindowShell::missingKeysFallBack() {
+    const LanguageTool::Table cn = LanguageTool::cnList(), en = LanguageTool::enList();
+    struct Restore {
+        LanguageTool::Table cn, en;
+        ~Restore() { LanguageTool::useTables(cn, en); }
+    } restore{cn, en};
+    const QStringList formTabs{"基础控制", "姿态控制", "动作组编辑"};
+
+    // A third of the keys gone from the English file, the third tab's among them: its text comes
+    // from the Chinese file.
+    LanguageTool::Table thinned;
+    for (int i = 0; i < en.size(); ++i)
+        if (i % 3 != 0 && en.at(i).first != "action_edit") thinned.append(en.at(i));
+    LanguageTool::useTables(cn, thinned);
+    {
+        MainWindow w;
+        w.lanComboBox->setCurrentIndex(0);
+        w.lanComboBox->setCurrentIndex(1);
+        QCOMPARE(w.currentLanguage(), QStringLiteral("en"));
+        QCOMPARE(w.tabWidget->tabText(2), QStringLiteral("动作组编辑"));
+        for (int tab = 0; tab < 3; ++tab) QVERIFY(!w.tabWidget->tabText(tab).isEmpty());
+        QVERIFY(!w.editorDialog()->checkBox->text().isEmpty());
+    }
+
+    // Neither language holds a key: the form's own texts stay, in either language.
+    LanguageTool::useTables({}, {});
+    {
+        MainWindow w;
+        for (int index : {0, 1, 0, 1}) {
+            w.lanComboBox->setCurrentIndex(index);
+            QCOMPARE((QStringList{w.tabWidget->tabText(0), w.tabWidget->tabText(1), w.tabWidget->tabText(2)}),
+                     formTabs);
+            QCOMPARE(w.editorDialog()->checkBox->text(), QStringLiteral("循环"));
+        }
+    }
+}
+
 void MainWindowShell::editorTabOpensEditorAndSnapsBack() {
     MainWindow w;
     w.show();
@@ -228,6 +268,15 @@ void MainWindowShell::voltageTextFromReports_data() {
                                   << "before";
     QTest::newRow("no terminator") << "A|7400"
                                    << "before";
+    // Numbers no battery reads are ignored, with a trace line.
+    QTest::newRow("int max") << "A|2147483647&"
+                             << "before";
+    QTest::newRow("negative") << "A|-5&"
+                              << "before";
+    QTest::newRow("above 20 V") << "A|20001&"
+                                << "before";
+    QTest::newRow("20 V") << "A|20000&"
+                          << "20.0V";
 }
 
 void MainWindowShell::voltageTextFromReports() {
@@ -235,6 +284,9 @@ void MainWindowShell::voltageTextFromReports() {
     QFETCH(QString, shown);
     MainWindow w;
     w.voltageLabel->setText(QStringLiteral("before"));
+    if (protocol::dispatchReceived(received).outOfRangeMillivolts)
+        QTest::ignoreMessage(QtDebugMsg,
+                             QRegularExpression("^battery report ignored: -?[0-9]+ mV is outside"));
     w.handleRecvMsg(received);
     QCOMPARE(w.voltageLabel->text(), shown);
 }

@@ -13,6 +13,7 @@ class InstallTest : public QObject {
 
 private slots:
     void installsLikeADesktopProgram();
+    void copiedAloneSpeaksFromBuiltInTables();
 };
 
 void InstallTest::installsLikeADesktopProgram() {
@@ -58,6 +59,53 @@ void InstallTest::installsLikeADesktopProgram() {
     QCOMPARE(cli.exitCode(), 2);
     QCOMPARE(cli.readAllStandardError(),
              QByteArray("vantorik-cli: Unknown command: fly (see vantorik-cli --help)\n"));
+}
+
+// Both programs copied into a folder of their own, without language files and run from there:
+// the texts compiled into them serve, and the console says so.
+void InstallTest::copiedAloneSpeaksFromBuiltInTables() {
+    if (QFileInfo(QStringLiteral(VANTORIK_INSTALL_DATADIR "/language")).isDir())
+        QSKIP("language files are installed on this machine; a copied program would find them");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString cliCopy = dir.filePath("vantorik-cli"), appCopy = dir.filePath("vantorik");
+    QVERIFY(QFile::copy(QStringLiteral(VANTORIK_CLI_PATH), cliCopy));
+    QVERIFY(QFile::copy(testpaths::appPath(), appCopy));
+    QVERIFY(!QFileInfo(dir.filePath("language")).exists());
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("VANTORIK_CLI_TRACE", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_LOGGING_RULES", "vantorik.ui.debug=true");
+    QProcess cli;
+    cli.setWorkingDirectory(dir.path());
+    cli.setProcessEnvironment(env);
+    cli.start(cliCopy, {"fly"});
+    QVERIFY(cli.waitForFinished(10000));
+    QCOMPARE(cli.exitCode(), 2);
+    const QByteArray err = cli.readAllStandardError();
+    QVERIFY2(err.contains("vantorik-cli: Unknown command: fly (see vantorik-cli --help)\n"), err.constData());
+    QVERIFY2(err.contains("using the en texts built into the program"), err.constData());
+    QVERIFY(!err.contains("cli_unknown_command"));
+
+    // The window: its console tells where both tables came from; it is ended once they are read.
+    QProcess app;
+    app.setWorkingDirectory(dir.path());
+    app.setProcessEnvironment(env);
+    app.setProcessChannelMode(QProcess::MergedChannels);
+    app.start(appCopy, QStringList());
+    QVERIFY(app.waitForStarted(5000));
+    QByteArray out;
+    const bool told = QTest::qWaitFor(
+        [&] {
+            out += app.readAll();
+            return out.contains("language cn (built in)") && out.contains("language en (built in)");
+        },
+        20000);
+    app.kill();
+    app.waitForFinished(5000);
+    QVERIFY2(told, out.right(2000).constData());
 }
 
 QTEST_GUILESS_MAIN(InstallTest)

@@ -2,13 +2,12 @@
 #include <QtTest>
 
 #include "device/answers.h"
+#include "link/protocol.h"
 
-using device::ProgressReport;
 using device::ServoPosition;
 
 Q_DECLARE_METATYPE(device::EraseAnswer)
 Q_DECLARE_METATYPE(device::StoreAnswer)
-Q_DECLARE_METATYPE(ProgressReport::Kind)
 
 namespace {
 
@@ -144,30 +143,62 @@ private slots:
         QCOMPARE(device::storeAnswer(field), answer);
     }
 
+    // The online run's reading of its polls, one after another. Steps are written "row N" and
+    // "end"; reports neither a number nor "end" are listed as ignored.
     void progress_data() {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<ProgressReport::Kind>("kind");
-        QTest::addColumn<int>("row");
-        QTest::newRow("first action") << "$$>1<$$" << ProgressReport::Kind::Index << 0;
-        QTest::newRow("with terminator") << "$$>3<$$&" << ProgressReport::Kind::Index << 2;
-        QTest::newRow("two reports: the first counts")
-            << "$$>2<$$$$>3<$$" << ProgressReport::Kind::Index << 1;
-        QTest::newRow("end") << "A|7400&$$>end<$$" << ProgressReport::Kind::End << -1;
-        QTest::newRow("word") << "$$>x<$$" << ProgressReport::Kind::Unknown << -1;
-        QTest::newRow("empty report") << "$$><$$" << ProgressReport::Kind::Unknown << -1;
-        QTest::newRow("close before open") << "<$$ $$>3<$$" << ProgressReport::Kind::Unknown << -1;
-        QTest::newRow("half a frame") << "$$>3" << ProgressReport::Kind::None << -1;
-        QTest::newRow("nothing") << "" << ProgressReport::Kind::None << -1;
-        QTest::newRow("lowest int") << "$$>-2147483648<$$" << ProgressReport::Kind::Unknown << -1;
-        QTest::newRow("too big") << "$$>99999999999<$$" << ProgressReport::Kind::Unknown << -1;
+        QTest::addColumn<QList<QByteArray>>("polls");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("ignored");
+        auto row = [](const char* name, QList<QByteArray> polls, const char* steps,
+                      QStringList ignored = {}) {
+            QTest::newRow(name) << polls << QString(steps) << ignored;
+        };
+        row("first action", {"$$>1<$$"}, "row 0");
+        row("with terminator", {"$$>3<$$&"}, "row 2");
+        row("end behind a battery report", {"A|7400&$$>end<$$"}, "end");
+        // Every report of a poll counts: the last row report marks its row, an end ends the pass.
+        row("two reports: the last row counts", {"$$>2<$$$$>3<$$"}, "row 2");
+        row("three actions of 0 ms and the end in one poll", {"$$>1<$$$$>2<$$$$>3<$$$$>end<$$"},
+            "row 2, end");
+        row("battery report between the last row and the end", {"$$>20<$$A|7400&$$>end<$$"}, "row 19, end");
+        row("end then the next pass", {"$$>2<$$$$>end<$$$$>1<$$"}, "row 1, end, row 0");
+        row("two ends", {"$$>end<$$$$>end<$$"}, "end, end");
+        // A report split between two polls is joined, wherever the cut falls.
+        row("split in the report", {"$$>e", "nd<$$"}, "end");
+        row("split in the opening marker", {"$$>1<$$$", "$>end<$$"}, "row 0, end");
+        row("split after one dollar", {"A|7400&$", "$>2<$$"}, "row 1");
+        row("split in the closing marker", {"$$>3<$", "$"}, "row 2");
+        row("split over three polls", {"$$", ">1", "2<$$"}, "row 11");
+        row("nothing kept but the unfinished marker", {"$$>1<$$xx$$>", "2<$$"}, "row 0, row 1");
+        row("a lost close does not swallow the next report", {"$$>1$$>2<$$"}, "row 1");
+        row("an unfinished report too long to be one is dropped",
+            {"$$>" + QByteArray(protocol::kMaxPendingProgress, '1'), "<$$$$>3<$$"}, "row 2");
+        row("cut inside a character of a report", {"$$>\xE6", "\x8E\xA5<$$"}, "", {"接"});
+        row("not UTF-8 around the report", {"\xFF\xFE$$>2<$$\xC0"}, "row 1");
+        row("word", {"$$>x<$$"}, "", {"x"});
+        row("empty report", {"$$><$$"}, "", {""});
+        row("close before open", {"<$$ $$>3<$$"}, "row 2");
+        row("half a frame", {"$$>3"}, "");
+        row("nothing", {""}, "");
+        row("lowest int", {"$$>-2147483648<$$"}, "", {"-2147483648"});
+        row("too big", {"$$>99999999999<$$"}, "", {"99999999999"});
+        row("zero names no row but is one", {"$$>0<$$"}, "row -1");
     }
     void progress() {
-        QFETCH(QString, text);
-        QFETCH(ProgressReport::Kind, kind);
-        QFETCH(int, row);
-        const ProgressReport report = device::progressReport(text);
-        QCOMPARE(report.kind, kind);
-        QCOMPARE(report.row, row);
+        QFETCH(QList<QByteArray>, polls);
+        QFETCH(QString, steps);
+        QFETCH(QStringList, ignored);
+        device::ProgressReader reader;
+        QStringList seen, skipped;
+        for (const QByteArray& poll : polls) {
+            for (const device::ProgressStep& step : reader.take(poll, &skipped))
+                seen << (step.kind == device::ProgressStep::Kind::End
+                             ? QStringLiteral("end")
+                             : QStringLiteral("row %1").arg(step.row));
+        }
+        QCOMPARE(seen.join(", "), steps);
+        QCOMPARE(skipped, ignored);
+        QVERIFY(reader.pending().size() <= protocol::kMaxPendingProgress);
     }
 };
 

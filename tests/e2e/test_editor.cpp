@@ -266,6 +266,28 @@ private slots:
         QVERIFY(ed->boxes.isEmpty());
     }
 
+    // Actions of 0 ms: the robot's reports for every row and the end arrive in one read, and the
+    // end must still end each pass.
+    void loopedRunOfInstantActionsEnds() {
+        dlg->lineEdit_time->setText("0");
+        for (int i = 1; i <= 3; ++i) {
+            dlg->servos[0]->setAngleValue(1000 + i);
+            dlg->addAction();
+        }
+        dlg->checkBox->setChecked(true);
+        ed->forget();
+        dlg->runOnlineClick();
+        QVERIFY(ed->waitSent("K|1|0", 4, 10000));
+        QVERIFY(ed->runningLook());
+        QVERIFY(ed->boxes.isEmpty());
+        dlg->checkBox->setChecked(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
+        QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
+        QTRY_VERIFY(ed->idleLook());
+        QVERIFY(!dlg->runningOnline);
+        QVERIFY(startingWith(ed->sent(), "K|2").isEmpty());
+    }
+
     void stopDuringTheDownloadHoldsBackTheRun() {
         composeThree();
         sim->command("slow 50");

@@ -325,10 +325,11 @@ private slots:
             if (fault == "vanish") {
                 QVERIFY(vanish());
             } else if (fault == "split") {
+                // The robot's own reports held back: only the end report, in two reads, can end
+                // the run, and its halves are joined.
                 sim->command("silent on");
                 sayFault("split", "$$>end<$$");
                 QVERIFY(sim->sync());
-                say("$$>end<$$");
             } else if (fault == "invalid") {
                 say("\\xC0\\xFF\\xFE");
             } else if (sayType) {

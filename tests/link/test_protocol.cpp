@@ -38,6 +38,8 @@ private slots:
 
     void battery_data();
     void battery();
+    void batteryOutOfRangeKeptForTheTrace_data();
+    void batteryOutOfRangeKeptForTheTrace();
     void voltage_data();
     void voltage();
 
@@ -45,8 +47,8 @@ private slots:
     void answerBetween();
     void progressMarkers_data();
     void progressMarkers();
-    void firstProgressReport_data();
-    void firstProgressReport();
+    void scanProgress_data();
+    void scanProgress();
 
     void discovery_data();
     void discovery();
@@ -227,7 +229,10 @@ void TestProtocol::battery_data() {
     QTest::newRow("terminator in second place") << "A&7400&" << none;
     QTest::newRow("lower-case letter") << "a|7400&" << none;
     QTest::newRow("zero") << "A|0&" << std::optional<int>(0);
-    QTest::newRow("negative") << "A|-5&" << std::optional<int>(-5);
+    QTest::newRow("negative") << "A|-5&" << none;
+    QTest::newRow("minus zero") << "A|-0&" << std::optional<int>(0);
+    QTest::newRow("20 V, the most a battery reads") << "A|20000&" << std::optional<int>(20000);
+    QTest::newRow("above 20 V") << "A|20001&" << none;
     QTest::newRow("leading zero") << "A|07400&" << std::optional<int>(7400);
     QTest::newRow("lone minus") << "A|-&" << none;
     QTest::newRow("plus sign") << "A|+7400&" << none;
@@ -235,8 +240,8 @@ void TestProtocol::battery_data() {
     QTest::newRow("decimal point") << "A|7.4&" << none;
     QTest::newRow("digits then junk") << "A|7400x&" << none;
     QTest::newRow("arabic-indic digits") << QString("A|") + QChar(0x0667) + "&" << none;
-    QTest::newRow("int max") << "A|2147483647&" << std::optional<int>(2147483647);
-    QTest::newRow("int min") << "A|-2147483648&" << std::optional<int>(std::numeric_limits<int>::min());
+    QTest::newRow("int max") << "A|2147483647&" << none;
+    QTest::newRow("int min") << "A|-2147483648&" << none;
     QTest::newRow("overflow") << "A|2147483648&" << none;
     QTest::newRow("huge") << "A|99999999999999999999999&" << none;
     QTest::newRow("empty") << "" << none;
@@ -247,6 +252,26 @@ void TestProtocol::battery() {
     QFETCH(QString, received);
     QFETCH(std::optional<int>, millivolts);
     QCOMPARE(parseBatteryReport(received), millivolts);
+    QCOMPARE(protocol::dispatchReceived(received).millivolts, millivolts);
+}
+
+void TestProtocol::batteryOutOfRangeKeptForTheTrace_data() {
+    QTest::addColumn<QString>("received");
+    QTest::addColumn<std::optional<int>>("ignored");
+    const std::optional<int> none;
+    QTest::newRow("int max") << "A|2147483647&" << std::optional<int>(2147483647);
+    QTest::newRow("negative") << "A|-5&" << std::optional<int>(-5);
+    QTest::newRow("just above 20 V") << "A|20001&" << std::optional<int>(20001);
+    QTest::newRow("readable") << "A|7400&" << none;
+    QTest::newRow("not a number") << "A|x&" << none;
+}
+
+void TestProtocol::batteryOutOfRangeKeptForTheTrace() {
+    QFETCH(QString, received);
+    QFETCH(std::optional<int>, ignored);
+    const protocol::ReceivedEffect effect = protocol::dispatchReceived(received);
+    QCOMPARE(effect.outOfRangeMillivolts, ignored);
+    if (ignored) QVERIFY(!effect.millivolts);
 }
 
 void TestProtocol::voltage_data() {
@@ -323,23 +348,48 @@ void TestProtocol::progressMarkers() {
     QCOMPARE(protocol::progressMarkers(text), reports);
 }
 
-void TestProtocol::firstProgressReport_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<std::optional<QString>>("report");
-    const std::optional<QString> none;
-    QTest::newRow("one") << "$$>3<$$" << std::optional<QString>("3");
-    QTest::newRow("two reports, first used") << "$$>2<$$$$>3<$$" << std::optional<QString>("2");
-    QTest::newRow("end") << "A|7400&$$>end<$$" << std::optional<QString>("end");
-    QTest::newRow("close before open gives empty") << "<$$ $$>3<$$" << std::optional<QString>("");
-    QTest::newRow("overlapping $$><$$") << "$$><$$" << std::optional<QString>("");
-    QTest::newRow("open missing") << "3<$$" << none;
-    QTest::newRow("close missing") << "$$>3" << none;
+void TestProtocol::scanProgress_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("reports");
+    QTest::addColumn<QByteArray>("pending");
+    QTest::newRow("one") << QByteArray("$$>3<$$") << QStringList{"3"} << QByteArray();
+    QTest::newRow("all of a poll, in order")
+        << QByteArray("$$>1<$$$$>2<$$$$>3<$$$$>end<$$") << QStringList{"1", "2", "3", "end"} << QByteArray();
+    QTest::newRow("battery report between")
+        << QByteArray("$$>20<$$A|7400&$$>end<$$") << QStringList{"20", "end"} << QByteArray();
+    QTest::newRow("unfinished report kept")
+        << QByteArray("$$>1<$$A|7400&$$>e") << QStringList{"1"} << QByteArray("$$>e");
+    QTest::newRow("unfinished close kept") << QByteArray("$$>2<$") << QStringList{} << QByteArray("$$>2<$");
+    QTest::newRow("cut-off opener: two dollars")
+        << QByteArray("$$>1<$$$$") << QStringList{"1"} << QByteArray("$$");
+    QTest::newRow("cut-off opener: one dollar") << QByteArray("A|7400&$") << QStringList{} << QByteArray("$");
+    QTest::newRow("a close is no opener") << QByteArray("$$>1<$$") << QStringList{"1"} << QByteArray();
+    QTest::newRow("close before open") << QByteArray("<$$ $$>3<$$") << QStringList{"3"} << QByteArray();
+    QTest::newRow("overlapping $$><$$") << QByteArray("$$><$$") << QStringList{""} << QByteArray();
+    QTest::newRow("lost close: the later report")
+        << QByteArray("$$>1$$>2<$$") << QStringList{"2"} << QByteArray();
+    // "<$$>" holds an opening marker, so the dollars of a lone close are kept as well.
+    QTest::newRow("open missing") << QByteArray("3<$$") << QStringList{} << QByteArray("$$");
+    QTest::newRow("three dollars keep two") << QByteArray("3<$$$") << QStringList{} << QByteArray("$$");
+    QTest::newRow("too long to be a report")
+        << QByteArray("$$>" + QByteArray(kMaxPendingProgress, '7')) << QStringList{} << QByteArray();
+    QTest::newRow("longest kept") << QByteArray("x$$>" + QByteArray(kMaxPendingProgress - 3, '7'))
+                                  << QStringList{}
+                                  << QByteArray("$$>" + QByteArray(kMaxPendingProgress - 3, '7'));
+    QTest::newRow("report not UTF-8")
+        << QByteArray("$$>\xFF<$$") << QStringList{QString(QChar(0xFFFD))} << QByteArray();
+    QTest::newRow("a NUL is part of the report")
+        << QByteArray("$$>1\0x<$$", 9) << QStringList{QString::fromLatin1("1\0x", 3)} << QByteArray();
+    QTest::newRow("nothing") << QByteArray() << QStringList{} << QByteArray();
 }
 
-void TestProtocol::firstProgressReport() {
-    QFETCH(QString, text);
-    QFETCH(std::optional<QString>, report);
-    QCOMPARE(protocol::firstProgressReport(text), report);
+void TestProtocol::scanProgress() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, reports);
+    QFETCH(QByteArray, pending);
+    const ProgressScan scan = protocol::scanProgress(bytes);
+    QCOMPARE(scan.reports, reports);
+    QCOMPARE(scan.pending, pending);
 }
 
 void TestProtocol::discovery_data() {
@@ -433,7 +483,9 @@ void TestProtocol::parsersSurviveRandomInput() {
         QVERIFY(reports.size() <= text.size() / 6);
         for (const QString& r : reports)
             QVERIFY(text.contains(QStringLiteral("$$>") + r + QStringLiteral("<$$")));
-        if (const auto r = protocol::firstProgressReport(text)) QVERIFY(r->size() <= text.size());
+        const ProgressScan scan = protocol::scanProgress(bytes);
+        QVERIFY(scan.reports.size() <= bytes.size() / 6);
+        QVERIFY(scan.pending.size() <= kMaxPendingProgress && bytes.endsWith(scan.pending));
         if (const auto d = parseDiscoveryAnswer(text.toUtf8())) {
             QVERIFY(d->id.size() <= 8);
             QVERIFY(!d->name.contains(QLatin1Char(':')));

@@ -5,11 +5,13 @@
 #include <QLabel>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QSet>
 #include <QUdpSocket>
 #include <QtTest>
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "floodsender.h"
 #include "netlab.h"
 #include "netsteps.h"
 #include "sim/ptydevice.h"
@@ -32,6 +34,8 @@ private slots:
     void robotsListedInOrderOfFirstAnswer();
     void identifierCutAndForeignNamesSkipped();
     void malformedAndLateAnswers();
+    void floodAfterTheScanChangesNothing();
+    void floodDuringAScanLeavesTheWindowWorking();
     void withoutLocalAddressDiscoveryStillWorks();
     void refusedWhileSerialPortIsOpen();
     void closingDuringScanEndsPromptly();
@@ -185,17 +189,13 @@ void TestDiscovery::identifierCutAndForeignNamesSkipped() {
 }
 
 void TestDiscovery::malformedAndLateAnswers() {
-    MainWindow window;
-    QVERIFY(!netsteps::scan(window).isEmpty());  // nobody answers
-    QCOMPARE(window.deviceListBox->count(), 0);
-
-    // After the discovery the socket stays open: answers from many senders, some of them broken,
-    // arrive now. Each sender has an address of its own on the robots' side.
-    constexpr int kSenders = 40;
+    // Answers from many senders during a discovery, some of them broken. Each sender has an
+    // address of its own on the robots' side.
+    constexpr int kSenders = 10;
     const QString b = lab.robotSideB();
     for (int i = 0; i < kSenders; ++i)
         QVERIFY(NetLab::ip(
-            {"-n", b, "addr", "add", QStringLiteral("192.168.77.%1/24").arg(100 + i), "dev", "eth0"}));
+            {"-n", b, "addr", "replace", QStringLiteral("192.168.77.%1/24").arg(100 + i), "dev", "eth0"}));
     QList<std::shared_ptr<QUdpSocket>> senders;
     onSide(b, [&senders] {
         for (int i = 0; i < kSenders; ++i) {
@@ -208,8 +208,11 @@ void TestDiscovery::malformedAndLateAnswers() {
     auto send = [&](int sender, const QByteArray& datagram) {
         QCOMPARE(senders.at(sender)->writeDatagram(datagram, app, 9025), qint64(datagram.size()));
     };
-    // One sender at a time, each checked before the next, so that no queue on the way overflows;
-    // a broken datagram is known to be handled once a later one from the same path is listed.
+    MainWindow window;
+    window.scanBtn->click();
+    QVERIFY(window.discoveryListening());
+    // Each sender checked before the next, so that no queue on the way overflows; a broken
+    // datagram is known to be handled once a later one from the same path is listed.
     QStringList expected{"VANTORIK:HHHHHHHH"};
     QStringList addresses{"192.168.77.103"};
     send(3, "VANTORIK:" + QByteArray(64000, 'H'));  // huge and well formed: listed, cut
@@ -230,6 +233,68 @@ void TestDiscovery::malformedAndLateAnswers() {
     addresses.append("192.168.77.100");
     QTRY_COMPARE(netsteps::listedDevices(window), expected);
     QCOMPARE(window.deviceAddresses(), addresses);
+
+    // Once the discovery and its grace are over the socket is closed: a later answer is not taken.
+    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    send(1, "VANTORIK:TOOLATE0");
+    QTest::qWait(100);  // nothing to wait for: an answer that would be listed is listed at once
+    QCOMPARE(netsteps::listedDevices(window), expected);
+}
+
+// 150,000 answers from 40 addresses once a discovery is over: the socket is closed, so the list
+// and the window are left as they were.
+void TestDiscovery::floodAfterTheScanChangesNothing() {
+    auto robot = startSim(lab.robotSideB(), {});
+    QVERIFY(robot);
+    FloodSender flood;
+    QString error;
+    QVERIFY2(flood.open(lab, lab.robotSideC(), 150, 40, &error), qPrintable(error));
+    MainWindow window;
+    QVERIFY(!netsteps::scan(window).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
+    // The port is free again.
+    {
+        QUdpSocket probe;
+        QVERIFY(
+            probe.bind(QHostAddress(QString(NetLab::kAppAddress)), 9025, QAbstractSocket::DontShareAddress));
+    }
+    flood.start(150000, [](int sender) { return "VANTORIK:FLOOD" + QByteArray::number(sender); });
+    QVERIFY(flood.wait() > 0);
+    QTest::qWait(100);  // nothing to wait for: the window has no socket left to read
+    QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
+    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QVERIFY(!window.discoveryListening());
+}
+
+// 150,000 answers during a discovery: the window goes on with it (every progress step shown, the
+// end on time within the usual bound), the list holds each sender once and never more than its
+// limit. How long the event loop stalls meanwhile is measured in bench/bench_discoveryflood.
+void TestDiscovery::floodDuringAScanLeavesTheWindowWorking() {
+    FloodSender flood;
+    QString error;
+    constexpr int kSenders = 40;
+    QVERIFY2(flood.open(lab, lab.robotSideC(), 150, kSenders, &error), qPrintable(error));
+    MainWindow window;
+    netsteps::setLanguage(window, QStringLiteral("en"));
+    const QStringList texts = netsteps::scan(window, nullptr, [&flood] {
+        flood.start(150000, [](int sender) {
+            return sender % 4 == 3 ? QByteArray("NOT A ROBOT:") + QByteArray::number(sender)
+                                   : "VANTORIK:FLOOD" + QByteArray::number(sender);
+        });
+    });
+    QVERIFY(flood.wait() > 0);
+    const QString idle = LanguageTool::getTranslateStr("en", QStringLiteral("scan_device"));
+    QCOMPARE(texts, (QStringList{idle, "Scanning.", "Scanning..", "Scanning...", "Scanning..", "Scanning...",
+                                 "Scanning..", "Scanning...", idle}));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    const QStringList listed = netsteps::listedDevices(window);
+    QVERIFY(!listed.isEmpty());
+    QVERIFY(listed.size() <= kSenders - kSenders / 4);
+    QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
+    for (const QString& entry : listed) QVERIFY2(entry.startsWith("VANTORIK:FLOOD"), qPrintable(entry));
+    QCOMPARE(window.deviceAddresses().size(), listed.size());
 }
 
 void TestDiscovery::withoutLocalAddressDiscoveryStillWorks() {

@@ -60,6 +60,11 @@ private slots:
     void loaderRejectsBadFiles();
     void loaderKeepsOrderAndSkipsNonTextMembers();
     void invalidCodeReadsNothing();
+    void builtInTablesAreTheFiles();
+    void duplicateKeyKeepsFirstPlaceLastText();
+    void largeFileReadsInLinearTime();
+    void missingKeyFallsBackAndIsToldOnce_data();
+    void missingKeyFallsBackAndIsToldOnce();
 
     void filesHoldEveryRequiredKey();
     void filesHaveTheSameKeysInTheSameOrder();
@@ -70,7 +75,7 @@ private slots:
 };
 
 void TestLanguageTool::initTestCase() {
-    // The tables are looked up from the working directory the test runs in (the build tree).
+    // The tables are looked up beside the test's folder (the build tree).
     QVERIFY2(QFileInfo(LanguageTool::resource_path("language/cn.json")).isFile(),
              qPrintable(LanguageTool::resource_path("language/cn.json")));
     QVERIFY(QFileInfo(LanguageTool::resource_path("language/en.json")).isFile());
@@ -236,6 +241,111 @@ void TestLanguageTool::invalidCodeReadsNothing() {
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("file not found"));
     QVERIFY(LanguageTool::initLanguage("xx").isEmpty());
     QCOMPARE(LanguageTool::initLanguage("cn"), LanguageTool::cnList());
+}
+
+void TestLanguageTool::builtInTablesAreTheFiles() {
+    // The program copied away from its files speaks the same texts.
+    for (const QString& code : {QStringLiteral("cn"), QStringLiteral("en")}) {
+        const LanguageTool::Table builtIn = LanguageTool::builtInTable(code);
+        QVERIFY(!builtIn.isEmpty());
+        QCOMPARE(builtIn, LanguageTool::loadTable(LanguageTool::resource_path("language/" + code + ".json")));
+    }
+    QVERIFY(LanguageTool::builtInTable("xx").isEmpty());
+}
+
+void TestLanguageTool::duplicateKeyKeepsFirstPlaceLastText() {
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a is given twice in dup"));
+    const LanguageTool::Table table =
+        LanguageTool::parseTable(R"({"a": "first", "b": "B", "a": "last"})", "dup");
+    QCOMPARE(table, (LanguageTool::Table{{"a", "last"}, {"b", "B"}}));
+}
+
+// An insert into an ordered map per key made 80,000 keys take seconds and a million never end.
+// The time is measured in bench/bench_language; here the table must come out whole and in order,
+// and be found by key and by text.
+void TestLanguageTool::largeFileReadsInLinearTime() {
+    constexpr int kKeys = 80000;
+    QByteArray bytes = "{";
+    for (int i = 0; i < kKeys; ++i) {
+        if (i) bytes += ",\n";
+        bytes += "\"key_" + QByteArray::number(kKeys - i) + "\": \"text " + QByteArray::number(i) + "\"";
+    }
+    bytes += "}";
+    const LanguageTool::Table table = LanguageTool::parseTable(bytes, "large");
+    QCOMPARE(table.size(), kKeys);
+    QCOMPARE(table.first(), (QPair<QString, QString>("key_80000", "text 0")));
+    QCOMPARE(table.last(), (QPair<QString, QString>("key_1", "text 79999")));
+    const LanguageTool::Indexed indexed(table);
+    QCOMPARE(indexed.text("key_40000"), QString("text 40000"));
+    QCOMPARE(indexed.firstKeyOf("text 79999"), QString("key_1"));
+}
+
+void TestLanguageTool::missingKeyFallsBackAndIsToldOnce_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("formText");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("told");  // pattern of the console line, empty for none
+    QTest::newRow("in the language") << "en"
+                                     << "both"
+                                     << "表"
+                                     << "Both"
+                                     << "";
+    QTest::newRow("English missing: the Chinese text") << "en"
+                                                       << "cn_only"
+                                                       << "表"
+                                                       << "只有中文"
+                                                       << "key cn_only missing in en, shown with the Chinese";
+    QTest::newRow("Chinese missing: the English text") << "cn"
+                                                       << "en_only"
+                                                       << "表"
+                                                       << "English only"
+                                                       << "key en_only missing in cn, shown with the English";
+    QTest::newRow("missing in both: the form's text") << "en"
+                                                      << "neither"
+                                                      << "表"
+                                                      << "表"
+                                                      << "key neither missing in en, shown with the form";
+    QTest::newRow("missing in both, no form text") << "cn"
+                                                   << "nowhere"
+                                                   << ""
+                                                   << ""
+                                                   << "key nowhere missing in cn";
+    QTest::newRow("unknown code") << "de"
+                                  << "both"
+                                  << "表"
+                                  << ""
+                                  << "";
+}
+
+void TestLanguageTool::missingKeyFallsBackAndIsToldOnce() {
+    QFETCH(QString, code);
+    QFETCH(QString, key);
+    QFETCH(QString, formText);
+    QFETCH(QString, shown);
+    QFETCH(QString, told);
+    const LanguageTool::Table cn = LanguageTool::cnList(), en = LanguageTool::enList();
+    LanguageTool::useTables({{"both", "两个"}, {"cn_only", "只有中文"}},
+                            {{"both", "Both"}, {"en_only", "English only"}});
+
+    static QStringList lines;
+    lines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { lines << message; });
+    const QString first = LanguageTool::getTranslateStr(code, key, formText);
+    const QString second = LanguageTool::getTranslateStr(code, key, formText);
+    qInstallMessageHandler(previous);
+    LanguageTool::useTables(cn, en);
+
+    QCOMPARE(first, shown);
+    QCOMPARE(second, shown);
+    const QStringList missing = lines.filter("missing");
+    if (told.isEmpty()) {
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
+    } else {
+        QCOMPARE(missing.size(), 1);
+        QVERIFY2(missing.first().contains(QRegularExpression(told)), qPrintable(missing.first()));
+    }
 }
 
 void TestLanguageTool::filesHoldEveryRequiredKey() {
