@@ -15,6 +15,18 @@ namespace {
 
 constexpr int kShownMs = 60000;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kInstrumented = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kInstrumented = true;
+#else
+constexpr bool kInstrumented = false;
+#endif
+#else
+constexpr bool kInstrumented = false;
+#endif
+
 // A process that keeps one core busy until it is stopped.
 class BusyProcess {
 public:
@@ -91,6 +103,12 @@ void XStart::initTestCase() {
 // A program that let go of its only connection before making the one it keeps failed here in
 // most starts ("could not connect to display").
 void XStart::startsOnABareServerUnderLoad() {
+    // The race is in how the program holds its display connection, not in its memory: the plain
+    // build decides it. An instrumented start costs seconds of CPU against a starved server.
+    if (kInstrumented)
+        QSKIP(
+            "checked in the plain build: an instrumented start is too slow for 20 starts on a starved "
+            "server");
     constexpr int kStarts = 20;
     std::vector<std::unique_ptr<BusyProcess>> load;
     for (int i = 0; i < 2; ++i) load.push_back(std::make_unique<BusyProcess>());
