@@ -1,5 +1,7 @@
 #include "xserver.h"
 
+#include <sys/resource.h>
+
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -19,27 +21,22 @@ bool XServer::start(const Options& options) {
                      QStringLiteral("-nolisten"),
                      QStringLiteral("tcp")};
     if (!options.resetWhenLastClientLeaves) args << QStringLiteral("-noreset");
-    if (options.lowPriority) {
-        args.prepend(QStringLiteral("Xvfb"));
-        args.prepend(QStringLiteral("19"));
-        args.prepend(QStringLiteral("-n"));
-        process_.start(QStringLiteral("nice"), args);
-    } else {
-        process_.start(QStringLiteral("Xvfb"), args);
-    }
+    process_.start(QStringLiteral("Xvfb"), args);
     if (!process_.waitForStarted(5000)) {
         error_ = QStringLiteral("Xvfb did not start: ") + process_.errorString();
         return false;
     }
     // The server writes its display number on the descriptor we name once it accepts clients.
     if (!QTest::qWaitFor([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
-                         60000) ||
+                         10000) ||
         !process_.canReadLine()) {
         error_ = QStringLiteral("Xvfb did not say which display it took");
         stop();
         return false;
     }
     display_ = QLatin1Char(':') + QString::fromLatin1(process_.readLine().trimmed());
+    // Lowered only once it is up: a starved server takes many seconds just to start.
+    if (options.lowPriority) ::setpriority(PRIO_PROCESS, static_cast<id_t>(process_.processId()), 19);
     return true;
 }
 

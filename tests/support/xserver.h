@@ -12,8 +12,9 @@ public:
         QString screen = QStringLiteral("1280x800x24");
         int dpi = 96;
         bool resetWhenLastClientLeaves = false;
-        // The server at the lowest priority: on a busy machine it is then slow to notice a
-        // client leaving, which widens any window in which a program has no connection.
+        // The server at the lowest priority once it has started: on a busy machine it is then
+        // slow to notice a client leaving, which widens any window in which a program has no
+        // connection.
         bool lowPriority = false;
     };
 
