@@ -665,9 +665,10 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     TestDlg next;
     QCOMPARE(next.recentFiles().first(), paths[4]);
 
-    // A settings file written elsewhere may list any number: five are offered.
+    // A settings file written elsewhere may list any number: five are offered. (Qt's own settings
+    // file reader takes minutes over 50,000 entries under AddressSanitizer; 2,000 show the cap.)
     QStringList many;
-    for (int i = 0; i < 50000; ++i) many << dir.filePath(QStringLiteral("many%1.rob").arg(i));
+    for (int i = 0; i < 2000; ++i) many << dir.filePath(QStringLiteral("many%1.rob").arg(i));
     settings.setValue(QStringLiteral("editor/recentFiles"), many);
     settings.sync();
     QCOMPARE(next.recentFiles(), many.mid(0, 5));
