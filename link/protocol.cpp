@@ -250,8 +250,12 @@ ProgressScan scanProgress(const QByteArray& bytes) {
         const int end = bytes.indexOf(close, start + open.size());
         if (end < 0) {
             const int last = bytes.lastIndexOf(open);
-            if (bytes.size() - last <= kMaxPendingProgress) scan.pending = bytes.mid(last);
-            return scan;
+            if (bytes.size() - last <= kMaxPendingProgress) {
+                scan.pending = bytes.mid(last);
+                return scan;
+            }
+            // Too long to keep; a new opening marker may still begin in the last bytes.
+            break;
         }
         const int from = bytes.lastIndexOf(open, end - open.size()) + open.size();
         QString report;

@@ -353,6 +353,9 @@ void TestProtocol::scanProgress_data() {
     QTest::addColumn<QStringList>("reports");
     QTest::addColumn<QByteArray>("pending");
     QTest::newRow("one") << QByteArray("$$>3<$$") << QStringList{"3"} << QByteArray();
+    // An unfinished report too long to keep is dropped, but an opener cut at the end is kept.
+    QTest::newRow("too long to keep, then a cut opener")
+        << (QByteArray("$$>1") + QByteArray(60, 'x') + "$$") << QStringList{} << QByteArray("$$");
     QTest::newRow("all of a poll, in order")
         << QByteArray("$$>1<$$$$>2<$$$$>3<$$$$>end<$$") << QStringList{"1", "2", "3", "end"} << QByteArray();
     QTest::newRow("battery report between")
