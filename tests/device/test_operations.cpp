@@ -146,6 +146,7 @@ private slots:
         QFETCH(int, delayMs);
         QFETCH(int, waitMs);
         QFETCH(bool, ok);
+        // The robot itself is slow: it answers each message after delayMs.
         robot->setAnswer([delayMs](const QByteArray& m) {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             if (m.startsWith("K|3|")) return QByteArray("K|3&");

@@ -55,6 +55,16 @@ private:
     NetLab lab;
 };
 
+namespace {
+
+// True when nothing in the window's namespace holds the discovery port (9025) open.
+bool discoveryPortIsFree() {
+    QUdpSocket probe;
+    return probe.bind(QHostAddress(QString(NetLab::kAppAddress)), 9025, QAbstractSocket::DontShareAddress);
+}
+
+}  // namespace
+
 void TestDiscovery::initTestCase() {
     QString why;
     if (!lab.create(&why)) QSKIP(qPrintable(why));
@@ -237,8 +247,10 @@ void TestDiscovery::malformedAndLateAnswers() {
     // Once the discovery and its grace are over the socket is closed: a later answer is not taken.
     QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    // Nothing is bound to the discovery port any more, so the late answer has no reader.
+    QVERIFY(discoveryPortIsFree());
     send(1, "VANTORIK:TOOLATE0");
-    QTest::qWait(100);  // nothing to wait for: an answer that would be listed is listed at once
+    QCoreApplication::processEvents();
     QCOMPARE(netsteps::listedDevices(window), expected);
 }
 
@@ -254,15 +266,11 @@ void TestDiscovery::floodAfterTheScanChangesNothing() {
     QVERIFY(!netsteps::scan(window).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
-    // The port is free again.
-    {
-        QUdpSocket probe;
-        QVERIFY(
-            probe.bind(QHostAddress(QString(NetLab::kAppAddress)), 9025, QAbstractSocket::DontShareAddress));
-    }
+    // The port is free again: the window has no socket left to read the flood with.
+    QVERIFY(discoveryPortIsFree());
     flood.start(150000, [](int sender) { return "VANTORIK:FLOOD" + QByteArray::number(sender); });
     QVERIFY(flood.wait() > 0);
-    QTest::qWait(100);  // nothing to wait for: the window has no socket left to read
+    QCoreApplication::processEvents();
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
     QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
     QVERIFY(!window.discoveryListening());
