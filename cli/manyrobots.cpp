@@ -120,10 +120,10 @@ int runOnRobots(ToolIo& io, const Options& o, const QStringList& ports, const Ro
             ToolIo own(io.lan(), true, false);
             own.setPlace(robot.port);
             Captured result;
+            // The board shows the latest line at its next refresh; a line does not wake it.
             own.captureInto(&result, [&board, &robot](const QString& line) {
                 std::lock_guard<std::mutex> lock(board.mutex);
                 robot.progress = line;
-                board.changed.notify_all();
             });
             const int status = work(own, robot.port);
             std::lock_guard<std::mutex> lock(board.mutex);
@@ -161,7 +161,8 @@ int runOnRobots(ToolIo& io, const Options& o, const QStringList& ports, const Ro
         QStringList lines;
         {
             std::unique_lock<std::mutex> lock(board.mutex);
-            board.changed.wait_for(lock, kBoardRefresh);
+            board.changed.wait_for(lock, kBoardRefresh,
+                                   [&board, reported]() { return board.finished.size() > reported; });
             ended.assign(board.finished.begin() + static_cast<long>(reported), board.finished.end());
             reported = board.finished.size();
             if (showBoard) {
