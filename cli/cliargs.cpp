@@ -12,18 +12,19 @@ struct CommandInfo {
     LinkNeed link;
 };
 
-const std::array<CommandInfo, 11> kCommands{{
+const std::array<CommandInfo, 12> kCommands{{
     {Command::Ports, "ports", LinkNeed::None},
-    {Command::Download, "download", LinkNeed::SerialOnly},
-    {Command::Run, "run", LinkNeed::SerialOnly},
-    {Command::Stop, "stop", LinkNeed::SerialOnly},
-    {Command::Erase, "erase", LinkNeed::SerialOnly},
-    {Command::EraseAll, "erase-all", LinkNeed::SerialOnly},
-    {Command::Positions, "positions", LinkNeed::SerialOnly},
-    {Command::Offsets, "offsets", LinkNeed::SerialOnly},
-    {Command::SetOffsets, "set-offsets", LinkNeed::SerialOnly},
+    {Command::Download, "download", LinkNeed::SerialOrWifi},
+    {Command::Run, "run", LinkNeed::SerialOrWifi},
+    {Command::Stop, "stop", LinkNeed::SerialOrWifi},
+    {Command::Erase, "erase", LinkNeed::SerialOrWifi},
+    {Command::EraseAll, "erase-all", LinkNeed::SerialOrWifi},
+    {Command::Positions, "positions", LinkNeed::SerialOrWifi},
+    {Command::Offsets, "offsets", LinkNeed::SerialOrWifi},
+    {Command::SetOffsets, "set-offsets", LinkNeed::SerialOrWifi},
     {Command::Battery, "battery", LinkNeed::SerialOrWifi},
     {Command::Send, "send", LinkNeed::SerialOrWifi},
+    {Command::Scan, "scan", LinkNeed::None},
 }};
 
 Command commandByName(const QString& name) {
@@ -78,6 +79,8 @@ QString helpKey(Command command) {
     return QStringLiteral("cli_help_") + commandName(command).replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
+bool manyRobots(const Options& options) { return options.all || options.ports.size() > 1; }
+
 LinkNeed linkNeed(Command command) {
     for (const CommandInfo& info : kCommands) {
         if (info.command == command) return info.link;
@@ -91,6 +94,7 @@ ParseResult parseArgs(const QStringList& words) {
     QString slotWord;
     QString waitWord;
     bool portGiven = false;
+    bool emptyPort = false;
     bool wifiGiven = false;
     bool slotGiven = false;
     bool waitGiven = false;
@@ -134,8 +138,16 @@ ParseResult parseArgs(const QStringList& words) {
             o.watch = true;
             commandOptions.append(name);
         } else if (name == QLatin1String("-p") || name == QLatin1String("--port")) {
-            o.port = value();
+            const QString path = value();
+            if (path.isEmpty()) emptyPort = true;
+            if (!o.ports.contains(path)) o.ports.append(path);
+            if (o.port.isEmpty()) o.port = path;
             portGiven = true;
+        } else if (name == QLatin1String("--all")) {
+            o.all = true;
+        } else if (name == QLatin1String("--probe")) {
+            o.probe = true;
+            commandOptions.append(name);
         } else if (name == QLatin1String("--wifi")) {
             o.wifiHost = value();
             wifiGiven = true;
@@ -157,7 +169,7 @@ ParseResult parseArgs(const QStringList& words) {
         if (missing && !o.help) return fail(o, "cli_missing_value", name);
     }
     // An empty path or host ("-p ''") would silently mean "choose for me".
-    if (!o.help && ((portGiven && o.port.isEmpty()) || (wifiGiven && o.wifiHost.isEmpty()))) {
+    if (!o.help && ((portGiven && emptyPort) || (wifiGiven && o.wifiHost.isEmpty()))) {
         return fail(o, "cli_missing_value",
                     wifiGiven && o.wifiHost.isEmpty() ? QStringLiteral("--wifi") : QStringLiteral("-p"));
     }
@@ -177,7 +189,9 @@ ParseResult parseArgs(const QStringList& words) {
     for (const QString& option : commandOptions) {
         const bool belongs = (option == QLatin1String("--slot") && o.command == Command::Download) ||
                              (option == QLatin1String("--watch") && o.command == Command::Battery) ||
-                             (option == QLatin1String("--wait") && o.command == Command::Send);
+                             (option == QLatin1String("--wait") &&
+                              (o.command == Command::Send || o.command == Command::Scan)) ||
+                             (option == QLatin1String("--probe") && o.command == Command::Ports);
         if (!belongs) return fail(o, "cli_option_not_for", option);
     }
 
@@ -215,13 +229,27 @@ ParseResult parseArgs(const QStringList& words) {
             if (waitGiven && !readNumber(waitWord, 600000, &o.waitMs))
                 return fail(o, "cli_bad_number", waitWord);
             break;
+        case Command::Scan:
+            o.waitMs = kScanDefaultMs;
+            if (waitGiven && (!readNumber(waitWord, 600000, &o.waitMs) || o.waitMs == 0))
+                return fail(o, "cli_bad_number", waitWord);
+            break;
         default:
             break;
     }
     if (!positional.isEmpty()) return fail(o, "cli_extra_argument", positional.first());
 
+    // Which robots: one port, several, every one that answers, or the ones found for the command.
+    if (linkNeed(o.command) == LinkNeed::None && (portGiven || o.all))
+        return fail(o, "cli_option_not_for", portGiven ? QStringLiteral("-p") : QStringLiteral("--all"));
+    if (o.all && portGiven) return fail(o, "cli_port_and_all");
+    if (manyRobots(o)) {
+        if (o.command == Command::Send) return fail(o, "cli_one_robot_only", commandName(o.command));
+        if (o.watch) return fail(o, "cli_one_robot_only", QStringLiteral("battery --watch"));
+    }
+
     if (!o.wifiHost.isEmpty()) {
-        if (!o.port.isEmpty()) return fail(o, "cli_port_and_wifi");
+        if (portGiven || o.all) return fail(o, "cli_port_and_wifi");
         if (linkNeed(o.command) == LinkNeed::SerialOnly)
             return fail(o, "cli_wifi_serial_only", commandName(o.command));
         if (linkNeed(o.command) == LinkNeed::None)

@@ -19,19 +19,23 @@ enum class Command {
     SetOffsets,
     Battery,
     Send,
+    Scan,
 };
 
 struct Options {
     Command command = Command::None;
     bool help = false;  // --help, general or for the command
     bool json = false;
-    QString port;            // -p PATH; empty: the only serial port present
+    QString port;            // -p PATH, the first one given; empty: the one robot present
+    QStringList ports;       // every -p PATH, in order, each once: several work on all at once
+    bool all = false;        // --all: every port that answers as a robot
+    bool probe = false;      // ports --probe: only the ports that answer as a robot
     QString wifiHost;        // --wifi HOST; empty: serial
     QStringList extraPorts;  // --extra-port PATH, as the program takes it
     int slot = -1;           // download --slot N, run N, erase N
     QString file;            // download FILE, set-offsets FILE
     QString text;            // send TEXT
-    int waitMs = 0;          // send --wait MS: how long to print what comes back
+    int waitMs = 0;          // send --wait MS: how long to print what comes back; scan: how long to listen
     bool watch = false;      // battery --watch
 };
 
@@ -43,6 +47,12 @@ struct ParseResult {
     QString errorArg;
     bool ok() const { return errorKey.isEmpty(); }
 };
+
+// True when the command works on several robots at once (-p repeated, or --all).
+bool manyRobots(const Options& options);
+
+// How long `scan` listens when no --wait is given: the window's scan, 20 requests 150 ms apart.
+constexpr int kScanDefaultMs = 3000;
 
 // `words` without the program name.
 ParseResult parseArgs(const QStringList& words);

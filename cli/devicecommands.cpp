@@ -8,7 +8,7 @@
 #include "device/operations.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
-#include "link/serialport.h"
+#include "link/robotchannel.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
 
@@ -62,12 +62,13 @@ namespace {
 // every wait also checks that the device is still there, and ends early when it is not.
 struct Session {
     ToolIo& io;
-    SerialPort& port;
+    RobotChannel& port;
     QString path;
     bool lost = false;
     device::Control control;
 
-    Session(ToolIo& io_, SerialPort& port_) : io(io_), port(port_), path(port_.portName()) {
+    Session(ToolIo& io_, RobotChannel& port_, const QString& path_) : io(io_), port(port_), path(path_) {
+        if (path.isEmpty()) return;
         control.cancelled = [this]() {
             if (!lost && !portlist::isPresent(path)) lost = true;
             return lost;
@@ -191,8 +192,9 @@ int setOffsets(Session& s, const QVector<int>& offsets) {
 
 }  // namespace
 
-int runDeviceCommand(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPort* port) {
-    Session s(io, *port);
+int runDeviceCommand(ToolIo& io, const Options& o, const DevicePlan& plan, RobotChannel* port,
+                     const QString& devicePath) {
+    Session s(io, *port, devicePath);
     switch (o.command) {
         case Command::Download:
             return download(s, o, plan.actions);

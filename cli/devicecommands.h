@@ -1,13 +1,14 @@
 #pragma once
-// The editor's operations on the robot, run from the command line over an open serial port:
-// download, run, stop, erase, erase all, read positions and offsets, set offsets.
+// The editor's operations on the robot, run from the command line over an open link (a serial
+// port, or a TCP connection): download, run, stop, erase, erase all, read positions and offsets,
+// set offsets.
 #include <QVector>
 
 #include "cli/cliargs.h"
 #include "cli/failure.h"
 #include "model/actioninfo.h"
 
-class SerialPort;
+class RobotChannel;
 
 namespace cli {
 
@@ -22,7 +23,10 @@ struct DevicePlan {
 // Reads and checks the command's file, if it has one; reports a refusal through `io`.
 Failure prepareDeviceCommand(ToolIo& io, const Options& options, DevicePlan* plan);
 
-// Runs the command on the open port and returns the exit status.
-int runDeviceCommand(ToolIo& io, const Options& options, const DevicePlan& plan, SerialPort* port);
+// Runs the command on the open link and returns the exit status. `devicePath`: the serial device,
+// whose disappearance ends every wait at once; empty for a TCP connection, whose closing shows
+// by itself.
+int runDeviceCommand(ToolIo& io, const Options& options, const DevicePlan& plan, RobotChannel* link,
+                     const QString& devicePath);
 
 }  // namespace cli

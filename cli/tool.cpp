@@ -16,6 +16,9 @@
 #include "cli/answers.h"
 #include "cli/cliargs.h"
 #include "cli/devicecommands.h"
+#include "cli/manyrobots.h"
+#include "cli/probe.h"
+#include "cli/scan.h"
 #include "cli/seriallink.h"
 #include "cli/toolio.h"
 #include "cli/wifilink.h"
@@ -55,6 +58,27 @@ int listPorts(ToolIo& io) {
         return io.succeed(result);
     }
     for (const QString& port : ports) io.print(shownText(port) + QLatin1Char('\n'));
+    return io.succeed();
+}
+
+int listProbedPorts(ToolIo& io) {
+    const QVector<ProbedPort> ports = probePorts(portlist::availablePorts());
+    if (io.json()) {
+        QJsonArray list;
+        for (const ProbedPort& port : ports) {
+            QJsonObject entry;
+            entry.insert(QStringLiteral("path"), port.path);
+            entry.insert(QStringLiteral("stable_name"), port.stableName);
+            entry.insert(QStringLiteral("answered"), port.answered);
+            list.append(entry);
+        }
+        QJsonObject result;
+        result.insert(QStringLiteral("ports"), list);
+        return io.succeed(result);
+    }
+    for (const ProbedPort& port : ports) {
+        if (port.answered) io.print(shownText(port.path) + QLatin1Char('\n'));
+    }
     return io.succeed();
 }
 
@@ -156,6 +180,78 @@ PortChoice choosePort(const QString& requested, const QStringList& available) {
     return choice;
 }
 
+namespace {
+
+// Commands that work on the robot's slots and servos (with a plan read from a file first).
+bool isDeviceCommand(Command command) {
+    return command != Command::Battery && command != Command::Send && command != Command::Ports &&
+           command != Command::Scan && command != Command::None;
+}
+
+// Opens the serial device for a command; the refusal is reported through `io`.
+int openPort(ToolIo& io, const QString& path, SerialPort& port) {
+    QString error;
+    int code = 0;
+    if (openRobotPort(port, path, &error, &code)) return 0;
+    // The line is headed by the port already.
+    const QString named = path + QStringLiteral(": ");
+    if (error.startsWith(named)) error = error.mid(named.size());
+    QString message = io.text("serial_erro_tip", {error});
+    const Failure failure = openFailure(code);
+    if (failure == Failure::NoPermission) {
+        message +=
+            QString::fromUtf8(" \u2014 ") + permissionhint::hintFor(path, io.text("serial_permission_group"),
+                                                                    io.text("serial_permission_other"));
+    }
+    return io.fail(failure == Failure::None ? Failure::Other : failure, message);
+}
+
+// The command on an open serial port.
+int runOnOpenPort(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPort& port,
+                  const QString& path) {
+    // What waited on the line before this command (old battery reports, a late answer to an
+    // earlier run) must not be taken for an answer to this one.
+    port.poll();
+
+    if (o.command == Command::Send) {
+        SerialLink link(&port);
+        return sendText(io, link, o);
+    }
+    if (o.command == Command::Battery) {
+        SerialLink link(&port);
+        return battery(io, link, o, false);
+    }
+    return runDeviceCommand(io, o, plan, &port, path);
+}
+
+// The command on one serial port, from opening it to the result.
+int runOnPort(ToolIo& io, const Options& o, const DevicePlan& plan, const QString& path) {
+    SerialPort port;
+    if (const int refused = openPort(io, path, port)) return refused;
+    return runOnOpenPort(io, o, plan, port, path);
+}
+
+// --all: each port is asked whether it holds a robot and, if it does, goes on with the command
+// at once on the same open port, so that a slow port that never answers holds up no robot.
+int probeThenRun(ToolIo& io, const Options& o, const DevicePlan& plan, const QString& path) {
+    SerialPort port;
+    if (!openRobotPort(port, path) || !answersAsRobot(port)) return kNotARobot;
+    return runOnOpenPort(io, o, plan, port, path);
+}
+
+int runOverWifi(ToolIo& io, const Options& o, const DevicePlan& plan) {
+    WifiLink link;
+    // The refusal names the host itself; the lines after it are headed by it.
+    if (!link.connectTo(o.wifiHost))
+        return io.fail(Failure::ConnectFailed, io.text("cli_wifi_failed", {o.wifiHost}));
+    io.setPlace(o.wifiHost);
+    if (o.command == Command::Send) return sendText(io, link, o);
+    if (o.command == Command::Battery) return battery(io, link, o, true);
+    return runDeviceCommand(io, o, plan, &link, QString());
+}
+
+}  // namespace
+
 int runTool(const QStringList& words) {
     const QString lan =
         QLocale::system().language() == QLocale::Chinese ? QStringLiteral("cn") : QStringLiteral("en");
@@ -171,65 +267,59 @@ int runTool(const QStringList& words) {
         return io.finish();
     }
     portlist::setExtraPorts(o.extraPorts);
-    if (o.command == Command::Ports) return listPorts(io);
+    if (o.command == Command::Ports) return o.probe ? listProbedPorts(io) : listPorts(io);
+    if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor
-    // touched before the files are checked: a refused file sends nothing.
-    const PortChoice choice =
-        o.wifiHost.isEmpty() ? choosePort(o.port, portlist::availablePorts()) : PortChoice{};
+    // touched before the files are checked: a refused file sends nothing. Which of several ports
+    // holds the robot is asked only after that, for the same reason.
+    const bool many = manyRobots(o);
+    const QStringList available =
+        o.wifiHost.isEmpty() && (!many || o.all) ? portlist::availablePorts() : QStringList();
+    PortChoice choice = o.wifiHost.isEmpty() && !many ? choosePort(o.port, available) : PortChoice{};
     io.setPlace(choice.path);
     DevicePlan plan;
-    if (linkNeed(o.command) == LinkNeed::SerialOnly) {
+    if (isDeviceCommand(o.command)) {
         const Failure prepared = prepareDeviceCommand(io, o, &plan);
         if (prepared != Failure::None) return exitStatus(prepared);
     }
 
-    if (!o.wifiHost.isEmpty()) {
-        WifiLink link;
-        // The refusal names the host itself; the lines after it are headed by it.
-        if (!link.connectTo(o.wifiHost))
-            return io.fail(Failure::ConnectFailed, io.text("cli_wifi_failed", {o.wifiHost}));
-        io.setPlace(o.wifiHost);
-        return o.command == Command::Send ? sendText(io, link, o) : battery(io, link, o, true);
+    if (!o.wifiHost.isEmpty()) return runOverWifi(io, o, plan);
+
+    const RobotWork work = [&o, &plan](ToolIo& own, const QString& path) {
+        return runOnPort(own, o, plan, path);
+    };
+    if (many) {
+        if (!o.all) return runOnRobots(io, o, o.ports, work);
+        if (available.isEmpty()) return io.fail(Failure::NoPort, io.text("cli_no_port"));
+        const RobotWork ifRobot = [&o, &plan](ToolIo& own, const QString& path) {
+            return probeThenRun(own, o, plan, path);
+        };
+        const int status = runOnRobots(io, o, available, ifRobot);
+        if (status == kNotARobot)
+            return io.fail(Failure::NoPort,
+                           io.text("cli_no_robot_answers", {available.join(QStringLiteral(", "))}));
+        return status;
     }
 
+    if (choice.errorKey == QLatin1String("cli_several_ports")) {
+        // Several ports and no -p: the one that answers as a robot, so that a built-in serial
+        // port or a modem does not stand in the way.
+        const QStringList robots = answeredPaths(probePorts(available));
+        if (robots.size() == 1) {
+            choice = PortChoice{};
+            choice.path = robots.first();
+            io.setPlace(choice.path);
+        } else if (robots.isEmpty()) {
+            choice.errorKey = QStringLiteral("cli_no_robot_answers");
+        } else {
+            choice.errorKey = QStringLiteral("cli_several_robots");
+            choice.errorArg = robots.join(QStringLiteral(", "));
+        }
+    }
     if (choice.failure != Failure::None)
         return io.fail(choice.failure, io.text(choice.errorKey, {choice.errorArg}));
-
-    SerialPort port;
-    port.setPortName(choice.path);
-    // Both lines inactive before the device is used: some boards reset on DTR.
-    port.setDtr(false);
-    port.setRts(false);
-    QString error;
-    int code = 0;
-    if (!port.open(&error, &code)) {
-        // The line is headed by the port already.
-        const QString named = choice.path + QStringLiteral(": ");
-        if (error.startsWith(named)) error = error.mid(named.size());
-        QString message = io.text("serial_erro_tip", {error});
-        const Failure failure = openFailure(code);
-        if (failure == Failure::NoPermission) {
-            message += QString::fromUtf8(" \u2014 ") +
-                       permissionhint::hintFor(choice.path, io.text("serial_permission_group"),
-                                               io.text("serial_permission_other"));
-        }
-        return io.fail(failure == Failure::None ? Failure::Other : failure, message);
-    }
-
-    // What waited on the line before this command (old battery reports, a late answer to an
-    // earlier run) must not be taken for an answer to this one.
-    port.poll();
-
-    if (o.command == Command::Send) {
-        SerialLink link(&port);
-        return sendText(io, link, o);
-    }
-    if (o.command == Command::Battery) {
-        SerialLink link(&port);
-        return battery(io, link, o, false);
-    }
-    return runDeviceCommand(io, o, plan, &port);
+    return runOnPort(io, o, plan, choice.path);
 }
 
 }  // namespace cli

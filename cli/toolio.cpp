@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "cli/answers.h"
 #include "ui/languagetool.h"
@@ -19,7 +20,16 @@ QString ToolIo::text(const QString& key, const QStringList& args) const {
     return fillText(t, args);
 }
 
+void ToolIo::captureInto(Captured* into, std::function<void(const QString&)> onProgress) {
+    captured_ = into;
+    onProgress_ = std::move(onProgress);
+}
+
 void ToolIo::print(const QString& text) {
+    if (captured_) {
+        captured_->printed += text;
+        return;
+    }
     if (outputError_ != 0) return;
     const QByteArray bytes = text.toUtf8();
     errno = 0;
@@ -30,6 +40,13 @@ void ToolIo::print(const QString& text) {
 }
 
 int ToolIo::succeed(const QJsonObject& result, const QString& text) {
+    if (captured_) {
+        captured_->failure = Failure::None;
+        captured_->message = text;
+        captured_->json = result;
+        captured_->json.insert(QStringLiteral("ok"), true);
+        return exitStatus(Failure::None);
+    }
     endProgress();
     if (json_) {
         QJsonObject out = result;
@@ -42,7 +59,7 @@ int ToolIo::succeed(const QJsonObject& result, const QString& text) {
 }
 
 int ToolIo::finish() {
-    if (outputError_ == 0) return exitStatus(Failure::None);
+    if (captured_ || outputError_ == 0) return exitStatus(Failure::None);
     endProgress();
     writeError(text("cli_output_lost", {QString::fromLocal8Bit(std::strerror(outputError_))}));
     return exitStatus(Failure::OutputLost);
@@ -51,6 +68,16 @@ int ToolIo::finish() {
 void ToolIo::writeError(const QString& message) {
     QString line = message;
     if (!place_.isEmpty()) line = shownText(place_) + QStringLiteral(": ") + line;
+    errorLine(line);
+}
+
+void ToolIo::writeTerminal(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+void ToolIo::errorLine(const QString& line) {
     const QByteArray bytes = (QStringLiteral("vantorik-cli: ") + line + QLatin1Char('\n')).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
@@ -63,21 +90,30 @@ int ToolIo::fail(Failure failure, const QString& message, const QJsonObject& det
     QString line = message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line = shownText(line);
-    writeError(line);
-    if (json_) {
-        QJsonObject out = details;
-        out.insert(QStringLiteral("ok"), false);
-        out.insert(QStringLiteral("error"), failureName(failure));
-        out.insert(QStringLiteral("message"), line);
-        if (!place_.isEmpty()) out.insert(QStringLiteral("port"), shownText(place_));
-        print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
+    QJsonObject out = details;
+    out.insert(QStringLiteral("ok"), false);
+    out.insert(QStringLiteral("error"), failureName(failure));
+    out.insert(QStringLiteral("message"), line);
+    if (!place_.isEmpty()) out.insert(QStringLiteral("port"), shownText(place_));
+    if (captured_) {
+        captured_->failure = failure;
+        captured_->message = line;
+        captured_->json = out;
+        return exitStatus(failure);
     }
+    writeError(line);
+    if (json_)
+        print(QString::fromUtf8(QJsonDocument(out).toJson(QJsonDocument::Compact)) + QLatin1Char('\n'));
     // The failure says more than a lost copy of its JSON would.
     return exitStatus(failure);
 }
 
 void ToolIo::progress(const QString& line) {
-    if (!progressTerminal_ || json_) return;
+    if (onProgress_) {
+        onProgress_(line);
+        return;
+    }
+    if (captured_ || !progressTerminal_ || json_) return;
     // Carriage return and erase to the end of the line: the line is rewritten in place.
     const QByteArray bytes = (QStringLiteral("\r") + line + QStringLiteral("\x1b[K")).toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);

@@ -5,16 +5,29 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "cli/failure.h"
 
 namespace cli {
+
+// What one robot's command said, kept instead of written when several robots work at once: the
+// caller writes one line (or one JSON object) per robot from it.
+struct Captured {
+    Failure failure = Failure::None;
+    QString message;   // the failure's line (one line, escaped), or the success text
+    QJsonObject json;  // the object the command prints with --json, "ok" and all
+    QString printed;   // what it printed besides
+};
 
 class ToolIo {
 public:
     ToolIo(const QString& lan, bool json, bool progressTerminal);
 
     bool json() const { return json_; }
+    QString lan() const { return lan_; }
+    // Whether a progress line can be shown: standard error is a terminal and the output is not JSON.
+    bool showsProgress() const { return progressTerminal_ && !json_; }
     // The text of a language key with its placeholders filled; the key itself when the language
     // files cannot be found, so that a message never comes out empty.
     QString text(const QString& key, const QStringList& args = {}) const;
@@ -35,10 +48,17 @@ public:
     // with "ok": false, the failure's name, the message and `details` on standard output. Control
     // characters of the message (a file's complaint, a name) are shown escaped.
     int fail(Failure failure, const QString& message, const QJsonObject& details = {});
+    // One line on standard error, "vantorik-cli: " and the line (already headed by its port).
+    void errorLine(const QString& line);
+    // Writes to standard error as is (the several robots' progress board); nothing is remembered.
+    void writeTerminal(const QString& text);
     // Rewrites the progress line; nothing when standard error is not a terminal or in JSON mode.
     void progress(const QString& line);
     // Ends the progress line, if one was shown.
     void endProgress();
+    // From now on nothing is written: results, failures and printed text go to `into`, progress
+    // lines to `onProgress` (any thread may run the command; `into` belongs to it until it ends).
+    void captureInto(Captured* into, std::function<void(const QString&)> onProgress);
 
 private:
     void writeError(const QString& line);
@@ -49,6 +69,8 @@ private:
     bool progressShown_ = false;
     QString place_;
     int outputError_ = 0;  // errno of the first failed write of standard output
+    Captured* captured_ = nullptr;
+    std::function<void(const QString&)> onProgress_;
 };
 
 }  // namespace cli

@@ -1,8 +1,10 @@
 #include "cli/wifilink.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "link/protocol.h"
+#include "link/serialport.h"
 
 namespace cli {
 
@@ -61,6 +63,49 @@ QByteArray WifiLink::receive(int timeoutMs, bool* lost) {
     if (!chunks_.isEmpty()) return chunks_.dequeue();
     *lost = closed_;
     return QByteArray();
+}
+
+}  // namespace cli
+
+namespace cli {
+
+bool WifiLink::isOpen() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !closed_ && socket_.isConnected();
+}
+
+bool WifiLink::write(const QByteArray& bytes) {
+    // The operations hand over the framed message; the client frames it again from the text.
+    QByteArray text = bytes;
+    if (text.endsWith(protocol::kTerminator)) text.chop(1);
+    return send(QString::fromUtf8(text));
+}
+
+QByteArray WifiLink::readSome(int timeoutMs, bool* ok) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    arrived_.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                      [this]() { return !chunks_.isEmpty() || closed_; });
+    QByteArray bytes;
+    while (!chunks_.isEmpty()) bytes += chunks_.dequeue();
+    if (ok) *ok = !(closed_ && bytes.isEmpty());
+    return bytes;
+}
+
+QByteArray WifiLink::poll(bool* ok) {
+    bool fine = true;
+    QByteArray bytes = readSome(SerialPort::kReadTimeoutMs, &fine);
+    while (fine && !bytes.isEmpty()) {
+        const QByteArray more = readSome(SerialPort::kReadTimeoutMs, &fine);
+        if (more.isEmpty()) break;
+        bytes += more;
+    }
+    if (ok) *ok = fine || !bytes.isEmpty();
+    return bytes;
+}
+
+void WifiLink::discardInput() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    chunks_.clear();
 }
 
 }  // namespace cli

@@ -1,6 +1,8 @@
 #pragma once
-// RobotLink over the program's TCP client. The client's receive thread hands each chunk over
-// directly (there is no event loop in the tool), and the tool's thread waits for it here.
+// RobotLink over the program's TCP client, and the robot operations' RobotChannel over it, so that
+// every command the robot serves over TCP runs as over the cable. The client's receive thread
+// hands each chunk over directly (there is no event loop in the tool), and the tool's thread waits
+// for it here.
 #include <QByteArray>
 #include <QQueue>
 #include <condition_variable>
@@ -8,10 +10,11 @@
 
 #include "cli/robotlink.h"
 #include "link/clientsocket.h"
+#include "link/robotchannel.h"
 
 namespace cli {
 
-class WifiLink : public RobotLink {
+class WifiLink : public RobotLink, public RobotChannel {
 public:
     WifiLink();
     ~WifiLink() override;
@@ -21,9 +24,16 @@ public:
     bool send(const QString& cmd) override;
     QByteArray receive(int timeoutMs, bool* lost) override;
 
+    bool isOpen() const override;
+    bool write(const QByteArray& bytes) override;
+    QByteArray readSome(int timeoutMs, bool* ok = nullptr) override;
+    QByteArray poll(bool* ok = nullptr) override;
+    void discardInput() override;
+    bool drain() override { return isOpen(); }
+
 private:
     ClientSocket socket_;
-    std::mutex mutex_;  // guards chunks_ and closed_, written by the receive thread
+    mutable std::mutex mutex_;  // guards chunks_ and closed_, written by the receive thread
     std::condition_variable arrived_;
     QQueue<QByteArray> chunks_;
     bool closed_ = false;

@@ -7,7 +7,7 @@
 #include "device/answers.h"
 #include "device/devicelog.h"
 #include "link/protocol.h"
-#include "link/serialport.h"
+#include "link/robotchannel.h"
 #include "model/actionfile.h"
 
 namespace device {
@@ -34,18 +34,18 @@ bool Control::pause(milliseconds d) const {
     }
 }
 
-bool send(SerialPort& port, const QString& cmd) {
+bool send(RobotChannel& port, const QString& cmd) {
     qCDebug(lcDevice).noquote() << "cmd:" << cmd;
     if (!port.isOpen()) return false;
     return port.write(protocol::frame(cmd));
 }
 
-bool request(SerialPort& port, const QString& cmd) {
+bool request(RobotChannel& port, const QString& cmd) {
     port.discardInput();
     return send(port, cmd);
 }
 
-AnswerWait waitForAnswer(SerialPort& port, const std::function<bool(const QString&)>& isComplete,
+AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QString&)>& isComplete,
                          milliseconds budget, const Control& control) {
     AnswerWait result;
     const auto deadline = Clock::now() + budget;
@@ -89,7 +89,7 @@ AnswerWait waitForAnswer(SerialPort& port, const std::function<bool(const QStrin
     }
 }
 
-DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVector<ActionInfo>& actions,
+DownloadResult downloadActions(RobotChannel& port, const QString& slot, const QVector<ActionInfo>& actions,
                                const Control& control) {
     DownloadResult result;
     const QString invalid = checkActions(actions);
@@ -132,7 +132,7 @@ DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVec
 
 namespace {
 
-EraseResult erase(SerialPort& port, const QString& cmd, bool drainFirst, const Control& control) {
+EraseResult erase(RobotChannel& port, const QString& cmd, bool drainFirst, const Control& control) {
     EraseResult result;
     if (!request(port, cmd)) return result;
     if (drainFirst) port.drain();
@@ -157,7 +157,7 @@ EraseResult erase(SerialPort& port, const QString& cmd, bool drainFirst, const C
     return result;
 }
 
-ReadResult read(SerialPort& port, const QString& cmd, const char* head, milliseconds budget,
+ReadResult read(RobotChannel& port, const QString& cmd, const char* head, milliseconds budget,
                 const Control& control) {
     ReadResult result;
     if (!request(port, cmd)) return result;
@@ -176,23 +176,23 @@ ReadResult read(SerialPort& port, const QString& cmd, const char* head, millisec
 
 }  // namespace
 
-EraseResult eraseSlot(SerialPort& port, const QString& slot, const Control& control) {
+EraseResult eraseSlot(RobotChannel& port, const QString& slot, const Control& control) {
     return erase(port, protocol::eraseGroupCmd(slot), false, control);
 }
 
-EraseResult eraseAllSlots(SerialPort& port, const Control& control) {
+EraseResult eraseAllSlots(RobotChannel& port, const Control& control) {
     return erase(port, protocol::eraseAllCmd(), true, control);
 }
 
-ReadResult readPositions(SerialPort& port, const Control& control) {
+ReadResult readPositions(RobotChannel& port, const Control& control) {
     return read(port, protocol::readPositionsCmd(), kPositionsHead, control.timing.answerWait, control);
 }
 
-ReadResult readOffsets(SerialPort& port, const Control& control) {
+ReadResult readOffsets(RobotChannel& port, const Control& control) {
     return read(port, protocol::readOffsetsCmd(), kOffsetsHead, control.timing.ackWait, control);
 }
 
-StoreResult storeOffsets(SerialPort& port, const Control& control) {
+StoreResult storeOffsets(RobotChannel& port, const Control& control) {
     StoreResult result;
     const ReadResult answer =
         read(port, protocol::storeOffsetsCmd(), kStoreHead, control.timing.ackWait, control);
@@ -223,11 +223,11 @@ StoreResult storeOffsets(SerialPort& port, const Control& control) {
     return result;
 }
 
-bool runSlot(SerialPort& port, const QString& slot) { return send(port, protocol::runGroupCmd(slot)); }
+bool runSlot(RobotChannel& port, const QString& slot) { return send(port, protocol::runGroupCmd(slot)); }
 
-bool stopSlot(SerialPort& port) { return send(port, protocol::stopGroupCmd()); }
+bool stopSlot(RobotChannel& port) { return send(port, protocol::stopGroupCmd()); }
 
-PlaybackEnd playback(SerialPort& port, const std::function<bool()>& running,
+PlaybackEnd playback(RobotChannel& port, const std::function<bool()>& running,
                      const std::function<void(int row)>& onRow, const std::function<void()>& onEnd,
                      const Control& control) {
     ProgressReader reader;

@@ -1,6 +1,6 @@
 #pragma once
-// The robot operations that wait for an answer, over the serial port: download an action list
-// into a slot, erase one slot or all, read the positions, read and store the offsets, and the
+// The robot operations that wait for an answer, over a link (the serial port, or a TCP connection): download
+// an action list into a slot, erase one slot or all, read the positions, read and store the offsets, and the
 // online run's playback loop; and the messages that wait for nothing (run, stop). Each takes the
 // port and returns a result with a status; none touches a widget, so the editor window, the
 // command-line tool and the tests run the same code. All of them block the calling thread.
@@ -11,7 +11,7 @@
 
 #include "model/actioninfo.h"
 
-class SerialPort;
+class RobotChannel;
 
 namespace device {
 
@@ -47,10 +47,10 @@ struct Control {
 
 // Writes one command text with its terminator, whole; false when the port is closed or the write
 // failed. Trace "cmd: TEXT" under vantorik.device.
-bool send(SerialPort& port, const QString& cmd);
+bool send(RobotChannel& port, const QString& cmd);
 // As send(), for a message whose answer is awaited next: first drops the input not yet read, so
 // that a late answer to an earlier request is not taken for this one's.
-bool request(SerialPort& port, const QString& cmd);
+bool request(RobotChannel& port, const QString& cmd);
 
 // What one wait for an answer saw: every valid UTF-8 chunk that came, in order (a chunk that is
 // not valid UTF-8 counts as nothing, as the main window's receive loop drops such bytes).
@@ -63,7 +63,7 @@ struct AnswerWait {
 
 // Reads until `isComplete(text so far)` holds, the port closes, the caller cancels, or `budget`
 // has passed; it returns as soon as the answer is complete, not after a further silence.
-AnswerWait waitForAnswer(SerialPort& port, const std::function<bool(const QString&)>& isComplete,
+AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QString&)>& isComplete,
                          milliseconds budget, const Control& control);
 
 struct DownloadResult {
@@ -83,7 +83,7 @@ struct DownloadResult {
 // One "K|3|slot|n|i|18|..." message per action in list order, each sent as soon as the one
 // before it has been acknowledged; an action waits at most ackWait for "K|3&". Checks
 // every value first, so a list that cannot be carried sends nothing.
-DownloadResult downloadActions(SerialPort& port, const QString& slot, const QVector<ActionInfo>& actions,
+DownloadResult downloadActions(RobotChannel& port, const QString& slot, const QVector<ActionInfo>& actions,
                                const Control& control);
 
 struct EraseResult {
@@ -98,9 +98,9 @@ struct EraseResult {
 };
 
 // "K|4|slot", then up to answerWait for "K&".
-EraseResult eraseSlot(SerialPort& port, const QString& slot, const Control& control);
+EraseResult eraseSlot(RobotChannel& port, const QString& slot, const Control& control);
 // "K|5", drains the output, then up to answerWait for "K&".
-EraseResult eraseAllSlots(SerialPort& port, const Control& control);
+EraseResult eraseAllSlots(RobotChannel& port, const Control& control);
 
 // An answer read back: the fields between its head and "&" (parse them with device/answers.h).
 struct ReadResult {
@@ -111,9 +111,9 @@ struct ReadResult {
 };
 
 // "M", then up to answerWait for "M|...&".
-ReadResult readPositions(SerialPort& port, const Control& control);
+ReadResult readPositions(RobotChannel& port, const Control& control);
 // "G|3", then up to ackWait for "G|3|...&".
-ReadResult readOffsets(SerialPort& port, const Control& control);
+ReadResult readOffsets(RobotChannel& port, const Control& control);
 
 struct StoreResult {
     enum class Status { Stored, Refused, OtherAnswer, NoAnswer, PortClosed, Cancelled };
@@ -121,11 +121,11 @@ struct StoreResult {
 };
 
 // "G|2", then up to ackWait for "G|2|1&" or "G|2|0&".
-StoreResult storeOffsets(SerialPort& port, const Control& control);
+StoreResult storeOffsets(RobotChannel& port, const Control& control);
 
 // "K|1|slot" and "K|2": no answer is awaited. False when not written.
-bool runSlot(SerialPort& port, const QString& slot);
-bool stopSlot(SerialPort& port);
+bool runSlot(RobotChannel& port, const QString& slot);
+bool stopSlot(RobotChannel& port);
 
 // The online run's playback: polls one after another while `running()` holds, reads every
 // progress report of each poll in order (ProgressReader: a report split between polls is joined),
@@ -135,7 +135,7 @@ bool stopSlot(SerialPort& port);
 // at the start of a round (Stopped), when the port is no longer open (PortClosed: the caller ends the run),
 // or when cancelled.
 enum class PlaybackEnd { Stopped, PortClosed, Cancelled };
-PlaybackEnd playback(SerialPort& port, const std::function<bool()>& running,
+PlaybackEnd playback(RobotChannel& port, const std::function<bool()>& running,
                      const std::function<void(int row)>& onRow, const std::function<void()>& onEnd,
                      const Control& control);
 

@@ -14,10 +14,12 @@
 #include <condition_variable>
 #include <mutex>
 
-class SerialPort {
+#include "link/robotchannel.h"
+
+class SerialPort : public RobotChannel {
 public:
     SerialPort();
-    ~SerialPort();
+    ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
@@ -36,26 +38,26 @@ public:
     // caller can tell the kinds apart without reading the text.
     bool open(QString* errorText = nullptr, int* errorCode = nullptr);
     void close();
-    bool isOpen() const;
+    bool isOpen() const override;
 
     // Writes the whole message; false when closed or when the device failed. A device that accepts
     // nothing at all for 2 s also fails the write, so that the lock is never held for ever.
-    bool write(const QByteArray& bytes);
+    bool write(const QByteArray& bytes) override;
     // Reads with the 10 ms time-out until a read brings no byte and returns what came. One poll
     // stops early after 64 KiB or 250 ms of unbroken input, so a streaming device cannot hold the
     // lock. On a closed port returns at once with nothing and `ok` false (the caller paces); `ok`
     // is false when the device failed (hang-up, I/O error), and what came before is returned.
-    QByteArray poll(bool* ok = nullptr);
+    QByteArray poll(bool* ok = nullptr) override;
     // Waits until written bytes have left the computer.
-    bool drain();
+    bool drain() override;
     // Waits at most `timeoutMs` for input and returns what is there at that moment, without
     // waiting for the line to fall silent: the building block of a wait that must end as soon as
     // an expected answer is complete. Empty after the time-out; `ok` as for poll().
-    QByteArray readSome(int timeoutMs, bool* ok = nullptr);
+    QByteArray readSome(int timeoutMs, bool* ok = nullptr) override;
     // Drops the bytes that have arrived and not been read, before a request whose answer is about
     // to be awaited: what came before the request cannot be its answer (a late answer to an earlier
     // one would otherwise pass for it). Nothing happens on a closed port.
-    void discardInput();
+    void discardInput() override;
 
     // The main window's receive loop: blocks (without waking) until bytes arrive, then reads
     // until 10 ms of silence as poll() does. Returns early with `end` telling why: the port is

@@ -1,12 +1,19 @@
 // The tool's decisions without a robot: reading the command line, choosing the port, the exit
 // status of each kind of failure, reading answers and offsets files, the texts it prints.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 
 #include "cli/answers.h"
 #include "cli/cliargs.h"
 #include "cli/failure.h"
+#include "cli/manyrobots.h"
+#include "cli/probe.h"
+#include "cli/scan.h"
 #include "cli/tool.h"
+#include "cli/toolio.h"
 
 using namespace cli;
 
@@ -22,6 +29,12 @@ private slots:
     void refusesWords_data();
     void refusesWords();
     void helpWinsOverMistakes();
+    void choosesRobots_data();
+    void choosesRobots();
+    void robotLines_data();
+    void robotLines();
+    void stableNames();
+    void listsEachRobotOnce();
     void choosesPort_data();
     void choosesPort();
     void exitStatusesAreDistinct();
@@ -84,6 +97,12 @@ void TestCliDecisions::parsesCommands_data() {
                           << "" << -1 << "C|0|25|0" << false;
     QTest::newRow("send after --") << QStringList{"send", "--", "C|-12|12|0"} << Command::Send << ""
                                    << "" << -1 << "C|-12|12|0" << false;
+    // Every command the robot serves over TCP goes over WiFi too.
+    QTest::newRow("download over wifi")
+        << QStringList{"--wifi", "h", "download", "a.rob", "--slot", "6"} << Command::Download << ""
+        << "h" << 6 << "a.rob" << false;
+    QTest::newRow("erase-all over wifi") << QStringList{"--wifi", "h", "erase-all"} << Command::EraseAll << ""
+                                         << "h" << -1 << "" << false;
 }
 
 void TestCliDecisions::parsesCommands() {
@@ -168,11 +187,25 @@ void TestCliDecisions::refusesWords_data() {
     QTest::newRow("-p and --wifi") << QStringList{"-p", "/dev/x", "--wifi", "h", "battery"}
                                    << "cli_port_and_wifi"
                                    << "";
-    QTest::newRow("download over wifi")
-        << QStringList{"--wifi", "h", "download", "a.rob", "--slot", "6"} << "cli_wifi_serial_only"
-        << "download";
-    QTest::newRow("erase-all over wifi") << QStringList{"--wifi", "h", "erase-all"} << "cli_wifi_serial_only"
-                                         << "erase-all";
+    QTest::newRow("--all and -p") << QStringList{"--all", "-p", "/dev/x", "stop"} << "cli_port_and_all"
+                                  << "";
+    QTest::newRow("--all and --wifi") << QStringList{"--all", "--wifi", "h", "stop"} << "cli_port_and_wifi"
+                                      << "";
+    QTest::newRow("send to several") << QStringList{"-p", "/dev/x", "-p", "/dev/y", "send", "M"}
+                                     << "cli_one_robot_only"
+                                     << "send";
+    QTest::newRow("watching several") << QStringList{"--all", "battery", "--watch"} << "cli_one_robot_only"
+                                      << "battery --watch";
+    QTest::newRow("--probe on positions") << QStringList{"positions", "--probe"} << "cli_option_not_for"
+                                          << "--probe";
+    QTest::newRow("-p on scan") << QStringList{"-p", "/dev/x", "scan"} << "cli_option_not_for"
+                                << "-p";
+    QTest::newRow("--all on ports") << QStringList{"--all", "ports"} << "cli_option_not_for"
+                                    << "--all";
+    QTest::newRow("scan for no time") << QStringList{"scan", "--wait", "0"} << "cli_bad_number"
+                                      << "0";
+    QTest::newRow("scan over wifi") << QStringList{"--wifi", "h", "scan"} << "cli_option_not_for"
+                                    << "--wifi";
     QTest::newRow("ports over wifi") << QStringList{"--wifi", "h", "ports"} << "cli_option_not_for"
                                      << "--wifi";
 }
@@ -207,6 +240,139 @@ void TestCliDecisions::helpWinsOverMistakes() {
         QCOMPARE(r.options.command, c.command);
         QCOMPARE(helpKey(r.options.command), c.key);
     }
+}
+
+void TestCliDecisions::choosesRobots_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<bool>("many");
+    QTest::addColumn<bool>("probe");
+    QTest::addColumn<int>("waitMs");
+
+    QTest::newRow("no -p") << QStringList{"stop"} << QStringList{} << false << false << false << 0;
+    QTest::newRow("one -p") << QStringList{"-p", "/dev/a", "stop"} << QStringList{"/dev/a"} << false << false
+                            << false << 0;
+    QTest::newRow("-p repeated, in order") << QStringList{"-p", "/dev/b", "stop", "--port=/dev/a"}
+                                           << QStringList{"/dev/b", "/dev/a"} << false << true << false << 0;
+    QTest::newRow("the same port twice is one robot")
+        << QStringList{"-p", "/dev/a", "-p", "/dev/a", "stop"} << QStringList{"/dev/a"} << false << false
+        << false << 0;
+    QTest::newRow("--all") << QStringList{"--all", "download", "a.rob", "--slot", "6"} << QStringList{}
+                           << true << true << false << 0;
+    QTest::newRow("ports --probe") << QStringList{"ports", "--probe", "--extra-port", "/dev/pts/4"}
+                                   << QStringList{} << false << false << true << 0;
+    QTest::newRow("scan, the window's time")
+        << QStringList{"scan"} << QStringList{} << false << false << false << 3000;
+    QTest::newRow("scan --wait") << QStringList{"scan", "--wait", "8000", "--json"} << QStringList{} << false
+                                 << false << false << 8000;
+}
+
+void TestCliDecisions::choosesRobots() {
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, ports);
+    QFETCH(bool, all);
+    QFETCH(bool, many);
+    QFETCH(bool, probe);
+    QFETCH(int, waitMs);
+    const ParseResult r = parseArgs(words);
+    QVERIFY2(r.ok(), qPrintable(r.errorKey + " " + r.errorArg));
+    QCOMPARE(r.options.ports, ports);
+    QCOMPARE(r.options.port, ports.value(0));
+    QCOMPARE(r.options.all, all);
+    QCOMPARE(manyRobots(r.options), many);
+    QCOMPARE(r.options.probe, probe);
+    QCOMPARE(r.options.waitMs, waitMs);
+}
+
+void TestCliDecisions::robotLines_data() {
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<Failure>("failure");
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("downloaded")
+        << Command::Download << Failure::None
+        << QByteArray(R"({"ok":true,"slot":6,"actions":12,"acknowledged":12,"elapsed_ms":1649})")
+        << "Download complete"
+        << "downloaded 12 actions to slot 6 in 1.6 s";
+    QTest::newRow("silent part-way") << Command::Download << Failure::NoAnswer
+                                     << QByteArray(R"({"ok":false,"slot":6,"actions":12,"acknowledged":3})")
+                                     << "The robot acknowledged 3 of 12 actions; ..."
+                                     << "no answer after action 3 of 12; slot 6 is incomplete";
+    QTest::newRow("vanished part-way")
+        << Command::Download << Failure::LinkLost
+        << QByteArray(R"({"ok":false,"slot":9,"actions":100,"acknowledged":40})")
+        << "The link to the robot was lost after ..."
+        << "link lost after action 40 of 100; slot 9 is incomplete";
+    // A port that could not be opened has no download details: its own words.
+    QTest::newRow("not opened") << Command::Download << Failure::PortBusy << QByteArray(R"({"ok":false})")
+                                << "Failed to open the serial port: busy"
+                                << "Failed to open the serial port: busy";
+    QTest::newRow("positions")
+        << Command::Positions << Failure::None
+        << QByteArray(R"({"ok":true,"positions":[{"id":1,"position":1500},{"id":2,"position":900}]})") << ""
+        << "1=1500 2=900";
+    QTest::newRow("battery") << Command::Battery << Failure::None
+                             << QByteArray(R"({"ok":true,"millivolts":7400,"voltage":"7.4V"})") << ""
+                             << "7.4V";
+    QTest::newRow("erased") << Command::Erase << Failure::None << QByteArray(R"({"ok":true,"slot":7})")
+                            << "Slot erased"
+                            << "Slot erased";
+    QTest::newRow("run") << Command::Run << Failure::None << QByteArray(R"({"ok":true})") << ""
+                         << "done";
+}
+
+void TestCliDecisions::robotLines() {
+    QFETCH(Command, command);
+    QFETCH(Failure, failure);
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    const ToolIo io(QStringLiteral("en"), false, false);
+    Captured captured;
+    captured.failure = failure;
+    captured.json = QJsonDocument::fromJson(json).object();
+    captured.message = message;
+    QCOMPARE(robotLine(io, command, captured), line);
+}
+
+void TestCliDecisions::stableNames() {
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("root/by-id"));
+    QVERIFY(QDir(dir.path()).mkpath("root/by-path"));
+    QFile device(dir.filePath("ttyUSB0"));
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    QFile other(dir.filePath("ttyUSB1"));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    QFile third(dir.filePath("ttyS0"));
+    QVERIFY(third.open(QIODevice::WriteOnly));
+    const QString byId = dir.filePath("root/by-id/usb-QinHeng_CH340-if00-port0");
+    QVERIFY(QFile::link(dir.filePath("ttyUSB0"), byId));
+    // The robot's by-path link does not win over its by-id link; a device with only by-path has that.
+    QVERIFY(QFile::link(dir.filePath("ttyUSB0"), dir.filePath("root/by-path/pci-0000:00:14.0-usb-0:1:1.0")));
+    const QString byPath = dir.filePath("root/by-path/pci-0000:00:14.0-usb-0:2:1.0");
+    QVERIFY(QFile::link(dir.filePath("ttyUSB1"), byPath));
+    const QString root = dir.filePath("root");
+    QCOMPARE(stableName(dir.filePath("ttyUSB0"), root), byId);
+    QCOMPARE(stableName(dir.filePath("ttyUSB1"), root), byPath);
+    QCOMPARE(stableName(dir.filePath("ttyS0"), root), dir.filePath("ttyS0"));
+    QCOMPARE(stableName(dir.filePath("gone"), root), dir.filePath("gone"));
+}
+
+void TestCliDecisions::listsEachRobotOnce() {
+    FoundRobots found;
+    QVERIFY(found.take("VANTORIK:A1B2C3D4", "192.168.77.2"));
+    QVERIFY(!found.take("VANTORIK:A1B2C3D4", "192.168.77.2"));         // every request is answered
+    QVERIFY(!found.take("VANTORIK:OTHER123", "192.168.77.2"));         // by address, as the window
+    QVERIFY(!found.take("PRINTER:12345678", "192.168.77.9"));          // not a robot
+    QVERIFY(!found.take("VANTORIK", "192.168.77.8"));                  // no identifier
+    QVERIFY(found.take("VANTORIK-2:0123456789AB:x", "192.168.77.3"));  // identifier cut to 8
+    QCOMPARE(found.robots().size(), 2);
+    QCOMPARE(found.robots().at(0).address, QStringLiteral("192.168.77.2"));
+    QCOMPARE(found.robots().at(1).name, QStringLiteral("VANTORIK-2"));
+    QCOMPARE(found.robots().at(1).id, QStringLiteral("01234567"));
 }
 
 void TestCliDecisions::choosesPort_data() {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
@@ -16,6 +17,8 @@
 #include <memory>
 
 #include "clirun.h"
+#include "link/protocol.h"
+#include "model/actionfile.h"
 #include "virtualrobot.h"
 
 namespace {
@@ -58,6 +61,7 @@ private slots:
     void usageErrors();
     void helpPerCommand();
     void wifiSendAndBattery();
+    void wifiServesTheEditorsCommands();
     void wifiUnreachable_data();
     void wifiUnreachable();
 
@@ -267,8 +271,8 @@ void CliLive::usageErrors_data() {
     // What the user typed comes back with its control characters escaped.
     QTest::newRow("escape in a word")
         << QStringList{"run", "\x1b[2J"} << QByteArray("Not a slot number: \\x1b[2J");
-    QTest::newRow("serial only") << QStringList{"--wifi", "127.0.0.1", "positions"}
-                                 << QByteArray("positions works over the serial port only");
+    QTest::newRow("-p and --all") << QStringList{"--all", "-p", "/dev/x", "stop"}
+                                  << QByteArray("Choose either -p or --all");
 }
 
 void CliLive::usageErrors() {
@@ -285,10 +289,14 @@ void CliLive::helpPerCommand() {
         QStringList args;
         QByteArray starts;
     } cases[] = {
-        {{"--help"}, "Usage: vantorik-cli [-p PATH | --wifi HOST[:PORT]] [--json] COMMAND"},
-        {{"download", "--help"}, "Usage: vantorik-cli [-p PATH] [--json] download FILE.rob --slot N"},
-        {{"battery", "-h"}, "Usage: vantorik-cli [-p PATH | --wifi HOST[:PORT]] [--json] battery [--watch]"},
-        {{"set-offsets", "--help"}, "Usage: vantorik-cli [-p PATH] [--json] set-offsets FILE"},
+        {{"--help"}, "Usage: vantorik-cli [-p PATH]... [--all] [--wifi HOST[:PORT]] [--json] COMMAND"},
+        {{"download", "--help"},
+         "Usage: vantorik-cli [-p PATH]... [--all] [--wifi HOST[:PORT]] [--json] download FILE.rob --slot N"},
+        {{"battery", "-h"},
+         "Usage: vantorik-cli [-p PATH]... [--all] [--wifi HOST[:PORT]] [--json] battery [--watch]"},
+        {{"set-offsets", "--help"},
+         "Usage: vantorik-cli [-p PATH]... [--all] [--wifi HOST[:PORT]] [--json] set-offsets FILE"},
+        {{"scan", "--help"}, "Usage: vantorik-cli [--json] scan [--wait MS]"},
     };
     for (const auto& c : cases) {
         const CliResult r = runCli(c.args);
@@ -308,6 +316,42 @@ void CliLive::wifiSendAndBattery() {
     QCOMPARE(battery.status, 0);
     QCOMPARE(battery.out, QByteArray("11.1V\n"));
     QCOMPARE(tcp.tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
+}
+
+void CliLive::wifiServesTheEditorsCommands() {
+    // The robot exchanges the same messages over TCP as over the cable: the operations run as they
+    // do on the serial port, byte for byte.
+    VirtualRobot tcp;
+    QVERIFY(tcp.start(VirtualRobot::Network, {"--battery-interval", "0"}));
+    QTemporaryDir dir;
+    QVector<ActionInfo> actions(2);
+    actions[1].duration = 500;
+    actions[1].servoPos.fill(2500);
+    QFile file(dir.filePath("two.rob"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(writeActionFile(actions)) > 0);
+    file.close();
+
+    const CliResult download = runCli({"--wifi", address(tcp), "download", file.fileName(), "--slot", "6"});
+    QVERIFY2(download.status == 0, download.err.constData());
+    QCOMPARE(download.out, QByteArray("Download complete\n"));
+    const CliResult positions = runCli({"--wifi", address(tcp), "--json", "positions"});
+    QVERIFY2(positions.status == 0, positions.err.constData());
+    QCOMPARE(QJsonDocument::fromJson(positions.out).object().value("positions").toArray().size(), 18);
+    const CliResult erase = runCli({"--wifi", address(tcp), "erase", "6"});
+    QVERIFY2(erase.status == 0, erase.err.constData());
+    QByteArray expected;
+    for (int i = 0; i < actions.size(); ++i)
+        expected += protocol::frame(protocol::downloadActionCmd("6", actions.size(), i + 1,
+                                                                actions[i].duration, actions[i].servoPos));
+    QTRY_COMPARE(tcp.tcpWire(), expected + "M&K|4|6&");
+
+    // A robot that takes the connection and answers nothing: the download's own failure line.
+    tcp.command("silent on");
+    QVERIFY(tcp.sync());
+    const CliResult silent = runCli({"--wifi", address(tcp), "download", file.fileName(), "--slot", "7"});
+    QCOMPARE(silent.status, 6);
+    QVERIFY2(silent.err.contains(": The robot acknowledged 0 of 2 actions; slot 7 holds an incomplete"),
+             silent.err.constData());
 }
 
 void CliLive::wifiUnreachable_data() {

@@ -130,3 +130,53 @@ bool NetLab::enterAppSideOnly(QString* why) {
     }
     return true;
 }
+
+bool NetLab::ipBatch(const QStringList& lines, const QString& netns, QString* error, bool keepGoing) {
+    QProcess process;
+    QStringList args;
+    if (keepGoing) args << QStringLiteral("-force");
+    if (!netns.isEmpty()) args << QStringLiteral("-n") << netns;
+    args << QStringLiteral("-batch") << QStringLiteral("-");
+    process.start(QStringLiteral("ip"), args);
+    process.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit());
+    process.closeWriteChannel();
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        if (error)
+            *error = QStringLiteral("ip -batch: %1")
+                         .arg(QString::fromLocal8Bit(process.readAllStandardError()).trimmed() +
+                              process.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString NetLab::robotSideAddress(int index) { return QStringLiteral("192.168.77.%1").arg(10 + index); }
+
+bool NetLab::addRobotSides(int count, QStringList* sides, QString* error) {
+    // One `ip` per namespace and three in all besides: a hundred separate runs take seconds.
+    QStringList names, removals, additions, joins;
+    for (int i = 0; i < count; ++i) {
+        const QString name = prefix_ + QStringLiteral("r%1").arg(i);
+        names.append(name);
+        removals.append(QStringLiteral("netns delete ") + name);
+        additions.append(QStringLiteral("netns add ") + name);
+        const QString veth = QStringLiteral("r%1").arg(i);
+        joins << QStringLiteral("link add %1 type veth peer name eth0 netns %2").arg(veth, name)
+              << QStringLiteral("link set %1 master br0").arg(veth)
+              << QStringLiteral("link set %1 up").arg(veth);
+    }
+    ipBatch(removals, {}, nullptr, true);  // leftovers of a crashed run; most do not exist
+    if (!ipBatch(additions, {}, error)) return false;
+    made_ += names;
+    if (!ipBatch(joins, appSide(), error)) return false;
+    for (int i = 0; i < count; ++i) {
+        const QStringList setup{
+            QStringLiteral("link set lo up"),
+            QStringLiteral("addr add %1/24 broadcast + dev eth0").arg(robotSideAddress(i)),
+            QStringLiteral("link set eth0 up")};
+        if (!ipBatch(setup, names.at(i), error)) return false;
+    }
+    *sides = names;
+    return true;
+}

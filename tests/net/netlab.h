@@ -33,6 +33,16 @@ public:
 
     // Runs `ip` with the arguments; false with its error output.
     static bool ip(const QStringList& args, QString* error = nullptr);
+    // Runs `ip -batch` on the lines (in namespace `netns` when given); false with its error output.
+    // `keepGoing`: a failed line does not stop the ones after it.
+    static bool ipBatch(const QStringList& lines, const QString& netns = {}, QString* error = nullptr,
+                        bool keepGoing = false);
+
+    // A classroom: `count` more robot sides joined to the app's bridge, each with an address of its
+    // own (192.168.77.10 and up), so that every robot answers a discovery from its own address.
+    // Their names, in order of address; false with the reason.
+    bool addRobotSides(int count, QStringList* sides, QString* error);
+    static QString robotSideAddress(int index);
 
     // Moves the calling thread into one of the lab's namespaces, or back home.
     bool enter(const QString& name);

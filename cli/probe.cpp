@@ -1,0 +1,78 @@
+#include "cli/probe.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <thread>
+#include <vector>
+
+#include "cli/answers.h"
+#include "device/operations.h"
+#include "link/serialport.h"
+
+namespace cli {
+
+bool openRobotPort(SerialPort& port, const QString& path, QString* errorText, int* errorCode) {
+    port.setPortName(path);
+    port.setDtr(false);
+    port.setRts(false);
+    return port.open(errorText, errorCode);
+}
+
+bool answersAsRobot(SerialPort& port, std::chrono::milliseconds wait) {
+    // What waited on the line (old battery reports) is no answer.
+    port.poll();
+    device::Control control;
+    control.timing.answerWait = wait;
+    const QString path = port.portName();
+    control.cancelled = [&path]() { return !QFileInfo::exists(path); };
+    const device::ReadResult result = device::readPositions(port, control);
+    return result.ok() && positionsOf(result.fields).has_value();
+}
+
+namespace {
+
+bool portAnswers(const QString& path, std::chrono::milliseconds wait) {
+    SerialPort port;
+    return openRobotPort(port, path) && answersAsRobot(port, wait);
+}
+
+}  // namespace
+
+QVector<ProbedPort> probePorts(const QStringList& paths, std::chrono::milliseconds wait) {
+    QVector<ProbedPort> ports(paths.size());
+    std::vector<std::thread> askers;
+    askers.reserve(static_cast<size_t>(paths.size()));
+    for (int i = 0; i < paths.size(); ++i) {
+        ports[i].path = paths.at(i);
+        ports[i].stableName = stableName(paths.at(i));
+        // Each element is written by its own thread only.
+        ProbedPort* entry = &ports[i];
+        askers.emplace_back([entry, wait]() { entry->answered = portAnswers(entry->path, wait); });
+    }
+    for (std::thread& t : askers) t.join();
+    return ports;
+}
+
+QString stableName(const QString& path, const QString& linkRoot) {
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty()) return path;
+    for (const char* folder : {"by-id", "by-path"}) {
+        const QDir dir(linkRoot + QLatin1Char('/') + QLatin1String(folder));
+        const QFileInfoList links =
+            dir.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& link : links) {
+            if (link.isSymLink() && link.canonicalFilePath() == target) return link.absoluteFilePath();
+        }
+    }
+    return path;
+}
+
+QStringList answeredPaths(const QVector<ProbedPort>& ports) {
+    QStringList paths;
+    for (const ProbedPort& port : ports) {
+        if (port.answered) paths.append(port.path);
+    }
+    return paths;
+}
+
+}  // namespace cli

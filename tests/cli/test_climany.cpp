@@ -1,0 +1,275 @@
+// vantorik-cli on a classroom of virtual robots: which ports hold a robot (a pseudo-terminal that
+// never answers stands for a computer's own serial port), the one robot chosen when -p is left
+// out, and one download into twenty robots at once, each robot's bytes exact, with three of them
+// silent or vanishing and only those three named.
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "clirun.h"
+#include "link/protocol.h"
+#include "model/actionfile.h"
+#include "pseudoterminal.h"
+#include "virtualrobot.h"
+
+namespace {
+
+constexpr int kNoAnswer = 6;
+constexpr int kLinkLost = 8;
+constexpr int kClassroom = 20;
+constexpr int kActions = 100;
+
+QVector<ActionInfo> hundredActions() {
+    QVector<ActionInfo> actions;
+    for (int i = 0; i < kActions; ++i) {
+        ActionInfo a;
+        a.duration = 300 + 7 * i;
+        for (int s = 0; s < ActionInfo::kServoCount; ++s) a.servoPos[s] = 900 + (i * 37 + s * 53) % 1200;
+        actions.append(a);
+    }
+    return actions;
+}
+
+QByteArray downloadBytes(int slot, const QVector<ActionInfo>& actions) {
+    QByteArray bytes;
+    for (int i = 0; i < actions.size(); ++i) {
+        bytes += protocol::frame(protocol::downloadActionCmd(QString::number(slot), actions.size(), i + 1,
+                                                             actions[i].duration, actions[i].servoPos));
+    }
+    return bytes;
+}
+
+QStringList linesOf(const QByteArray& text) {
+    return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The port at the head of each line ("PORT: ...", "vantorik-cli: PORT: ...").
+QSet<QString> portsNamed(const QStringList& lines, const QString& prefix) {
+    QSet<QString> ports;
+    for (QString line : lines) {
+        if (!line.startsWith(prefix)) continue;
+        line = line.mid(prefix.size());
+        if (line.startsWith(QLatin1String("/dev/")))
+            ports.insert(line.left(line.indexOf(QLatin1String(": "))));
+    }
+    return ports;
+}
+
+}  // namespace
+
+class CliMany : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void probeListsOnlyTheRobots();
+    void leftOutPortIsTheOneThatAnswers();
+    void leftOutPortWithTwoRobotsIsRefused();
+    void allDownloadsIntoEveryRobot();
+    void failingRobotsAreNamedAndStopNoOther();
+    void severalRobotsAsJson();
+
+private:
+    std::unique_ptr<VirtualRobot> startSim(const QStringList& args = {});
+    std::vector<std::unique_ptr<VirtualRobot>> startClass(int count, const QStringList& args);
+    QStringList extraPorts(const QStringList& paths) const;
+
+    QTemporaryDir dir;
+    QString robFile;
+};
+
+void CliMany::initTestCase() {
+    robFile = dir.filePath("dance.rob");
+    QFile f(robFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.write(writeActionFile(hundredActions())) > 0);
+}
+
+std::unique_ptr<VirtualRobot> CliMany::startSim(const QStringList& args) {
+    auto s = std::make_unique<VirtualRobot>();
+    if (!s->start(VirtualRobot::Serial, QStringList{"--battery-interval", "0"} + args)) {
+        qWarning("%s", qPrintable(s->error()));
+        return nullptr;
+    }
+    return s;
+}
+
+std::vector<std::unique_ptr<VirtualRobot>> CliMany::startClass(int count, const QStringList& args) {
+    std::vector<std::unique_ptr<VirtualRobot>> robots;
+    for (int i = 0; i < count; ++i) {
+        auto robot = startSim(args);
+        if (!robot) return {};
+        robots.push_back(std::move(robot));
+    }
+    return robots;
+}
+
+QStringList CliMany::extraPorts(const QStringList& paths) const {
+    QStringList args;
+    for (const QString& path : paths) args << "--extra-port" << path;
+    return args;
+}
+
+void CliMany::probeListsOnlyTheRobots() {
+    PseudoTerminal other;  // never answers, as a modem or a computer's own serial port
+    QVERIFY(other.isOpen());
+    auto a = startSim();
+    auto b = startSim();
+    QVERIFY(a && b);
+    const QStringList extra = extraPorts({other.slavePath(), a->ptyPath(), b->ptyPath()});
+
+    const CliResult plain = runCli(extra + QStringList{"ports", "--probe"});
+    QCOMPARE(plain.status, 0);
+    QCOMPARE(linesOf(plain.out), (QStringList{a->ptyPath(), b->ptyPath()}));
+    // The robots were asked for their positions, the other port too, and nothing more.
+    QCOMPARE(a->wire(), QByteArray("M&"));
+    QCOMPARE(other.readAvailable(), QByteArray("M&"));
+
+    const CliResult json = runCli(extra + QStringList{"--json", "ports", "--probe"});
+    QCOMPARE(json.status, 0);
+    QMap<QString, bool> answered;
+    for (const QJsonValue& v : QJsonDocument::fromJson(json.out).object().value("ports").toArray()) {
+        const QJsonObject port = v.toObject();
+        QVERIFY(!port.value("stable_name").toString().isEmpty());
+        answered.insert(port.value("path").toString(), port.value("answered").toBool());
+    }
+    QCOMPARE(answered.value(other.slavePath(), true), false);
+    QCOMPARE(answered.value(a->ptyPath(), false), true);
+    QCOMPARE(answered.value(b->ptyPath(), false), true);
+}
+
+void CliMany::leftOutPortIsTheOneThatAnswers() {
+    PseudoTerminal other;
+    QVERIFY(other.isOpen());
+    auto robot = startSim();
+    QVERIFY(robot);
+    const CliResult r = runCli(extraPorts({other.slavePath(), robot->ptyPath()}) + QStringList{"run", "7"});
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    // Asked, then told: the other port was only asked.
+    QCOMPARE(robot->wire(), QByteArray("M&K|1|7&"));
+    QCOMPARE(other.readAvailable(), QByteArray("M&"));
+}
+
+void CliMany::leftOutPortWithTwoRobotsIsRefused() {
+    auto a = startSim();
+    auto b = startSim();
+    QVERIFY(a && b);
+    const CliResult r = runCli(extraPorts({a->ptyPath(), b->ptyPath()}) + QStringList{"stop"});
+    QCOMPARE(r.status, 3);
+    QVERIFY2(r.err.contains("Several robots answer (") && r.err.contains(a->ptyPath().toUtf8()) &&
+                 r.err.contains(b->ptyPath().toUtf8()),
+             r.err.constData());
+    QCOMPARE(a->wire(), QByteArray("M&"));  // neither was told to stop
+}
+
+void CliMany::allDownloadsIntoEveryRobot() {
+    PseudoTerminal other;
+    QVERIFY(other.isOpen());
+    auto robots = startClass(kClassroom, {"--paced"});
+    QCOMPARE(int(robots.size()), kClassroom);
+    QStringList paths{other.slavePath()};
+    for (const auto& robot : robots) paths.append(robot->ptyPath());
+
+    const CliResult r =
+        runCli(extraPorts(paths) + QStringList{"--all", "download", robFile, "--slot", "6"}, 120000);
+    QVERIFY2(r.status == 0, r.err.constData());
+    QVERIFY2(r.err.isEmpty(), r.err.constData());
+    const QStringList lines = linesOf(r.out);
+    QCOMPARE(lines.size(), kClassroom + 1);
+    QCOMPARE(lines.last(), QStringLiteral("All 20 robots succeeded"));
+    const QRegularExpression done(
+        QStringLiteral("^(/dev/\\S+): downloaded 100 actions to slot 6 in \\d+\\.\\d s$"));
+    QSet<QString> named;
+    for (int i = 0; i < kClassroom; ++i) {
+        const QRegularExpressionMatch m = done.match(lines.at(i));
+        QVERIFY2(m.hasMatch(), qPrintable(lines.at(i)));
+        named.insert(m.captured(1));
+    }
+    QCOMPARE(named, QSet<QString>(paths.begin() + 1, paths.end()));
+    // Each robot: the probe's position read, then the hundred actions, byte for byte.
+    const QByteArray expected = "M&" + downloadBytes(6, hundredActions());
+    for (const auto& robot : robots) QCOMPARE(robot->wire(), expected);
+    QCOMPARE(other.readAvailable(), QByteArray("M&"));
+}
+
+void CliMany::failingRobotsAreNamedAndStopNoOther() {
+    // Two silent from the start, one that vanishes part-way; each named by -p, as a teacher names
+    // the robots of a class.
+    std::vector<std::unique_ptr<VirtualRobot>> robots = startClass(kClassroom - 2, {"--paced"});
+    QCOMPARE(int(robots.size()), kClassroom - 2);
+    for (int i = 0; i < 2; ++i) {
+        auto silent = startSim({"--paced", "--silent"});
+        QVERIFY(silent);
+        robots.insert(robots.begin() + 5 + 7 * i, std::move(silent));
+    }
+    VirtualRobot& vanishing = *robots[9];
+    QStringList args;
+    for (const auto& robot : robots) args << "-p" << robot->ptyPath();
+    const QSet<QString> failing{robots[5]->ptyPath(), robots[12]->ptyPath(), vanishing.ptyPath()};
+
+    QProcess cli;
+    startCli(cli, args + QStringList{"download", robFile, "--slot", "9"});
+    QVERIFY(cli.waitForStarted(5000));
+    // A tenth of the way in, the third one goes away.
+    QTRY_VERIFY_WITH_TIMEOUT(vanishing.wire().size() > 2000, 60000);
+    vanishing.command("vanish");
+    QVERIFY(cli.waitForFinished(120000));
+    const QByteArray out = cli.readAllStandardOutput();
+    const QByteArray err = cli.readAllStandardError();
+
+    // The worst of "no answer" (6) and "link lost" (8).
+    QCOMPARE(cli.exitCode(), kLinkLost);
+    const QStringList errLines = linesOf(err);
+    QCOMPARE(errLines.size(), 4);
+    QCOMPARE(portsNamed(errLines, "vantorik-cli: "), failing);
+    for (const QString& line : errLines.mid(0, 3)) {
+        if (line.contains(vanishing.ptyPath()))
+            QVERIFY2(QRegularExpression("link lost after action \\d+ of 100; slot 9 is incomplete$")
+                         .match(line)
+                         .hasMatch(),
+                     qPrintable(line));
+        else
+            QVERIFY2(line.endsWith(": no answer after action 0 of 100; slot 9 is incomplete"),
+                     qPrintable(line));
+    }
+    QVERIFY2(errLines.last().startsWith("vantorik-cli: 3 of 20 robots failed: "),
+             qPrintable(errLines.last()));
+    for (const QString& port : failing) QVERIFY(errLines.last().contains(port));
+    const QStringList outLines = linesOf(out);
+    QCOMPARE(outLines.size(), kClassroom - 3);
+    QCOMPARE(portsNamed(outLines, QString()).size(), kClassroom - 3);
+    QVERIFY(!portsNamed(outLines, QString()).intersects(failing));
+    const QByteArray expected = downloadBytes(9, hundredActions());
+    for (const auto& robot : robots) {
+        if (!failing.contains(robot->ptyPath())) QCOMPARE(robot->wire(), expected);
+    }
+}
+
+void CliMany::severalRobotsAsJson() {
+    auto a = startSim();
+    QVERIFY(a);
+    const CliResult r = runCli({"--json", "-p", a->ptyPath(), "-p", "/dev/vantorik-none", "erase", "8"});
+    QCOMPARE(r.status, 3);
+    QVERIFY(r.err.isEmpty());
+    QMap<QString, QJsonObject> byPort;
+    for (const QString& line : linesOf(r.out)) {
+        const QJsonObject o = QJsonDocument::fromJson(line.toUtf8()).object();
+        byPort.insert(o.value("port").toString(), o);
+    }
+    QCOMPARE(byPort.size(), 2);
+    QCOMPARE(byPort.value(a->ptyPath()).value("ok").toBool(), true);
+    QCOMPARE(byPort.value(a->ptyPath()).value("slot").toInt(), 8);
+    QCOMPARE(byPort.value("/dev/vantorik-none").value("ok").toBool(false), false);
+    QCOMPARE(byPort.value("/dev/vantorik-none").value("error").toString(), QStringLiteral("no-port"));
+}
+
+QTEST_GUILESS_MAIN(CliMany)
+#include "test_climany.moc"

@@ -1,0 +1,119 @@
+// `vantorik-cli scan` in a private network of namespaces: a classroom of fifty virtual robots, each
+// at an address of its own, answers one scan and the tool lists every one of them once; with no
+// robot on the network it says so with its own exit status.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "netlab.h"
+#include "virtualrobot.h"
+
+namespace {
+
+constexpr int kRobots = 50;
+constexpr int kNoAnswer = 6;
+
+struct Run {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// The tool inside one of the lab's namespaces, as a user on that network would run it.
+Run runCliIn(const QString& side, const QStringList& args) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral("ip"),
+                  QStringList{"netns", "exec", side, QStringLiteral(VANTORIK_CLI_PATH)} + args);
+    Run run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished(2000);
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.status = process.exitCode();
+    }
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QString idOf(int index) { return QStringLiteral("ROBOT%1").arg(index, 3, 10, QLatin1Char('0')); }
+
+}  // namespace
+
+class TestCliScan : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void fiftyRobotsAnswerOneScan();
+    void fiftyRobotsAsJson();
+    void noRobotOnTheNetwork();
+
+private:
+    NetLab lab;
+    QStringList sides;
+    std::vector<std::unique_ptr<VirtualRobot>> robots;
+    QSet<QString> expectedLines;
+};
+
+void TestCliScan::initTestCase() {
+    QString why;
+    if (!lab.create(&why)) QSKIP(qPrintable(why));
+    QVERIFY2(lab.addRobotSides(kRobots, &sides, &why), qPrintable(why));
+    for (int i = 0; i < kRobots; ++i) {
+        auto robot = std::make_unique<VirtualRobot>();
+        QVERIFY2(
+            robot->start(VirtualRobot::Network, {"--battery-interval", "0", "--id", idOf(i)}, sides.at(i)),
+            qPrintable(robot->error()));
+        robots.push_back(std::move(robot));
+        expectedLines.insert(QStringLiteral("VANTORIK\t%1\t%2").arg(idOf(i), NetLab::robotSideAddress(i)));
+    }
+}
+
+void TestCliScan::cleanupTestCase() {
+    robots.clear();
+    lab.destroy();
+}
+
+void TestCliScan::fiftyRobotsAnswerOneScan() {
+    const Run run = runCliIn(lab.appSide(), {"scan"});
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), kRobots);
+    QCOMPARE(QSet<QString>(lines.begin(), lines.end()), expectedLines);
+}
+
+void TestCliScan::fiftyRobotsAsJson() {
+    const Run run = runCliIn(lab.appSide(), {"--json", "scan", "--wait", "2000"});
+    QVERIFY2(run.status == 0, run.err.constData());
+    const QJsonArray list = QJsonDocument::fromJson(run.out).object().value("robots").toArray();
+    QCOMPARE(list.size(), kRobots);
+    QSet<QString> seen;
+    for (const QJsonValue& v : list) {
+        const QJsonObject robot = v.toObject();
+        seen.insert(QStringLiteral("%1\t%2\t%3")
+                        .arg(robot.value("name").toString(), robot.value("id").toString(),
+                             robot.value("address").toString()));
+    }
+    QCOMPARE(seen, expectedLines);
+}
+
+void TestCliScan::noRobotOnTheNetwork() {
+    QString error;
+    QVERIFY2(lab.resetScratch(&error), qPrintable(error));
+    const Run run = runCliIn(lab.scratchSide(), {"scan", "--wait", "500"});
+    QCOMPARE(run.status, kNoAnswer);
+    QVERIFY(run.out.isEmpty());
+    QVERIFY2(run.err.contains("No robot answered the discovery within 0.5 s"), run.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestCliScan)
+#include "test_cliscan.moc"
