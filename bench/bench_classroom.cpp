@@ -18,17 +18,13 @@
 #include <memory>
 #include <vector>
 
+#include "benchstats.h"
 #include "model/actionfile.h"
 #include "virtualrobot.h"
 
 namespace {
 
 constexpr int kActions = 100;
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // Milliseconds from start to exit, or a negative number when the tool failed.
 double timeCli(const QStringList& args) {
@@ -105,8 +101,8 @@ int main(int argc, char* argv[]) {
         one.push_back(single);
         all.push_back(many);
     }
-    const double oneMs = median(one);
-    const double allMs = median(all);
+    const double oneMs = bench::median(one);
+    const double allMs = bench::median(all);
     std::printf("one robot (-p):        %.0f ms\n", oneMs);
     std::printf("%d robots (--all):     %.0f ms\n", count, allMs);
     std::printf("ratio %.2f (target <= 1.3); %d actions at 115200 baud, median of %d runs\n", allMs / oneMs,

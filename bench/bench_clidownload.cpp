@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchstats.h"
 #include "model/actionfile.h"
 #include "virtualrobot.h"
 
@@ -27,11 +28,6 @@ constexpr int kActions = 100;
 constexpr int kBaud = 115200;
 constexpr int kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
 constexpr int kAnswerBytes = 4;   // "K|3&" per action
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 struct Measure {
     double wallMs = 0;    // median, process start to exit
@@ -71,8 +67,8 @@ Measure measure(const QString& robFile, bool paced, int runs) {
         m.sentBytes = QFileInfo(wirePath).size() - before;
     }
     sim.stop();
-    m.wallMs = median(wall);
-    m.insideMs = median(inside);
+    m.wallMs = bench::median(wall);
+    m.insideMs = bench::median(inside);
     m.ok = true;
     return m;
 }

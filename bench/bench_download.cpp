@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchstats.h"
 #include "device/answers.h"
 #include "device/operations.h"
 #include "link/protocol.h"
@@ -21,12 +22,6 @@ namespace {
 
 constexpr double kBitsPerByte = 10;
 constexpr double kBaud = 115200;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 QVector<ActionInfo> actionList(int count) {
     QVector<ActionInfo> actions(count);
@@ -117,10 +112,10 @@ int main(int argc, char** argv) {
             totals.push_back(run.totalMs);
             perAction.insert(perAction.end(), run.perActionMs.begin(), run.perActionMs.end());
         }
-        const double total = median(totals);
+        const double total = bench::median(totals);
         std::printf(
             "%-9s per action median %6.3f ms   download median %8.1f ms   download / wire time %5.2f\n",
-            paced ? "paced" : "unpaced", median(perAction), total, total / wireMs);
+            paced ? "paced" : "unpaced", bench::median(perAction), total, total / wireMs);
     }
     return 0;
 }

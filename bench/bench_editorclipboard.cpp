@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchstats.h"
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
@@ -29,17 +30,6 @@ protected:
     QString chooseSavePath(const QString&) override { return QString(); }
     void showInformation(const QString&, const QString&) override {}
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void report(const char* what, const std::vector<double>& ms) {
-    std::printf("%-40s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what, median(ms),
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
-}
 
 double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
@@ -121,9 +111,9 @@ int main(int argc, char* argv[]) {
         }
         if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toolTip->text()));
     }
-    report("open a full list", openMs);
-    report("select all and copy a full list", copyMs);
-    report("paste a full list into an empty editor", pasteMs);
-    report("refuse a paste of 1,000,000 rows", refuseMs);
+    bench::report("open a full list", openMs, 40);
+    bench::report("select all and copy a full list", copyMs, 40);
+    bench::report("paste a full list into an empty editor", pasteMs, 40);
+    bench::report("refuse a paste of 1,000,000 rows", refuseMs, 40);
     return 0;
 }

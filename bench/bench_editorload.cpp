@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "benchstats.h"
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
@@ -28,17 +29,6 @@ protected:
     QString chooseSavePath(const QString&) override { return savePath; }
     void showInformation(const QString&, const QString&) override {}
 };
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-void report(const char* what, const std::vector<double>& ms) {
-    std::printf("%-34s median %8.1f ms   min %8.1f   max %8.1f   (%zu runs)\n", what, median(ms),
-                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
-}
 
 }  // namespace
 
@@ -100,8 +90,8 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
-    report("open and show (empty table)", openMs);
-    report("open and show (replacing rows)", reopenMs);
-    report("save", saveMs);
+    bench::report("open and show (empty table)", openMs, 34);
+    bench::report("open and show (replacing rows)", reopenMs, 34);
+    bench::report("save", saveMs, 34);
     return 0;
 }
