@@ -66,7 +66,7 @@ int main(int argc, char* argv[]) {
                        "serial bridges). Repeatable."),
         QStringLiteral("path"));
     QCoreApplication::setApplicationName(QStringLiteral("vantorik"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(VANTORIK_VERSION));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VANTORIK_BUILD_VERSION));
 
     if (asksForTextOnly(argc, argv)) {
         // Help and version need no display.

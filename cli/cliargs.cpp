@@ -132,6 +132,8 @@ ParseResult parseArgs(const QStringList& words) {
         };
         if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
             o.help = true;
+        } else if (name == QLatin1String("-V") || name == QLatin1String("--version")) {
+            o.version = true;
         } else if (name == QLatin1String("--json")) {
             o.json = true;
         } else if (name == QLatin1String("--watch")) {
@@ -175,16 +177,16 @@ ParseResult parseArgs(const QStringList& words) {
     }
 
     if (positional.isEmpty()) {
-        if (o.help) return ParseResult{o, {}, {}};
+        if (o.help || o.version) return ParseResult{o, {}, {}};
         return fail(o, "cli_missing_command");
     }
     const QString commandWord = positional.takeFirst();
     o.command = commandByName(commandWord);
     if (o.command == Command::None) {
-        if (o.help) return ParseResult{o, {}, {}};
+        if (o.help || o.version) return ParseResult{o, {}, {}};
         return fail(o, "cli_unknown_command", commandWord);
     }
-    if (o.help) return ParseResult{o, {}, {}};
+    if (o.help || o.version) return ParseResult{o, {}, {}};
 
     for (const QString& option : commandOptions) {
         const bool belongs = (option == QLatin1String("--slot") && o.command == Command::Download) ||

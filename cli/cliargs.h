@@ -24,7 +24,8 @@ enum class Command {
 
 struct Options {
     Command command = Command::None;
-    bool help = false;  // --help, general or for the command
+    bool help = false;     // --help, general or for the command
+    bool version = false;  // --version: the version, and nothing else
     bool json = false;
     QString port;            // -p PATH, the first one given; empty: the one robot present
     QStringList ports;       // every -p PATH, in order, each once: several work on all at once

@@ -266,6 +266,10 @@ int runTool(const QStringList& words) {
         io.print(io.text(helpKey(o.command)) + QLatin1Char('\n'));
         return io.finish();
     }
+    if (o.version) {
+        io.print(QStringLiteral("vantorik-cli " VANTORIK_BUILD_VERSION "\n"));
+        return io.finish();
+    }
     portlist::setExtraPorts(o.extraPorts);
     if (o.command == Command::Ports) return o.probe ? listProbedPorts(io) : listPorts(io);
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);

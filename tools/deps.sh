@@ -7,6 +7,7 @@ vantorik_packages=(
   iproute2 socat util-linux procps
   clang libclang-rt-14-dev
   libsdl2-dev
+  lintian desktop-file-utils file
 )
 
 vantorik_install_deps() {

@@ -12,6 +12,8 @@
 #include <QtTest>
 #include <cmath>
 
+#include "testpaths.h"
+
 namespace {
 
 const QString kPrefix = QStringLiteral(":/images/");
@@ -75,6 +77,8 @@ private slots:
     void lampsAreLighterAtTheRim();
     void iconFileDirectory();
     void iconFileReadsThroughQt();
+    void iconReadsOnDarkAndLightPanels_data();
+    void iconReadsOnDarkAndLightPanels();
 };
 
 void TestImages::pngIsThereWithSizeAndAlpha_data() {
@@ -323,6 +327,59 @@ void TestImages::iconFileReadsThroughQt() {
         sides.insert(image.width());
     }
     QCOMPARE(sides, (QSet<int>{256, 128, 96, 48, 32, 16}));
+}
+
+namespace {
+
+// WCAG's relative luminance and contrast ratio (1 to 21).
+double luminance(QRgb c) {
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+double contrast(QRgb a, QRgb b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+void TestImages::iconReadsOnDarkAndLightPanels_data() {
+    QTest::addColumn<QRgb>("panel");
+    QTest::newRow("dark panel") << qRgb(0x20, 0x20, 0x20);
+    QTest::newRow("black panel") << qRgb(0, 0, 0);
+    QTest::newRow("light panel") << qRgb(0xf0, 0xf0, 0xf0);
+    QTest::newRow("white panel") << qRgb(0xff, 0xff, 0xff);
+}
+
+// Most of what the icon covers stands out from the panel it is shown on (contrast at least 3:1,
+// the usual bar for graphics), in every size: dark lines on a transparent ground vanish on a dark
+// panel.
+void TestImages::iconReadsOnDarkAndLightPanels() {
+    QFETCH(QRgb, panel);
+    for (int side : {16, 32, 48, 96, 128, 256}) {
+        const QString path =
+            QDir(testpaths::sourceDir())
+                .filePath(QStringLiteral("resources/desktop/icons/%1x%1/apps/vantorik.png").arg(side));
+        const QImage icon = QImage(path).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY2(!icon.isNull(), qPrintable(path));
+        int covered = 0, standing = 0;
+        for (int y = 0; y < icon.height(); ++y) {
+            for (int x = 0; x < icon.width(); ++x) {
+                const QRgb p = icon.pixel(x, y);
+                if (qAlpha(p) < 128) continue;
+                ++covered;
+                if (contrast(p, panel) >= 3.0) ++standing;
+            }
+        }
+        QVERIFY2(covered > icon.width() * icon.height() / 4, qPrintable(path));
+        QVERIFY2(
+            standing * 10 >= covered * 6,
+            qPrintable(QStringLiteral("%1: %2 of %3 pixels stand out").arg(path).arg(standing).arg(covered)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImages)

@@ -313,9 +313,17 @@ QImage windowIcon(int size) {
     QImage canvas = newCanvas(size, size);
     QPainter painter(&canvas);
     prepare(painter);
+    // A blue plate under white lines: a mid-tone reads against dark and light panels alike, where
+    // dark lines on a transparent ground vanish on a dark panel.
+    const qreal margin = size * 0.03;
+    const QRectF plate(margin, margin, size - 2 * margin, size - 2 * margin);
+    painter.setPen(QPen(QColor(22, 74, 128), qMax<qreal>(1.0, size / 64.0)));
+    painter.setBrush(QColor(41, 121, 199));
+    painter.drawRoundedRect(plate, size * 0.2, size * 0.2);
     // Small icons get relatively heavier lines, or the legs fade into the task bar.
     const qreal units = size <= 32 ? 7 : 5;
-    drawRobotLines(painter, QRectF(0, 0, size, size), QColor(68, 68, 68), units, 1.4);
+    const qreal inset = size * 0.12;
+    drawRobotLines(painter, plate.adjusted(inset, inset, -inset, -inset), QColor(255, 255, 255), units, 1.4);
     painter.end();
     return finished(canvas);
 }
