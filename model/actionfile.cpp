@@ -57,6 +57,13 @@ const Pattern kPatterns[] = {
     {"json_number_large", "line {}, column {}: a number too large to read"},
     {"json_word", "line {}, column {}: a word that is not JSON (only true, false and null are)"},
     {"json_invalid", "line {}, column {}: this is not JSON"},
+    {"table_cells", "line {}: {} cells, not 19 (a duration and 18 positions)"},
+    {"table_not_whole", "line {}, cell {}: \"{}\" is not a whole number"},
+    {"table_duration_range", "line {}: the duration {} is outside 0 to 3000000"},
+    {"table_position_range", "line {}: servo {} position {} is outside 500 to 2500"},
+    {"table_quote_open", "line {}: a quoted cell is not closed"},
+    {"table_no_rows", "no rows of a duration and 18 positions"},
+    {"table_nul", "a NUL character, which no text holds"},
 };
 
 ActionFileResult refuse(ActionFileResult::Status status, const QString& key, const QStringList& args = {}) {
