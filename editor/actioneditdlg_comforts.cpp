@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
@@ -219,7 +220,13 @@ bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
         toolTip->showText(QStringLiteral("error"), invalid);
         return false;
     }
-    QApplication::clipboard()->setText(actionclipboard::toText(picked));
+    // The action file's text for editors and text editors, and the same rows for spreadsheets.
+    auto* data = new QMimeData;
+    data->setText(actionclipboard::toText(picked));
+    data->setData(QStringLiteral("text/tab-separated-values"),
+                  actionclipboard::toSpreadsheetText(picked).toUtf8());
+    data->setHtml(actionclipboard::toHtmlTable(picked));
+    QApplication::clipboard()->setMimeData(data);
     return true;
 }
 
@@ -244,8 +251,9 @@ void ActionEditDlg::pasteRows() {
         const QString& key = result.refusal.key;
         const bool notActions =
             result.status == ActionFileResult::Status::RobotMismatch || key.isEmpty() ||
-            key.startsWith(QLatin1String("json_")) || key == QLatin1String("file_not_object") ||
-            key == QLatin1String("file_no_actions") || key == QLatin1String("file_actions_not_array");
+            key.startsWith(QLatin1String("json_")) || key == QLatin1String("table_no_rows") ||
+            key == QLatin1String("file_not_object") || key == QLatin1String("file_no_actions") ||
+            key == QLatin1String("file_actions_not_array");
         toolTip->showText(
             QStringLiteral("error"),
             notActions

@@ -1,8 +1,28 @@
 #include "model/actionclipboard.h"
 
+#include "model/actiontable.h"
+
 namespace actionclipboard {
 
 QString toText(const QVector<ActionInfo>& actions) { return QString::fromUtf8(writeActionFile(actions)); }
+
+QString toSpreadsheetText(const QVector<ActionInfo>& actions) {
+    return actiontable::toText(actions, QLatin1Char('\t'));
+}
+
+QString toHtmlTable(const QVector<ActionInfo>& actions) {
+    QString html = QStringLiteral("<table>\n<tr>");
+    for (const QString& cell : actiontable::headerCells())
+        html += QStringLiteral("<th>") + cell + QStringLiteral("</th>");
+    html += QStringLiteral("</tr>\n");
+    for (const ActionInfo& a : actions) {
+        html += QStringLiteral("<tr><td>") + QString::number(a.duration) + QStringLiteral("</td>");
+        for (int p : a.servoPos)
+            html += QStringLiteral("<td>") + QString::number(p) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
 
 ActionFileResult fromText(const QString& text) {
     // A text takes at least as many UTF-8 bytes as it has UTF-16 units: one larger than any file
@@ -17,6 +37,9 @@ ActionFileResult fromText(const QString& text) {
         return result;
     };
     if (text.size() > actionfile::kMaxFileBytes) return refused(tooLarge);
+    int start = 0;
+    while (start < text.size() && text.at(start).isSpace()) ++start;
+    if (start == text.size() || text.at(start) != QLatin1Char('{')) return actiontable::fromText(text);
     const QByteArray bytes = text.toUtf8();
     if (bytes.size() > actionfile::kMaxFileBytes) return refused(tooLarge);
     ActionFileResult result = parseActionFile(bytes);

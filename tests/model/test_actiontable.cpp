@@ -2,6 +2,7 @@
 // is taken, and a text with one bad line is refused whole with that line named.
 #include <QtTest>
 
+#include "model/actionclipboard.h"
 #include "model/actiontable.h"
 
 namespace {
@@ -36,6 +37,8 @@ private slots:
     void refusesWholeTextNamingTheLine_data();
     void refusesWholeTextNamingTheLine();
     void limitsOfAnOpenedFile();
+    void clipboardTakesEitherForm_data();
+    void clipboardTakesEitherForm();
 };
 
 void TestActionTable::writesHeaderAndOneLinePerAction() {
@@ -152,6 +155,31 @@ void TestActionTable::limitsOfAnOpenedFile() {
         actiontable::fromText(QString(int(actionfile::kMaxFileBytes) + 1, QLatin1Char('\n')));
     QVERIFY(!huge.ok());
     QCOMPARE(huge.refusal.key, QStringLiteral("file_too_large"));
+}
+
+// What the editor puts on the clipboard pastes back in either form, and a spreadsheet's rows paste.
+void TestActionTable::clipboardTakesEitherForm_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");  // empty: the two poses below are taken
+    const QVector<ActionInfo> two{pose(1000, 600), pose(250, 700)};
+    QTest::newRow("action file") << actionclipboard::toText(two) << QString();
+    QTest::newRow("action file after blank space") << "\n  " + actionclipboard::toText(two) << QString();
+    QTest::newRow("spreadsheet rows") << actionclipboard::toSpreadsheetText(two) << QString();
+    QTest::newRow("rows from a csv") << actiontable::toText(two, QLatin1Char(',')) << QString();
+    QTest::newRow("prose") << "walk forward please"
+                           << "table_no_rows";
+    QTest::newRow("nothing") << ""
+                             << "table_no_rows";
+    QTest::newRow("a broken action file") << "{\"robot\": "
+                                          << "json_end";
+}
+
+void TestActionTable::clipboardTakesEitherForm() {
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    const ActionFileResult result = actionclipboard::fromText(text);
+    QCOMPARE(result.refusal.key, refusal);
+    if (refusal.isEmpty()) QCOMPARE(result.actions, (QVector<ActionInfo>{pose(1000, 600), pose(250, 700)}));
 }
 
 QTEST_GUILESS_MAIN(TestActionTable)
