@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <functional>
 
-#include "app/keydetect.h"
+#include "app/motioncontrol.h"
+#include "app/seriallink.h"
 #include "app/tick.h"
+#include "app/wificonnection.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "pad/gamepadpoller.h"
@@ -54,7 +56,11 @@ const char* const kSliderStyle =
 
 QString MainWindow::versionText() { return QStringLiteral("Vantorik V") + QLatin1String(kVersion); }
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow()
+    : serial(std::make_unique<SerialLink>()),
+      wifi(std::make_unique<WifiConnection>()),
+      motionControl(std::make_unique<MotionControl>([this](const QString& cmd) { sendCmd(cmd); },
+                                                    [this](walking::Controls& c) { walkingContext(c); })) {
     setupUi(this);
     initVaries();
     initViews();
@@ -64,16 +70,15 @@ MainWindow::MainWindow() {
     timer =
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
     timer->start();
-    recvThread = std::thread(&MainWindow::recvComThread, this);
+    recvComThread();
 }
 
 MainWindow::~MainWindow() {
     stopBackground();
-    // The editor borrows comPort, a member that dies before the children do: end the editor (and
-    // its task thread) first.
+    // The editor borrows the serial port, which dies with the serial link, before the children do:
+    // end the editor (and its task thread) first.
     delete dialog;
     dialog = nullptr;
-    qDeleteAll(pressedKeys);
     delete toolTip;
 }
 
@@ -81,33 +86,17 @@ void MainWindow::initVaries() {
     dragging = false;
     offset = QPoint(0, 0);
     serialComList.clear();
-    curPort.clear();
-    running = true;
     checkComCnt = 0;
     lan = QStringLiteral("en");
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
-    wifiIsConnect = false;
     devices.clear();
     scanSocket = nullptr;
-    deviceIP.clear();
-    deviceID.clear();
     scanCnt = 0;
-    tcpSocket = new ClientSocket(this);
     controlBtns = {turnLeftBtn, turnRightBtn, attentionBtn, attention2Btn};
     checkKeyCnt = 0;
-    xSpeed = ySpeed = 0;
-    rotateValue = 0;
-    xySpeedMax = 25;
-    orientionIndex = 0;
-    rotatePress = false;
-    movePrevCmd.clear();
-    zHeight = yaw = roll = pitch = x = y = 0;
-    attiPrevCmd.clear();
-    noSendAttiFlag = false;
     curMode = 0;
     localIP.clear();
-    pressedKeys.clear();
 }
 
 void MainWindow::initViews() {
@@ -130,7 +119,7 @@ void MainWindow::initViews() {
 
     orientionView->setFocus();
 
-    dialog = new ActionEditDlg(this, lan, &comPort);
+    dialog = new ActionEditDlg(this, lan, &serial->port());
 
     // Adding the first item makes index 0 current before the handler is connected; the switch to
     // English and, on a Chinese system, back to Chinese then runs both directions of the lookup.
@@ -164,8 +153,18 @@ void MainWindow::initSignal() {
             &MainWindow::handleControlPressed);
     connect(orientionView, &ControlOrientionView::controlReleasedSignal, this,
             &MainWindow::handleControlReleased);
-    connect(tcpSocket, &ClientSocket::messageReceived, this, &MainWindow::handleRecvMsg, queued);
-    connect(tcpSocket, &ClientSocket::disconnected, this, &MainWindow::wifiDisconnected, queued);
+    connect(wifi->client(), &ClientSocket::messageReceived, this, &MainWindow::handleRecvMsg, queued);
+    connect(wifi->client(), &ClientSocket::disconnected, this, &MainWindow::wifiDisconnected, queued);
+    // The serial link's threads hand over by queued signal; a failed device and a lost port reach
+    // the tick and the window's own signal at once, from the thread that found them.
+    connect(serial.get(), &SerialLink::received, this, &MainWindow::recvCmdMsgSignal, Qt::DirectConnection);
+    connect(serial.get(), &SerialLink::portGone, this, &MainWindow::disconnectSignal, Qt::DirectConnection);
+    connect(
+        serial.get(), &SerialLink::deviceFailed, this, [this] { timer->poke(); }, Qt::DirectConnection);
+    // Off the rest: while the window is inactive the tick stops the walk again on its next period.
+    connect(motionControl.get(), &MotionControl::leftRest, this, [this] {
+        if (!windowActive && timer) timer->poke();
+    });
     connect(rotateWidget, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::controlRotate);
     connect(moveWidget, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::controlPosition);
     connect(moveView, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::moveControl);
@@ -188,7 +187,7 @@ void MainWindow::initSignal() {
 }
 
 void MainWindow::tabChanged(int index) {
-    if (wifiIsConnect && index == 2) {
+    if (wifi->isConnected() && index == 2) {
         tabWidget->setCurrentIndex(curMode);
         toolTip->showText(QString(),
                           LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
@@ -271,14 +270,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::stopBackground() {
     if (timer) timer->stop();
     if (gamepad) gamepad->stop();
-    running = false;
-    comPort.wakeReceiver();
-    if (recvThread.joinable()) recvThread.join();
+    serial->stopReceiving();
     stopScanThread();
-    if (tcpSocket) {
-        tcpSocket->recvFlag = false;
-        tcpSocket->disconnect_to_server();
-    }
+    wifi->disconnect();
 }
 
 int MainWindow::handleTimer(int periods) {
@@ -298,19 +292,14 @@ int MainWindow::handleTimer(int periods) {
             keyScan();
         }
     } else {
-        bool keysTracked = false;
-        {
-            std::lock_guard<std::mutex> lock(pressedKeysMutex);
-            keysTracked = !pressedKeys.isEmpty();
-        }
         // Stopping what already stands still would change nothing: the tick then lets the user-
         // interface thread sleep, and itself until something moves again (which pokes it).
-        releasing = keysTracked || !walkingAtRest;
+        releasing = motionControl->keysTracked() || !motionControl->atRest();
         if (releasing) emit keyAllReleaseSignal();
     }
 
     int next = kIdlePeriods;
-    if (watchdogNeeded()) next = std::min(next, kWatchdogPeriods - checkComCnt);
+    if (serial->watchdogNeeded()) next = std::min(next, kWatchdogPeriods - checkComCnt);
     if (active) next = std::min(next, kKeyScanPeriods - checkKeyCnt);
     if (releasing) next = 1;
     return next;

@@ -1,10 +1,12 @@
 #pragma once
 // The main window: the connection column (language, serial, WiFi, status), the basic-control and
-// attitude tabs, and the tab that opens the action editor. It owns the one serial port, the TCP
-// client and the editor window, and runs the 50 ms tick (port watchdog and key scan).
+// attitude tabs, and the tab that opens the action editor. A face over the objects that do the work:
+// the serial link (app/seriallink.h: the port, its receive thread, the watchdog's look), the WiFi
+// connection (app/wificonnection.h), motion control (app/motioncontrol.h: held keys, walking,
+// attitude) and the editor window; it runs the 50 ms tick (port watchdog and key scan).
 // The class is split over several source files, one per concern:
 //   mainwindow.cpp           construction, tabs, language, drag, tick, close
-//   mainwindow_serial.cpp    port list, connect/disconnect, receive thread, send fan-out
+//   mainwindow_serial.cpp    port list, connect/disconnect, send fan-out, receive dispatch
 //   mainwindow_network.cpp   discovery and the TCP connection
 //   mainwindow_motion.cpp    walking from the pad, joystick, turn buttons and keys
 //   mainwindow_attitude.cpp  body attitude
@@ -27,9 +29,11 @@
 
 class ActionEditDlg;
 class ClientSocket;
+class MotionControl;
+class SerialLink;
+class WifiConnection;
 class ControlJoyStickView;
 class GamepadPoller;
-class KeyDetect;
 class QTimer;
 class QUdpSocket;
 class Tick;
@@ -51,12 +55,12 @@ public:
     void updateVolLabel(int millivolts);
 
     // For tests and the editor: the objects the window owns.
-    SerialPort* serialPort() { return &comPort; }
+    SerialPort* serialPort();
     ActionEditDlg* editorDialog() { return dialog; }
     ToastTip* toast() { return toolTip; }
-    ClientSocket* clientSocket() { return tcpSocket; }
+    ClientSocket* clientSocket();
     QString currentLanguage() const { return lan; }
-    bool isWifiConnected() const { return wifiIsConnect; }
+    bool isWifiConnected() const;
     GamepadPoller* gamepadPoller() { return gamepad; }
 
 signals:
@@ -100,12 +104,9 @@ private:
     void showSerialPort();
     void handleConnect();
     void handleDisconnect();
-    void writeComData(const QString& cmd);
+    // Starts the serial receive thread (SerialLink::recvComThread).
     void recvComThread();
     void checkComPort();
-    // Whether the watchdog must look every 5th period (tick thread).
-    bool watchdogNeeded();
-    QString currentPort() const;
 
     // Network link.
     void getLocalIP();
@@ -133,20 +134,12 @@ private:
     void sendMoveCmd();
     // Speeds and turning from the held keys (one copy of them), sent when the text changes.
     void sendKeyPressCmd(const QStringList& keys);
-    // Both with pressedKeysMutex held.
-    bool detectExclude(const QString& key);
-    int indexOfPressedKeys(const QString& key);
     void setShortCutBtnStyle(int index, bool pressed);
     void keyScan();
-    // Records a key event in pressedKeys (press or release), unless the key's opposite is held.
+    // Records a key event in the held keys (press or release), unless the key's opposite is held.
     void trackKeyEvent(QKeyEvent* event, bool press);
-    // The texts of the tracked keys, copied once under pressedKeysMutex (the Locked one with it held).
-    QStringList trackedKeys();
-    QStringList trackedKeysLocked() const;
-    // Adapters to the walking arithmetic (app/walking.h).
-    walking::Motion motion() const;
-    void setMotion(const walking::Motion& m);
-    walking::Controls walkingControls(const QStringList& keys) const;
+    // What the window adds to a walking decision: the tab and what the controller holds.
+    void walkingContext(walking::Controls& c) const;
 
     // Attitude control.
     void controlRotate(int h, int v);
@@ -154,7 +147,6 @@ private:
     void zRotateValueChanged(int value);
     void zPositionValueChanged(int value);
     void attentionClicked();
-    void sendAttiCmd();
 
     // Game controller.
     void initGamepad();
@@ -177,7 +169,7 @@ private:
 
     // Threads: every member below belongs to the user-interface thread unless its comment names a
     // lock or an atomic and the threads that write and read it. The tick thread runs handleTimer,
-    // the receive thread recvComThread, the discovery sender scanDeviceThread.
+    // the discovery sender scanDeviceThread; the serial link runs its receive thread.
 
     // Window shell state.
     bool dragging = false;
@@ -192,32 +184,20 @@ private:
     // Written by the user-interface thread on activation changes; read by the tick.
     std::atomic<bool> windowActive{false};
 
-    // Serial link state.
+    // Serial link state. The link locks itself; the tick asks it for the watchdog's look.
     QStringList serialComList;
-    // Under curPortMutex: written by the user-interface thread (connect, disconnect), read by the
-    // tick's watchdog.
-    QString curPort;
-    mutable std::mutex curPortMutex;
-    // Cleared by the user-interface thread at close (then comPort.wakeReceiver()); read by the
-    // receive thread.
-    std::atomic<bool> running{true};
-    // Shared by the user-interface thread, the receive thread, the tick and the editor's task
-    // thread; its own locks guard it (link/serialport.h).
-    SerialPort comPort;
-    int checkComCnt = 0;     // tick thread only
-    std::thread recvThread;  // started in the constructor, joined by stopBackground()
+    std::unique_ptr<SerialLink> serial;
+    int checkComCnt = 0;  // tick thread only
 
     // Network link state.
-    bool wifiIsConnect = false;
+    // The TCP connection; its client knows whether it receives.
+    std::unique_ptr<WifiConnection> wifi;
     DiscoveryList devices;
     // Bound for one discovery and the short grace after it (answers in flight), then closed: no
     // answer is taken while no discovery runs.
     QUdpSocket* scanSocket = nullptr;
     void closeScanSocket();
-    QString deviceIP;
-    QString deviceID;
     std::atomic<int> scanCnt{0};  // written by the discovery sender, reset by the user-interface thread
-    ClientSocket* tcpSocket = nullptr;
     QString localIP;
     std::thread scanThread;  // started and joined by the user-interface thread
     // Set by the user-interface thread (stopScanThread) to end the discovery sender early; the
@@ -233,39 +213,16 @@ public:
     QString localAddress() const { return localIP; }
     QStringList deviceAddresses() const { return devices.addresses(); }
     bool discoveryListening() const { return scanSocket != nullptr; }
-    QString connectedDeviceIp() const { return deviceIP; }
-    QString connectedDeviceId() const { return deviceID; }
+    QString connectedDeviceIp() const;
+    QString connectedDeviceId() const;
 
 private:
-    // Motion control state.
+    // Motion control: held keys (under its own lock, shared with the tick), walking and attitude.
+    std::unique_ptr<MotionControl> motionControl;
     QList<QPushButton*> controlBtns;
-    int checkKeyCnt = 0;  // tick thread only
-    double xSpeed = 0;
-    double ySpeed = 0;
-    int rotateValue = 0;
-    double xySpeedMax = 25;
-    int orientionIndex = 0;
-    bool rotatePress = false;
-    QString movePrevCmd;
-    // Under pressedKeysMutex: key events and the all-release (user-interface thread) add and clear
-    // entries, the key scan (tick) removes the released ones; a decision copies it once.
-    QList<KeyDetect*> pressedKeys;
-    std::mutex pressedKeysMutex;
+    int checkKeyCnt = 0;        // tick thread only
     bool padShowsKeys = false;  // the pad shows a key's button held
-    // Nothing for an all-release to stop, forget or restyle: set by it, cleared by anything that
-    // moves (user-interface thread); read by the tick, which then skips the all-release.
-    std::atomic<bool> walkingAtRest{false};
-    int shortCutHeld = -1;  // the orange button shown pressed, -1 for none
-
-    // Attitude control state.
-    int zHeight = 0;
-    int yaw = 0;
-    int roll = 0;
-    int pitch = 0;
-    int x = 0;
-    int y = 0;
-    QString attiPrevCmd;
-    bool noSendAttiFlag = false;
+    int shortCutHeld = -1;      // the orange button shown pressed, -1 for none
 
     // Game controller state (user-interface thread only).
     GamepadPoller* gamepad = nullptr;

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/mainwindow.h"
+#include "app/motioncontrol.h"
 #include "editor/actioneditdlg.h"
 #include "link/protocol.h"
 #include "pad/gamepadmapping.h"
@@ -75,13 +76,15 @@ void MainWindow::gamepadConnectedChanged(bool connected, const QString& name) {
     // ends in one stop message, what it held on the attitude tab goes back to zero as on a
     // release of the mouse.
     const bool walking = padKnobs.contains(moveView) || padTurn != 0;
+    walking::Motion m = motionControl->motion();
     if (padKnobs.removeAll(moveView) > 0) {
-        xSpeed = ySpeed = 0;
+        m.x = m.y = 0;
         const QSignalBlocker quiet(moveView);
         moveView->setKnob(JoystickDisc().center());
     }
     padTurn = 0;
-    if (!rotatePress) rotateValue = 0;
+    if (!motionControl->turnButtonHeld()) m.rotate = 0;
+    motionControl->setMotion(m);
     if (walking) sendMoveCmd();
     releaseGamepadKnobs(gamepadMaySend());
     padApplied = GamepadState();
@@ -136,10 +139,12 @@ void MainWindow::gamepadTurn(int code) {
     if (code == padTurn) return;
     padTurn = code;
     // Released: a turn button or key still held keeps its turn (the key scan re-reads Q and E).
+    walking::Motion m = motionControl->motion();
     if (code != 0)
-        rotateValue = code;
-    else if (!rotatePress)
-        rotateValue = 0;
+        m.rotate = code;
+    else if (!motionControl->turnButtonHeld())
+        m.rotate = 0;
+    motionControl->setMotion(m);
     sendMoveCmd();
 }
 

@@ -11,6 +11,8 @@
 
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "app/seriallink.h"
+#include "app/wificonnection.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "link/protocol.h"
@@ -57,11 +59,11 @@ void MainWindow::getLocalIP() {
 }
 
 void MainWindow::scanDevice() {
-    if (comPort.isOpen()) {
+    if (serial->isOpen()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
         return;
     }
-    if (wifiIsConnect) {
+    if (wifi->isConnected()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_wifi")));
         return;
     }
@@ -182,46 +184,45 @@ void MainWindow::receiveDeviceMsg() {
 }
 
 void MainWindow::connectDevice() {
-    if (comPort.isOpen()) {
+    if (serial->isOpen()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
         return;
     }
     const int index = deviceListBox->currentIndex();
     if (index < 0) return;
-    if (wifiIsConnect) {
+    if (wifi->isConnected()) {
         wifiDisconnected();
         return;
     }
     // Entries and addresses are kept in step; this only guards against a list filled elsewhere.
     if (index >= devices.size()) return;
     const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
-    if (parts.size() == 2) deviceID = parts.at(1);
-    deviceIP = devices.addresses().at(index);
+    const QString id = parts.size() == 2 ? parts.at(1) : wifi->deviceId();
+    if (!wifi->connectTo(devices.addresses().at(index), id)) return;
 
-    tcpSocket->connect_to_server(deviceIP, protocol::kTcpPort);
-    if (!tcpSocket->recvFlag) return;
-
-    qCDebug(lcApp).noquote() << "device ip:" + deviceIP;
-    qCDebug(lcApp).noquote() << "device id:" + deviceID;
-    wifiIsConnect = true;
     if (dialog->isVisible()) {
         dialog->close();
         tabWidget->setCurrentIndex(0);
     }
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
-    deviceIPLabel->setText(deviceIP);
-    tcpSocket->startReceiveThread();
+    deviceIPLabel->setText(wifi->deviceIp());
 }
 
 void MainWindow::wifiDisconnected() {
     scanBtn->setEnabled(true);
-    wifiIsConnect = false;
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
-    tcpSocket->recvFlag = false;
-    tcpSocket->disconnect_to_server();
+    wifi->disconnect();
     deviceIPLabel->setText(QString());
     deviceListBox->clear();
     devices.clear();
 }
+
+ClientSocket* MainWindow::clientSocket() { return wifi->client(); }
+
+bool MainWindow::isWifiConnected() const { return wifi->isConnected(); }
+
+QString MainWindow::connectedDeviceIp() const { return wifi->deviceIp(); }
+
+QString MainWindow::connectedDeviceId() const { return wifi->deviceId(); }

@@ -7,16 +7,10 @@
 
 #include "cli/answers.h"
 #include "device/operations.h"
+#include "link/portopening.h"
 #include "link/serialport.h"
 
 namespace cli {
-
-bool openRobotPort(SerialPort& port, const QString& path, QString* errorText, int* errorCode) {
-    port.setPortName(path);
-    port.setDtr(false);
-    port.setRts(false);
-    return port.open(errorText, errorCode);
-}
 
 bool answersAsRobot(SerialPort& port, std::chrono::milliseconds wait) {
     // What waited on the line (old battery reports) is no answer.
@@ -33,7 +27,7 @@ namespace {
 
 bool portAnswers(const QString& path, std::chrono::milliseconds wait) {
     SerialPort port;
-    return openRobotPort(port, path) && answersAsRobot(port, wait);
+    return portopening::open(port, path) && answersAsRobot(port, wait);
 }
 
 }  // namespace

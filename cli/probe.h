@@ -14,10 +14,6 @@ namespace cli {
 // Long enough for a robot at 115200 baud behind a bridge; every port waits at the same time.
 constexpr std::chrono::milliseconds kProbeWait{500};
 
-// Opens the device as every command of the tool does: both modem lines inactive first, since some
-// boards reset on DTR. `errorText` and `errorCode` as SerialPort::open gives them.
-bool openRobotPort(SerialPort& port, const QString& path, QString* errorText = nullptr,
-                   int* errorCode = nullptr);
 // Asks the open port for the servo positions: true when a whole position answer came in time.
 bool answersAsRobot(SerialPort& port, std::chrono::milliseconds wait = kProbeWait);
 

@@ -19,12 +19,13 @@
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
 #include "cli/scan.h"
-#include "cli/seriallink.h"
 #include "cli/toolio.h"
-#include "cli/wifilink.h"
-#include "link/permissionhint.h"
+#include "link/clientsocket.h"
+#include "link/logging.h"
 #include "link/portlist.h"
+#include "link/portopening.h"
 #include "link/protocol.h"
+#include "link/robotchannel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 
@@ -82,14 +83,26 @@ int listProbedPorts(ToolIo& io) {
     return io.succeed();
 }
 
-int sendText(ToolIo& io, RobotLink& link, const Options& o) {
-    if (!link.send(o.text)) return io.fail(Failure::LinkLost, io.text("cli_link_lost"));
+// What came within `timeoutMs`, or nothing; `lost` when the link is gone (port vanished,
+// connection closed).
+QByteArray receive(RobotChannel& link, int timeoutMs, bool* lost) {
+    bool ok = true;
+    QByteArray bytes = link.readSome(timeoutMs, &ok);
+    // The rest of what is coming, until the line falls silent: a report cut between two reads is
+    // read whole.
+    if (ok && !bytes.isEmpty()) bytes += link.poll(&ok);
+    *lost = !ok;
+    return bytes;
+}
+
+int sendText(ToolIo& io, RobotChannel& link, const Options& o) {
+    if (!sendCommand(link, o.text, lcLink())) return io.fail(Failure::LinkLost, io.text("cli_link_lost"));
     QByteArray received;
     QElapsedTimer timer;
     timer.start();
     bool lost = false;
     while (timer.elapsed() < o.waitMs && !lost) {
-        received += link.receive(static_cast<int>(o.waitMs - timer.elapsed()), &lost);
+        received += receive(link, static_cast<int>(o.waitMs - timer.elapsed()), &lost);
     }
     const QString text = QString::fromUtf8(received);
     if (io.json()) {
@@ -114,7 +127,7 @@ QJsonObject batteryJson(int mv) {
 // `overWifi`: a connection on which not one byte comes back (closed at once, or silent for the
 // whole wait) reached no robot, whatever took the connection: a robot on the network reports its
 // battery every second. It fails as a robot that cannot be reached.
-int battery(ToolIo& io, RobotLink& link, const Options& o, bool overWifi) {
+int battery(ToolIo& io, RobotChannel& link, const Options& o, bool overWifi) {
     if (o.watch) catchStopSignals();
     QElapsedTimer sinceReport;
     sinceReport.start();
@@ -125,7 +138,7 @@ int battery(ToolIo& io, RobotLink& link, const Options& o, bool overWifi) {
     };
     while (!stopRequested && !io.outputLost()) {
         bool lost = false;
-        const QByteArray chunk = link.receive(o.watch ? kWatchStepMs : kBatteryWaitMs, &lost);
+        const QByteArray chunk = receive(link, o.watch ? kWatchStepMs : kBatteryWaitMs, &lost);
         if (!chunk.isEmpty()) anyReceived = true;
         QString text;
         if (protocol::decodeUtf8(chunk, &text)) {
@@ -190,20 +203,14 @@ bool isDeviceCommand(Command command) {
 
 // Opens the serial device for a command; the refusal is reported through `io`.
 int openPort(ToolIo& io, const QString& path, SerialPort& port) {
-    QString error;
-    int code = 0;
-    if (openRobotPort(port, path, &error, &code)) return 0;
+    const portopening::RefusalTexts texts{io.text("serial_erro_tip", {QStringLiteral("{}")}),
+                                          io.text("serial_permission_group"),
+                                          io.text("serial_permission_other")};
     // The line is headed by the port already.
-    const QString named = path + QStringLiteral(": ");
-    if (error.startsWith(named)) error = error.mid(named.size());
-    QString message = io.text("serial_erro_tip", {error});
-    const Failure failure = openFailure(code);
-    if (failure == Failure::NoPermission) {
-        message +=
-            QString::fromUtf8(" \u2014 ") + permissionhint::hintFor(path, io.text("serial_permission_group"),
-                                                                    io.text("serial_permission_other"));
-    }
-    return io.fail(failure == Failure::None ? Failure::Other : failure, message);
+    const portopening::Opening opening = portopening::openOrExplain(port, path, texts, true);
+    if (opening.ok) return 0;
+    const Failure failure = openFailure(opening.errorCode);
+    return io.fail(failure == Failure::None ? Failure::Other : failure, opening.explanation);
 }
 
 // The command on an open serial port.
@@ -213,14 +220,8 @@ int runOnOpenPort(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPo
     // earlier run) must not be taken for an answer to this one.
     port.poll();
 
-    if (o.command == Command::Send) {
-        SerialLink link(&port);
-        return sendText(io, link, o);
-    }
-    if (o.command == Command::Battery) {
-        SerialLink link(&port);
-        return battery(io, link, o, false);
-    }
+    if (o.command == Command::Send) return sendText(io, port, o);
+    if (o.command == Command::Battery) return battery(io, port, o, false);
     return runDeviceCommand(io, o, plan, &port, path);
 }
 
@@ -235,14 +236,34 @@ int runOnPort(ToolIo& io, const Options& o, const DevicePlan& plan, const QStrin
 // at once on the same open port, so that a slow port that never answers holds up no robot.
 int probeThenRun(ToolIo& io, const Options& o, const DevicePlan& plan, const QString& path) {
     SerialPort port;
-    if (!openRobotPort(port, path) || !answersAsRobot(port)) return kNotARobot;
+    if (!portopening::open(port, path) || !answersAsRobot(port)) return kNotARobot;
     return runOnOpenPort(io, o, plan, port, path);
 }
 
+// "HOST" or "HOST:PORT" (the robot's port 9023 when none is given); false when the robot could not
+// be reached. The client's receive thread keeps what comes for the tool's reads: the tool has no
+// event loop.
+bool connectTo(ClientSocket& link, const QString& hostAndPort) {
+    QString host = hostAndPort;
+    quint16 port = protocol::kTcpPort;
+    const int colon = hostAndPort.lastIndexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool ok = false;
+        const uint p = hostAndPort.mid(colon + 1).toUInt(&ok);
+        if (!ok || p == 0 || p > 65535) return false;
+        host = hostAndPort.left(colon);
+        port = static_cast<quint16>(p);
+    }
+    link.connect_to_server(host, port);
+    if (!link.receiving()) return false;
+    link.startReceiveThread();
+    return true;
+}
+
 int runOverWifi(ToolIo& io, const Options& o, const DevicePlan& plan) {
-    WifiLink link;
+    ClientSocket link;
     // The refusal names the host itself; the lines after it are headed by it.
-    if (!link.connectTo(o.wifiHost))
+    if (!connectTo(link, o.wifiHost))
         return io.fail(Failure::ConnectFailed, io.text("cli_wifi_failed", {o.wifiHost}));
     io.setPlace(o.wifiHost);
     if (o.command == Command::Send) return sendText(io, link, o);

@@ -34,11 +34,7 @@ bool Control::pause(milliseconds d) const {
     }
 }
 
-bool send(RobotChannel& port, const QString& cmd) {
-    qCDebug(lcDevice).noquote() << "cmd:" << cmd;
-    if (!port.isOpen()) return false;
-    return port.write(protocol::frame(cmd));
-}
+bool send(RobotChannel& port, const QString& cmd) { return sendCommand(port, cmd, lcDevice()); }
 
 bool request(RobotChannel& port, const QString& cmd) {
     port.discardInput();

@@ -45,8 +45,8 @@ struct Control {
     bool pause(milliseconds d) const;
 };
 
-// Writes one command text with its terminator, whole; false when the port is closed or the write
-// failed. Trace "cmd: TEXT" under vantorik.device.
+// Writes one command text with its terminator, whole (sendCommand); false when the port is closed
+// or the write failed. Trace "cmd: TEXT" under vantorik.device.
 bool send(RobotChannel& port, const QString& cmd);
 // As send(), for a message whose answer is awaited next: first drops the input not yet read, so
 // that a late answer to an earlier request is not taken for this one's.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDebug>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -50,6 +51,7 @@ ClientSocket::~ClientSocket() { disconnect_to_server(); }
 void ClientSocket::connect_to_server(const QString& host, quint16 port) {
     disconnect_to_server();
     recvFlag = false;
+    discardInput();
 
     auto fail = [](const QString& reason) {
         qCDebug(lcLink).noquote() << "Error connecting to server: " + reason;
@@ -108,12 +110,16 @@ void ClientSocket::start_listening() {
             // clears the flag first (this thread, or a failed send) reports the end, once.
             if (recvFlag.exchange(false)) {
                 qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(error);
+                wakeReaders();
                 emit disconnected();
             }
             return;
         }
         if (count == 0) {
-            if (recvFlag.exchange(false)) emit disconnected();
+            if (recvFlag.exchange(false)) {
+                wakeReaders();
+                emit disconnected();
+            }
             return;
         }
         QString text;
@@ -123,13 +129,16 @@ void ClientSocket::start_listening() {
                        QString::fromLatin1(QByteArray(buffer, static_cast<int>(count)).toHex(' '));
             return;
         }
-        if (!text.isEmpty()) emit messageReceived(text);
+        if (text.isEmpty()) continue;
+        keep(QByteArray(buffer, static_cast<int>(count)));
+        emit messageReceived(text);
     }
 }
 
-void ClientSocket::send_message(const QString& text) {
-    if (sockfd < 0) return;
-    const QByteArray bytes = protocol::frame(text);
+void ClientSocket::send_message(const QString& text) { write(protocol::frame(text)); }
+
+bool ClientSocket::write(const QByteArray& bytes) {
+    if (sockfd < 0) return false;
     qint64 sent = 0;
     while (sent < bytes.size()) {
         // MSG_NOSIGNAL: a robot that has reset the connection must not end the program by SIGPIPE.
@@ -143,14 +152,16 @@ void ClientSocket::send_message(const QString& text) {
             const bool wasOpen = recvFlag.exchange(false);
             disconnect_to_server();
             if (wasOpen) emit disconnected();
-            return;
+            return false;
         }
         sent += count;
     }
+    return true;
 }
 
 void ClientSocket::disconnect_to_server() {
     recvFlag = false;
+    wakeReaders();
     if (sockfd >= 0) ::shutdown(sockfd, SHUT_RDWR);
     if (receive_thread.joinable()) {
         if (receive_thread.get_id() == std::this_thread::get_id())
@@ -164,4 +175,51 @@ void ClientSocket::disconnect_to_server() {
         ::close(sockfd);
         sockfd = -1;
     }
+}
+
+void ClientSocket::keep(const QByteArray& chunk) {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept.enqueue(chunk);
+    keptBytes += chunk.size();
+    while (keptBytes > kKeptBytes && kept.size() > 1) keptBytes -= kept.dequeue().size();
+    keptChanged.notify_all();
+}
+
+void ClientSocket::wakeReaders() {
+    // Under the lock, so that a reader between its look at the flag and its wait cannot miss it.
+    std::lock_guard<std::mutex> lock(keptMutex);
+    keptChanged.notify_all();
+}
+
+bool ClientSocket::isOpen() const { return sockfd >= 0 && recvFlag; }
+
+QByteArray ClientSocket::readSome(int timeoutMs, bool* ok) {
+    std::unique_lock<std::mutex> lock(keptMutex);
+    keptChanged.wait_for(lock, std::chrono::milliseconds(std::max(0, timeoutMs)),
+                         [this]() { return !kept.isEmpty() || !recvFlag; });
+    QByteArray bytes;
+    while (!kept.isEmpty()) bytes += kept.dequeue();
+    keptBytes = 0;
+    if (ok) *ok = recvFlag || !bytes.isEmpty();
+    return bytes;
+}
+
+QByteArray ClientSocket::poll(bool* ok) {
+    // As the serial port's poll: what comes until a short silence.
+    constexpr int kSilenceMs = 10;
+    bool fine = true;
+    QByteArray bytes = readSome(kSilenceMs, &fine);
+    while (fine && !bytes.isEmpty()) {
+        const QByteArray more = readSome(kSilenceMs, &fine);
+        if (more.isEmpty()) break;
+        bytes += more;
+    }
+    if (ok) *ok = fine || !bytes.isEmpty();
+    return bytes;
+}
+
+void ClientSocket::discardInput() {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    kept.clear();
+    keptBytes = 0;
 }

@@ -1,12 +1,20 @@
 #pragma once
 // The TCP client of the WiFi link: one connection to a robot at a time, read by a receive thread
-// of its own that hands every chunk to the user-interface thread by signal.
+// of its own that hands every chunk on by signal and keeps it for a reader of the RobotChannel
+// (the robot operations, the tool). Whether it receives is its own business: only its own threads
+// change that state.
+#include <QByteArray>
 #include <QObject>
+#include <QQueue>
 #include <QString>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
-class ClientSocket : public QObject {
+#include "link/robotchannel.h"
+
+class ClientSocket : public QObject, public RobotChannel {
     Q_OBJECT
 
 public:
@@ -15,14 +23,18 @@ public:
     // A robot that stops reading must not hold the window either once the send buffer is full.
     static constexpr int kSendTimeoutMs = 1000;
     static constexpr int kChunkSize = 1024;
+    // What is kept for a reader of the channel; a window that only follows the signals never
+    // reads, so the oldest chunks go beyond this.
+    static constexpr int kKeptBytes = 64 * 1024;
 
     explicit ClientSocket(QObject* parent = nullptr);
     ~ClientSocket() override;
 
-    // Connects (blocking, at most kConnectTimeoutMs); recvFlag tells the outcome. Any previous
+    // Connects (blocking, at most kConnectTimeoutMs); receiving() tells the outcome. Any previous
     // connection is closed first.
     void connect_to_server(const QString& host, quint16 port);
-    // Body of the receive thread: reads until the robot closes, a read fails or recvFlag clears.
+    // Body of the receive thread: reads until the robot closes, a read fails or the connection is
+    // closed here.
     void start_listening();
     // Starts receive_thread running start_listening on the current connection.
     void startReceiveThread();
@@ -33,8 +45,17 @@ public:
     void disconnect_to_server();
 
     bool isConnected() const { return sockfd >= 0; }
+    // From a successful connection until the robot closes it, a send fails or it is closed here.
+    bool receiving() const { return recvFlag; }
 
-    std::atomic<bool> recvFlag{false};
+    // RobotChannel: the connection as a link like the serial port. write() takes the framed
+    // message and fails as send_message() does; what the receive thread took is read here.
+    bool isOpen() const override;
+    bool write(const QByteArray& bytes) override;
+    QByteArray readSome(int timeoutMs, bool* ok = nullptr) override;
+    QByteArray poll(bool* ok = nullptr) override;
+    void discardInput() override;
+    bool drain() override { return isOpen(); }
 
 signals:
     void messageReceived(const QString& text);
@@ -42,7 +63,20 @@ signals:
     void disconnected();
 
 private:
+    // Keeps a received chunk for readSome() and wakes a reader (receive thread).
+    void keep(const QByteArray& chunk);
+    // Wakes a reader waiting in readSome() after the reception ended.
+    void wakeReaders();
+
     // Written only by the user-interface thread while no receive thread runs on it.
     int sockfd = -1;
+    // Set by a successful connect (the connecting thread); cleared by whoever ends the connection
+    // first: the receive thread (the robot closed or reset it), a failed send, or a close here.
+    std::atomic<bool> recvFlag{false};
     std::thread receive_thread;
+    // Under keptMutex: filled by the receive thread, emptied by the reader of the channel.
+    mutable std::mutex keptMutex;
+    std::condition_variable keptChanged;
+    QQueue<QByteArray> kept;
+    int keptBytes = 0;
 };

@@ -1,9 +1,11 @@
 #pragma once
-// What the robot operations need of a link, whichever carries it: write a message whole, take what
-// has arrived (at once, or until the line falls silent), drop what came before a request, and wait
-// until written bytes have left. The serial port offers it, and so does the command-line tool's
-// TCP connection, so that a download over WiFi runs the same code as one over the cable.
+// The one link to the robot, whichever carries it: write a message whole, take what has arrived (at
+// once, or until the line falls silent), drop what came before a request, and wait until written
+// bytes have left. The serial port and the TCP client both offer it, so that the main window, the
+// robot operations and the command-line tool talk to a robot over the cable and over WiFi alike.
 #include <QByteArray>
+#include <QLoggingCategory>
+#include <QString>
 
 class RobotChannel {
 public:
@@ -22,3 +24,9 @@ public:
     // Waits until written bytes have left the computer.
     virtual bool drain() = 0;
 };
+
+// Frames the command text with its terminator and writes it whole to `channel`: the one way a
+// command leaves this program. Writes the trace line "cmd: TEXT" under `trace` (the caller's
+// folder), also for a command that is refused because the channel is closed. False when the
+// channel is closed or the write failed.
+bool sendCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace);

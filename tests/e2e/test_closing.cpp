@@ -11,6 +11,7 @@
 #include "editor/actioneditdlg.h"
 #include "link/serialport.h"
 #include "livewindow.h"
+#include "testtime.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ void Closing::closeInTheMiddle() {
     window.reset();
     const qint64 elapsed = clock.elapsed();
     qInfo("closed and gone in %lld ms", elapsed);
-    QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed < testtime::scaled(1000), qPrintable(QString::number(elapsed)));
     QCOMPARE(threads(), threadsBefore);
 }
 

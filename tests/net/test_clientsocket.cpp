@@ -13,6 +13,8 @@
 #include <memory>
 
 #include "link/clientsocket.h"
+#include "link/logging.h"
+#include "testtime.h"
 #include "tracecapture.h"
 
 namespace {
@@ -34,7 +36,7 @@ struct Link {
             &client, &ClientSocket::disconnected, &context, [this] { ++disconnects; }, Qt::QueuedConnection);
         if (!server.listen(QHostAddress::LocalHost, 0)) return false;
         client.connect_to_server(QStringLiteral("127.0.0.1"), server.serverPort());
-        if (!client.recvFlag || !server.waitForNewConnection(2000)) return false;
+        if (!client.receiving() || !server.waitForNewConnection(2000)) return false;
         peer = server.nextPendingConnection();
         client.startReceiveThread();
         return peer != nullptr;
@@ -114,6 +116,7 @@ private slots:
     void robotResetIsTracedWithoutEndingTheProgram();
     void destructionStopsABlockedReceive();
     void stalledRobotGetsWholeMessagesOrAClosedConnection();
+    void servesAsTheLinkOfTheRobotOperations();
 };
 
 void TestClientSocket::connectsAndTraces() {
@@ -140,9 +143,13 @@ void TestClientSocket::failedAttemptLeavesNothingOpen() {
     QFETCH(quint16, port);
     TraceCapture trace;
     ClientSocket client;
-    client.recvFlag = true;  // the outcome must be told, whatever it was before
+    // The outcome must be told, whatever it was before: a connection stands when the attempt starts.
+    QTcpServer earlier;
+    QVERIFY(earlier.listen(QHostAddress::LocalHost, 0));
+    client.connect_to_server(QStringLiteral("127.0.0.1"), earlier.serverPort());
+    QVERIFY(client.receiving());
     client.connect_to_server(host, port);
-    QVERIFY(!client.recvFlag);
+    QVERIFY(!client.receiving());
     QVERIFY(!client.isConnected());
     QCOMPARE(trace.linesStartingWith(QStringLiteral("Error connecting to server: ")).size(), 1);
     client.send_message(QStringLiteral("C|0|25|0"));  // nothing to send on: no trace, no crash
@@ -159,7 +166,7 @@ void TestClientSocket::robotThatNeverAcceptsGivesUpAfterThreeSeconds() {
     client.connect_to_server(QStringLiteral("127.0.0.1"), robot.port);
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
-    QVERIFY(!client.recvFlag);
+    QVERIFY(!client.receiving());
     QVERIFY(!client.isConnected());
     QCOMPARE(trace.linesStartingWith(QStringLiteral("Error connecting to server: ")),
              QStringList{QStringLiteral("Error connecting to server: Connection timed out")});
@@ -171,7 +178,7 @@ void TestClientSocket::newConnectionClosesThePreviousOne() {
     QTcpServer second;
     QVERIFY(second.listen(QHostAddress::LocalHost, 0));
     link.client.connect_to_server(QStringLiteral("127.0.0.1"), second.serverPort());
-    QVERIFY(link.client.recvFlag);
+    QVERIFY(link.client.receiving());
     // The first peer sees its connection end.
     QTRY_COMPARE(link.peer->state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(link.disconnects, 0);
@@ -232,7 +239,7 @@ void TestClientSocket::bytesThatAreNotUtf8EndReceptionButNotTheConnection() {
     QCoreApplication::processEvents();
     QVERIFY(link.received.isEmpty());
     QCOMPARE(link.disconnects, 0);
-    QVERIFY(link.client.recvFlag);
+    QVERIFY(link.client.receiving());
     QVERIFY(link.client.isConnected());
 }
 
@@ -261,8 +268,8 @@ void TestClientSocket::localCloseWakesTheReceiveThreadSilently() {
     QElapsedTimer clock;
     clock.start();
     link.client.disconnect_to_server();  // the receive thread is blocked in its read now
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(!link.client.recvFlag);
+    QVERIFY2(clock.elapsed() < testtime::scaled(1000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!link.client.receiving());
     QVERIFY(!link.client.isConnected());
     QTRY_COMPARE(link.peer->state(), QAbstractSocket::UnconnectedState);
     link.client.disconnect_to_server();
@@ -290,7 +297,7 @@ void TestClientSocket::robotResetIsTracedWithoutEndingTheProgram() {
     // send, which closes the connection. Either way the end is told once, and the link is closed.
     QTRY_COMPARE(link.disconnects, 1);
     QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size() <= 1);
-    QVERIFY(!link.client.isConnected() || !link.client.recvFlag);
+    QVERIFY(!link.client.isConnected() || !link.client.receiving());
     QCoreApplication::processEvents();
     QCOMPARE(link.disconnects, 1);
 }
@@ -300,12 +307,12 @@ void TestClientSocket::destructionStopsABlockedReceive() {
     QVERIFY(server.listen(QHostAddress::LocalHost, 0));
     auto client = std::make_unique<ClientSocket>();
     client->connect_to_server(QStringLiteral("127.0.0.1"), server.serverPort());
-    QVERIFY(client->recvFlag);
+    QVERIFY(client->receiving());
     client->startReceiveThread();
     QElapsedTimer clock;
     clock.start();
     client.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < testtime::scaled(1000), qPrintable(QString::number(clock.elapsed())));
 }
 
 // A robot that stops reading: once the buffers on the way are full a send times out, possibly
@@ -329,10 +336,11 @@ void TestClientSocket::stalledRobotGetsWholeMessagesOrAClosedConnection() {
     QObject context;
     int disconnects = 0;
     ClientSocket client;
-    QObject::connect(&client, &ClientSocket::disconnected, &context, [&disconnects] { ++disconnects; },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &client, &ClientSocket::disconnected, &context, [&disconnects] { ++disconnects; },
+        Qt::QueuedConnection);
     client.connect_to_server(QStringLiteral("127.0.0.1"), ntohs(address.sin_port));
-    QVERIFY(client.recvFlag);
+    QVERIFY(client.receiving());
     const int peer = ::accept(listener, nullptr, nullptr);
     QVERIFY(peer >= 0);
     client.startReceiveThread();
@@ -347,7 +355,7 @@ void TestClientSocket::stalledRobotGetsWholeMessagesOrAClosedConnection() {
         ++sentMessages;
     }
     QVERIFY(!client.isConnected());
-    QVERIFY(!client.recvFlag);
+    QVERIFY(!client.receiving());
     QTRY_COMPARE(disconnects, 1);
     QCOMPARE(trace.linesStartingWith(QStringLiteral("Error sending message: ")).size(), 1);
     client.send_message(QStringLiteral("N|late"));  // after the close: nothing, no trace
@@ -370,6 +378,39 @@ void TestClientSocket::stalledRobotGetsWholeMessagesOrAClosedConnection() {
     const QByteArray expectedNext = QStringLiteral("N|%1|%2").arg(parts.size() - 1).arg(filler).toUtf8();
     QVERIFY(expectedNext.startsWith(parts.last()));
     QVERIFY(parts.size() - 1 < sentMessages);
+}
+
+void TestClientSocket::servesAsTheLinkOfTheRobotOperations() {
+    Link link;
+    QVERIFY(link.open());
+    RobotChannel& channel = link.client;
+    QVERIFY(channel.isOpen());
+
+    QVERIFY(sendCommand(channel, QStringLiteral("M|1|"), lcLink()));
+    QCOMPARE(link.readPeer(5), QByteArray("M|1|&"));
+
+    // What came before a request is dropped; what comes after it is read, and also handed on.
+    link.writePeer("A|7300&");
+    QTRY_COMPARE(link.received, QStringList{"A|7300&"});
+    channel.discardInput();
+    link.writePeer("M|1|1500&");
+    bool ok = false;
+    QByteArray answer;
+    for (QDeadlineTimer until = testtime::deadline(3000); !answer.endsWith('&') && !until.hasExpired();)
+        answer += channel.readSome(100, &ok);
+    QCOMPARE(answer, QByteArray("M|1|1500&"));
+    QVERIFY(ok);
+
+    // The robot ends the connection: a reader is woken at once and told, and the link is closed.
+    link.peer->disconnectFromHost();
+    QElapsedTimer clock;
+    clock.start();
+    const QByteArray rest = channel.readSome(testtime::scaled(5000), &ok);
+    QVERIFY2(clock.elapsed() < testtime::scaled(5000), qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(rest.isEmpty());
+    QVERIFY(!ok);
+    QVERIFY(!channel.isOpen());
+    QVERIFY(!sendCommand(channel, QStringLiteral("M|1|"), lcLink()));
 }
 
 QTEST_MAIN(TestClientSocket)

@@ -21,6 +21,7 @@
 #include "link/clientsocket.h"
 #include "netlab.h"
 #include "netsteps.h"
+#include "testtime.h"
 #include "tracecapture.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -40,8 +41,10 @@ bool showsImage(const QLabel* label, const QString& path) {
 // address and list, scan enabled); empty when it is.
 QString notIdle(MainWindow& w) {
     if (w.isWifiConnected() || w.clientSocket()->isConnected()) return QStringLiteral("still connected");
-    if (w.wifiConnectBtn->text() != en("connect")) return QStringLiteral("button: ") + w.wifiConnectBtn->text();
-    if (!showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png"))) return QStringLiteral("image");
+    if (w.wifiConnectBtn->text() != en("connect"))
+        return QStringLiteral("button: ") + w.wifiConnectBtn->text();
+    if (!showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")))
+        return QStringLiteral("image");
     if (!w.deviceIPLabel->text().isEmpty()) return QStringLiteral("address: ") + w.deviceIPLabel->text();
     if (w.deviceListBox->count() != 0 || !w.deviceAddresses().isEmpty()) return QStringLiteral("device list");
     if (!w.scanBtn->isEnabled()) return QStringLiteral("scan button disabled");
@@ -152,12 +155,12 @@ void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
     QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/connect.png")));
     QCOMPARE(w.deviceIPLabel->text(), QString(NetLab::kRobotAddressB));
-    QVERIFY(w.clientSocket()->recvFlag);
+    QVERIFY(w.clientSocket()->receiving());
     QVERIFY(trace.lines().contains(QStringLiteral("device ip:192.168.77.2")));
     QVERIFY(trace.lines().contains(QStringLiteral("device id:ABCDEFGH")));
 
     w.wifiConnectBtn->click();
-    QVERIFY(!w.clientSocket()->recvFlag);
+    QVERIFY(!w.clientSocket()->receiving());
     QCOMPARE(notIdle(w), QString());
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 
@@ -301,7 +304,7 @@ void TestWifiLink::closingWhileConnectedEndsPromptly() {
     clock.start();
     window->close();
     window.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < testtime::scaled(1000), qPrintable(QString::number(clock.elapsed())));
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The main window's WiFi connection: the TCP client, whether a connection stands, and the address
+// and identifier of the robot last connected to. The client alone knows whether it still
+// receives; it emits `disconnected` when the robot ends the connection.
+#include <QObject>
+#include <QString>
+
+#include "link/clientsocket.h"
+
+class WifiConnection : public QObject {
+    Q_OBJECT
+
+public:
+    explicit WifiConnection(QObject* parent = nullptr);
+
+    // Connects to the robot at `ip` (blocking, bounded by the client's time-out) and starts its
+    // receive thread; `id` is the identifier the robot's answer gave. False, with nothing shown, when the
+    // robot cannot be reached (the client traces why).
+    bool connectTo(const QString& ip, const QString& id);
+    // Ends the connection; again changes nothing.
+    void disconnect();
+    // Frames and sends one command while connected.
+    bool send(const QString& cmd);
+
+    bool isConnected() const { return wifiIsConnect; }
+    QString deviceIp() const { return deviceIP; }
+    QString deviceId() const { return deviceID; }
+    ClientSocket* client() { return &tcpSocket; }
+
+private:
+    bool wifiIsConnect = false;
+    QString deviceIP;
+    QString deviceID;
+    ClientSocket tcpSocket;
+};

@@ -1,0 +1,11 @@
+#include "link/robotchannel.h"
+
+#include <QDebug>
+
+#include "link/protocol.h"
+
+bool sendCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace) {
+    qCDebug(trace).noquote() << "cmd:" << cmd;
+    if (!channel.isOpen()) return false;
+    return channel.write(protocol::frame(cmd));
+}
