@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -39,14 +40,24 @@ double number(const ordered_json& object, const char* name, double min, double m
     return value.get<double>();
 }
 
+// A whole number that fits an int; an unsigned one beyond 64-bit signed range would wrap to a
+// negative value (18446744073709551615 to -1) and pass a range check it should fail.
+bool smallWhole(const ordered_json& value, qint64* out) {
+    if (!value.is_number_integer()) return false;
+    if (value.is_number_unsigned() && value.get<quint64>() > quint64(INT_MAX)) return false;
+    *out = value.get<qint64>();
+    return *out >= INT_MIN && *out <= INT_MAX;
+}
+
 int whole(const ordered_json& object, const char* name, int min, int max, const QString& where) {
     const ordered_json& value = member(object, name, where);
-    if (!value.is_number_integer() || value.get<qint64>() < min || value.get<qint64>() > max)
+    qint64 v = 0;
+    if (!smallWhole(value, &v) || v < min || v > max)
         throw Refused{QStringLiteral("%1\"%2\" must be a whole number from %3 to %4")
                           .arg(where, name)
                           .arg(min)
                           .arg(max)};
-    return int(value.get<qint64>());
+    return int(v);
 }
 
 RobotModel read(const QByteArray& bytes) {
@@ -72,10 +83,10 @@ RobotModel read(const QByteArray& bytes) {
         ServoMapping& m = model.servos[size_t(id - 1)];
         m.zero = whole(servo, "zero", kMinZero, kMaxZero, where);
         m.degreesPerUnit = number(servo, "degreesPerUnit", 0, kMaxDegreesPerUnit, true, where);
-        const ordered_json& direction = member(servo, "direction", where);
-        if (!direction.is_number_integer() || (direction.get<qint64>() != 1 && direction.get<qint64>() != -1))
+        qint64 direction = 0;
+        if (!smallWhole(member(servo, "direction", where), &direction) || (direction != 1 && direction != -1))
             throw Refused{where + QStringLiteral("\"direction\" must be 1 or -1")};
-        m.direction = int(direction.get<qint64>());
+        m.direction = int(direction);
     }
     model.coxa = number(root, "coxa", kMinLength, kMaxLength, false);
     model.femur = number(root, "femur", kMinLength, kMaxLength, false);

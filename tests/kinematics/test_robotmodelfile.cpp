@@ -80,6 +80,10 @@ void TestRobotModelFile::refusals_data() {
         << "servo 3: \"degreesPerUnit\"";
     QTest::newRow("direction 0") << changed([](ordered_json& j) { j["servos"][17]["direction"] = 0; })
                                  << "servo 18: \"direction\" must be 1 or -1";
+    // The largest unsigned 64-bit number must not wrap to -1.
+    QTest::newRow("direction wraps") << changed([](ordered_json& j) {
+        j["servos"][17]["direction"] = UINT64_MAX;
+    }) << "servo 18: \"direction\"";
     QTest::newRow("direction true") << changed([](ordered_json& j) { j["servos"][17]["direction"] = true; })
                                     << "servo 18: \"direction\"";
     QTest::newRow("no tibia") << changed([](ordered_json& j) { j.erase("tibia"); }) << "\"tibia\" is missing";
