@@ -1,0 +1,51 @@
+#include "kinematics/timeline.h"
+
+#include <algorithm>
+
+namespace kinematics {
+
+Timeline::Timeline(const QVector<ActionInfo>& actions) {
+    poses_.reserve(actions.size());
+    ends_.reserve(actions.size());
+    qint64 end = 0;
+    for (const ActionInfo& action : actions) {
+        poses_.append(toPositions(action.servoPos));
+        end += std::max(0, action.duration);
+        ends_.append(end);
+    }
+}
+
+qint64 Timeline::rowStart(int row) const {
+    if (row <= 0 || row >= ends_.size()) return 0;
+    return ends_[row - 1];
+}
+
+qint64 Timeline::rowEnd(int row) const {
+    if (row < 0 || row >= ends_.size()) return 0;
+    return ends_[row];
+}
+
+int Timeline::rowAt(qint64 ms) const {
+    if (ends_.isEmpty()) return -1;
+    // The first end beyond ms is the row whose span holds it (a zero span's end equals its start).
+    const auto it = std::upper_bound(ends_.begin(), ends_.end(), ms);
+    if (it == ends_.end()) return ends_.size() - 1;
+    return int(it - ends_.begin());
+}
+
+Positions Timeline::poseAt(qint64 ms) const {
+    if (poses_.isEmpty()) return centrePositions();
+    if (ms >= total()) return poses_.last();
+    const int row = rowAt(ms);
+    const Positions& to = poses_[row];
+    const Positions& from = poses_[std::max(0, row - 1)];
+    const qint64 start = rowStart(row);
+    const qint64 span = ends_[row] - start;
+    if (span <= 0) return to;
+    const double f = double(std::clamp<qint64>(ms - start, 0, span)) / double(span);
+    Positions out;
+    for (size_t i = 0; i < out.size(); ++i) out[i] = from[i] + (to[i] - from[i]) * f;
+    return out;
+}
+
+}  // namespace kinematics

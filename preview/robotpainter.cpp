@@ -1,0 +1,190 @@
+#include "preview/robotpainter.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace kinematics;
+
+namespace robotpainter {
+
+const QColor kBackground(42, 44, 59);
+
+namespace {
+
+const QColor kGrid(78, 82, 104);
+const QColor kBodyTop(110, 118, 139);
+const QColor kHead(244, 160, 27);
+const QColor kCoxa(132, 151, 198);
+const QColor kFemur(244, 160, 27);
+const QColor kTibia(224, 228, 238);
+const QColor kFootDown(90, 200, 120);
+
+constexpr double kPlateHalfThickness = 9;  // mm
+constexpr double kGridHalf = 400;
+constexpr double kGridStep = 50;
+constexpr double kFloorContact = 1;  // mm: a foot this close to the floor stands on it
+
+// One thing to draw: a filled polygon, or a thick line of a leg with round ends.
+struct Item {
+    double depth;
+    QPolygonF polygon;
+    QColor fill;
+    QPen pen;
+    bool line;
+};
+
+Point3 lifted(Point3 p, double dz) { return {p.x, p.y, p.z + dz}; }
+
+QColor shaded(const QColor& c, double light) {
+    light = std::clamp(light, 0.25, 1.0);
+    return QColor::fromRgbF(c.redF() * light, c.greenF() * light, c.blueF() * light);
+}
+
+class Scene {
+public:
+    Scene(const QRectF& area, const Camera& camera) : area_(area), camera_(camera) {}
+
+    void polygon(const std::vector<Point3>& points, const QColor& fill, const QPen& pen,
+                 double depthBias = 0) {
+        Item item{0, {}, fill, pen, false};
+        for (const Point3& p : points) {
+            const Camera::Projected pr = camera_.project(p, area_);
+            if (pr.depth < Camera::kNear) return;
+            item.polygon << pr.at;
+            item.depth += pr.depth;
+        }
+        item.depth = item.depth / double(points.size()) + depthBias;
+        items_.push_back(item);
+    }
+
+    void segment(Point3 a, Point3 b, const QColor& colour, double widthMm) {
+        const Camera::Projected pa = camera_.project(a, area_);
+        const Camera::Projected pb = camera_.project(b, area_);
+        if (pa.depth < Camera::kNear || pb.depth < Camera::kNear) return;
+        // Width in pixels from the segment's middle: nearer is thicker.
+        const Camera::Projected mid =
+            camera_.project({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}, area_);
+        const Camera::Projected edge =
+            camera_.project({(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2 + widthMm}, area_);
+        const double px = std::max(1.5, std::hypot(edge.at.x() - mid.at.x(), edge.at.y() - mid.at.y()));
+        // Farther segments are darker, which keeps the legs apart where they cross.
+        const double light = 1.15 - (mid.depth - 700) / 600;
+        QPen pen(shaded(colour, light), px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        items_.push_back(
+            {(pa.depth + pb.depth) / 2, QPolygonF(QVector<QPointF>{pa.at, pb.at}), QColor(), pen, true});
+    }
+
+    void draw(QPainter& painter) {
+        std::stable_sort(items_.begin(), items_.end(),
+                         [](const Item& a, const Item& b) { return a.depth > b.depth; });
+        for (const Item& item : items_) {
+            painter.setPen(item.pen);
+            if (item.line) {
+                painter.drawLine(item.polygon[0], item.polygon[1]);
+            } else {
+                painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : Qt::NoBrush);
+                painter.drawPolygon(item.polygon);
+            }
+        }
+    }
+
+private:
+    QRectF area_;
+    Camera camera_;
+    std::vector<Item> items_;
+};
+
+void drawGrid(QPainter& painter, const QRectF& area, const Camera& camera) {
+    painter.setPen(QPen(kGrid, 1));
+    for (double v = -kGridHalf; v <= kGridHalf + 1e-9; v += kGridStep) {
+        for (int axis = 0; axis < 2; ++axis) {
+            const Point3 a = axis ? Point3{v, -kGridHalf, 0} : Point3{-kGridHalf, v, 0};
+            const Point3 b = axis ? Point3{v, kGridHalf, 0} : Point3{kGridHalf, v, 0};
+            const Camera::Projected pa = camera.project(a, area);
+            const Camera::Projected pb = camera.project(b, area);
+            if (pa.depth < Camera::kNear || pb.depth < Camera::kNear) continue;
+            painter.drawLine(pa.at, pb.at);
+        }
+    }
+}
+
+}  // namespace
+
+void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const BodyPose& pose,
+           const Camera& camera) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillRect(area, kBackground);
+    painter.setClipRect(area);
+    drawGrid(painter, area, camera);
+
+    const double h = pose.bodyHeight;
+    std::vector<Point3> outline;  // the mounts, anticlockwise from above
+    for (int leg = 0; leg < kLegCount; ++leg) outline.push_back(lifted(pose.legs[size_t(leg)].mount, h));
+
+    Scene scene(area, camera);
+    // The body's shadow on the floor, always behind everything standing on it.
+    std::vector<Point3> shadow;
+    for (const Point3& p : outline) shadow.push_back({p.x, p.y, 0});
+    scene.polygon(shadow, QColor(20, 21, 30, 150), Qt::NoPen, 1e6);
+
+    // The plate: top, bottom and the six sides, each lit by how much it faces the camera.
+    const Point3 view = camera.towardCamera();
+    // From the front and above, the same on both sides, so a mirrored pose is lit as a mirror image.
+    const Point3 light{0.45, 0, 0.89};
+    std::vector<Point3> top, bottom;
+    for (const Point3& p : outline) {
+        top.push_back(lifted(p, kPlateHalfThickness));
+        bottom.push_back(lifted(p, -kPlateHalfThickness));
+    }
+    const QPen edge(QColor(30, 32, 44), 1);
+    if (view.z >= 0) {
+        scene.polygon(top, shaded(kBodyTop, 0.55 + 0.45 * light.z), edge);
+    } else {
+        scene.polygon(bottom, shaded(kBodyTop, 0.4), edge);
+    }
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const size_t j = (i + 1) % outline.size();
+        // The side's outward normal, level: perpendicular to the edge, away from the centre.
+        const double ex = outline[j].x - outline[i].x;
+        const double ey = outline[j].y - outline[i].y;
+        const double len = std::hypot(ex, ey);
+        if (len <= 0) continue;
+        const Point3 normal{ey / len, -ex / len, 0};
+        if (normal.x * view.x + normal.y * view.y <= 0) continue;  // faces away
+        const double lit = 0.45 + 0.45 * std::max(0.0, normal.x * light.x + normal.y * light.y);
+        scene.polygon({top[i], top[j], bottom[j], bottom[i]}, shaded(kBodyTop, lit), edge);
+    }
+    // The head: a triangle on the top plate at the front, so the front reads from every side.
+    const double front = model.bodyLength / 2;
+    const double headZ = h + kPlateHalfThickness + 0.5;
+    scene.polygon(
+        {{front, -model.bodyWidth / 4, headZ}, {front, model.bodyWidth / 4, headZ}, {front + 22, 0, headZ}},
+        kHead, Qt::NoPen, -1);
+
+    for (const LegPoints& legBody : pose.legs) {
+        const Point3 mount = lifted(legBody.mount, h);
+        const Point3 knee = lifted(legBody.coxaEnd, h);
+        const Point3 ankle = lifted(legBody.femurEnd, h);
+        const Point3 foot = lifted(legBody.foot, h);
+        scene.segment(mount, knee, kCoxa, 14);
+        scene.segment(knee, ankle, kFemur, 12);
+        scene.segment(ankle, foot, kTibia, 8);
+        if (foot.z < kFloorContact) {
+            // A disc on the floor under a foot that bears weight.
+            std::vector<Point3> disc;
+            for (int k = 0; k < 12; ++k) {
+                const double a = k * 3.14159265358979323846 / 6;
+                disc.push_back({foot.x + 11 * std::cos(a), foot.y + 11 * std::sin(a), 0});
+            }
+            scene.polygon(disc, kFootDown, Qt::NoPen, 1e5);
+        }
+    }
+    scene.draw(painter);
+    painter.restore();
+}
+
+}  // namespace robotpainter

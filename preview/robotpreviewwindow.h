@@ -1,0 +1,132 @@
+#pragma once
+// The preview window: the drawn robot beside the editor, showing a servo card's pose as it changes,
+// any row of the list, or the list played at its durations (nothing is ever sent to a robot). It
+// owns its play-back clock and the robot model it draws with, loaded from the robot-model file.
+//
+// What it shows is one of: the list at a time on its time line (a row stepped to, scrubbed to or
+// played to), the pose the servo cards hold, or the row an online run reports.
+#include <QElapsedTimer>
+#include <QString>
+#include <QVector>
+#include <QWidget>
+#include <functional>
+
+#include "kinematics/robotmodel.h"
+#include "kinematics/timeline.h"
+#include "model/actioninfo.h"
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class QTimer;
+class RobotPreviewView;
+class ToastTip;
+
+class RobotPreviewWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kFrameMs = 16;  // about 60 frames a second while playing
+
+    // `lan` is the language code ("cn" or "en"). The robot model is read from modelPath() at once;
+    // a refused file is told in a toast when the window is first shown.
+    explicit RobotPreviewWindow(const QString& lan, QWidget* parent = nullptr);
+    ~RobotPreviewWindow() override;
+
+    void setLanguage(const QString& lan);
+    QString language() const { return lan; }
+
+    // The list to preview. The time shown stays where it was (within the new list), and a play
+    // in progress goes on over the new list.
+    void setActions(const QVector<ActionInfo>& actions);
+    // Shows a pose at once (a servo card moved, Reset, a row loaded into the cards); stops playing.
+    void showPose(const QVector<int>& positions);
+    // Shows a row's pose, 0-based, and puts the time line at the moment it is reached; stops
+    // playing. A row outside the list is ignored.
+    void showRow(int row);
+    // The row an online run reports the robot performing, 0-based: shown as showRow does, told as
+    // the robot's row.
+    void followRunRow(int row);
+
+    // Plays the list from the time shown (from the start when at the end); stops at the end.
+    void play();
+    void pause();
+    bool isPlaying() const;
+
+    // The row shown (-1 when the cards' pose is shown or the list is empty), the time line's
+    // position in milliseconds and its length.
+    int currentRow() const { return row_; }
+    qint64 currentMs() const { return ms_; }
+    qint64 totalMs() const { return timeline_.total(); }
+
+    // The robot model, and the file it is kept in (by default "robotmodel.json" in the program's
+    // configuration folder). Setting the path reads that file; the refusal, if any, is returned
+    // and told in a toast.
+    const kinematics::RobotModel& model() const;
+    void setModel(const kinematics::RobotModel& model);
+    QString modelPath() const { return modelPath_; }
+    QString setModelPath(const QString& path);
+    static QString defaultModelPath();
+    // Opens the dialog that edits the robot model; a model accepted there is saved to modelPath().
+    void editModel();
+
+    // The play-back clock, in milliseconds from any fixed start. Tests give a virtual one.
+    void setClock(std::function<qint64()> clock);
+
+    RobotPreviewView* view() const { return view_; }
+    ToastTip* toast() const { return toast_; }
+
+signals:
+    // The row the preview moved to by itself (playing, scrubbing, stepping), 0-based, so that the
+    // editor can mark it; not emitted for showRow or followRunRow, which the editor asked for.
+    void rowShown(int row);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Source { Time, Row, Cards, RunRow };
+
+    void buildForm();
+    void retext();
+    void tick();
+    void step(int delta);
+    void scrubbed(int value);
+    // Shows the list at `ms`: the pose, the row, the slider; tells the row when `tell` and it changed.
+    void showListAt(qint64 ms, bool tell);
+    void placeRow(int row, Source source);
+    void updateSlider();
+    void updateLabels();
+    qint64 sliderUnit() const;
+
+    QString lan;
+    QVector<ActionInfo> actions_;
+    kinematics::Timeline timeline_;
+    Source source_ = Source::Time;
+    qint64 ms_ = 0;
+    int row_ = -1;
+    int toldRow_ = -1;
+    QString pendingRefusal_;
+    QString modelPath_;
+
+    std::function<qint64()> clock_;
+    QElapsedTimer monotonic_;
+    qint64 playFromMs_ = 0;
+    qint64 playClockStart_ = 0;
+
+    RobotPreviewView* view_ = nullptr;
+    QTimer* frameTimer_ = nullptr;
+    QSlider* timeSlider_ = nullptr;
+    QLabel* timeLabel_ = nullptr;
+    QLabel* rowLabel_ = nullptr;
+    QPushButton* frontBtn_ = nullptr;
+    QPushButton* sideBtn_ = nullptr;
+    QPushButton* topBtn_ = nullptr;
+    QPushButton* resetViewBtn_ = nullptr;
+    QPushButton* modelBtn_ = nullptr;
+    QPushButton* previousBtn_ = nullptr;
+    QPushButton* playBtn_ = nullptr;
+    QPushButton* nextBtn_ = nullptr;
+    ToastTip* toast_ = nullptr;
+};

@@ -1,0 +1,425 @@
+// The preview window and its drawing: it follows the list, a card's pose and a run's row; plays
+// against a virtual clock, emitting the rows in order and stopping at the end; scrubbing and
+// stepping pick the right rows; the view buttons move the camera; and the drawing shows the robot
+// where it is, a raised foot above the floor and a mirrored pose as a mirror image.
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "kinematics/robotmodelfile.h"
+#include "model/posemirror.h"
+#include "preview/robotmodeldialog.h"
+#include "preview/robotpainter.h"
+#include "preview/robotpreviewview.h"
+#include "preview/robotpreviewwindow.h"
+#include "ui/languagetool.h"
+#include "ui/toasttip.h"
+
+using namespace kinematics;
+
+namespace {
+
+ActionInfo action(int duration, int servo1, int servo2 = 1500) {
+    ActionInfo a;
+    a.duration = duration;
+    a.servoPos[0] = servo1;
+    a.servoPos[1] = servo2;
+    return a;
+}
+
+// Row 0 [0, 100), row 1 [100, 300), row 2 [300, 600).
+QVector<ActionInfo> threeRows() { return {action(100, 1000), action(200, 2000), action(300, 1200)}; }
+
+QList<int> rows(const QSignalSpy& spy) {
+    QList<int> out;
+    for (const QList<QVariant>& args : spy) out << args.at(0).toInt();
+    return out;
+}
+
+QImage render(const Positions& positions, const Camera& camera, QSize size = {400, 300}) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const RobotModel model = RobotModel::defaults();
+    robotpainter::paint(painter, QRectF(image.rect()), model, solve(model, positions), camera);
+    return image;
+}
+
+int differingPixels(const QImage& a, const QImage& b, int threshold = 60) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y);
+            const QColor q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) +
+                    std::abs(p.blue() - q.blue()) >
+                threshold)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// A left-button drag, sent as the events a mouse gives (QTest's move carries no buttons).
+void drag(QWidget* w, QPoint from, QPoint to) {
+    QTest::mousePress(w, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, w->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, to);
+}
+
+}  // namespace
+
+class TestRobotPreview : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void followsTheListTheCardsAndTheRun();
+    void playsAgainstAVirtualClock();
+    void playFromTheEndStartsOverAndAnEmptyListDoesNotPlay();
+    void scrubbingPicksTheRow_data();
+    void scrubbingPicksTheRow();
+    void stepsThroughRows();
+    void viewButtonsDragAndWheelMoveTheCamera();
+    void drawingShowsTheRobot();
+    void raisedFootIsDrawnAboveTheFloor();
+    void mirroredPoseIsAMirrorImage();
+    void badModelFileIsRefusedWithDefaults();
+    void dialogEditsTheModel();
+    void speaksBothLanguages();
+
+private:
+    qint64 now_ = 0;
+};
+
+void TestRobotPreview::init() { now_ = 0; }
+
+void TestRobotPreview::followsTheListTheCardsAndTheRun() {
+    RobotPreviewWindow window(QStringLiteral("en"));
+    QSignalSpy told(&window, &RobotPreviewWindow::rowShown);
+    auto* label = window.findChild<QLabel*>(QStringLiteral("rowLabel"));
+    window.setActions(threeRows());
+    QCOMPARE(window.totalMs(), qint64(600));
+
+    window.showRow(1);
+    QCOMPARE(window.currentRow(), 1);
+    QCOMPARE(window.view()->positions(), toPositions(threeRows()[1].servoPos));
+    QCOMPARE(label->text(), QStringLiteral("Row 2 of 3"));
+    window.showRow(3);  // outside: ignored
+    QCOMPARE(window.currentRow(), 1);
+
+    // The list changes under the shown row: the row's new pose is drawn.
+    QVector<ActionInfo> edited = threeRows();
+    edited[1].servoPos[0] = 2400;
+    window.setActions(edited);
+    QCOMPARE(window.view()->positions()[0], 2400.0);
+
+    QVector<int> card(kServoCount, 1500);
+    card[4] = 900;
+    window.showPose(card);
+    QCOMPARE(window.view()->positions(), toPositions(card));
+    QCOMPARE(window.currentRow(), -1);
+    QCOMPARE(label->text(), QStringLiteral("The servo cards' pose"));
+    // A list edit does not take the cards' pose away.
+    window.setActions(threeRows());
+    QCOMPARE(window.view()->positions(), toPositions(card));
+
+    window.followRunRow(2);
+    QCOMPARE(window.view()->positions(), toPositions(threeRows()[2].servoPos));
+    QCOMPARE(label->text(), QStringLiteral("The robot performs row 3 of 3"));
+    // Rows the editor asked for are not told back to it.
+    QCOMPARE(told.count(), 0);
+
+    window.setActions({});
+    QCOMPARE(window.totalMs(), qint64(0));
+    QCOMPARE(label->text(), QStringLiteral("The list is empty"));
+}
+
+void TestRobotPreview::playsAgainstAVirtualClock() {
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.setClock([this] { return now_; });
+    window.setActions(threeRows());
+    window.showPose(QVector<int>(kServoCount, 700));  // play starts at the list, not the cards
+    QSignalSpy told(&window, &RobotPreviewWindow::rowShown);
+    auto* play = window.findChild<QPushButton*>(QStringLiteral("playBtn"));
+    play->click();
+    QVERIFY(window.isPlaying());
+    QCOMPARE(play->text(), QStringLiteral("Pause"));
+    QCOMPARE(rows(told), QList<int>{0});
+    QCOMPARE(window.view()->positions()[0], 1000.0);
+
+    // Halfway through row 1: the straight blend of rows 0 and 1.
+    now_ = 200;
+    QTRY_COMPARE(window.currentMs(), qint64(200));
+    QCOMPARE(rows(told), (QList<int>{0, 1}));
+    QCOMPARE(window.view()->positions()[0], 1500.0);
+    QCOMPARE(window.view()->positions()[1], 1500.0);
+
+    now_ = 299;
+    QTRY_COMPARE(window.currentMs(), qint64(299));
+    QCOMPARE(window.currentRow(), 1);
+    now_ = 300;
+    QTRY_COMPARE(window.currentRow(), 2);
+    QCOMPARE(window.view()->positions()[0], 2000.0);
+
+    now_ = 5000;
+    QTRY_VERIFY(!window.isPlaying());
+    QCOMPARE(window.currentMs(), qint64(600));
+    QCOMPARE(window.view()->positions()[0], 1200.0);
+    QCOMPARE(rows(told), (QList<int>{0, 1, 2}));
+    QCOMPARE(play->text(), QStringLiteral("Play"));
+
+    // Pause holds the moment; play goes on from it.
+    window.showRow(0);
+    now_ = 0;
+    play->click();
+    now_ = 150;
+    QTRY_COMPARE(window.currentMs(), qint64(250));
+    play->click();
+    QVERIFY(!window.isPlaying());
+    now_ = 400;
+    QTest::qWait(3 * RobotPreviewWindow::kFrameMs);
+    QCOMPARE(window.currentMs(), qint64(250));
+}
+
+void TestRobotPreview::playFromTheEndStartsOverAndAnEmptyListDoesNotPlay() {
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.setClock([this] { return now_; });
+    window.play();
+    QVERIFY(!window.isPlaying());
+    window.setActions(threeRows());
+    window.showRow(2);  // its end is the end of the list
+    QSignalSpy told(&window, &RobotPreviewWindow::rowShown);
+    window.play();
+    QVERIFY(window.isPlaying());
+    QCOMPARE(window.currentMs(), qint64(0));
+    QCOMPARE(rows(told), QList<int>{0});
+    // Emptying the list stops the play.
+    window.setActions({});
+    QVERIFY(!window.isPlaying());
+}
+
+void TestRobotPreview::scrubbingPicksTheRow_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<double>("servo1");
+    QTest::newRow("start") << 0 << 0 << 1000.0;
+    QTest::newRow("row 1 starts") << 100 << 1 << 1000.0;
+    QTest::newRow("row 1 halfway") << 200 << 1 << 1500.0;
+    QTest::newRow("row 2 a third in") << 400 << 2 << 1733.3333;
+    QTest::newRow("end") << 600 << 2 << 1200.0;
+}
+
+void TestRobotPreview::scrubbingPicksTheRow() {
+    QFETCH(int, value);
+    QFETCH(int, row);
+    QFETCH(double, servo1);
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.setActions(threeRows());
+    auto* slider = window.findChild<QSlider*>(QStringLiteral("timeSlider"));
+    QCOMPARE(slider->maximum(), 600);
+    // Start away from the value so that setting it is a change.
+    slider->setValue(value == 300 ? 500 : 300);
+    QSignalSpy told(&window, &RobotPreviewWindow::rowShown);
+    slider->setValue(value);
+    QCOMPARE(window.currentRow(), row);
+    QVERIFY(std::abs(window.view()->positions()[0] - servo1) < 0.001);
+    if (row != 2) QCOMPARE(rows(told), QList<int>{row});  // 300 and 500 are both row 2 already
+}
+
+void TestRobotPreview::stepsThroughRows() {
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.setActions(threeRows());
+    QSignalSpy told(&window, &RobotPreviewWindow::rowShown);
+    auto* next = window.findChild<QPushButton*>(QStringLiteral("nextRowBtn"));
+    auto* previous = window.findChild<QPushButton*>(QStringLiteral("previousRowBtn"));
+    auto* slider = window.findChild<QSlider*>(QStringLiteral("timeSlider"));
+    next->click();
+    next->click();
+    next->click();  // stays at the last row
+    QCOMPARE(window.currentRow(), 2);
+    QCOMPARE(window.view()->positions(), toPositions(threeRows()[2].servoPos));
+    QCOMPARE(slider->value(), 600);
+    previous->click();
+    QCOMPARE(window.currentRow(), 1);
+    QCOMPARE(slider->value(), 300);  // the moment row 1's pose is reached
+    for (int i = 0; i < 3; ++i) previous->click();
+    QCOMPARE(window.currentRow(), 0);
+    QCOMPARE(rows(told), (QList<int>{1, 2, 2, 1, 0, 0, 0}));
+}
+
+void TestRobotPreview::viewButtonsDragAndWheelMoveTheCamera() {
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.resize(800, 600);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    RobotPreviewView* view = window.view();
+    const struct {
+        const char* button;
+        Camera camera;
+    } buttons[] = {{"topViewBtn", Camera::top()},
+                   {"frontViewBtn", Camera::front()},
+                   {"sideViewBtn", Camera::side()},
+                   {"resetViewBtn", Camera::initial()}};
+    QSignalSpy moved(view, &RobotPreviewView::cameraChanged);
+    for (const auto& b : buttons) {
+        window.findChild<QPushButton*>(QLatin1String(b.button))->click();
+        QVERIFY2(view->camera() == b.camera, b.button);
+    }
+    QCOMPARE(moved.count(), 4);
+
+    const Camera before = view->camera();
+    const QPoint centre = view->rect().center();
+    drag(view, centre, centre + QPoint(40, 20));
+    QCOMPARE(view->camera().yaw(), before.yaw() - 20);
+    QCOMPARE(view->camera().elevation(), before.elevation() + 10);
+
+    QWheelEvent wheel(QPointF(centre), QPointF(view->mapToGlobal(centre)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view, &wheel);
+    QVERIFY(view->camera().zoom() > before.zoom());
+    // Zoom and elevation stay within their limits however far they are pushed.
+    for (int i = 0; i < 100; ++i) QApplication::sendEvent(view, &wheel);
+    QCOMPARE(view->camera().zoom(), Camera::kMaxZoom);
+    drag(view, centre, centre + QPoint(0, 2000));
+    QCOMPARE(view->camera().elevation(), Camera::kMaxElevation);
+}
+
+void TestRobotPreview::drawingShowsTheRobot() {
+    const QImage image = render(centrePositions(), Camera::top());
+    // Seen from above, the middle of the picture is the body, and the background is kept at a corner
+    // beyond the grid.
+    const QColor background = robotpainter::kBackground;
+    QVERIFY(image.pixelColor(200, 150) != background);
+    QCOMPARE(image.pixelColor(2, 2), background);
+    // Every row of the middle band crosses the robot.
+    int robotPixels = 0;
+    for (int x = 100; x < 300; ++x)
+        if (image.pixelColor(x, 150) != background && image.pixelColor(x, 150).red() > 100) ++robotPixels;
+    QVERIFY2(robotPixels > 60, QByteArray::number(robotPixels));
+    // The window's own view draws the same way.
+    RobotPreviewView view;
+    view.resize(400, 300);
+    view.setCamera(Camera::top());
+    const QImage grabbed = view.grab().toImage();
+    QVERIFY(grabbed.pixelColor(200, 150) != background);
+}
+
+void TestRobotPreview::raisedFootIsDrawnAboveTheFloor() {
+    // From the front at floor level, the floor is a line; a foot on it is drawn at that line, a
+    // raised foot well above it.
+    Camera camera = Camera::front();
+    camera.setElevation(0);
+    const QSize size(400, 300);
+    const RobotModel model = RobotModel::defaults();
+    Positions raised = centrePositions();
+    raised[7] = 2300;  // servo 8: the front right leg's thigh lifts
+    const BodyPose pose = solve(model, raised);
+    camera.setTarget({0, 0, pose.bodyHeight * 0.6});
+    const Point3 foot = pose.legs[2].foot;
+    const double floorY = camera.project({foot.x, foot.y, 0}, QRectF(QPoint(), size)).at.y();
+    const double footY =
+        camera.project({foot.x, foot.y, foot.z + pose.bodyHeight}, QRectF(QPoint(), size)).at.y();
+    QVERIFY(footY < floorY - 20);
+
+    const QImage standing = render(centrePositions(), camera, size);
+    const QImage lifted = render(raised, camera, size);
+    // Seen from the front, the robot's right is on the picture's left: the pixels above the floor
+    // line around the raised foot change, and the robot's left half does not.
+    QRect leftHalf(0, 0, 200, 300), rightHalf(200, 0, 200, 300);
+    QVERIFY(differingPixels(standing.copy(leftHalf), lifted.copy(leftHalf)) > 100);
+    QCOMPARE(differingPixels(standing.copy(rightHalf), lifted.copy(rightHalf)), 0);
+    int robotAbove = 0;
+    for (int y = int(footY) - 3; y <= int(footY) + 3; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (lifted.pixelColor(x, y) != standing.pixelColor(x, y)) ++robotAbove;
+    QVERIFY2(robotAbove > 0, "nothing drawn at the raised foot's height");
+}
+
+void TestRobotPreview::mirroredPoseIsAMirrorImage() {
+    QVector<int> pose(kServoCount, 1500);
+    pose[0] = 1900;   // rear right hip
+    pose[4] = 2200;   // middle right thigh up
+    pose[8] = 1100;   // front right shank in
+    pose[12] = 1300;  // middle left hip
+    QVector<int> mirrored;
+    QVERIFY(posemirror::mirrorPositions(pose, &mirrored));
+    // From above, the robot's long axis is the picture's vertical middle.
+    const QImage a = render(toPositions(pose), Camera::top());
+    const QImage b = render(toPositions(mirrored), Camera::top());
+    QVERIFY(differingPixels(a, b) > 200);  // the poses differ
+    const int wrong = differingPixels(a.mirrored(true, false), b);
+    QVERIFY2(wrong < a.width() * a.height() / 200, QByteArray::number(wrong));
+}
+
+void TestRobotPreview::badModelFileIsRefusedWithDefaults() {
+    QTemporaryDir dir;
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    RobotModel model = RobotModel::defaults();
+    model.tibia = 120;
+    const QString good = dir.filePath("good.json");
+    QCOMPARE(saveRobotModel(good, model), QString());
+    QCOMPARE(window.setModelPath(good), QString());
+    QVERIFY(window.model() == model);
+    QVERIFY(window.view()->model() == model);
+
+    const QString bad = dir.filePath("bad.json");
+    QFile file(bad);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(robotModelJson(model).replace("\"femur\"", "\"femurs\""));
+    file.close();
+    const QString refusal = window.setModelPath(bad);
+    QVERIFY2(refusal.contains("\"femur\" is missing"), qPrintable(refusal));
+    QVERIFY(window.model() == RobotModel::defaults());
+    QCOMPARE(window.toast()->kind(), QStringLiteral("error"));
+    QVERIFY2(window.toast()->text().contains("Robot model file refused"), qPrintable(window.toast()->text()));
+    QVERIFY(window.toast()->text().contains("femur"));
+}
+
+void TestRobotPreview::dialogEditsTheModel() {
+    RobotModel start = RobotModel::defaults();
+    start.coxa = 40;
+    RobotModelDialog dialog(QStringLiteral("en"), start);
+    QVERIFY(dialog.model() == start);
+    dialog.reversedBox(5)->setChecked(true);
+    dialog.zeroBox(5)->setValue(1600);
+    dialog.lengthBox(2)->setValue(100);
+    RobotModel edited = dialog.model();
+    QCOMPARE(edited.servos[4].direction, -RobotModel::defaults().servos[4].direction);
+    QCOMPARE(edited.servos[4].zero, 1600);
+    QCOMPARE(edited.tibia, 100.0);
+    QCOMPARE(edited.coxa, 40.0);
+    // A left-side servo, reversed, turns the other way than its default (-1), not always +1.
+    dialog.reversedBox(14)->setChecked(true);
+    QCOMPARE(dialog.model().servos[13].direction, 1);
+    dialog.findChild<QPushButton*>(QStringLiteral("defaultModelBtn"))->click();
+    QVERIFY(dialog.model() == RobotModel::defaults());
+}
+
+void TestRobotPreview::speaksBothLanguages() {
+    RobotPreviewWindow window(QStringLiteral("cn"));
+    window.setActions(threeRows());
+    window.showRow(0);
+    auto* play = window.findChild<QPushButton*>(QStringLiteral("playBtn"));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("rowLabel"));
+    QCOMPARE(play->text(), LanguageTool::getTranslateStr("cn", "preview_play"));
+    QCOMPARE(label->text(), QStringLiteral("第 1 行，共 3 行"));
+    window.setLanguage(QStringLiteral("en"));
+    QCOMPARE(play->text(), QStringLiteral("Play"));
+    QCOMPARE(label->text(), QStringLiteral("Row 1 of 3"));
+    QCOMPARE(window.windowTitle(), QStringLiteral("Robot preview"));
+    for (QPushButton* b : window.findChildren<QPushButton*>()) QVERIFY(!b->text().isEmpty());
+}
+
+QTEST_MAIN(TestRobotPreview)
+#include "test_robotpreview.moc"
