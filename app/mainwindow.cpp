@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "app/controllerbridge.h"
 #include "app/motioncontrol.h"
 #include "app/seriallink.h"
 #include "app/tick.h"
@@ -269,7 +270,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::stopBackground() {
     if (timer) timer->stop();
-    if (gamepad) gamepad->stop();
+    if (controller) controller->stop();
     serial->stopReceiving();
     stopScanThread();
     wifi->disconnect();

@@ -24,11 +24,11 @@
 #include "app/walking.h"
 #include "link/discoverylist.h"
 #include "link/serialport.h"
-#include "pad/gamepadstate.h"
 #include "ui_mainwindow.h"
 
 class ActionEditDlg;
 class ClientSocket;
+class ControllerBridge;
 class MotionControl;
 class SerialLink;
 class WifiConnection;
@@ -148,19 +148,11 @@ private:
     void zPositionValueChanged(int value);
     void attentionClicked();
 
-    // Game controller.
+    // Game controller (app/controllerbridge.h moves the controls; the window shows its status).
     void initGamepad();
     void gamepadConnectedChanged(bool connected, const QString& name);
-    void gamepadStateChanged(const GamepadState& state);
     void showGamepadStatus();
     bool gamepadMaySend() const;
-    // The knob of `view` follows a stick; the view reports it as a drag would.
-    void gamepadKnob(ControlJoyStickView* view, int axisX, int axisY);
-    void gamepadTurn(int code);
-    void gamepadHeightStep();
-    // The knobs the controller holds go back to the centre (the tab changed or the controller
-    // went); `report` false moves them silently, for a caller that sends the result itself.
-    void releaseGamepadKnobs(bool report);
     // What the controller holds for walking (the walking arithmetic's view of it).
     walking::ControllerHold gamepadHold() const;
     void gamepadTabChanged();
@@ -224,11 +216,7 @@ private:
     bool padShowsKeys = false;  // the pad shows a key's button held
     int shortCutHeld = -1;      // the orange button shown pressed, -1 for none
 
-    // Game controller state (user-interface thread only).
+    // The game controller (user-interface thread only); `gamepad` is the bridge's poller.
+    ControllerBridge* controller = nullptr;
     GamepadPoller* gamepad = nullptr;
-    GamepadState padApplied;               // the reading the controls were last set from
-    QList<ControlJoyStickView*> padKnobs;  // views whose knob the controller holds off centre
-    int padTurn = 0;                       // turning code the shoulders hold
-    int padHeight = 0;                     // -1, 0, +1: the triggers lower or raise the body
-    QTimer* padHeightRepeat = nullptr;
 };
