@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QUdpSocket>
 #include <algorithm>
 #include <functional>
 
@@ -12,6 +11,7 @@
 #include "app/tick.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/qttranslations.h"
@@ -88,11 +88,9 @@ void MainWindow::initVaries() {
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
     wifiIsConnect = false;
-    devices.clear();
-    scanSocket = nullptr;
+    discovery = new RobotDiscovery(this);
     deviceIP.clear();
     deviceID.clear();
-    scanCnt = 0;
     tcpSocket = new ClientSocket(this);
     controlBtns = {turnLeftBtn, turnRightBtn, attentionBtn, attention2Btn};
     checkKeyCnt = 0;
@@ -106,7 +104,6 @@ void MainWindow::initVaries() {
     attiPrevCmd.clear();
     noSendAttiFlag = false;
     curMode = 0;
-    localIP.clear();
     pressedKeys.clear();
 }
 
@@ -155,9 +152,15 @@ void MainWindow::initSignal() {
     connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(comConnectBtn, &QPushButton::clicked, this, &MainWindow::handleConnect);
     connect(scanBtn, &QPushButton::clicked, this, &MainWindow::scanDevice);
+    // The discovery's progress and end are the window's signals, emitted on the sender thread as
+    // they happen; the handlers run queued on this thread.
+    connect(discovery, &RobotDiscovery::scaningSignal, this, &MainWindow::scaningSignal,
+            Qt::DirectConnection);
+    connect(discovery, &RobotDiscovery::scanOverSignal, this, &MainWindow::scanOverSignal,
+            Qt::DirectConnection);
     connect(this, &MainWindow::scanOverSignal, this, &MainWindow::handleScanOver, queued);
     connect(this, &MainWindow::scaningSignal, this, &MainWindow::handleScaning, queued);
-    connect(this, &MainWindow::scanSendSignal, this, &MainWindow::sendDiscoveryRequest, queued);
+    connect(discovery, &RobotDiscovery::devicesFound, this, &MainWindow::receiveDeviceMsg);
     connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
     connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
     connect(orientionView, &ControlOrientionView::controlPressedSignal, this,
@@ -274,7 +277,7 @@ void MainWindow::stopBackground() {
     running = false;
     comPort.wakeReceiver();
     if (recvThread.joinable()) recvThread.join();
-    stopScanThread();
+    discovery->stopScanThread();
     if (tcpSocket) {
         tcpSocket->recvFlag = false;
         tcpSocket->disconnect_to_server();

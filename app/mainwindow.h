@@ -5,7 +5,7 @@
 // The class is split over several source files, one per concern:
 //   mainwindow.cpp           construction, tabs, language, drag, tick, close
 //   mainwindow_serial.cpp    port list, connect/disconnect, receive thread, send fan-out
-//   mainwindow_network.cpp   discovery and the TCP connection
+//   mainwindow_network.cpp   discovery (link/robotdiscovery.h does the work) and the TCP connection
 //   mainwindow_motion.cpp    walking from the pad, joystick, turn buttons and keys
 //   mainwindow_attitude.cpp  body attitude
 //   mainwindow_gamepad.cpp   the game controller on both control tabs
@@ -20,7 +20,6 @@
 #include <thread>
 
 #include "app/walking.h"
-#include "link/discoverylist.h"
 #include "link/serialport.h"
 #include "pad/gamepadstate.h"
 #include "ui_mainwindow.h"
@@ -31,7 +30,7 @@ class ControlJoyStickView;
 class GamepadPoller;
 class KeyDetect;
 class QTimer;
-class QUdpSocket;
+class RobotDiscovery;
 class Tick;
 class ToastTip;
 
@@ -67,9 +66,6 @@ signals:
     void keyReleaseSignal(const QStringList& keys);
     void keyAllReleaseSignal();
     void recvCmdMsgSignal(const QString& msg);
-    // The discovery sender thread hands each request to the user-interface thread, which owns
-    // the scan socket.
-    void scanSendSignal();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -110,11 +106,10 @@ private:
     // Network link.
     void getLocalIP();
     void scanDevice();
-    void scanDeviceThread();
-    void sendDiscoveryRequest();
     void handleScaning(int dots);
     void handleScanOver();
-    void receiveDeviceMsg();
+    // The robots one read of the scan socket listed, appended to the list box in one step.
+    void receiveDeviceMsg(const QStringList& entries);
     void connectDevice();
     void wifiDisconnected();
 
@@ -177,7 +172,7 @@ private:
 
     // Threads: every member below belongs to the user-interface thread unless its comment names a
     // lock or an atomic and the threads that write and read it. The tick thread runs handleTimer,
-    // the receive thread recvComThread, the discovery sender scanDeviceThread.
+    // the receive thread recvComThread.
 
     // Window shell state.
     bool dragging = false;
@@ -209,30 +204,17 @@ private:
 
     // Network link state.
     bool wifiIsConnect = false;
-    DiscoveryList devices;
-    // Bound for one discovery and the short grace after it (answers in flight), then closed: no
-    // answer is taken while no discovery runs.
-    QUdpSocket* scanSocket = nullptr;
-    void closeScanSocket();
+    // The scan socket, its sender thread and the robots found (localIP, devices, scanCnt).
+    RobotDiscovery* discovery = nullptr;
     QString deviceIP;
     QString deviceID;
-    std::atomic<int> scanCnt{0};  // written by the discovery sender, reset by the user-interface thread
     ClientSocket* tcpSocket = nullptr;
-    QString localIP;
-    std::thread scanThread;  // started and joined by the user-interface thread
-    // Set by the user-interface thread (stopScanThread) to end the discovery sender early; the
-    // sender waits on scanStopChanged under scanStopMutex between requests, so a stop wakes it at
-    // once instead of at its next look.
-    std::atomic<bool> scanStop{false};
-    std::mutex scanStopMutex;
-    std::condition_variable scanStopChanged;
-    void stopScanThread();
 
 public:
     // For tests: what the WiFi link found and chose.
-    QString localAddress() const { return localIP; }
-    QStringList deviceAddresses() const { return devices.addresses(); }
-    bool discoveryListening() const { return scanSocket != nullptr; }
+    QString localAddress() const;
+    QStringList deviceAddresses() const;
+    bool discoveryListening() const;
     QString connectedDeviceIp() const { return deviceIP; }
     QString connectedDeviceId() const { return deviceID; }
 
