@@ -1,7 +1,7 @@
 #pragma once
 // The main window: the connection column (language, serial, WiFi, status), the basic-control and
-// attitude tabs, and the tab that opens the action editor. It owns the one serial port, the TCP
-// client and the editor window, and runs the 50 ms tick (port watchdog and key scan).
+// attitude tabs, and the tab that opens the action editor. It owns the one serial port, the WiFi
+// discovery, the TCP client and the editor window, and runs the 50 ms tick (port watchdog and key scan).
 // The class is split over several source files, one per concern:
 //   mainwindow.cpp           construction, tabs, language, drag, tick, close
 //   mainwindow_serial.cpp    port list, connect/disconnect, receive thread, send fan-out
