@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMouseEvent>
-#include <QUdpSocket>
 #include <algorithm>
 #include <functional>
 
@@ -15,6 +14,7 @@
 #include "app/wificonnection.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/qttranslations.h"
@@ -91,13 +91,10 @@ void MainWindow::initVaries() {
     lan = QStringLiteral("en");
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
-    devices.clear();
-    scanSocket = nullptr;
-    scanCnt = 0;
+    discovery = new RobotDiscovery(this);
     controlBtns = {turnLeftBtn, turnRightBtn, attentionBtn, attention2Btn};
     checkKeyCnt = 0;
     curMode = 0;
-    localIP.clear();
 }
 
 void MainWindow::initViews() {
@@ -145,9 +142,15 @@ void MainWindow::initSignal() {
     connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(comConnectBtn, &QPushButton::clicked, this, &MainWindow::handleConnect);
     connect(scanBtn, &QPushButton::clicked, this, &MainWindow::scanDevice);
+    // The discovery's progress and end are the window's signals, emitted on the sender thread as
+    // they happen; the handlers run queued on this thread.
+    connect(discovery, &RobotDiscovery::scaningSignal, this, &MainWindow::scaningSignal,
+            Qt::DirectConnection);
+    connect(discovery, &RobotDiscovery::scanOverSignal, this, &MainWindow::scanOverSignal,
+            Qt::DirectConnection);
     connect(this, &MainWindow::scanOverSignal, this, &MainWindow::handleScanOver, queued);
     connect(this, &MainWindow::scaningSignal, this, &MainWindow::handleScaning, queued);
-    connect(this, &MainWindow::scanSendSignal, this, &MainWindow::sendDiscoveryRequest, queued);
+    connect(discovery, &RobotDiscovery::devicesFound, this, &MainWindow::receiveDeviceMsg);
     connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
     connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
     connect(orientionView, &ControlOrientionView::controlPressedSignal, this,
@@ -272,7 +275,7 @@ void MainWindow::stopBackground() {
     if (timer) timer->stop();
     if (controller) controller->stop();
     serial->stopReceiving();
-    stopScanThread();
+    discovery->stopScanThread();
     wifi->disconnect();
 }
 

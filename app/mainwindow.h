@@ -2,8 +2,10 @@
 // The main window: the connection column (language, serial, WiFi, status), the basic-control and
 // attitude tabs, and the tab that opens the action editor. A face over the objects that do the work:
 // the serial link (app/seriallink.h: the port, its receive thread, the watchdog's look), the WiFi
+// discovery (link/robotdiscovery.h: the scan socket, its sender thread, the robots found), the WiFi
 // connection (app/wificonnection.h), motion control (app/motioncontrol.h: held keys, walking,
-// attitude) and the editor window; it runs the 50 ms tick (port watchdog and key scan).
+// attitude), the game controller (app/controllerbridge.h) and the editor window; it runs the 50 ms
+// tick (port watchdog and key scan).
 // The class is split over several source files, one per concern:
 //   mainwindow.cpp           construction, tabs, language, drag, tick, close
 //   mainwindow_serial.cpp    port list, connect/disconnect, send fan-out, receive dispatch
@@ -16,13 +18,9 @@
 #include <QStringList>
 #include <QWidget>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "app/walking.h"
-#include "link/discoverylist.h"
 #include "link/serialport.h"
 #include "ui_mainwindow.h"
 
@@ -35,7 +33,7 @@ class WifiConnection;
 class ControlJoyStickView;
 class GamepadPoller;
 class QTimer;
-class QUdpSocket;
+class RobotDiscovery;
 class Tick;
 class ToastTip;
 
@@ -71,9 +69,6 @@ signals:
     void keyReleaseSignal(const QStringList& keys);
     void keyAllReleaseSignal();
     void recvCmdMsgSignal(const QString& msg);
-    // The discovery sender thread hands each request to the user-interface thread, which owns
-    // the scan socket.
-    void scanSendSignal();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -111,11 +106,10 @@ private:
     // Network link.
     void getLocalIP();
     void scanDevice();
-    void scanDeviceThread();
-    void sendDiscoveryRequest();
     void handleScaning(int dots);
     void handleScanOver();
-    void receiveDeviceMsg();
+    // The robots one read of the scan socket listed, appended to the list box in one step.
+    void receiveDeviceMsg(const QStringList& entries);
     void connectDevice();
     void wifiDisconnected();
 
@@ -161,7 +155,7 @@ private:
 
     // Threads: every member below belongs to the user-interface thread unless its comment names a
     // lock or an atomic and the threads that write and read it. The tick thread runs handleTimer,
-    // the discovery sender scanDeviceThread; the serial link runs its receive thread.
+    // the discovery and the serial link run their own threads.
 
     // Window shell state.
     bool dragging = false;
@@ -184,27 +178,14 @@ private:
     // Network link state.
     // The TCP connection; its client knows whether it receives.
     std::unique_ptr<WifiConnection> wifi;
-    DiscoveryList devices;
-    // Bound for one discovery and the short grace after it (answers in flight), then closed: no
-    // answer is taken while no discovery runs.
-    QUdpSocket* scanSocket = nullptr;
-    void closeScanSocket();
-    std::atomic<int> scanCnt{0};  // written by the discovery sender, reset by the user-interface thread
-    QString localIP;
-    std::thread scanThread;  // started and joined by the user-interface thread
-    // Set by the user-interface thread (stopScanThread) to end the discovery sender early; the
-    // sender waits on scanStopChanged under scanStopMutex between requests, so a stop wakes it at
-    // once instead of at its next look.
-    std::atomic<bool> scanStop{false};
-    std::mutex scanStopMutex;
-    std::condition_variable scanStopChanged;
-    void stopScanThread();
+    // The scan socket, its sender thread and the robots found.
+    RobotDiscovery* discovery = nullptr;
 
 public:
     // For tests: what the WiFi link found and chose.
-    QString localAddress() const { return localIP; }
-    QStringList deviceAddresses() const { return devices.addresses(); }
-    bool discoveryListening() const { return scanSocket != nullptr; }
+    QString localAddress() const;
+    QStringList deviceAddresses() const;
+    bool discoveryListening() const;
     QString connectedDeviceIp() const;
     QString connectedDeviceId() const;
 

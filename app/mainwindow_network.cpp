@@ -1,13 +1,6 @@
-// The WiFi link of the main window: discovery of robots by UDP broadcast and the TCP connection.
-#include <sys/socket.h>
-
+// The WiFi link of the main window: the discovery's buttons and list (RobotDiscovery does the
+// work) and the TCP connection.
 #include <QDebug>
-#include <QNetworkDatagram>
-#include <QNetworkInterface>
-#include <QTimer>
-#include <QUdpSocket>
-#include <algorithm>
-#include <chrono>
 
 #include "app/logging.h"
 #include "app/mainwindow.h"
@@ -16,47 +9,11 @@
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "link/protocol.h"
+#include "link/robotdiscovery.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
-namespace {
-
-constexpr int kDiscoveryRequests = 20;
-constexpr auto kDiscoveryPace = std::chrono::milliseconds(150);
-// Answers to the last request may still be on their way when the discovery ends.
-constexpr int kAnswerGraceMs = 1000;
-// Datagrams read per notification: a flood of answers must not hold the user-interface thread;
-// what is left is read on the next turn of the event loop.
-constexpr int kDatagramsPerTurn = 64;
-// Room for a classroom's answers to one request arriving at once (each small datagram takes
-// about a kilobyte of the buffer). Without the privilege to exceed the system's limit
-// (net.core.rmem_max) the socket gets that limit.
-constexpr int kReceiveBufferBytes = 1024 * 1024;
-
-// The sender as dotted IPv4 text, also when a dual-stack socket reports it IPv4-mapped.
-QString ipv4Text(const QHostAddress& address) {
-    bool ok = false;
-    const quint32 ipv4 = address.toIPv4Address(&ok);
-    return ok ? QHostAddress(ipv4).toString() : address.toString();
-}
-
-}  // namespace
-
-void MainWindow::getLocalIP() {
-    for (const QNetworkInterface& iface : QNetworkInterface::allInterfaces()) {
-        if (iface.type() != QNetworkInterface::Ethernet && iface.type() != QNetworkInterface::Wifi) continue;
-        for (const QNetworkAddressEntry& entry : iface.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol) continue;
-            const QString address = entry.ip().toString();
-            if (address.startsWith(QLatin1String("127.0."))) continue;
-            if (address.startsWith(QLatin1String("192.168."))) {
-                localIP = address;
-                break;
-            }
-        }
-    }
-    qCDebug(lcApp).noquote() << "local ip:" << localIP;
-}
+void MainWindow::getLocalIP() { discovery->getLocalIP(); }
 
 void MainWindow::scanDevice() {
     if (serial->isOpen()) {
@@ -67,71 +24,10 @@ void MainWindow::scanDevice() {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_wifi")));
         return;
     }
-    // The buttons stay disabled until the previous sender has signalled its end, so this wait is
-    // at most the moment between that signal and the thread's return.
-    stopScanThread();
-    closeScanSocket();
     scanBtn->setEnabled(false);
     wifiConnectBtn->setEnabled(false);
     deviceListBox->clear();
-    devices.clear();
-
-    scanSocket = new QUdpSocket(this);
-    const QHostAddress address =
-        localIP.isEmpty() ? QHostAddress(QHostAddress::AnyIPv4) : QHostAddress(localIP);
-    // Not shared: with address reuse a second program, or a second copy of this one, could bind
-    // the port too and take the robots' answers, and this discovery would list nothing. UDP
-    // leaves nothing behind on close, so the next discovery binds the port again at once.
-    if (!scanSocket->bind(address, protocol::kDiscoveryLocalPort, QAbstractSocket::DontShareAddress)) {
-        // Without the fixed port the requests still leave from a port of the system's choosing,
-        // and the robots answer to whatever port asked.
-        qCDebug(lcApp).noquote() << "scan socket bind failed:" << scanSocket->errorString();
-        if (!scanSocket->bind(address, 0, QAbstractSocket::DontShareAddress))
-            qCDebug(lcApp).noquote() << "scan socket bind failed:" << scanSocket->errorString();
-    }
-    int wanted = kReceiveBufferBytes;
-    if (::setsockopt(static_cast<int>(scanSocket->socketDescriptor()), SOL_SOCKET, SO_RCVBUFFORCE, &wanted,
-                     sizeof wanted) != 0)
-        scanSocket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kReceiveBufferBytes);
-    qCDebug(lcApp).noquote()
-        << "scan socket receive buffer:"
-        << scanSocket->socketOption(QAbstractSocket::ReceiveBufferSizeSocketOption).toInt() << "bytes";
-    connect(scanSocket, &QUdpSocket::readyRead, this, &MainWindow::receiveDeviceMsg);
-
-    scanStop = false;
-    scanCnt = 0;
-    scanThread = std::thread(&MainWindow::scanDeviceThread, this);
-}
-
-void MainWindow::scanDeviceThread() {
-    for (int i = 0; i < kDiscoveryRequests; ++i) {
-        emit scanSendSignal();
-        const auto until = std::chrono::steady_clock::now() + kDiscoveryPace;
-        std::unique_lock<std::mutex> lock(scanStopMutex);
-        if (scanStopChanged.wait_until(lock, until, [this] { return scanStop.load(); })) return;
-        if (scanCnt % 3 == 0) emit scaningSignal(scanCnt / 3);
-        if (scanCnt == 6) scanCnt = 0;
-        ++scanCnt;
-    }
-    emit scanOverSignal();
-}
-
-void MainWindow::stopScanThread() {
-    if (!scanThread.joinable()) return;
-    {
-        std::lock_guard<std::mutex> lock(scanStopMutex);
-        scanStop = true;
-    }
-    scanStopChanged.notify_all();
-    scanThread.join();
-}
-
-void MainWindow::sendDiscoveryRequest() {
-    if (!scanSocket) return;
-    const QByteArray request(protocol::kDiscoveryRequest);
-    if (scanSocket->writeDatagram(request, QHostAddress(QHostAddress::Broadcast),
-                                  protocol::kDiscoveryRobotPort) < 0)
-        qCDebug(lcApp).noquote() << "discovery request not sent:" << scanSocket->errorString();
+    discovery->start();
 }
 
 void MainWindow::handleScaning(int dots) {
@@ -147,41 +43,14 @@ void MainWindow::handleScanOver() {
     scanBtn->setEnabled(true);
     scanBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("scan_device")));
     wifiConnectBtn->setEnabled(true);
-    scanCnt = 0;
-    // The socket is the timer's context: a new discovery that replaces it cancels this close.
-    if (scanSocket) QTimer::singleShot(kAnswerGraceMs, scanSocket, [this] { closeScanSocket(); });
+    discovery->scanOver();
 }
 
-void MainWindow::closeScanSocket() {
-    if (!scanSocket) return;
-    qCDebug(lcApp).noquote()
-        << QStringLiteral(
-               "discovery over: %1 listed; not listed: %2 repeated, %3 not from a robot, "
-               "%4 beyond the list's %5 entries")
-               .arg(devices.size())
-               .arg(devices.duplicates())
-               .arg(devices.notRobots())
-               .arg(devices.beyondLimit())
-               .arg(DiscoveryList::kMaxEntries);
-    scanSocket->close();
-    scanSocket->deleteLater();
-    scanSocket = nullptr;
-}
+void MainWindow::receiveDeviceMsg(const QStringList& entries) { deviceListBox->addItems(entries); }
 
-void MainWindow::receiveDeviceMsg() {
-    if (!scanSocket) return;
-    for (int n = 0; n < kDatagramsPerTurn && scanSocket->hasPendingDatagrams(); ++n) {
-        const QNetworkDatagram datagram = scanSocket->receiveDatagram();
-        if (!datagram.isValid()) break;
-        const QString address = ipv4Text(datagram.senderAddress());
-        QString entry;
-        if (devices.take(datagram.data(), address, &entry) != DiscoveryList::Outcome::Listed) continue;
-        qCDebug(lcApp).noquote() << "discovery answer:" << entry << "from" << address;
-        deviceListBox->addItem(entry);
-    }
-    // Reading re-arms the socket's notification: datagrams left over come back on the next turn,
-    // after the events that waited behind these.
-}
+QString MainWindow::localAddress() const { return discovery->localAddress(); }
+QStringList MainWindow::deviceAddresses() const { return discovery->list().addresses(); }
+bool MainWindow::discoveryListening() const { return discovery->listening(); }
 
 void MainWindow::connectDevice() {
     if (serial->isOpen()) {
@@ -195,10 +64,10 @@ void MainWindow::connectDevice() {
         return;
     }
     // Entries and addresses are kept in step; this only guards against a list filled elsewhere.
-    if (index >= devices.size()) return;
+    if (index >= discovery->list().size()) return;
     const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
     const QString id = parts.size() == 2 ? parts.at(1) : wifi->deviceId();
-    if (!wifi->connectTo(devices.addresses().at(index), id)) return;
+    if (!wifi->connectTo(discovery->list().addresses().at(index), id)) return;
 
     if (dialog->isVisible()) {
         dialog->close();
@@ -216,7 +85,7 @@ void MainWindow::wifiDisconnected() {
     wifi->disconnect();
     deviceIPLabel->setText(QString());
     deviceListBox->clear();
-    devices.clear();
+    discovery->clear();
 }
 
 ClientSocket* MainWindow::clientSocket() { return wifi->client(); }

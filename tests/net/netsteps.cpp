@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
+#include "testtime.h"
 
 namespace netsteps {
 
@@ -28,7 +29,7 @@ QStringList scan(MainWindow& window, qint64* elapsedMs, const std::function<void
     window.scanBtn->click();
     if (window.scanBtn->isEnabled()) return texts;  // refused
     if (afterClick) afterClick();
-    if (!QTest::qWaitFor([&] { return over; }, 10000)) return {};
+    if (!QTest::qWaitFor([&] { return over; }, testtime::scaled(10000))) return {};
     if (elapsedMs) *elapsedMs = overAt;
     return texts;
 }

@@ -15,6 +15,7 @@
 #include "netlab.h"
 #include "netsteps.h"
 #include "sim/ptydevice.h"
+#include "testtime.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "virtualrobot.h"
@@ -154,7 +155,7 @@ void TestDiscovery::scanTextsAndReturn() {
     QVERIFY(!QTest::currentTestFailed());
     const QString one = base + ".", two = base + "..";
     QCOMPARE(texts, (QStringList{idle, base, one, two, one, two, one, two, idle}));
-    QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+    QVERIFY2(elapsed >= 2900 && elapsed < testtime::scaled(4500), qPrintable(QString::number(elapsed)));
     QVERIFY(window.wifiConnectBtn->isEnabled());
 }
 
@@ -182,8 +183,8 @@ void TestDiscovery::robotsListedInOrderOfFirstAnswer() {
     QTRY_COMPARE(window.deviceListBox->count(), 1);
     auto second = startSim(lab.robotSideB(), {"--id", "BBBB0002"});
     QVERIFY(second);
-    QTRY_COMPARE_WITH_TIMEOUT(window.deviceListBox->count(), 2, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.deviceListBox->count(), 2, testtime::scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), testtime::scaled(5000));
     QCOMPARE(netsteps::listedDevices(window), (QStringList{"VANTORIK:CCCC0003", "VANTORIK:BBBB0002"}));
     QCOMPARE(window.deviceAddresses(), (QStringList{NetLab::kRobotAddressC, NetLab::kRobotAddressB}));
 }
@@ -245,8 +246,8 @@ void TestDiscovery::malformedAndLateAnswers() {
     QCOMPARE(window.deviceAddresses(), addresses);
 
     // Once the discovery and its grace are over the socket is closed: a later answer is not taken.
-    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), testtime::scaled(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
     // Nothing is bound to the discovery port any more, so the late answer has no reader.
     QVERIFY(discoveryPortIsFree());
     send(1, "VANTORIK:TOOLATE0");
@@ -264,7 +265,7 @@ void TestDiscovery::floodAfterTheScanChangesNothing() {
     QVERIFY2(flood.open(lab, lab.robotSideC(), 150, 40, &error), qPrintable(error));
     MainWindow window;
     QVERIFY(!netsteps::scan(window).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
     // The port is free again: the window has no socket left to read the flood with.
     QVERIFY(discoveryPortIsFree());
@@ -296,7 +297,7 @@ void TestDiscovery::floodDuringAScanLeavesTheWindowWorking() {
     const QString idle = LanguageTool::getTranslateStr("en", QStringLiteral("scan_device"));
     QCOMPARE(texts, (QStringList{idle, "Scanning.", "Scanning..", "Scanning...", "Scanning..", "Scanning...",
                                  "Scanning..", "Scanning...", idle}));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
     const QStringList listed = netsteps::listedDevices(window);
     QVERIFY(!listed.isEmpty());
     QVERIFY(listed.size() <= kSenders - kSenders / 4);
@@ -373,7 +374,7 @@ void TestDiscovery::closingDuringScanEndsPromptly() {
     clock.start();
     window->close();
     window.reset();
-    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < testtime::scaled(1000), qPrintable(QString::number(clock.elapsed())));
 }
 
 // Shared, a second program (or a second copy of this one) could bind the discovery port as well
@@ -390,7 +391,7 @@ void TestDiscovery::discoveryPortIsNotShared() {
     QUdpSocket sameAddress;
     QVERIFY(!sameAddress.bind(QHostAddress(QString(NetLab::kAppAddress)), 9025,
                               QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
-    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), testtime::scaled(10000));
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
 }
 
