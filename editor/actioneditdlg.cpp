@@ -1,6 +1,6 @@
-// The editor window's shell: construction, wiring, language, the title bar, keys and the task
-// thread. The action list, table editing, device work and the online run live in
-// actioneditdlg_*.cpp.
+// The editor window's shell: construction, wiring, language, the title bar and keys. The action
+// list, table editing, device work and the online run live in actioneditdlg_*.cpp, over the
+// objects that own them (ActionList, RobotSession, OnlineRun, RecentFiles).
 #include "editor/actioneditdlg.h"
 
 #include <QCheckBox>
@@ -18,9 +18,10 @@
 #include <QStringList>
 #include <QTableWidget>
 #include <QWindow>
-#include <exception>
 
+#include "editor/actiontable.h"
 #include "editor/editorlog.h"
+#include "editor/onlinerun.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
@@ -79,6 +80,8 @@ const char* const kWindowStyle =
 
 ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort) : QDialog(parent) {
     qRegisterMetaType<ActionEditDlg::TaskKind>();
+    // The signals below name the kind by the window's own alias.
+    qRegisterMetaType<ActionEditDlg::TaskKind>("ActionEditDlg::TaskKind");
     setupUi(this);
     this->lan = lan;
     this->comPort = comPort;
@@ -86,17 +89,12 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initViews();
     initSignals();
     initComforts();
-    handleTask = std::thread(&ActionEditDlg::handleTaskThread, this);
 }
 
 ActionEditDlg::~ActionEditDlg() {
-    // The thread's work may still emit into this object: it must be gone before anything else is.
-    taskStop = true;
-    { std::lock_guard<std::mutex> lock(stopMutex); }
-    stopCv.notify_all();
-    taskQueue.push(Task{TaskKind::STOP, QString(), {}, 0});
-    if (handleTask.joinable()) handleTask.join();
-    setReaderClaim(false);
+    // The task thread's work may still emit into this object: it must be gone before anything
+    // else is.
+    session->shutdown();
     delete toolTip;
 }
 
@@ -104,13 +102,15 @@ void ActionEditDlg::initVaris() {
     dragging = false;
     offset = QPoint(0, 0);
     servos.clear();
-    actionsInfo.clear();
-    runningOnline = false;
+    list = ActionList();
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
     isResetting = false;
     isShowNormal = true;
     initServosAngle.clear();
+    online = new OnlineRun(this);
+    // Starts the editor task thread, which serves the queue for the life of the window.
+    session = new RobotSession(comPort, online, this);
 }
 
 void ActionEditDlg::initViews() {
@@ -155,17 +155,17 @@ void ActionEditDlg::initViews() {
 
     QStringList headers{QStringLiteral(" "), keyText("number"), keyText("duration")};
     for (int id = 1; id <= servoCnt; ++id) headers << QStringLiteral("ID:%1").arg(id);
-    tableWidget->setColumnCount(servoCnt + 3);
+    tableWidget->setColumnCount(actiontable::kColumnCount);
     tableWidget->setHorizontalHeaderLabels(headers);
     QHeaderView* header = tableWidget->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(0, QHeaderView::Interactive);
-    header->setSectionResizeMode(2, QHeaderView::Interactive);
-    header->resizeSection(0, 30);
-    header->resizeSection(2, 90);
+    header->setSectionResizeMode(actiontable::kMarkerColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(actiontable::kDurationColumn, QHeaderView::Interactive);
+    header->resizeSection(actiontable::kMarkerColumn, 30);
+    header->resizeSection(actiontable::kDurationColumn, 90);
     tableWidget->setItemDelegate(new ReadOnlyDelegate(tableWidget));
     tableWidget->setItemDelegateForColumn(
-        2, new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
+        actiontable::kDurationColumn, new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
 
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
@@ -219,8 +219,25 @@ void ActionEditDlg::initSignals() {
     connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
     connect(Button_RunAction, &QPushButton::clicked, this, &ActionEditDlg::runAction);
     connect(Button_StopAction, &QPushButton::clicked, this, &ActionEditDlg::stopRunAction);
-    // The task thread emits the signals below; the default connection queues them to this window's
-    // thread, in the order of emission.
+    // The robot session emits on the task thread; its signals pass on as this window's own (the
+    // names the handlers and the tests know), and the default connection queues those to this
+    // window's thread, in the order of emission.
+    const auto pass = [this](auto signal, auto own) {
+        connect(session, signal, this, own, Qt::DirectConnection);
+    };
+    pass(&RobotSession::downloadStatusSignal, &ActionEditDlg::downloadStatusSignal);
+    pass(&RobotSession::runonlineOverSignal, &ActionEditDlg::runonlineOverSignal);
+    pass(&RobotSession::runonlineSetIndexSignal, &ActionEditDlg::runonlineSetIndexSignal);
+    pass(&RobotSession::readAngleSignal, &ActionEditDlg::readAngleSignal);
+    pass(&RobotSession::readOffsetSignal, &ActionEditDlg::readOffsetSignal);
+    pass(&RobotSession::downloadOffsetOverSignal, &ActionEditDlg::downloadOffsetOverSignal);
+    pass(&RobotSession::taskDoneSignal, &ActionEditDlg::taskDoneSignal);
+    pass(&RobotSession::runonlineAbortSignal, &ActionEditDlg::runonlineAbortSignal);
+    pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
+    pass(&RobotSession::taskResultSignal, &ActionEditDlg::taskResultSignal);
+    connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
+    connect(online, &OnlineRun::stateChanged, this,
+            [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });
     connect(this, &ActionEditDlg::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
     connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
@@ -267,7 +284,7 @@ void ActionEditDlg::showDialog() {
     raise();
     activateWindow();
     isShowNormal = true;
-    taskQueue.push(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
+    session->queue(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
 }
 
 void ActionEditDlg::setLan(const QString& code) { lan = code; }
@@ -339,13 +356,13 @@ void ActionEditDlg::closeEvent(QCloseEvent* event) {
     dragging = false;
     // An online run would go on reading the port behind the main window's back, and no one would
     // see its end: it ends with the window.
-    if (runningOnline) stopOnlineRun();
+    if (runningOnline()) stopOnlineRun();
     event->accept();
 }
 
 void ActionEditDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    setReaderClaim(true);
+    session->setReaderClaim(true);
 }
 
 void ActionEditDlg::hideEvent(QHideEvent* event) {
@@ -354,85 +371,8 @@ void ActionEditDlg::hideEvent(QHideEvent* event) {
     updateReaderClaim();
 }
 
-void ActionEditDlg::updateReaderClaim() { setReaderClaim(isVisible() || runningOnline); }
+void ActionEditDlg::updateReaderClaim() { session->setReaderClaim(isVisible() || runningOnline()); }
 
-void ActionEditDlg::setReaderClaim(bool claim) {
-    if (!comPort || claim == readerClaimed) return;
-    readerClaimed = claim;
-    if (claim)
-        comPort->claimReader();
-    else
-        comPort->releaseReader();
-}
+void ActionEditDlg::setTaskTiming(const device::Timing& timing) { session->setTiming(timing); }
 
-bool ActionEditDlg::taskWait(std::chrono::milliseconds duration) {
-    std::unique_lock<std::mutex> lock(stopMutex);
-    return !stopCv.wait_for(lock, duration, [this] { return taskStop.load(); });
-}
-
-void ActionEditDlg::setTaskTiming(const device::Timing& timing) {
-    std::lock_guard<std::mutex> lock(stopMutex);
-    taskTiming = timing;
-}
-
-device::Control ActionEditDlg::taskControl() {
-    device::Control control;
-    {
-        std::lock_guard<std::mutex> lock(stopMutex);
-        control.timing = taskTiming;
-    }
-    control.cancelled = [this] { return taskStop.load(); };
-    control.wait = [this](std::chrono::milliseconds d) { return taskWait(d); };
-    return control;
-}
-
-void ActionEditDlg::handleTaskThread() {
-    for (;;) {
-        const Task task = taskQueue.pop();
-        if (taskStop || task.kind == TaskKind::STOP) return;
-        // The answers this request waits for are the editor's, also when its window has just
-        // been closed: the main window's receive loop keeps off the port meanwhile.
-        if (comPort) comPort->claimReader();
-        try {
-            runTask(task);
-        } catch (const std::exception& e) {
-            // One failed request must not end the service of the ones after it.
-            qCWarning(lcEditor).noquote() << "task" << static_cast<int>(task.kind) << "failed:" << e.what();
-        } catch (...) {
-            qCWarning(lcEditor).noquote() << "task" << static_cast<int>(task.kind) << "failed";
-        }
-        if (comPort) comPort->releaseReader();
-        emit taskDoneSignal(task.kind);
-    }
-}
-
-void ActionEditDlg::runTask(const Task& task) {
-    switch (task.kind) {
-        case TaskKind::ERASE_SINGLE:
-            deleteActionFile(task.slot);
-            break;
-        case TaskKind::DOWNLOAD_ACTION:
-            downloadAction(task.slot, task.actions);
-            break;
-        case TaskKind::READ_ANGLE:
-            readAngle();
-            break;
-        case TaskKind::ERASE_ALL:
-            deleteAllActionFile();
-            break;
-        case TaskKind::READ_DEV:
-            readOffset();
-            break;
-        case TaskKind::DOWNLOAD_DEV:
-            downloadDev();
-            break;
-        case TaskKind::RUN_ONLINE:
-            runOnlineTask(task);
-            break;
-        case TaskKind::RUN_ONLINE_START:
-            runOnlineStartTask(task.run);
-            break;
-        case TaskKind::STOP:
-            break;
-    }
-}
+bool ActionEditDlg::runningOnline() const { return online->isOn(); }

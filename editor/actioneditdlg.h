@@ -8,26 +8,22 @@
 #include <QRect>
 #include <QString>
 #include <QVector>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "device/operations.h"
-#include "editor/taskqueue.h"
+#include "editor/recentfiles.h"
+#include "editor/robotsession.h"
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
-#include "model/listchange.h"
+#include "model/actionlist.h"
 #include "ui_actioneditdlg.h"
 
+class OnlineRun;
 class QAction;
 class QLabel;
 class QMenu;
 class QScreen;
 class QTableWidgetItem;
-class QUndoStack;
 class SerialPort;
 class ServoWidget;
 class ToastTip;
@@ -36,31 +32,10 @@ class ActionEditDlg : public QDialog, public Ui_Dialog {
     Q_OBJECT
 
 public:
-    // Kinds of work for the task thread.
-    enum class TaskKind {
-        RUN_ONLINE,
-        READ_ANGLE,
-        ERASE_SINGLE,
-        ERASE_ALL,
-        READ_DEV,
-        DOWNLOAD_DEV,
-        DOWNLOAD_ACTION,
-        RUN_ONLINE_START,
-        STOP,  // internal: wakes the thread so that it can end
-    };
-    Q_ENUM(TaskKind)
-
-    // One request to the task thread. The slot and the copy of the list are taken on the
-    // user-interface thread when the user asks, so the task thread never reads the live list.
-    struct Task {
-        TaskKind kind = TaskKind::STOP;
-        QString slot;
-        QVector<ActionInfo> actions;
-        int run = 0;  // the online run a RUN_ONLINE or RUN_ONLINE_START request belongs to
-    };
-
-    // The online run's slot.
-    static constexpr const char* kOnlineSlot = "0";
+    // The task thread's kinds of work and requests, as the robot session defines them.
+    using TaskKind = RobotSession::TaskKind;
+    using Task = RobotSession::Task;
+    static constexpr const char* kOnlineSlot = RobotSession::kOnlineSlot;
 
     static constexpr const char* kFileFilter = "rob Files (*.rob)";
     // The extension a saved name without one is given.
@@ -87,6 +62,20 @@ public:
     // Sizes the window for a screen whose free area is `area`: the form's size where it fits,
     // else no larger than the area (the content scrolls), and moved into the area if it is shown.
     void fitInto(const QRect& area);
+
+    // The objects behind the window.
+    ActionList& actionList() { return list; }
+    const ActionList& actionList() const { return list; }
+    OnlineRun* onlineRun() const { return online; }
+    RobotSession* robotSession() const { return session; }
+    // The action group being edited, one action per table row.
+    const QVector<ActionInfo>& actionsInfo() const { return list.actions(); }
+    // Puts a list in place without an undo step (the history is dropped) and shows it.
+    void setActions(const QVector<ActionInfo>& actions);
+    // An online run is in progress: most editing, file and device operations do nothing.
+    bool runningOnline() const;
+    // The task thread's queue; the robot session owns it.
+    TaskQueue<Task>& taskQueue() { return session->taskQueue(); }
 
     // Action list and files.
     void openFileClick();
@@ -174,39 +163,29 @@ public:
     void mirrorRows();
     void mirrorSliders();
     // The list differs from the file last saved or opened (from the empty list before either).
-    bool isModified() const;
+    bool isModified() const { return list.isModified(); }
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
-    QStringList recentFiles() const;
+    QStringList recentFiles() const { return recent.files(); }
     void openRecentFile(const QString& path);
     // The rows the clipboard operations act on: the selected ones in order, else the current one.
     QList<int> chosenRows() const;
     // The context menus, built afresh in the current language each time (the caller owns them).
     QMenu* createTableMenu(QWidget* parent);
     QMenu* createServoMenu(QWidget* parent);
-    QUndoStack* undoStack = nullptr;
     QAction* undoAct = nullptr;
     QAction* redoAct = nullptr;
-    QAction* copyAct = nullptr;
-    QAction* cutAct = nullptr;
-    QAction* pasteAct = nullptr;
-    QAction* mirrorRowAct = nullptr;
-    QAction* mirrorPoseAct = nullptr;
     QLabel* modifiedLabel = nullptr;
 
     // State.
     QString lan;
-    SerialPort* comPort = nullptr;
     bool dragging = false;
     QPoint offset;
     QList<ServoWidget*> servos;
-    QVector<ActionInfo> actionsInfo;
-    std::atomic<bool> runningOnline{false};
     ToastTip* toolTip = nullptr;
     bool isResetting = false;
     bool isShowNormal = true;
-    TaskQueue<Task> taskQueue;
     QVector<int> initServosAngle;
     int servoCnt = 0;
 
@@ -246,26 +225,8 @@ protected:
     // The text of a language key in the current language.
     QString keyText(const char* key) const;
 
-    // Task thread helpers: a wait that ends early when the window is being destroyed (false then),
-    // and whether it is.
-    bool taskWait(std::chrono::milliseconds duration);
-    bool taskStopping() const { return taskStop.load(); }
-
-    // Task-thread operations.
-    bool downloadAction(const QString& actNum, const QVector<ActionInfo>& actions);
-    void deleteActionFile(const QString& num);
-    void deleteAllActionFile();
     // Whether every value of the list fits its message; if not, says why in an error toast.
     bool listFitsMessages();
-    void readAngle();
-    void readOffset();
-    void downloadDev();
-    void runOnlineTask(const Task& task);
-    void runOnlineStartTask(int run);
-    // What the device operations are lent: the destructor's stop flag and its interruptible wait.
-    device::Control taskControl();
-    // Whether online run `run` is still the one on (a stop and a new start make a new one).
-    bool onlineRunIs(int run) const { return runningOnline && currentRun.load() == run; }
 
 private:
     // Marks a stretch in which the editor fills cells itself: the table's signals are held back
@@ -282,29 +243,15 @@ private:
         bool wasBlocked;
     };
 
-    // Records one list change for undo: the list and the marked row when the scope opens are
-    // compared with those when it closes, and a difference becomes one step of the undo stack.
-    // Every handler that changes the list opens one first; nested scopes count as the outer one.
-    class ListEdit {
-    public:
-        explicit ListEdit(ActionEditDlg* dlg);
-        ~ListEdit();
-        ListEdit(const ListEdit&) = delete;
-        ListEdit& operator=(const ListEdit&) = delete;
-
-    private:
-        ActionEditDlg* dlg;
-        QVector<ActionInfo> before;
-        int rowBefore;
-    };
-    friend class ListChangeCommand;
-    // The duration entry as a whole number of 0 to 65535, or empty after an error toast.
-    std::optional<int> entryDuration();
+    // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
+    int entryDuration() const;
     // An action with this duration and the 18 cards' positions.
     ActionInfo poseFromSliders(int duration) const;
-    // Number, duration (the entry's text) and position cells of one row, as Add fills them.
-    void fillRow(int row, const ActionInfo& action);
-    void moveRow(int step);
+    // Shows what a list edit did: the table, the marker, the total, the modified mark; a refusal
+    // in the error toast. True when the list changed.
+    bool showListResult(const ActionList::Result& result);
+    // The table follows a splice of the list: from `first`, `removed` rows gave way to `inserted`.
+    void showSplice(int first, int removed, int inserted);
 
     void initVaris();
     void initViews();
@@ -315,9 +262,6 @@ private:
                          actionfile::Refusal* refusal = nullptr);
     // A refusal of a file in the window's language.
     QString refusalText(const actionfile::Refusal& refusal) const;
-    void handleTaskThread();
-    void runTask(const Task& task);
-    void setReaderClaim(bool claim);
     // The editor reads the port while its window is visible and while an online run is on.
     void updateReaderClaim();
     void setRunLook(bool running);
@@ -327,22 +271,22 @@ private:
     void takePath(const QString& path, bool intergrate, const char* successKey);
     void initComforts();
     void retextComforts();
-    void replayListChange(const ListChange& change, bool forward, int row);
     void listChanged();
-    void markClean();
-    void rememberFile(const QString& path);
-    QString lastFolder() const;
     void showTableMenu(const QPoint& pos);
     void showServoMenu(const QPoint& pos);
     bool putOnClipboard(const QList<int>& rows);
-    void insertRows(int at, const QVector<ActionInfo>& rows);
-    void removeRows(const QList<int>& rows);
     // Whether the list has room for `count` more actions (actionfile::kMaxActions in all); if not,
     // says so in an error toast.
     bool roomForActions(int count);
 
     // The screen the window is on, or would open on.
     QScreen* hostScreen() const;
+
+    SerialPort* comPort = nullptr;
+    ActionList list;
+    RecentFiles recent;
+    OnlineRun* online = nullptr;
+    RobotSession* session = nullptr;
 
     // The download the window last heard of; user-interface thread only.
     struct DownloadReport {
@@ -358,16 +302,11 @@ private:
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 
-    int listEditDepth = 0;
-    QVector<ActionInfo> cleanActions;
+    QAction* copyAct = nullptr;
+    QAction* cutAct = nullptr;
+    QAction* pasteAct = nullptr;
+    QAction* mirrorRowAct = nullptr;
+    QAction* mirrorPoseAct = nullptr;
 
     int fillingTable = 0;
-    bool readerClaimed = false;
-    std::thread handleTask;
-    std::atomic<bool> taskStop{false};
-    // Numbers the online runs; written on the user-interface thread, read by the task thread.
-    std::atomic<int> currentRun{0};
-    std::mutex stopMutex;
-    std::condition_variable stopCv;
-    device::Timing taskTiming;  // guarded by stopMutex: set here, read by the task thread
 };

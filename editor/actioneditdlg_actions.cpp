@@ -15,28 +15,11 @@
 #include <cstring>
 
 #include "editor/actioneditdlg.h"
+#include "editor/actiontable.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
-
-namespace {
-
-constexpr int kMarkerColumn = 0;
-constexpr int kNumberColumn = 1;
-constexpr int kDurationColumn = 2;
-constexpr int kFirstServoColumn = 3;
-
-QTableWidgetItem* centredItem(int value, Qt::ItemFlags flags) {
-    auto* item = new QTableWidgetItem(QString::number(value));
-    item->setTextAlignment(Qt::AlignCenter);
-    item->setFlags(flags);
-    return item;
-}
-
-const Qt::ItemFlags kDefaultFlags = QTableWidgetItem().flags();
-
-}  // namespace
 
 ActionEditDlg::TableFill::TableFill(ActionEditDlg* dlg)
     : dlg(dlg), wasBlocked(dlg->tableWidget->blockSignals(true)) {
@@ -49,25 +32,20 @@ ActionEditDlg::TableFill::~TableFill() {
 }
 
 void ActionEditDlg::updateActionArgs(int index) {
-    if (index < 0 || index >= actionsInfo.size() || index >= tableWidget->rowCount()) return;
+    if (index < 0 || index >= list.size() || index >= tableWidget->rowCount()) return;
     TableFill fill(this);
-    const ActionInfo& action = actionsInfo[index];
-    tableWidget->setItem(index, kDurationColumn, centredItem(action.duration, kDefaultFlags));
-    const int count = std::min(servoCnt, action.servoPos.size());
-    for (int i = 0; i < count; ++i)
-        tableWidget->setItem(index, kFirstServoColumn + i, centredItem(action.servoPos[i], kDefaultFlags));
+    actiontable::fillRow(tableWidget, index, list.at(index));
 }
 
 void ActionEditDlg::updateIndexs() {
     TableFill fill(this);
-    const int rows = tableWidget->rowCount();
-    for (int row = 0; row < rows; ++row)
-        tableWidget->setItem(row, kNumberColumn, centredItem(row + 1, Qt::ItemIsEnabled));
+    const int rows = std::min(tableWidget->rowCount(), list.size());
+    for (int row = 0; row < rows; ++row) actiontable::fillRow(tableWidget, row, list.at(row));
 }
 
 int ActionEditDlg::markedRow() const {
     for (int row = 0; row < tableWidget->rowCount(); ++row) {
-        const QTableWidgetItem* item = tableWidget->item(row, kMarkerColumn);
+        const QTableWidgetItem* item = tableWidget->item(row, actiontable::kMarkerColumn);
         if (item && item->data(Qt::DecorationRole).isValid()) return row;
     }
     return -1;
@@ -77,6 +55,8 @@ void ActionEditDlg::setSelectCurrentRow(int row) {
     const QIcon markerIcon(QStringLiteral(":/images/index.png"));
     TableFill fill(this);
     const int rows = tableWidget->rowCount();
+    list.setMarkedRow(row >= 0 && row < rows ? row : -1);
+    constexpr int kMarkerColumn = actiontable::kMarkerColumn;
     // Rows move under insertions and deletions, so the marker is looked for rather than
     // remembered. Cells that are already empty are left alone: marking stays cheap in long lists,
     // where the online run marks a row per step.
@@ -106,22 +86,25 @@ void ActionEditDlg::updateTableByActions() {
     tableWidget->setUpdatesEnabled(false);
     // The old rows go first, so that no old cell is rewritten only to be replaced again.
     tableWidget->setRowCount(0);
-    tableWidget->setRowCount(actionsInfo.size());
-    for (int row = 0; row < actionsInfo.size(); ++row) {
-        tableWidget->setItem(row, kMarkerColumn, new QTableWidgetItem());
-        updateActionArgs(row);
-    }
-    updateIndexs();
+    tableWidget->setRowCount(list.size());
+    for (int row = 0; row < list.size(); ++row) actiontable::fillRow(tableWidget, row, list.at(row));
     setSelectCurrentRow(0);
     tableWidget->setUpdatesEnabled(updates);
 }
 
-void ActionEditDlg::updateTotalDuration() { label_TotalTime->setText(totalDurationText(actionsInfo)); }
+void ActionEditDlg::updateTotalDuration() { label_TotalTime->setText(totalDurationText(list.actions())); }
+
+void ActionEditDlg::setActions(const QVector<ActionInfo>& actions) {
+    list.reset(actions);
+    updateTableByActions();
+    updateTotalDuration();
+    listChanged();
+}
 
 void ActionEditDlg::deleteAllAction() {
     TableFill fill(this);
     tableWidget->setRowCount(0);
-    actionsInfo.clear();
+    list.reset({});
     updateTotalDuration();
 }
 
@@ -140,8 +123,9 @@ bool ActionEditDlg::applyActionFile(const QByteArray& bytes, bool intergrate, QS
         return false;
     }
     if (result.actions.isEmpty()) return true;
-    // Joining must leave a list that opens again and can be numbered in the download message.
-    if (intergrate && actionsInfo.size() + result.actions.size() > actionfile::kMaxActions) {
+    const ActionList::Result taken = intergrate ? list.join(result.actions) : list.replace(result.actions);
+    if (taken.outcome == ActionList::Outcome::ListFull) {
+        // Joining must leave a list that opens again and can be numbered in the download message.
         const actionfile::Refusal full{QStringLiteral("list_full"),
                                        {QString::number(actionfile::kMaxActions)}};
         if (error)
@@ -149,18 +133,18 @@ bool ActionEditDlg::applyActionFile(const QByteArray& bytes, bool intergrate, QS
         if (refusal) *refusal = full;
         return false;
     }
-    ListEdit edit(this);
-    if (!intergrate) deleteAllAction();
-    actionsInfo += result.actions;
-    updateTableByActions();
-    updateTotalDuration();
-    // A replaced list is the file's; a joined list matches no file.
-    if (!intergrate) markClean();
+    // A list equal to the file's is shown again all the same: the marker returns to the first row.
+    if (!taken.ok()) {
+        updateTableByActions();
+        listChanged();
+        return true;
+    }
+    showListResult(taken);
     return true;
 }
 
 void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char* successKey) {
-    if (runningOnline) return;
+    if (runningOnline()) return;
     // Opening replaces the list, so a changed list is settled before anything is asked; joining
     // keeps it.
     if (!intergrate && !settleUnsaved()) return;
@@ -185,7 +169,7 @@ void ActionEditDlg::takePath(const QString& path, bool intergrate, const char* s
         // Only a file the list was taken from is named: a refused one leaves the name of the one
         // the list still holds.
         filePathLabel->setText(path);
-        rememberFile(path);
+        recent.remember(path);
         toolTip->showText(QStringLiteral("success"), keyText(successKey));
         return;
     }
@@ -214,12 +198,12 @@ void ActionEditDlg::integFileClick() { takeFile(keyText("choose_path_open"), tru
 void ActionEditDlg::saveFileClick() { saveActions(); }
 
 bool ActionEditDlg::saveActions() {
-    if (runningOnline) return false;
+    if (runningOnline()) return false;
     if (tableWidget->rowCount() == 0) {
         showInformation(keyText("save_file"), keyText("add_action_first"));
         return false;
     }
-    const QVector<ActionInfo> snapshot = actionsInfo;
+    const QVector<ActionInfo> snapshot = list.actions();
     // The file keeps whatever the list holds, durations the robot cannot take included (sending
     // refuses those); the list rules only guard against a list that would not open again.
     actionfile::Refusal invalid;
@@ -239,10 +223,10 @@ bool ActionEditDlg::saveActions() {
     }
     // What was written, not the list now: nothing can change it while the dialog is open, but
     // the file is what the list must be compared with.
-    cleanActions = snapshot;
+    list.markClean(snapshot);
     listChanged();
     filePathLabel->setText(path);
-    rememberFile(path);
+    recent.remember(path);
     toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));
     return true;
 }
@@ -301,13 +285,13 @@ QString ActionEditDlg::saveFailureText(const SaveFailure& failure) const {
 }
 
 QString ActionEditDlg::chooseOpenPath(const QString& caption) {
-    return QFileDialog::getOpenFileName(this, caption, lastFolder(), QLatin1String(kFileFilter));
+    return QFileDialog::getOpenFileName(this, caption, recent.lastFolder(), QLatin1String(kFileFilter));
 }
 
 QString ActionEditDlg::chooseSavePath(const QString& caption) {
     // The dialog adds the extension itself, so that it asks before replacing "three.rob" when
     // the user typed "three".
-    QFileDialog dialog(this, caption, lastFolder(), QLatin1String(kFileFilter));
+    QFileDialog dialog(this, caption, recent.lastFolder(), QLatin1String(kFileFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QLatin1String(kFileSuffix));

@@ -15,14 +15,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableWidget>
-#include <QUndoStack>
 #include <algorithm>
 #include <memory>
 
 #include "editor/actioneditdlg.h"
-#include "editor/listchangecommand.h"
+#include "editor/onlinerun.h"
 #include "link/protocol.h"
 #include "model/actionclipboard.h"
 #include "model/posemirror.h"
@@ -31,19 +29,9 @@
 
 namespace {
 
-const char* const kLastFolderKey = "editor/lastFolder";
-const char* const kRecentFilesKey = "editor/recentFiles";
-constexpr int kRecentCount = 5;
 // The all-servo move that brings the robot into a mirrored pose: the duration entry's value when
 // it can travel in two bytes, else this.
 constexpr int kMirrorMoveDuration = 1000;
-
-std::unique_ptr<QSettings> openSettings() {
-    // An ini file under the user's configuration folder, the same on every platform; tests point
-    // QSettings::setPath at a folder of their own.
-    return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantorik"),
-                                       QStringLiteral("vantorik"));
-}
 
 QString shortcutText(const QAction* action) {
     QStringList keys;
@@ -74,22 +62,7 @@ const char* const kMenuStyle =
 
 }  // namespace
 
-ActionEditDlg::ListEdit::ListEdit(ActionEditDlg* dlg)
-    : dlg(dlg), before(dlg->actionsInfo), rowBefore(dlg->markedRow()) {
-    ++dlg->listEditDepth;
-}
-
-ActionEditDlg::ListEdit::~ListEdit() {
-    if (--dlg->listEditDepth > 0) return;
-    if (dlg->actionsInfo == before) return;
-    dlg->undoStack->push(new ListChangeCommand(dlg, ListChange::between(before, dlg->actionsInfo), rowBefore,
-                                               dlg->markedRow()));
-    dlg->listChanged();
-}
-
 void ActionEditDlg::initComforts() {
-    undoStack = new QUndoStack(this);
-
     // The asterisk stands beside the title text, not in it: the title's text is a form text that
     // the language switch looks up, and the window title stays as the main window expects it.
     modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
@@ -145,52 +118,28 @@ void ActionEditDlg::retextComforts() {
     label_29->setToolTip(mirrorPoseAct->toolTip());
 }
 
-bool ActionEditDlg::isModified() const { return actionsInfo != cleanActions; }
-
 void ActionEditDlg::listChanged() {
     if (modifiedLabel) modifiedLabel->setVisible(isModified());
-}
-
-void ActionEditDlg::markClean() {
-    cleanActions = actionsInfo;
-    listChanged();
 }
 
 void ActionEditDlg::undoListChange() {
     if (QLineEdit* field = focusedTextField(this)) return field->undo();
     // An online run plays the list as it stood; like the other list changes, undo waits for it.
-    if (runningOnline) return;
-    undoStack->undo();
+    if (runningOnline()) return;
+    // Only the list and the table: the sliders stay, and nothing is sent to the robot.
+    showListResult(list.undo());
 }
 
 void ActionEditDlg::redoListChange() {
     if (QLineEdit* field = focusedTextField(this)) return field->redo();
-    if (runningOnline) return;
-    undoStack->redo();
-}
-
-void ActionEditDlg::replayListChange(const ListChange& change, bool forward, int row) {
-    QVector<ActionInfo> list = actionsInfo;
-    if (!(forward ? change.apply(list) : change.revert(list))) {
-        // Some change reached the list without passing through the undo stack: the history no
-        // longer fits, and replaying it would damage the list. It is dropped (later, since this
-        // runs inside the stack).
-        qWarning().noquote() << "undo history does not fit the action list; dropped";
-        QMetaObject::invokeMethod(undoStack, &QUndoStack::clear, Qt::QueuedConnection);
-        return;
-    }
-    // Only the list and the table: the sliders stay, and nothing is sent to the robot.
-    actionsInfo = list;
-    updateTableByActions();
-    setSelectCurrentRow(std::min(row, static_cast<int>(actionsInfo.size()) - 1));
-    updateTotalDuration();
-    listChanged();
+    if (runningOnline()) return;
+    showListResult(list.redo());
 }
 
 QList<int> ActionEditDlg::chosenRows() const {
     // By the selection's ranges rather than cell by cell: a selection of the whole table is one
     // range however many rows it has, and each row is taken once, in order.
-    const int count = actionsInfo.size();
+    const int count = list.size();
     QVector<bool> chosen(count, false);
     for (const QItemSelectionRange& range : tableWidget->selectionModel()->selection()) {
         for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
@@ -200,7 +149,7 @@ QList<int> ActionEditDlg::chosenRows() const {
     for (int row = 0; row < count; ++row)
         if (chosen[row]) rows << row;
     const int current = tableWidget->currentRow();
-    if (rows.isEmpty() && current >= 0 && current < actionsInfo.size()) rows << current;
+    if (rows.isEmpty() && current >= 0 && current < count) rows << current;
     return rows;
 }
 
@@ -212,7 +161,7 @@ void ActionEditDlg::copyRows() {
 bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
     if (rows.isEmpty()) return false;
     QVector<ActionInfo> picked;
-    for (int row : rows) picked << actionsInfo[row];
+    for (int row : rows) picked << list.at(row);
     // Text that would not paste again is not put on the clipboard (the list rules hold for every
     // list, so this is a guard only).
     const QString invalid = checkList(picked);
@@ -232,15 +181,15 @@ bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
 
 void ActionEditDlg::cutRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->cut();
-    if (runningOnline) return;
+    if (runningOnline()) return;
     const QList<int> rows = chosenRows();
     // Rows that cannot be copied are not removed either.
-    if (putOnClipboard(rows)) removeRows(rows);
+    if (putOnClipboard(rows)) showListResult(list.removeRows(rows));
 }
 
 void ActionEditDlg::pasteRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->paste();
-    if (runningOnline) return;
+    if (runningOnline()) return;
     // Pasted text obeys the limits of an opened file; a text larger than any file that opens is
     // refused before it is read.
     const ActionFileResult result = actionclipboard::fromText(QApplication::clipboard()->text());
@@ -263,57 +212,22 @@ void ActionEditDlg::pasteRows() {
     }
     if (!roomForActions(result.actions.size())) return;
     const int current = tableWidget->currentRow();
-    insertRows(current >= 0 && current < actionsInfo.size() ? current : actionsInfo.size(), result.actions);
+    showListResult(
+        list.insertRows(current >= 0 && current < list.size() ? current : list.size(), result.actions));
 }
 
 bool ActionEditDlg::roomForActions(int count) {
-    if (actionsInfo.size() + static_cast<qint64>(count) <= actionfile::kMaxActions) return true;
-    qDebug().noquote() << "list full:" << actionsInfo.size() << "actions, refused" << count << "more";
+    if (list.hasRoomFor(count)) return true;
+    qDebug().noquote() << "list full:" << list.size() << "actions, refused" << count << "more";
     toolTip->showText(
         QStringLiteral("error"),
         keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
     return false;
 }
 
-void ActionEditDlg::insertRows(int at, const QVector<ActionInfo>& rows) {
-    ListEdit edit(this);
-    // One splice: inserting row by row moves the rows behind the place once per pasted row.
-    QVector<ActionInfo> list;
-    list.reserve(actionsInfo.size() + rows.size());
-    list << actionsInfo.mid(0, at) << rows << actionsInfo.mid(at);
-    actionsInfo = std::move(list);
-    updateTableByActions();
-    setSelectCurrentRow(at);
-    updateTotalDuration();
-}
-
-void ActionEditDlg::removeRows(const QList<int>& rows) {
-    ListEdit edit(this);
-    for (int i = rows.size() - 1; i >= 0; --i) actionsInfo.remove(rows[i]);
-    updateTableByActions();
-    // As deleting one row does: the row now in the first one's place, else the new last row.
-    setSelectCurrentRow(std::min(rows.first(), static_cast<int>(actionsInfo.size()) - 1));
-    updateTotalDuration();
-}
-
 void ActionEditDlg::mirrorRows() {
-    if (runningOnline) return;
-    const QList<int> rows = chosenRows();
-    if (rows.isEmpty()) return;
-    QVector<QVector<int>> mirrored;
-    for (int row : rows) {
-        QVector<int> positions;
-        if (!posemirror::mirrorPositions(actionsInfo[row].servoPos, &positions)) {
-            toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
-            return;
-        }
-        mirrored << positions;
-    }
-    ListEdit edit(this);
-    for (int i = 0; i < rows.size(); ++i) {
-        actionsInfo[rows[i]].servoPos = mirrored[i];
-        updateActionArgs(rows[i]);
-    }
+    if (runningOnline()) return;
+    showListResult(list.mirror(chosenRows()));
 }
 
 void ActionEditDlg::mirrorSliders() {
@@ -362,48 +276,21 @@ ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
     return UnsavedAnswer::Cancel;
 }
 
-QStringList ActionEditDlg::recentFiles() const {
-    // The settings file may have been written by hand or by another program: only the first
-    // entries are offered, as many as the editor itself keeps.
-    return openSettings()->value(QLatin1String(kRecentFilesKey)).toStringList().mid(0, kRecentCount);
-}
-
-QString ActionEditDlg::lastFolder() const {
-    return openSettings()->value(QLatin1String(kLastFolderKey)).toString();
-}
-
-void ActionEditDlg::rememberFile(const QString& path) {
-    const QFileInfo info(path);
-    const QString file = info.absoluteFilePath();
-    auto settings = openSettings();
-    QStringList recent = settings->value(QLatin1String(kRecentFilesKey)).toStringList();
-    recent.removeAll(file);
-    recent.prepend(file);
-    while (recent.size() > kRecentCount) recent.removeLast();
-    settings->setValue(QLatin1String(kRecentFilesKey), recent);
-    settings->setValue(QLatin1String(kLastFolderKey), info.absolutePath());
-}
-
 void ActionEditDlg::openRecentFile(const QString& path) {
-    if (runningOnline) return;
+    if (runningOnline()) return;
     if (!settleUnsaved()) return;
     takePath(path, false, "open_file");
     // A file that is gone is not offered again.
-    if (!QFileInfo(path).isReadable()) {
-        auto settings = openSettings();
-        QStringList recent = settings->value(QLatin1String(kRecentFilesKey)).toStringList();
-        recent.removeAll(path);
-        settings->setValue(QLatin1String(kRecentFilesKey), recent);
-    }
+    if (!QFileInfo(path).isReadable()) recent.forget(path);
 }
 
 QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setStyleSheet(QLatin1String(kMenuStyle));
-    const bool editable = !runningOnline;
+    const bool editable = !runningOnline();
     const bool hasRows = !chosenRows().isEmpty();
-    undoAct->setEnabled(editable && undoStack->canUndo());
-    redoAct->setEnabled(editable && undoStack->canRedo());
+    undoAct->setEnabled(editable && list.canUndo());
+    redoAct->setEnabled(editable && list.canRedo());
     copyAct->setEnabled(hasRows);
     cutAct->setEnabled(editable && hasRows);
     pasteAct->setEnabled(editable);
@@ -416,13 +303,13 @@ QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     menu->addSeparator();
     QMenu* recentMenu = menu->addMenu(keyText("recent_files"));
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
-    const QStringList recent = recentFiles();
-    for (const QString& path : recent) {
+    const QStringList files = recentFiles();
+    for (const QString& path : files) {
         QAction* entry = recentMenu->addAction(QDir::toNativeSeparators(path));
         entry->setEnabled(editable);
         connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
     }
-    if (recent.isEmpty()) recentMenu->addAction(keyText("no_recent_files"))->setEnabled(false);
+    if (files.isEmpty()) recentMenu->addAction(keyText("no_recent_files"))->setEnabled(false);
     // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
     connect(menu, &QMenu::aboutToHide, this, [this] {
         for (QAction* action : {undoAct, redoAct, copyAct, cutAct, pasteAct, mirrorRowAct})

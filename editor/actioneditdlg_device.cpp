@@ -1,8 +1,8 @@
 // Work on the robot itself: downloading the list into a slot, erasing, running and stopping
 // slots, reading the positions and the offsets and downloading the offsets. What waits for an
-// answer runs on the task thread through device/; the rest is written at once. The task thread
-// hands over results as values (statuses and counts); only this window's thread makes texts of
-// them, in the language it holds.
+// answer runs on the robot session's task thread; the rest is written at once. The session hands
+// over results as values (statuses and counts); only this window's thread makes texts of them, in
+// the language it holds.
 #include <QComboBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -24,7 +24,7 @@ constexpr int kReturnDuration = 1500;
 }  // namespace
 
 void ActionEditDlg::downloadClick() {
-    if (runningOnline) return;
+    if (runningOnline()) return;
     if (!comPort || !comPort->isOpen()) {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
@@ -39,30 +39,30 @@ void ActionEditDlg::downloadClick() {
     downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::cnList(), Button_Download->text());
     if (downloadButtonKey.isEmpty())
         downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::enList(), Button_Download->text());
-    downloadProgress(comboBox_action->currentText(), 0, actionsInfo.size());
-    taskQueue.push(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), actionsInfo, 0});
+    downloadProgress(comboBox_action->currentText(), 0, list.size());
+    session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), list.actions(), 0});
 }
 
 void ActionEditDlg::eraseSingle() {
-    if (runningOnline) return;
+    if (runningOnline()) return;
     if (!comPort || !comPort->isOpen()) {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
     }
-    taskQueue.push(Task{TaskKind::ERASE_SINGLE, comboBox_action->currentText(), {}, 0});
+    session->queue(Task{TaskKind::ERASE_SINGLE, comboBox_action->currentText(), {}, 0});
 }
 
 void ActionEditDlg::eraseAll() {
-    if (runningOnline) return;
+    if (runningOnline()) return;
     if (!comPort || !comPort->isOpen()) {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
     }
-    taskQueue.push(Task{TaskKind::ERASE_ALL, QString(), {}, 0});
+    session->queue(Task{TaskKind::ERASE_ALL, QString(), {}, 0});
 }
 
 void ActionEditDlg::runAction() {
-    if (runningOnline) return;
+    if (runningOnline()) return;
     if (!comPort || !comPort->isOpen()) {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
@@ -78,9 +78,9 @@ void ActionEditDlg::stopRunAction() {
     sendCmd(protocol::stopGroupCmd());
 }
 
-void ActionEditDlg::readOffsetClick() { taskQueue.push(Task{TaskKind::READ_DEV, QString(), {}, 0}); }
+void ActionEditDlg::readOffsetClick() { session->queue(Task{TaskKind::READ_DEV, QString(), {}, 0}); }
 
-void ActionEditDlg::downloadOffsetClick() { taskQueue.push(Task{TaskKind::DOWNLOAD_DEV, QString(), {}, 0}); }
+void ActionEditDlg::downloadOffsetClick() { session->queue(Task{TaskKind::DOWNLOAD_DEV, QString(), {}, 0}); }
 
 void ActionEditDlg::downloadProgress(const QString& slot, int done, int total) {
     downloadReport = DownloadReport{slot, done, total};
@@ -150,46 +150,14 @@ void ActionEditDlg::downloadOffsetOver() {
     isResetting = false;
 }
 
-bool ActionEditDlg::downloadAction(const QString& actNum, const QVector<ActionInfo>& actions) {
-    const int total = actions.size();
-    emit downloadProgressSignal(actNum, 0, total);
-    if (!comPort) {
-        emit downloadStatusSignal(false);
-        return false;
-    }
-    device::Control control = taskControl();
-    control.progress = [this, actNum](int done, int count) {
-        emit downloadProgressSignal(actNum, done, count);
-    };
-    const device::DownloadResult result = device::downloadActions(*comPort, actNum, actions, control);
-    qCDebug(lcEditor).noquote() << "download to slot" << actNum << "status" << static_cast<int>(result.status)
-                                << "acknowledged" << result.acknowledged << "of" << total;
-    if (result.status == device::DownloadResult::Status::Cancelled) return false;
-    emit downloadProgressSignal(actNum, result.acknowledged, total);
-    emit downloadStatusSignal(result.ok());
-    return result.ok();
-}
-
 bool ActionEditDlg::listFitsMessages() {
     // A duration edited in the table may be beyond what the message carries; the robot would
     // store another time than the table shows. The reason is told in the window's language.
     actionfile::Refusal invalid;
-    if (checkActions(actionsInfo, &invalid).isEmpty()) return true;
+    if (checkActions(list.actions(), &invalid).isEmpty()) return true;
     toolTip->showText(QStringLiteral("error"),
                       keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
     return false;
-}
-
-void ActionEditDlg::deleteActionFile(const QString& num) {
-    if (!comPort) return;
-    const device::EraseResult result = device::eraseSlot(*comPort, num, taskControl());
-    emit taskResultSignal(TaskKind::ERASE_SINGLE, static_cast<int>(result.status));
-}
-
-void ActionEditDlg::deleteAllActionFile() {
-    if (!comPort) return;
-    const device::EraseResult result = device::eraseAllSlots(*comPort, taskControl());
-    emit taskResultSignal(TaskKind::ERASE_ALL, static_cast<int>(result.status));
 }
 
 void ActionEditDlg::showTaskResult(ActionEditDlg::TaskKind kind, int status) {
@@ -229,28 +197,4 @@ void ActionEditDlg::showTaskResult(ActionEditDlg::TaskKind kind, int status) {
         default:
             break;
     }
-}
-
-void ActionEditDlg::readAngle() {
-    if (!comPort || !comPort->isOpen()) return;
-    const device::ReadResult result = device::readPositions(*comPort, taskControl());
-    if (result.ok()) emit readAngleSignal(result.fields);
-}
-
-void ActionEditDlg::readOffset() {
-    if (!comPort || !comPort->isOpen()) return;
-    const device::ReadResult result = device::readOffsets(*comPort, taskControl());
-    if (result.ok())
-        emit readOffsetSignal(result.fields);
-    else
-        emit taskResultSignal(TaskKind::READ_DEV, static_cast<int>(result.status));
-}
-
-void ActionEditDlg::downloadDev() {
-    if (comPort && comPort->isOpen()) {
-        const device::StoreResult result = device::storeOffsets(*comPort, taskControl());
-        if (result.status == device::StoreResult::Status::Cancelled) return;
-        emit taskResultSignal(TaskKind::DOWNLOAD_DEV, static_cast<int>(result.status));
-    }
-    emit downloadOffsetOverSignal();
 }

@@ -1,11 +1,13 @@
 // The online run: the list downloaded into slot 0 and played from the computer, the table
-// following the robot's progress reports, once or in a loop.
+// following the robot's progress reports, once or in a loop. Its state is the OnlineRun's; the
+// task thread's half is the robot session's.
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTableWidget>
 
 #include "editor/actioneditdlg.h"
 #include "editor/editorlog.h"
+#include "editor/onlinerun.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionfile.h"
@@ -37,36 +39,34 @@ void ActionEditDlg::runOnlineClick() {
         showInformation(keyText("runonline"), keyText("add_action_first"));
         return;
     }
-    if (runningOnline) {
+    if (runningOnline()) {
         stopOnlineRun();
         return;
     }
     if (!listFitsMessages()) return;
-    const int run = currentRun.load() + 1;
-    currentRun = run;
-    runningOnline = true;
-    setRunLook(true);
+    const int run = online->begin();
     updateReaderClaim();
-    qCDebug(lcEditor) << "online run" << run << "starts with" << actionsInfo.size() << "actions";
-    taskQueue.push(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), actionsInfo, run});
+    qCDebug(lcEditor) << "online run" << run << "starts with" << list.size() << "actions";
+    session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), list.actions(), run});
 }
 
 void ActionEditDlg::stopOnlineRun() {
     stopRunAction();
-    runningOnline = false;
-    setRunLook(false);
+    online->end();
     updateReaderClaim();
 }
 
-void ActionEditDlg::runonlineSetIndex(int index) { setSelectCurrentRow(index); }
+void ActionEditDlg::runonlineSetIndex(int index) {
+    setSelectCurrentRow(index);
+    online->setRow(index);
+}
 
 void ActionEditDlg::handleRunonlineOver() {
-    if (!runningOnline) return;
+    if (!runningOnline()) return;
     if (!comPort || !comPort->isOpen()) {
-        runningOnline = false;
+        online->end();
         updateReaderClaim();
         showInformation(keyText("runonline_stop"), keyText("disconnect_to_stop"));
-        setRunLook(false);
         return;
     }
     if (checkBox->isChecked()) {
@@ -74,42 +74,13 @@ void ActionEditDlg::handleRunonlineOver() {
         emit runonlineSetIndexSignal(0);
         return;
     }
-    runningOnline = false;
+    online->end();
     updateReaderClaim();
     showInformation(keyText("runonline_over"), keyText("runonline_over"));
-    setRunLook(false);
 }
 
 void ActionEditDlg::handleRunonlineAbort(int run) {
-    if (!runningOnline || currentRun.load() != run) return;
-    runningOnline = false;
-    setRunLook(false);
+    if (!online->isCurrent(run)) return;
+    online->end();
     updateReaderClaim();
-}
-
-void ActionEditDlg::runOnlineTask(const Task& task) {
-    // Downloaded even when the user has already stopped the run: the slot then holds this list,
-    // as the user saw it being sent; only the run message is held back.
-    const bool downloaded = downloadAction(task.slot, task.actions);
-    if (!downloaded) {
-        emit runonlineAbortSignal(task.run);
-        return;
-    }
-    if (!taskWait(taskControl().timing.onlineStart)) return;
-    if (!onlineRunIs(task.run)) return;
-    sendCmd(protocol::runGroupCmd(QLatin1String(kOnlineSlot)));
-    taskQueue.push(Task{TaskKind::RUN_ONLINE_START, QString(), {}, task.run});
-}
-
-void ActionEditDlg::runOnlineStartTask(int run) {
-    if (!comPort) return;
-    const device::PlaybackEnd end = device::playback(
-        *comPort, [this, run] { return onlineRunIs(run); },
-        [this](int row) { emit runonlineSetIndexSignal(row); },
-        [this, run] {
-            // Stopped during the pause after the end report: neither box nor next pass.
-            if (onlineRunIs(run)) emit runonlineOverSignal();
-        },
-        taskControl());
-    if (end == device::PlaybackEnd::PortClosed && onlineRunIs(run)) emit runonlineOverSignal();
 }

@@ -2,8 +2,11 @@
 // robot follow the cards, and the editor's own send path.
 #include <QTableWidget>
 
+#include "device/operations.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actiontable.h"
 #include "editor/editorlog.h"
+#include "editor/onlinerun.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionfile.h"
@@ -13,38 +16,33 @@
 
 namespace {
 
-constexpr int kMarkerColumn = 0;
-constexpr int kNumberColumn = 1;
-constexpr int kDurationColumn = 2;
-constexpr int kFirstServoColumn = 3;
 constexpr int kCentre = ActionInfo::kCentrePosition;
 constexpr int kResetDuration = 1500;
 
-QTableWidgetItem* centredItem(const QString& text, Qt::ItemFlags flags) {
-    auto* item = new QTableWidgetItem(text);
-    item->setTextAlignment(Qt::AlignCenter);
-    item->setFlags(flags);
-    return item;
-}
-
-const Qt::ItemFlags kDefaultFlags = QTableWidgetItem().flags();
-
-bool fitsTwoBytes(int value) { return value >= actionfile::kMinValue && value <= actionfile::kMaxValue; }
-
 }  // namespace
 
-std::optional<int> ActionEditDlg::entryDuration() {
-    bool ok = false;
-    const QString text = lineEdit_time->text().trimmed();
-    const int value = text.toInt(&ok);
-    // An empty entry, or a duration the robot's two bytes cannot carry, would give a row that can
-    // never be downloaded: refuse it now, before the list changes.
-    if (!ok || !fitsTwoBytes(value)) {
-        qCDebug(lcEditor).noquote() << "duration entry refused:" << lineEdit_time->text();
-        toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
-        return std::nullopt;
+void ActionEditDlg::showSplice(int first, int removed, int inserted) {
+    // A large change is cheaper as one rebuild than row by row.
+    constexpr int kRowByRow = 64;
+    if (removed > kRowByRow || inserted > kRowByRow ||
+        tableWidget->rowCount() != list.size() - inserted + removed) {
+        updateTableByActions();
+        return;
     }
-    return value;
+    TableFill fill(this);
+    const int kept = std::min(removed, inserted);
+    for (int i = kept; i < removed; ++i) tableWidget->removeRow(first + kept);
+    for (int i = kept; i < inserted; ++i) tableWidget->insertRow(first + i);
+    for (int i = 0; i < inserted; ++i) updateActionArgs(first + i);
+    // Rows behind a change of length are numbered anew.
+    if (removed != inserted)
+        for (int row = first + inserted; row < list.size(); ++row) updateActionArgs(row);
+}
+
+int ActionEditDlg::entryDuration() const {
+    bool ok = false;
+    const int value = lineEdit_time->text().trimmed().toInt(&ok);
+    return ok ? value : -1;
 }
 
 ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
@@ -54,100 +52,67 @@ ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
     return action;
 }
 
-void ActionEditDlg::fillRow(int row, const ActionInfo& action) {
-    TableFill fill(this);
-    if (!tableWidget->item(row, kMarkerColumn))
-        tableWidget->setItem(row, kMarkerColumn, new QTableWidgetItem());
-    tableWidget->setItem(row, kNumberColumn, centredItem(QString::number(row + 1), Qt::ItemIsEnabled));
-    tableWidget->setItem(row, kDurationColumn, centredItem(lineEdit_time->text(), kDefaultFlags));
-    for (int i = 0; i < servoCnt; ++i)
-        tableWidget->setItem(row, kFirstServoColumn + i,
-                             centredItem(QString::number(action.servoPos.value(i)), kDefaultFlags));
+bool ActionEditDlg::showListResult(const ActionList::Result& result) {
+    switch (result.outcome) {
+        case ActionList::Outcome::Done:
+            showSplice(result.first, result.removed, result.inserted);
+            setSelectCurrentRow(result.row);
+            updateTotalDuration();
+            listChanged();
+            return true;
+        case ActionList::Outcome::Unchanged:
+            // A move of two equal poses changes nothing, but the marker follows the row.
+            if (result.row >= 0) setSelectCurrentRow(result.row);
+            return false;
+        case ActionList::Outcome::ListFull:
+            qCDebug(lcEditor).noquote() << "list full:" << list.size() << "actions";
+            toolTip->showText(
+                QStringLiteral("error"),
+                keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
+            return false;
+        case ActionList::Outcome::DurationInvalid:
+        case ActionList::Outcome::PositionInvalid:
+            // An empty entry, or a duration the robot's two bytes cannot carry, would give a row
+            // that can never be downloaded: refused before the list changes.
+            qCDebug(lcEditor).noquote() << "duration entry refused:" << lineEdit_time->text();
+            toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
+            return false;
+        case ActionList::Outcome::MirrorRefused:
+            toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
+            return false;
+        case ActionList::Outcome::HistoryLost:
+            qWarning().noquote() << "undo history does not fit the action list; dropped";
+            return false;
+    }
+    return false;
 }
 
-void ActionEditDlg::addAction() {
-    ListEdit edit(this);
-    if (!roomForActions(1)) return;
-    const auto duration = entryDuration();
-    if (!duration) return;
-    const ActionInfo action = poseFromSliders(*duration);
-    int row;
-    {
-        TableFill fill(this);
-        row = tableWidget->rowCount();
-        tableWidget->insertRow(row);
-        fillRow(row, action);
-    }
-    actionsInfo.append(action);
-    setSelectCurrentRow(row);
-    updateTotalDuration();
-}
+void ActionEditDlg::addAction() { showListResult(list.add(poseFromSliders(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
-    ListEdit edit(this);
-    if (runningOnline) return;
-    const int row = tableWidget->currentRow();
-    if (row < 0 || row >= actionsInfo.size()) return;
-    const auto duration = entryDuration();
-    if (!duration) return;
-    const ActionInfo action = poseFromSliders(*duration);
-    actionsInfo[row] = action;
-    fillRow(row, action);
-    updateTotalDuration();
+    if (runningOnline()) return;
+    showListResult(list.update(tableWidget->currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::insertAction() {
-    ListEdit edit(this);
-    if (runningOnline) return;
-    if (!roomForActions(1)) return;
-    const auto duration = entryDuration();
-    if (!duration) return;
-    int place = tableWidget->currentRow();
-    if (place < 0 || place > actionsInfo.size()) place = 0;
-    const ActionInfo action = poseFromSliders(*duration);
-    {
-        TableFill fill(this);
-        tableWidget->insertRow(place);
-        fillRow(place, action);
-    }
-    actionsInfo.insert(place, action);
-    setSelectCurrentRow(place);
-    updateIndexs();
-    updateTotalDuration();
+    if (runningOnline()) return;
+    showListResult(list.insert(tableWidget->currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::deleteAction() {
-    ListEdit edit(this);
-    if (runningOnline) return;
-    const int row = tableWidget->currentRow();
-    if (row >= 0 && row < actionsInfo.size()) {
-        {
-            TableFill fill(this);
-            tableWidget->removeRow(row);
-        }
-        actionsInfo.removeAt(row);
-        const int rows = tableWidget->rowCount();
-        if (rows > 0) setSelectCurrentRow(row < rows ? row : row - 1);
-    }
-    updateIndexs();
-    updateTotalDuration();
+    if (runningOnline()) return;
+    showListResult(list.remove(tableWidget->currentRow()));
 }
 
-void ActionEditDlg::moveRow(int step) {
-    ListEdit edit(this);
-    if (runningOnline) return;
-    const int row = tableWidget->currentRow();
-    const int other = row + step;
-    if (row < 0 || row >= actionsInfo.size() || other < 0 || other >= actionsInfo.size()) return;
-    std::swap(actionsInfo[row], actionsInfo[other]);
-    updateActionArgs(row);
-    updateActionArgs(other);
-    setSelectCurrentRow(other);
+void ActionEditDlg::moveUpAction() {
+    if (runningOnline()) return;
+    showListResult(list.move(tableWidget->currentRow(), -1));
 }
 
-void ActionEditDlg::moveUpAction() { moveRow(-1); }
-
-void ActionEditDlg::moveDownAction() { moveRow(1); }
+void ActionEditDlg::moveDownAction() {
+    if (runningOnline()) return;
+    showListResult(list.move(tableWidget->currentRow(), 1));
+}
 
 void ActionEditDlg::resetServos() {
     isResetting = true;
@@ -157,8 +122,8 @@ void ActionEditDlg::resetServos() {
 }
 
 void ActionEditDlg::updateSlidersByValue(int index) {
-    if (index < 0 || index >= actionsInfo.size()) return;
-    const ActionInfo action = actionsInfo.at(index);
+    if (index < 0 || index >= list.size()) return;
+    const ActionInfo action = list.at(index);
     isResetting = true;
     for (int i = 0; i < servos.size() && i < action.servoPos.size(); ++i)
         servos[i]->setAngleValue(action.servoPos[i]);
@@ -178,23 +143,25 @@ void ActionEditDlg::tableCellChanged(int row, int) { setSelectCurrentRow(row); }
 void ActionEditDlg::actionSelect(QTableWidgetItem* item) {
     if (!item) return;
     const int row = item->row();
-    if (tableWidget->currentColumn() == kMarkerColumn) updateSlidersByValue(row);
+    if (tableWidget->currentColumn() == actiontable::kMarkerColumn) updateSlidersByValue(row);
     setSelectCurrentRow(row);
 }
 
 void ActionEditDlg::tableChanged(int row, int column) {
     // Cells the editor fills itself are not the user's edits.
     if (fillingTable > 0) return;
-    if (column != kDurationColumn || row < 0 || row >= actionsInfo.size()) return;
+    if (column != actiontable::kDurationColumn || row < 0 || row >= list.size()) return;
     const QTableWidgetItem* item = tableWidget->item(row, column);
     if (!item) return;
     bool ok = false;
     const int duration = item->text().toInt(&ok);
     // The column's delegate writes back only whole numbers in range; anything else keeps the list.
-    if (!ok || duration == actionsInfo[row].duration) return;
-    ListEdit edit(this);
-    actionsInfo[row].duration = duration;
+    if (!ok || duration == list.at(row).duration) return;
+    const ActionList::Result result = list.setDuration(row, duration);
+    if (!result.ok()) return;
+    // Only the total and the modified mark: the cell already shows what the user typed.
     updateTotalDuration();
+    listChanged();
 }
 
 void ActionEditDlg::angleChanged(int sid, int angle) {
@@ -220,7 +187,6 @@ void ActionEditDlg::sendCmd(const QString& cmd) {
 }
 
 void ActionEditDlg::writeComData(const QString& text) {
-    if (!comPort || !comPort->isOpen()) return;
     // A failed write is dropped: the port watchdog of the main window deals with a lost device.
-    comPort->write(protocol::frame(text));
+    if (comPort) device::send(*comPort, text);
 }

@@ -414,7 +414,7 @@ void MainWindowShell::editorTableKeepsItsStyles() {
     MainWindow window;
     window.show();
     ActionEditDlg* dlg = window.editorDialog();
-    dlg->actionsInfo = QVector<ActionInfo>(200);
+    dlg->setActions(QVector<ActionInfo>(200));
     dlg->updateTableByActions();
     dlg->showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));

@@ -238,7 +238,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
         QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
         QTRY_VERIFY(ed->idleLook());
-        QVERIFY(!dlg->runningOnline);
+        QVERIFY(!dlg->runningOnline());
         QTRY_COMPARE(rows.values(), QList<int>({0, 1, 2}));
         const QList<QByteArray> all = ed->sent();
         QCOMPARE(startingWith(all, "K|3|0|3|").size(), 3);
@@ -284,7 +284,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
         QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
         QTRY_VERIFY(ed->idleLook());
-        QVERIFY(!dlg->runningOnline);
+        QVERIFY(!dlg->runningOnline());
         QVERIFY(startingWith(ed->sent(), "K|2").isEmpty());
     }
 
@@ -314,7 +314,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
         QCOMPARE(ed->boxes, QStringList{ed->t("runonline_stop") + " / " + ed->t("disconnect_to_stop")});
         QTRY_VERIFY(ed->idleLook());
-        QVERIFY(!dlg->runningOnline);
+        QVERIFY(!dlg->runningOnline());
     }
 
     void onlineRunRefusals() {
@@ -333,10 +333,10 @@ private slots:
         // Hidden by another way than closing (a minimise): the run and the claim stay.
         dlg->hide();
         QVERIFY(window->serialPort()->readerClaimed());
-        QVERIFY(dlg->runningOnline);
+        QVERIFY(dlg->runningOnline());
         dlg->show();
         dlg->closeWindow();
-        QVERIFY(!dlg->runningOnline);
+        QVERIFY(!dlg->runningOnline());
         QVERIFY(ed->idleLook());
         QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
         QTRY_VERIFY(!window->serialPort()->readerClaimed());

@@ -430,7 +430,7 @@ private slots:
             if (expect == "fail") {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE), kEndBound);
                 QTRY_VERIFY(ed->idleLook());
-                QVERIFY(!dlg->runningOnline);
+                QVERIFY(!dlg->runningOnline());
                 QVERIFY(dlg->toolTip->text().startsWith(ed->t("download_fail")));
                 QVERIFY(ed->boxes.isEmpty());
                 QVERIFY(startingWith(ed->sent(), "K|1|0").isEmpty());
@@ -457,7 +457,7 @@ private slots:
                 QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
             }
             QTRY_VERIFY(ed->idleLook());
-            QVERIFY(!dlg->runningOnline);
+            QVERIFY(!dlg->runningOnline());
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE_START), kEndBound);
         }
         if (messages >= 0 && fault != "vanish")

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "editor/actioneditdlg.h"
-#include "editorharness.h"
+#include "editorfixture.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
 #include "ui/languagetool.h"
@@ -29,18 +29,6 @@
 #include "widgets/servowidget.h"
 
 namespace {
-
-// Answers the modal pieces itself, so that no test waits for a user.
-class TestDlg : public ActionEditDlg {
-public:
-    using ActionEditDlg::ActionEditDlg;
-    int informations = 0;
-
-protected:
-    QString chooseOpenPath(const QString&) override { return QString(); }
-    QString chooseSavePath(const QString&) override { return QString(); }
-    void showInformation(const QString&, const QString&) override { ++informations; }
-};
 
 QImage labelImage(const QLabel* label) { return label->pixmap(Qt::ReturnByValue).toImage(); }
 
@@ -95,7 +83,7 @@ private slots:
 };
 
 void TestActionEditDlg::formDefaults() {
-    TestDlg dlg(nullptr, QStringLiteral("en"), nullptr);
+    TestEditor dlg(QStringLiteral("en"), nullptr);
     QCOMPARE(dlg.objectName(), QStringLiteral("Dialog"));
     QCOMPARE(dlg.size(), QSize(1360, 944));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
@@ -107,9 +95,9 @@ void TestActionEditDlg::formDefaults() {
     QCOMPARE(dlg.filePathLabel->text(), QString());
     QVERIFY(!dlg.checkBox->isChecked());
     QCOMPARE(dlg.servoCnt, 18);
-    QVERIFY(!dlg.runningOnline);
+    QVERIFY(!dlg.runningOnline());
     QVERIFY(dlg.isShowNormal);
-    QVERIFY(dlg.actionsInfo.isEmpty());
+    QVERIFY(dlg.actionsInfo().isEmpty());
     QVERIFY(dlg.initServosAngle.isEmpty());
 
     // Chinese form texts until the first switch, whatever language the window was built with.
@@ -131,7 +119,7 @@ void TestActionEditDlg::formDefaults() {
 }
 
 void TestActionEditDlg::servoCardsOverRobot() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     const QVector<QPoint> places{{490, 125}, {385, 95},  {275, 60},  {490, 220}, {365, 205}, {240, 220},
                                  {490, 315}, {385, 340}, {275, 385}, {595, 315}, {700, 340}, {810, 385},
                                  {595, 220}, {715, 205}, {840, 220}, {595, 125}, {700, 95},  {810, 60}};
@@ -151,7 +139,7 @@ void TestActionEditDlg::servoCardsOverRobot() {
 }
 
 void TestActionEditDlg::slotSelector() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     QComboBox* box = dlg.comboBox_action;
     QCOMPARE(box->count(), 249);
     QCOMPARE(box->currentText(), QStringLiteral("6"));
@@ -165,7 +153,7 @@ void TestActionEditDlg::slotSelector() {
 void TestActionEditDlg::slotListReadable() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
-    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QComboBox* box = dlg.comboBox_action;
@@ -189,7 +177,7 @@ void TestActionEditDlg::slotListReadable() {
 void TestActionEditDlg::loopBoxVisibleOnDarkGround() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
-    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QCheckBox* box = dlg.checkBox;
@@ -207,7 +195,7 @@ void TestActionEditDlg::loopBoxVisibleOnDarkGround() {
 }
 
 void TestActionEditDlg::tableColumns() {
-    TestDlg dlg(nullptr, QStringLiteral("en"), nullptr);
+    TestEditor dlg(QStringLiteral("en"), nullptr);
     QTableWidget* table = dlg.tableWidget;
     QCOMPARE(table->columnCount(), 21);
     QCOMPARE(table->rowCount(), 0);
@@ -232,8 +220,8 @@ void TestActionEditDlg::tableColumns() {
 // Double-clicking a cell opens an editor only in the duration column, and a committed edit there
 // becomes the action's duration and refreshes the total.
 void TestActionEditDlg::onlyDurationColumnEdits() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
-    dlg.actionsInfo = QVector<ActionInfo>(2);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
+    dlg.setActions(QVector<ActionInfo>(2));
     dlg.updateTableByActions();
     dlg.updateTotalDuration();
     dlg.show();
@@ -252,18 +240,18 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     // Out of range: not written back.
     editor->setText(QStringLiteral("0"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(dlg.actionsInfo[1].duration, 1000);
+    QCOMPARE(dlg.actionsInfo()[1].duration, 1000);
     editor->setText(QStringLiteral("250"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(dlg.actionsInfo[1].duration, 250);
-    QCOMPARE(dlg.actionsInfo[0].duration, 1000);
+    QTRY_COMPARE(dlg.actionsInfo()[1].duration, 250);
+    QCOMPARE(dlg.actionsInfo()[0].duration, 1000);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.250s"));
 }
 
 void TestActionEditDlg::rebuildIsNotAnEdit() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     QSignalSpy changed(dlg.tableWidget, &QTableWidget::cellChanged);
-    dlg.actionsInfo = QVector<ActionInfo>(5);
+    dlg.setActions(QVector<ActionInfo>(5));
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(3);
     dlg.updateIndexs();
@@ -273,7 +261,7 @@ void TestActionEditDlg::rebuildIsNotAnEdit() {
 }
 
 void TestActionEditDlg::changeLanguage() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.changeLanguage(QStringLiteral("en"));
     QCOMPARE(dlg.lan, QStringLiteral("en"));
     QCOMPARE(dlg.checkBox->text(), LanguageTool::getTranslateStr("en", "loop"));
@@ -314,7 +302,7 @@ void TestActionEditDlg::keysDoNothing_data() {
 
 void TestActionEditDlg::keysDoNothing() {
     QFETCH(int, key);
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     int clicks = 0;
@@ -331,13 +319,13 @@ void TestActionEditDlg::keysDoNothing() {
 
     QVERIFY(dlg.isVisible());
     QCOMPARE(clicks, 0);
-    QCOMPARE(dlg.informations, 0);
+    QVERIFY(dlg.informations.isEmpty());
     QCOMPARE(rejected.count(), 0);
     QCOMPARE(accepted.count(), 0);
 }
 
 void TestActionEditDlg::normalButtonMaximisesThenRestores() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const QRect normal = dlg.geometry();
@@ -366,10 +354,10 @@ void TestActionEditDlg::normalButtonMaximisesThenRestores() {
 }
 
 void TestActionEditDlg::closeHidesAndKeeps() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     ActionInfo action;
     action.duration = 640;
-    dlg.actionsInfo = {action, ActionInfo()};
+    dlg.setActions({action, ActionInfo()});
     dlg.updateTableByActions();
     dlg.updateTotalDuration();
     dlg.filePathLabel->setText(QStringLiteral("/tmp/x.rob"));
@@ -381,8 +369,8 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     QTRY_VERIFY(!dlg.isVisible());
     dlg.showDialog();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.actionsInfo.size(), 2);
-    QCOMPARE(dlg.actionsInfo[0].duration, 640);
+    QCOMPARE(dlg.actionsInfo().size(), 2);
+    QCOMPARE(dlg.actionsInfo()[0].duration, 640);
     QCOMPARE(dlg.tableWidget->rowCount(), 2);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));
@@ -394,7 +382,7 @@ void TestActionEditDlg::closeHidesAndKeeps() {
 }
 
 void TestActionEditDlg::dragMovesWindow() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const QPoint start = dlg.pos();
@@ -413,7 +401,7 @@ void TestActionEditDlg::dragMovesWindow() {
 }
 
 void TestActionEditDlg::connectStatusPicture() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.setConnectStatus(true);
     QCOMPARE(labelImage(dlg.connectImg), picture(":/images/connect.png"));
     dlg.setConnectStatus(false);
@@ -423,7 +411,7 @@ void TestActionEditDlg::connectStatusPicture() {
 void TestActionEditDlg::readerClaimedWhileVisible() {
     SerialPort port;
     {
-        TestDlg dlg(nullptr, QStringLiteral("cn"), &port);
+        TestEditor dlg(QStringLiteral("cn"), &port);
         QVERIFY(!port.readerClaimed());
         dlg.showDialog();
         QVERIFY(port.readerClaimed());
@@ -442,7 +430,7 @@ void TestActionEditDlg::readerClaimedWhileVisible() {
 }
 
 void TestActionEditDlg::showQueuesAngleReadServedByThread() {
-    auto dlg = std::make_unique<TestDlg>(nullptr, QStringLiteral("cn"), nullptr);
+    auto dlg = std::make_unique<TestEditor>(QStringLiteral("cn"), nullptr);
     // The task thread emits; a spy would record on that thread while this one reads. Queued, the
     // record is kept on this thread alone.
     QObject context;
@@ -470,9 +458,9 @@ void TestActionEditDlg::buildingSendsNothing() {
     QString error;
     QVERIFY2(port.open(&error), qPrintable(error));
     {
-        TestDlg dlg(nullptr, QStringLiteral("cn"), &port);
+        TestEditor dlg(QStringLiteral("cn"), &port);
         dlg.changeLanguage(QStringLiteral("en"));
-        dlg.actionsInfo = QVector<ActionInfo>(3);
+        dlg.setActions(QVector<ActionInfo>(3));
         dlg.updateTableByActions();
         QCoreApplication::processEvents();
     }
@@ -501,7 +489,7 @@ void TestActionEditDlg::fitsScreen() {
     QFETCH(bool, scrolls);
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
-    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
     dlg.fitInto(area);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -553,8 +541,8 @@ void TestActionEditDlg::fitsScreen() {
 // A taller window (maximised on a large screen) shows more of the list: the table takes all the
 // extra height, the servo panel and the buttons keep theirs.
 void TestActionEditDlg::extraHeightGoesToTable() {
-    TestDlg dlg(nullptr, QStringLiteral("cn"), nullptr);
-    dlg.actionsInfo = QVector<ActionInfo>(100);
+    TestEditor dlg(QStringLiteral("cn"), nullptr);
+    dlg.setActions(QVector<ActionInfo>(100));
     dlg.updateTableByActions();
     dlg.fitInto(QRect(0, 0, 1920, 1080));
     dlg.show();
@@ -575,8 +563,8 @@ void TestActionEditDlg::extraHeightGoesToTable() {
 void TestActionEditDlg::durationEditorReadable() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
-    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
-    dlg.actionsInfo = QVector<ActionInfo>(2);
+    TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
+    dlg.setActions(QVector<ActionInfo>(2));
     dlg.updateTableByActions();
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -602,7 +590,7 @@ void TestActionEditDlg::durationEditorReadable() {
 void TestActionEditDlg::disabledButtonLooksDisabled() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
-    TestDlg dlg(&mainWindow, QStringLiteral("cn"), nullptr);
+    TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QPushButton* button = dlg.Button_Download;
@@ -639,7 +627,7 @@ void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
     QFETCH(int, done);
     QFETCH(bool, ok);
     QFETCH(QString, toast);
-    TestDlg dlg(nullptr, lan, nullptr);
+    TestEditor dlg(lan, nullptr);
     dlg.downloadProgress(QStringLiteral("9"), 0, 100);
     dlg.downloadProgress(QStringLiteral("9"), done, 100);
     dlg.downloadStatusShow(ok);
@@ -653,7 +641,7 @@ void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
 void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     WireEnd wire;
     if (!wire.ok()) QSKIP("no pseudo-terminal");
-    TestDlg dlg(nullptr, QStringLiteral("cn"), &wire.port);
+    TestEditor dlg(QStringLiteral("cn"), &wire.port);
     device::Timing timing;
     timing.answerWait = std::chrono::seconds(10);
     dlg.setTaskTiming(timing);

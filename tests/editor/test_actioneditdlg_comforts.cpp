@@ -13,14 +13,13 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUndoStack>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
-#include "editorharness.h"
+#include "editorfixture.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionclipboard.h"
@@ -32,25 +31,6 @@
 namespace {
 
 using Answer = ActionEditDlg::UnsavedAnswer;
-
-// Answers the modal pieces itself and records what was asked.
-class TestDlg : public ActionEditDlg {
-public:
-    explicit TestDlg(SerialPort* port = nullptr) : ActionEditDlg(nullptr, QStringLiteral("cn"), port) {}
-    QString openPath;
-    QString savePath;
-    QList<Answer> answers;  // given in order to the unsaved-work questions
-    int questions = 0;
-
-protected:
-    QString chooseOpenPath(const QString&) override { return openPath; }
-    QString chooseSavePath(const QString&) override { return savePath; }
-    void showInformation(const QString&, const QString&) override {}
-    UnsavedAnswer askUnsaved() override {
-        ++questions;
-        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
-    }
-};
 
 ActionInfo pose(int duration, int first) {
     ActionInfo action;
@@ -145,27 +125,28 @@ void TestActionEditDlgComforts::init() {
 }
 
 Q_DECLARE_METATYPE(ActionEditDlg::UnsavedAnswer)
-using Operation = std::function<void(TestDlg&)>;
+using Operation = std::function<void(TestEditor&)>;
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(QVector<Operation>)
 
 void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
     QTest::addColumn<QVector<Operation>>("operations");
     const QString file = filePath;
-    const Operation open = [file](TestDlg& d) {
+    const Operation open = [file](TestEditor& d) {
         d.answers = {Answer::Discard};
         d.openPath = file;
         d.openFileClick();
     };
-    const Operation join = [file](TestDlg& d) {
+    const Operation join = [file](TestEditor& d) {
         d.openPath = file;
         d.integFileClick();
     };
     const auto duration = [](int row, int value) {
-        return Operation([=](TestDlg& d) { d.tableWidget->item(row, 2)->setText(QString::number(value)); });
+        return Operation(
+            [=](TestEditor& d) { d.tableWidget->item(row, 2)->setText(QString::number(value)); });
     };
     const auto paste = [](int row, QVector<ActionInfo> rows) {
-        return Operation([=](TestDlg& d) {
+        return Operation([=](TestEditor& d) {
             QApplication::clipboard()->setText(actionclipboard::toText(rows));
             if (row >= 0)
                 d.setSelectCurrentRow(row);
@@ -175,31 +156,31 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         });
     };
     const auto cut = [](QList<int> rows) {
-        return Operation([=](TestDlg& d) {
+        return Operation([=](TestEditor& d) {
             selectRows(d, rows);
             d.cutRows();
         });
     };
     const auto mirror = [](int row) {
-        return Operation([=](TestDlg& d) {
+        return Operation([=](TestEditor& d) {
             d.setSelectCurrentRow(row);
             d.mirrorRows();
         });
     };
-    const auto setSliders = [](TestDlg& d, int first) {
+    const auto setSliders = [](TestEditor& d, int first) {
         d.isResetting = true;
         for (int i = 0; i < d.servos.size(); ++i) d.servos[i]->setAngleValue(first + 17 * i);
         d.isResetting = false;
     };
     const auto add = [=](int ms, int first) {
-        return Operation([=](TestDlg& d) {
+        return Operation([=](TestEditor& d) {
             d.lineEdit_time->setText(QString::number(ms));
             setSliders(d, first);
             d.addAction();
         });
     };
     const auto atRow = [=](int row, int first, void (ActionEditDlg::*handler)()) {
-        return Operation([=](TestDlg& d) {
+        return Operation([=](TestEditor& d) {
             d.lineEdit_time->setText(QStringLiteral("321"));
             setSliders(d, first);
             d.setSelectCurrentRow(row);
@@ -214,11 +195,11 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
     QTest::newRow("delete last") << QVector<Operation>{atRow(3, 0, &ActionEditDlg::deleteAction)};
     QTest::newRow("move up") << QVector<Operation>{atRow(2, 0, &ActionEditDlg::moveUpAction)};
     QTest::newRow("move down") << QVector<Operation>{atRow(0, 0, &ActionEditDlg::moveDownAction)};
-    QTest::newRow("reset then add") << QVector<Operation>{[](TestDlg& d) {
+    QTest::newRow("reset then add") << QVector<Operation>{[](TestEditor& d) {
         d.resetServos();
         d.addAction();
     }};
-    QTest::newRow("row load then update") << QVector<Operation>{[](TestDlg& d) {
+    QTest::newRow("row load then update") << QVector<Operation>{[](TestEditor& d) {
         d.updateSlidersByValue(3);
         d.setSelectCurrentRow(0);
         d.updateAction();
@@ -249,35 +230,35 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
 
 void TestActionEditDlgComforts::undoRedoEveryOperation() {
     QFETCH(QVector<Operation>, operations);
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
-    QCOMPARE(dlg.actionsInfo, kStart);
+    QCOMPARE(dlg.actionsInfo(), kStart);
 
-    QVector<QVector<ActionInfo>> states{dlg.actionsInfo};
+    QVector<QVector<ActionInfo>> states{dlg.actionsInfo()};
     QVector<int> marked{dlg.markedRow()};
     for (const Operation& operation : operations) {
         operation(dlg);
-        QVERIFY2(dlg.actionsInfo != states.last(), "every operation of the table changes the list");
-        states << dlg.actionsInfo;
+        QVERIFY2(dlg.actionsInfo() != states.last(), "every operation of the table changes the list");
+        states << dlg.actionsInfo();
         marked << dlg.markedRow();
     }
     for (int i = operations.size() - 1; i >= 0; --i) {
         dlg.undoListChange();
-        QCOMPARE(dlg.actionsInfo, states[i]);
+        QCOMPARE(dlg.actionsInfo(), states[i]);
         QCOMPARE(tableText(dlg), expectedText(states[i]));
         QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(states[i]));
         QCOMPARE(dlg.markedRow() >= 0, !states[i].isEmpty());
     }
     // The open of the start file is one more step, back to the empty list.
     dlg.undoListChange();
-    QVERIFY(dlg.actionsInfo.isEmpty());
+    QVERIFY(dlg.actionsInfo().isEmpty());
     dlg.undoListChange();  // nothing left: no change
-    QVERIFY(dlg.actionsInfo.isEmpty());
+    QVERIFY(dlg.actionsInfo().isEmpty());
     dlg.redoListChange();
     for (int i = 0; i < operations.size(); ++i) {
         dlg.redoListChange();
-        QCOMPARE(dlg.actionsInfo, states[i + 1]);
+        QCOMPARE(dlg.actionsInfo(), states[i + 1]);
         QCOMPARE(tableText(dlg), expectedText(states[i + 1]));
         QCOMPARE(dlg.markedRow(), marked[i + 1]);
     }
@@ -286,7 +267,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation() {
 void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     WireEnd wire;
     QVERIFY(wire.ok());
-    TestDlg dlg(&wire.port);
+    TestEditor dlg(QStringLiteral("cn"), &wire.port);
     dlg.openPath = startPath;
     dlg.openFileClick();
     dlg.openPath = filePath;
@@ -295,18 +276,18 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     for (const ServoWidget* servo : dlg.servos) sliders << servo->getAngleValue();
     wire.take();
 
-    dlg.runningOnline = true;
+    dlg.onlineRun()->begin();
     dlg.undoListChange();
-    QCOMPARE(dlg.actionsInfo, kStart + kFile);
-    dlg.runningOnline = false;
+    QCOMPARE(dlg.actionsInfo(), kStart + kFile);
+    dlg.onlineRun()->end();
     dlg.undoListChange();
-    QCOMPARE(dlg.actionsInfo, kStart);
-    dlg.runningOnline = true;
+    QCOMPARE(dlg.actionsInfo(), kStart);
+    dlg.onlineRun()->begin();
     dlg.redoListChange();
-    QCOMPARE(dlg.actionsInfo, kStart);
-    dlg.runningOnline = false;
+    QCOMPARE(dlg.actionsInfo(), kStart);
+    dlg.onlineRun()->end();
     dlg.redoListChange();
-    QCOMPARE(dlg.actionsInfo, kStart + kFile);
+    QCOMPARE(dlg.actionsInfo(), kStart + kFile);
 
     QVector<int> after;
     for (const ServoWidget* servo : dlg.servos) after << servo->getAngleValue();
@@ -316,7 +297,7 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
 }
 
 void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     dlg.activateWindow();
@@ -329,18 +310,18 @@ void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
     QCOMPARE(actionclipboard::fromText(QApplication::clipboard()->text()).actions,
              QVector<ActionInfo>{kStart[1]});
     QTest::keyClick(dlg.tableWidget, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo.size(), 5);
+    QCOMPARE(dlg.actionsInfo().size(), 5);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo, kStart);
+    QCOMPARE(dlg.actionsInfo(), kStart);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo.size(), 5);
+    QCOMPARE(dlg.actionsInfo().size(), 5);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(dlg.actionsInfo.size(), 5);
+    QCOMPARE(dlg.actionsInfo().size(), 5);
     dlg.setSelectCurrentRow(0);
     QTest::keyClick(dlg.tableWidget, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo.size(), 4);
-    QCOMPARE(dlg.actionsInfo.first(), kStart[1]);
+    QCOMPARE(dlg.actionsInfo().size(), 4);
+    QCOMPARE(dlg.actionsInfo().first(), kStart[1]);
 
     // In the duration entry the keys are the entry's own: the list stays.
     dlg.lineEdit_time->setFocus();
@@ -348,45 +329,45 @@ void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
     QTRY_VERIFY(dlg.lineEdit_time->hasFocus());
     for (Qt::Key key : {Qt::Key_X, Qt::Key_Z, Qt::Key_V})
         QTest::keyClick(dlg.lineEdit_time, key, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo.size(), 4);
-    QCOMPARE(dlg.actionsInfo.first(), kStart[1]);
+    QCOMPARE(dlg.actionsInfo().size(), 4);
+    QCOMPARE(dlg.actionsInfo().first(), kStart[1]);
 }
 
 void TestActionEditDlgComforts::clipboardRoundTrip() {
-    TestDlg first;
+    TestEditor first;
     first.openPath = startPath;
     first.openFileClick();
     selectRows(first, {1, 2});
     first.copyRows();
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text.toUtf8(), writeActionFile({kStart[1], kStart[2]}));
-    QCOMPARE(first.actionsInfo, kStart);  // copying changes nothing
+    QCOMPARE(first.actionsInfo(), kStart);  // copying changes nothing
 
     // Another editor (as in a second running program) takes it at its end.
-    TestDlg second;
+    TestEditor second;
     second.openPath = filePath;
     second.openFileClick();
     second.tableWidget->setCurrentCell(-1, -1);
     second.pasteRows();
-    QCOMPARE(second.actionsInfo, kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
+    QCOMPARE(second.actionsInfo(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
     QCOMPARE(second.markedRow(), 2);
-    QCOMPARE(tableText(second), expectedText(second.actionsInfo));
+    QCOMPARE(tableText(second), expectedText(second.actionsInfo()));
 
     // A duration beyond what the robot takes travels as the file keeps it.
     second.tableWidget->item(0, 2)->setText(QStringLiteral("3000000"));
-    QCOMPARE(second.actionsInfo[0].duration, 3000000);
+    QCOMPARE(second.actionsInfo()[0].duration, 3000000);
     second.setSelectCurrentRow(0);
     second.cutRows();
-    QCOMPARE(second.actionsInfo.size(), 3);
+    QCOMPARE(second.actionsInfo().size(), 3);
     second.tableWidget->setCurrentCell(-1, -1);
     second.pasteRows();
-    QCOMPARE(second.actionsInfo.size(), 4);
-    QCOMPARE(second.actionsInfo[3].duration, 3000000);
+    QCOMPARE(second.actionsInfo().size(), 4);
+    QCOMPARE(second.actionsInfo()[3].duration, 3000000);
 
     // Everything selected (Ctrl+A), by whole rows or by cells: each row once, in order.
     second.tableWidget->selectAll();
     second.copyRows();
-    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionsInfo));
+    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionsInfo()));
     second.tableWidget->clearSelection();
     for (int column : {5, 2, 9})
         second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(2, column),
@@ -395,7 +376,7 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
                                                  QItemSelectionModel::Select);
     second.copyRows();
     QCOMPARE(QApplication::clipboard()->text().toUtf8(),
-             writeActionFile({second.actionsInfo[0], second.actionsInfo[2]}));
+             writeActionFile({second.actionsInfo()[0], second.actionsInfo()[2]}));
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
@@ -428,18 +409,18 @@ void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
 void TestActionEditDlgComforts::pasteRefusesOtherText() {
     QFETCH(QString, text);
     QFETCH(QString, says);
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
     dlg.setSelectCurrentRow(2);
     const QStringList table = tableText(dlg);
-    const int steps = dlg.undoStack->count();
+    const int steps = dlg.actionList().undoCount();
     QApplication::clipboard()->setText(text);
     dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo, kStart);
+    QCOMPARE(dlg.actionsInfo(), kStart);
     QCOMPARE(tableText(dlg), table);
     QCOMPARE(dlg.markedRow(), 2);
-    QCOMPARE(dlg.undoStack->count(), steps);
+    QCOMPARE(dlg.actionList().undoCount(), steps);
     QVERIFY(!dlg.isModified());
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
     QCOMPARE(dlg.toolTip->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
@@ -449,47 +430,47 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
 
 // The list's one limit holds for a paste; up to it, a paste is taken.
 void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
-    TestDlg dlg;
-    dlg.actionsInfo = QVector<ActionInfo>(actionfile::kMaxActions - 1, pose(100, 600));
+    TestEditor dlg;
+    dlg.setActions(QVector<ActionInfo>(actionfile::kMaxActions - 1, pose(100, 600)));
     dlg.updateTableByActions();
-    const int steps = dlg.undoStack->count();
+    const int steps = dlg.actionList().undoCount();
     QApplication::clipboard()->setText(actionclipboard::toText(kFile));
     dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
     QCOMPARE(dlg.toolTip->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
-    QCOMPARE(dlg.undoStack->count(), steps);
+    QCOMPARE(dlg.actionList().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
     dlg.tableWidget->setCurrentCell(-1, -1);
     dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.actionsInfo.last(), kFile[1]);
+    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionsInfo().last(), kFile[1]);
     QCOMPARE(dlg.tableWidget->rowCount(), actionfile::kMaxActions);
 
     // A full list saves, and the file opens again.
     dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
     dlg.saveFileClick();
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-    TestDlg opener;
+    TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
     QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
-    QVERIFY(opener.actionsInfo == dlg.actionsInfo);
+    QVERIFY(opener.actionsInfo() == dlg.actionsInfo());
 }
 
 void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
     selectRows(dlg, {0, 2});
     dlg.cutRows();
-    QCOMPARE(dlg.actionsInfo, (QVector<ActionInfo>{kStart[1], kStart[3]}));
+    QCOMPARE(dlg.actionsInfo(), (QVector<ActionInfo>{kStart[1], kStart[3]}));
     QCOMPARE(dlg.markedRow(), 0);
-    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo));
+    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo()));
     // Pasted above the current row, in their old order.
     dlg.setSelectCurrentRow(1);
     dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo, (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
+    QCOMPARE(dlg.actionsInfo(), (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
     QCOMPARE(dlg.markedRow(), 1);
     QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(kStart));
     // Cutting the last rows marks the new last row.
@@ -501,32 +482,32 @@ void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
 void TestActionEditDlgComforts::mirrorRowAndSliders() {
     WireEnd wire;
     QVERIFY(wire.ok());
-    TestDlg dlg(&wire.port);
+    TestEditor dlg(QStringLiteral("cn"), &wire.port);
     dlg.openPath = startPath;
     dlg.openFileClick();
 
     dlg.setSelectCurrentRow(1);
     dlg.mirrorRows();
-    QCOMPARE(dlg.actionsInfo[1].duration, kStart[1].duration);
-    QCOMPARE(dlg.actionsInfo[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
-    QCOMPARE(dlg.actionsInfo[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
-    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo));
+    QCOMPARE(dlg.actionsInfo()[1].duration, kStart[1].duration);
+    QCOMPARE(dlg.actionsInfo()[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
+    QCOMPARE(dlg.actionsInfo()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
+    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo()));
     QCOMPARE(dlg.markedRow(), 1);
     dlg.mirrorRows();
-    QCOMPARE(dlg.actionsInfo, kStart);
+    QCOMPARE(dlg.actionsInfo(), kStart);
     QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
 
     // A pose beyond what can be reflected (no file brings one in; the guard stays): refused,
     // nothing changes.
     QVector<ActionInfo> far = kStart;
     far[0].servoPos[4] = 3500;
-    dlg.actionsInfo = far;
+    dlg.setActions(far);
     dlg.updateTableByActions();
-    const int steps = dlg.undoStack->count();
+    const int steps = dlg.actionList().undoCount();
     dlg.setSelectCurrentRow(0);
     dlg.mirrorRows();
-    QCOMPARE(dlg.actionsInfo, far);
-    QCOMPARE(dlg.undoStack->count(), steps);
+    QCOMPARE(dlg.actionsInfo(), far);
+    QCOMPARE(dlg.actionList().undoCount(), steps);
 
     // The sliders: the cards swap sides and the robot gets one all-servo move.
     dlg.isResetting = true;
@@ -542,11 +523,11 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QVector<int> positions;
     for (const ServoWidget* servo : dlg.servos) positions << servo->getAngleValue();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
-    QVERIFY(dlg.actionsInfo == far);  // the list is not touched
+    QVERIFY(dlg.actionsInfo() == far);  // the list is not touched
 }
 
 void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
-    TestDlg dlg;
+    TestEditor dlg;
     QVERIFY(!dlg.isModified());
     QVERIFY(dlg.modifiedLabel->isHidden());
     dlg.openPath = startPath;
@@ -593,11 +574,11 @@ void TestActionEditDlgComforts::openOverChangedList() {
     const QString savePath = dir.filePath(QStringLiteral("answer.rob"));
     QFile::remove(savePath);
 
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
     dlg.tableWidget->item(3, 2)->setText(QStringLiteral("1234"));
-    const QVector<ActionInfo> changed = dlg.actionsInfo;
+    const QVector<ActionInfo> changed = dlg.actionsInfo();
     const QString path = dlg.filePathLabel->text();
 
     dlg.answers = {answer};
@@ -605,7 +586,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     dlg.openPath = filePath;
     dlg.openFileClick();
     QCOMPARE(dlg.questions, 1);
-    QCOMPARE(dlg.actionsInfo, opened ? kFile : changed);
+    QCOMPARE(dlg.actionsInfo(), opened ? kFile : changed);
     QCOMPARE(dlg.filePathLabel->text(), opened ? filePath : path);
     QCOMPARE(dlg.isModified(), !opened);
     QCOMPARE(QFile::exists(savePath), saved);
@@ -624,7 +605,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     QCOMPARE(dlg.questions, 2);
 
     // An unchanged list is not asked about; neither is a join, which keeps the list.
-    TestDlg fresh;
+    TestEditor fresh;
     fresh.openPath = startPath;
     fresh.openFileClick();
     QVERIFY(fresh.settleUnsaved());
@@ -634,7 +615,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
 }
 
 void TestActionEditDlgComforts::recentFilesAndLastFolder() {
-    TestDlg dlg;
+    TestEditor dlg;
     QVERIFY(dlg.recentFiles().isEmpty());
     QStringList paths;
     for (int i = 0; i < 7; ++i) {
@@ -648,21 +629,21 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     QCOMPARE(dlg.recentFiles(), (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
     dlg.answers = {Answer::Discard};
     dlg.openRecentFile(paths[4]);
-    QCOMPARE(dlg.actionsInfo, QVector<ActionInfo>{pose(104, 504)});
+    QCOMPARE(dlg.actionsInfo(), QVector<ActionInfo>{pose(104, 504)});
     QCOMPARE(dlg.recentFiles().first(), paths[4]);
     QCOMPARE(dlg.recentFiles().size(), 5);
 
     // A file that is gone is dropped from the list.
     QVERIFY(QFile::remove(paths[5]));
     dlg.openRecentFile(paths[5]);
-    QCOMPARE(dlg.actionsInfo, QVector<ActionInfo>{pose(104, 504)});
+    QCOMPARE(dlg.actionsInfo(), QVector<ActionInfo>{pose(104, 504)});
     QVERIFY(!dlg.recentFiles().contains(paths[5]));
 
     // Kept between runs, with the folder the dialogs start in.
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantorik"),
                        QStringLiteral("vantorik"));
     QCOMPARE(settings.value(QStringLiteral("editor/lastFolder")).toString(), dir.path());
-    TestDlg next;
+    TestEditor next;
     QCOMPARE(next.recentFiles().first(), paths[4]);
 
     // A settings file written elsewhere may list any number: five are offered. (Qt's own settings
@@ -679,7 +660,7 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
 }
 
 void TestActionEditDlgComforts::menusInBothLanguages() {
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
@@ -716,7 +697,7 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(w.close());  // an unchanged list lets the program close without a question
     w.show();
     dlg->tableWidget->item(0, 2)->setText(QStringLiteral("7"));
-    const QVector<ActionInfo> changed = dlg->actionsInfo;
+    const QVector<ActionInfo> changed = dlg->actionsInfo();
 
     // The real question box, answered by the button that carries the answer's text.
     int asked = 0;
@@ -736,7 +717,7 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(!w.close());
     QCOMPARE(asked, 1);
     QVERIFY(w.isVisible());
-    QCOMPARE(dlg->actionsInfo, changed);
+    QCOMPARE(dlg->actionsInfo(), changed);
     QVERIFY(dlg->isModified());
 
     answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("discard"));

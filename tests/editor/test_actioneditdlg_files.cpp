@@ -4,8 +4,8 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTableWidget>
@@ -16,39 +16,14 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
+#include "editorfixture.h"
 #include "model/actionfile.h"
+#include "testtime.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "widgets/elidedlabel.h"
 
 namespace {
-
-// Answers the file dialogs and information boxes itself and records what was asked.
-class TestDlg : public ActionEditDlg {
-public:
-    explicit TestDlg(const QString& lan = QStringLiteral("cn")) : ActionEditDlg(nullptr, lan, nullptr) {}
-    QString openPath;
-    QString savePath;
-    QStringList openCaptions;
-    QStringList saveCaptions;
-    QStringList informations;
-
-protected:
-    QString chooseOpenPath(const QString& caption) override {
-        openCaptions << caption;
-        return openPath;
-    }
-    QString chooseSavePath(const QString& caption) override {
-        saveCaptions << caption;
-        return savePath;
-    }
-    void showInformation(const QString& title, const QString& text) override {
-        informations << title + QLatin1Char('|') + text;
-    }
-
-public:
-    using ActionEditDlg::listFitsMessages;
-};
 
 ActionInfo makeAction(int duration, int first) {
     ActionInfo action;
@@ -79,7 +54,7 @@ struct Snapshot {
 
     static Snapshot of(const ActionEditDlg& dlg) {
         Snapshot s;
-        s.actions = dlg.actionsInfo;
+        s.actions = dlg.actionsInfo();
         for (int r = 0; r < dlg.tableWidget->rowCount(); ++r) {
             QStringList row;
             for (int c = 1; c < dlg.tableWidget->columnCount(); ++c) {
@@ -167,8 +142,8 @@ void TestActionEditDlgFiles::init() {
 }
 
 void TestActionEditDlgFiles::tableFollowsList() {
-    TestDlg dlg;
-    dlg.actionsInfo = kThree;
+    TestEditor dlg;
+    dlg.setActions(kThree);
     dlg.updateTableByActions();
     QTableWidget* table = dlg.tableWidget;
     QCOMPARE(table->rowCount(), 3);
@@ -201,7 +176,7 @@ void TestActionEditDlgFiles::tableFollowsList() {
     for (const QModelIndex& index : selected) QCOMPARE(index.row(), 2);
 
     // A shorter list shrinks the table; the marker returns to row 0.
-    dlg.actionsInfo = kTwo;
+    dlg.setActions(kTwo);
     dlg.updateTableByActions();
     QCOMPARE(table->rowCount(), 2);
     QCOMPARE(table->item(1, 2)->text(), QStringLiteral("500"));
@@ -209,8 +184,8 @@ void TestActionEditDlgFiles::tableFollowsList() {
 }
 
 void TestActionEditDlgFiles::markerOutsideTable() {
-    TestDlg dlg;
-    dlg.actionsInfo = kThree;
+    TestEditor dlg;
+    dlg.setActions(kThree);
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(1);
     dlg.setSelectCurrentRow(7);
@@ -233,7 +208,7 @@ void TestActionEditDlgFiles::totalText() {
     QFETCH(QString, total);
     QVector<ActionInfo> actions;
     for (int d : durations) actions << makeAction(d, 1500);
-    TestDlg dlg;
+    TestEditor dlg;
     QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(actions)), false));
     QCOMPARE(dlg.label_TotalTime->text(), total);
     dlg.deleteAllAction();
@@ -242,8 +217,8 @@ void TestActionEditDlgFiles::totalText() {
 }
 
 void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
-    TestDlg saver;
-    saver.actionsInfo = kThree;
+    TestEditor saver;
+    saver.setActions(kThree);
     saver.updateTableByActions();
     saver.updateTotalDuration();
     saver.setSelectCurrentRow(2);
@@ -256,14 +231,14 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     // The list is now the saved file's: the label names it.
     QCOMPARE(saver.filePathLabel->text(), saver.savePath);
 
-    TestDlg opener;
+    TestEditor opener;
     opener.openPath = saver.savePath;
     opener.openFileClick();
     QCOMPARE(opener.openCaptions, QStringList{QString()});
     QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
     QCOMPARE(opener.toolTip->text(), key("open_file"));
     QCOMPARE(opener.filePathLabel->text(), saver.savePath);
-    QCOMPARE(opener.actionsInfo, kThree);
+    QCOMPARE(opener.actionsInfo(), kThree);
     saver.setSelectCurrentRow(0);
     QVERIFY(Snapshot::of(opener) == Snapshot::of(saver));
     QCOMPARE(opener.label_TotalTime->text(), QStringLiteral("66.365s"));
@@ -272,13 +247,13 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     opener.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(opener.openPath, fileText(kTwo)));
     opener.openFileClick();
-    QCOMPARE(opener.actionsInfo, kTwo);
+    QCOMPARE(opener.actionsInfo(), kTwo);
     QCOMPARE(opener.tableWidget->rowCount(), 2);
 }
 
 void TestActionEditDlgFiles::oneActionFileLayout() {
-    TestDlg dlg;
-    dlg.actionsInfo = {makeAction(1000, 500)};
+    TestEditor dlg;
+    dlg.setActions({makeAction(1000, 500)});
     dlg.updateTableByActions();
     dlg.savePath = path(QStringLiteral("one.rob"));
     dlg.saveFileClick();
@@ -303,7 +278,7 @@ void TestActionEditDlgFiles::oneActionFileLayout() {
 }
 
 void TestActionEditDlgFiles::joinAppends() {
-    TestDlg dlg;
+    TestEditor dlg;
     QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
     dlg.setSelectCurrentRow(1);
     dlg.openPath = path(QStringLiteral("three.rob"));
@@ -314,7 +289,7 @@ void TestActionEditDlgFiles::joinAppends() {
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
     QCOMPARE(dlg.toolTip->text(), key("integrate_file"));
     QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
-    QCOMPARE(dlg.actionsInfo, kTwo + kThree);
+    QCOMPARE(dlg.actionsInfo(), kTwo + kThree);
     QCOMPARE(dlg.tableWidget->rowCount(), 5);
     for (int r = 0; r < 5; ++r) QCOMPARE(dlg.tableWidget->item(r, 1)->text(), QString::number(r + 1));
     QCOMPARE(dlg.tableWidget->item(1, 2)->text(), QStringLiteral("500"));
@@ -326,14 +301,14 @@ void TestActionEditDlgFiles::joinAppends() {
 void TestActionEditDlgFiles::joinToEmptyEqualsOpen() {
     const QString file = path(QStringLiteral("three.rob"));
     QVERIFY(writeFile(file, fileText(kThree)));
-    TestDlg joined;
+    TestEditor joined;
     joined.openPath = file;
     joined.integFileClick();
-    TestDlg opened;
+    TestEditor opened;
     opened.openPath = file;
     opened.openFileClick();
     QVERIFY(Snapshot::of(joined) == Snapshot::of(opened));
-    QCOMPARE(joined.actionsInfo, kThree);
+    QCOMPARE(joined.actionsInfo(), kThree);
 }
 
 void TestActionEditDlgFiles::otherRobotRefused_data() {
@@ -349,7 +324,7 @@ void TestActionEditDlgFiles::otherRobotRefused_data() {
 void TestActionEditDlgFiles::otherRobotRefused() {
     QFETCH(QByteArray, text);
     for (bool join : {false, true}) {
-        TestDlg dlg;
+        TestEditor dlg;
         QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
         dlg.filePathLabel->setText(QStringLiteral("kept"));
         const Snapshot before = Snapshot::of(dlg);
@@ -447,7 +422,7 @@ void TestActionEditDlgFiles::malformedRefused() {
     QFETCH(QByteArray, text);
     QFETCH(QString, says);
     for (bool join : {false, true}) {
-        TestDlg dlg(QStringLiteral("en"));
+        TestEditor dlg(QStringLiteral("en"));
         QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
         dlg.setSelectCurrentRow(1);
         dlg.filePathLabel->setText(QStringLiteral("kept"));
@@ -471,7 +446,7 @@ void TestActionEditDlgFiles::malformedRefused() {
 
 void TestActionEditDlgFiles::emptyActionsAccepted() {
     for (bool join : {false, true}) {
-        TestDlg dlg;
+        TestEditor dlg;
         QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
         dlg.setSelectCurrentRow(1);
         const Snapshot before = Snapshot::of(dlg);
@@ -485,7 +460,7 @@ void TestActionEditDlgFiles::emptyActionsAccepted() {
 }
 
 void TestActionEditDlgFiles::cancelledDialogsChangeNothing() {
-    TestDlg dlg;
+    TestEditor dlg;
     QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
     dlg.filePathLabel->setText(QStringLiteral("kept"));
     const Snapshot before = Snapshot::of(dlg);
@@ -501,7 +476,7 @@ void TestActionEditDlgFiles::cancelledDialogsChangeNothing() {
 }
 
 void TestActionEditDlgFiles::saveWithEmptyTable() {
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.savePath = path(QStringLiteral("never.rob"));
     dlg.saveFileClick();
     QCOMPARE(dlg.informations, QStringList{key("save_file") + '|' + key("add_action_first")});
@@ -512,22 +487,22 @@ void TestActionEditDlgFiles::saveWithEmptyTable() {
 // A duration edited in the table may go up to 3,000,000, which the robot does not take: the file
 // keeps it all the same (the user's work is not lost), and only sending refuses, naming the row.
 void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
-    TestDlg dlg;
-    dlg.actionsInfo = kTwo;
-    dlg.actionsInfo[1].duration = 70000;
-    dlg.updateTableByActions();
+    TestEditor dlg;
+    QVector<ActionInfo> list = kTwo;
+    list[1].duration = 70000;
+    dlg.setActions(list);
     dlg.savePath = path(QStringLiteral("long.rob"));
     dlg.saveFileClick();
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
     QVERIFY(!dlg.isModified());
 
-    TestDlg opener;
+    TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
     QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(opener.actionsInfo, dlg.actionsInfo);
+    QCOMPARE(opener.actionsInfo(), dlg.actionsInfo());
     QCOMPARE(opener.tableWidget->item(1, 2)->text(), QStringLiteral("70000"));
-    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionsInfo));
+    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionsInfo()));
 
     // Download and the online run share this check.
     QVERIFY(!opener.listFitsMessages());
@@ -539,40 +514,42 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     QCOMPARE(opener.toolTip->text(),
              QStringLiteral("Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
                             "(at most 65535 ms)"));
-    opener.actionsInfo[1].duration = 65535;
+    QVector<ActionInfo> shorter = opener.actionsInfo();
+    shorter[1].duration = 65535;
+    opener.setActions(shorter);
     QVERIFY(opener.listFitsMessages());
 }
 
 // One limit on the list's length, whatever would bring rows in. The list is set without its table
 // here: filling 65,535 rows of cells would only make the test slow.
 void TestActionEditDlgFiles::listLimitRefusesAddInsertAndJoin() {
-    TestDlg dlg(QStringLiteral("en"));
+    TestEditor dlg(QStringLiteral("en"));
     const QVector<ActionInfo> full(actionfile::kMaxActions, makeAction(100, 600));
     const QString limitText = QStringLiteral("The list holds at most 65535 actions");
-    dlg.actionsInfo = full;
+    dlg.setActions(full);
     dlg.addAction();
-    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.toolTip->text(), limitText);
     dlg.toolTip->showText(QStringLiteral("info"), QString());
     dlg.insertAction();
-    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.toolTip->text(), limitText);
 
     dlg.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kTwo)));
-    dlg.actionsInfo.removeLast();  // room for one, not two
+    dlg.setActions(dlg.actionsInfo().mid(1));  // room for one, not two
     dlg.toolTip->showText(QStringLiteral("info"), QString());
     dlg.integFileClick();
-    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
     QCOMPARE(dlg.toolTip->text(), limitText);
     QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), true));
-    QCOMPARE(dlg.actionsInfo.size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
 
     // Opening replaces the list, so the same file is taken.
-    dlg.actionsInfo.clear();
+    dlg.setActions({});
     dlg.openFileClick();
-    QCOMPARE(dlg.actionsInfo, kTwo);
+    QCOMPARE(dlg.actionsInfo(), kTwo);
 }
 
 void TestActionEditDlgFiles::saveFailureReported_data() {
@@ -586,8 +563,8 @@ void TestActionEditDlgFiles::saveFailureReported() {
     QFETCH(QString, target);
     QVERIFY(writeFile(path(QStringLiteral("plain.rob")), "keep me"));
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("folder.rob")));
-    TestDlg dlg;
-    dlg.actionsInfo = kTwo;
+    TestEditor dlg;
+    dlg.setActions(kTwo);
     dlg.updateTableByActions();
     dlg.savePath = path(target);
     dlg.saveFileClick();
@@ -601,9 +578,9 @@ void TestActionEditDlgFiles::saveFailureReported() {
 }
 
 void TestActionEditDlgFiles::nothingDuringOnlineRun() {
-    TestDlg dlg;
+    TestEditor dlg;
     QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
-    dlg.runningOnline = true;
+    dlg.onlineRun()->begin();
     dlg.openPath = path(QStringLiteral("three.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kThree)));
     dlg.savePath = path(QStringLiteral("never.rob"));
@@ -612,7 +589,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
     dlg.saveFileClick();
     QVERIFY(dlg.openCaptions.isEmpty());
     QVERIFY(dlg.saveCaptions.isEmpty());
-    QCOMPARE(dlg.actionsInfo, kTwo);
+    QCOMPARE(dlg.actionsInfo(), kTwo);
     QVERIFY(!QFile::exists(dlg.savePath));
 }
 
@@ -652,7 +629,7 @@ void TestActionEditDlgFiles::refusalInWindowLanguage() {
     QFETCH(QString, lan);
     QFETCH(QByteArray, text);
     QFETCH(QString, detail);
-    TestDlg dlg(lan);
+    TestEditor dlg(lan);
     dlg.openPath = path(QStringLiteral("bad.rob"));
     QVERIFY(writeFile(dlg.openPath, text));
     dlg.openFileClick();
@@ -694,14 +671,14 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
     }
     for (const QString& lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         for (bool join : {false, true}) {
-            TestDlg dlg(lan);
+            TestEditor dlg(lan);
             QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
             const Snapshot before = Snapshot::of(dlg);
             dlg.openPath = file;
-            QElapsedTimer clock;
-            clock.start();
+            // A refusal comes at once, not after reading an endless or a huge file.
+            const QDeadlineTimer limit = testtime::deadline(1000);
             join ? dlg.integFileClick() : dlg.openFileClick();
-            QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(!limit.hasExpired(), qPrintable(QString::number(limit.remainingTime())));
             QVERIFY(Snapshot::of(dlg) == before);
             QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
             const QString robotError = LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error"));
@@ -720,7 +697,7 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
 // A path of any length shows in the middle-elided form at the label's width, whole in the
 // tooltip, and changes neither the window's size nor what it asks of the layout.
 void TestActionEditDlgFiles::longPathElidedWithoutWideningWindow() {
-    TestDlg dlg;
+    TestEditor dlg;
     dlg.resize(1200, 700);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -768,8 +745,8 @@ void TestActionEditDlgFiles::saveAddsExtension() {
     QFETCH(QString, typed);
     QFETCH(QString, written);
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("v1.2")));
-    TestDlg dlg;
-    dlg.actionsInfo = kTwo;
+    TestEditor dlg;
+    dlg.setActions(kTwo);
     dlg.updateTableByActions();
     dlg.savePath = path(typed);
     dlg.saveFileClick();
@@ -797,7 +774,7 @@ void TestActionEditDlgFiles::saveFailureInWindowLanguage() {
     QFETCH(QString, lan);
     QFETCH(int, error);
     QFETCH(QString, text);
-    TestDlg dlg(lan);
+    TestEditor dlg(lan);
     ActionEditDlg::SaveFailure failure;
     failure.failed = true;
     failure.systemError = error;
@@ -825,8 +802,8 @@ void TestActionEditDlgFiles::saveOnFullDisk() {
         }
     }
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
-        TestDlg dlg(lan);
-        dlg.actionsInfo = kThree;
+        TestEditor dlg(lan);
+        dlg.setActions(kThree);
         dlg.updateTableByActions();
         dlg.savePath = target;
         dlg.saveFileClick();

@@ -4,7 +4,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "editorharness.h"
+#include "editorfixture.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "widgets/numberedit.h"
@@ -24,12 +24,12 @@ class TestActionEditTable : public QObject {
     Q_OBJECT
 
     std::unique_ptr<WireEnd> wire;
-    std::unique_ptr<QuietDlg> dlg;
+    std::unique_ptr<TestEditor> dlg;
 
     // Adds one action per duration, with servo 1 at 1000 + the row and the rest where they are.
     void addRows(const QList<int>& durations) {
         for (int d : durations) {
-            dlg->servos[0]->setAngleValue(1000 + dlg->actionsInfo.size());
+            dlg->servos[0]->setAngleValue(1000 + dlg->actionsInfo().size());
             dlg->lineEdit_time->setText(QString::number(d));
             dlg->addAction();
         }
@@ -37,25 +37,25 @@ class TestActionEditTable : public QObject {
     }
     QList<int> durations() const {
         QList<int> out;
-        for (const ActionInfo& a : dlg->actionsInfo) out << a.duration;
+        for (const ActionInfo& a : dlg->actionsInfo()) out << a.duration;
         return out;
     }
     // The list and the table agree, and the rows are numbered 1 to n.
     void checkTableMirrorsList() {
-        QCOMPARE(dlg->tableWidget->rowCount(), dlg->actionsInfo.size());
-        for (int r = 0; r < dlg->actionsInfo.size(); ++r) {
+        QCOMPARE(dlg->tableWidget->rowCount(), dlg->actionsInfo().size());
+        for (int r = 0; r < dlg->actionsInfo().size(); ++r) {
             QCOMPARE(dlg->tableWidget->item(r, 1)->text(), QString::number(r + 1));
-            QCOMPARE(dlg->tableWidget->item(r, 2)->text().toInt(), dlg->actionsInfo[r].duration);
-            QCOMPARE(dlg->tableWidget->item(r, 3)->text().toInt(), dlg->actionsInfo[r].servoPos[0]);
+            QCOMPARE(dlg->tableWidget->item(r, 2)->text().toInt(), dlg->actionsInfo()[r].duration);
+            QCOMPARE(dlg->tableWidget->item(r, 3)->text().toInt(), dlg->actionsInfo()[r].servoPos[0]);
         }
-        QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionsInfo));
+        QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionsInfo()));
     }
 
 private slots:
     void init() {
         wire = std::make_unique<WireEnd>();
         QVERIFY(wire->ok());
-        dlg = std::make_unique<QuietDlg>(nullptr, QStringLiteral("en"), &wire->port);
+        dlg = std::make_unique<TestEditor>(QStringLiteral("en"), &wire->port);
         wire->take();
     }
     void cleanup() {
@@ -68,9 +68,9 @@ private slots:
         wire->take();
         dlg->lineEdit_time->setText("800");
         dlg->addAction();
-        QCOMPARE(dlg->actionsInfo.size(), 1);
-        QCOMPARE(dlg->actionsInfo[0].duration, 800);
-        QCOMPARE(dlg->actionsInfo[0].servoPos[4], 2100);
+        QCOMPARE(dlg->actionsInfo().size(), 1);
+        QCOMPARE(dlg->actionsInfo()[0].duration, 800);
+        QCOMPARE(dlg->actionsInfo()[0].servoPos[4], 2100);
         QCOMPARE(dlg->tableWidget->item(0, 7)->text(), QString("2100"));
         QCOMPARE(dlg->markedRow(), 0);
         QCOMPARE(dlg->label_TotalTime->text(), QString("0.800s"));
@@ -88,13 +88,13 @@ private slots:
         QFETCH(QString, entry);
         addRows({500, 600});
         dlg->tableWidget->setCurrentCell(1, 2);
-        const QVector<ActionInfo> before = dlg->actionsInfo;
+        const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->lineEdit_time->setText(entry);
         for (auto op :
              {&ActionEditDlg::addAction, &ActionEditDlg::updateAction, &ActionEditDlg::insertAction}) {
             dlg->toolTip->showText("info", "-");
             (dlg.get()->*op)();
-            QCOMPARE(dlg->actionsInfo, before);
+            QCOMPARE(dlg->actionsInfo(), before);
             QCOMPARE(dlg->toolTip->kind(), QString("error"));
             QCOMPARE(dlg->toolTip->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
         }
@@ -117,14 +117,14 @@ private slots:
         for (int r = 0; r < rows; ++r) ds << 100 * (r + 1);
         addRows(ds);
         dlg->tableWidget->setCurrentCell(current, current < 0 ? -1 : 4);
-        const QVector<ActionInfo> before = dlg->actionsInfo;
+        const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->servos[0]->setAngleValue(2222);
         dlg->lineEdit_time->setText("777");
         dlg->insertAction();
-        QCOMPARE(dlg->actionsInfo.size(), rows + 1);
-        QCOMPARE(dlg->actionsInfo[place].duration, 777);
-        QCOMPARE(dlg->actionsInfo[place].servoPos[0], 2222);
-        QVector<ActionInfo> others = dlg->actionsInfo;
+        QCOMPARE(dlg->actionsInfo().size(), rows + 1);
+        QCOMPARE(dlg->actionsInfo()[place].duration, 777);
+        QCOMPARE(dlg->actionsInfo()[place].servoPos[0], 2222);
+        QVector<ActionInfo> others = dlg->actionsInfo();
         others.removeAt(place);
         QCOMPARE(others, before);
         QCOMPARE(dlg->markedRow(), place);
@@ -138,7 +138,7 @@ private slots:
         dlg->lineEdit_time->setText("250");
         dlg->updateAction();
         QCOMPARE(durations(), QList<int>({100, 250, 300}));
-        QCOMPARE(dlg->actionsInfo[1].servoPos[0], 2000);
+        QCOMPARE(dlg->actionsInfo()[1].servoPos[0], 2000);
         checkTableMirrorsList();
     }
 
@@ -193,34 +193,36 @@ private slots:
     void onlineRunRefusesEditsButAdd() {
         addRows({100, 200, 300});
         dlg->setSelectCurrentRow(1);
-        dlg->runningOnline = true;
-        const QVector<ActionInfo> before = dlg->actionsInfo;
+        dlg->onlineRun()->begin();
+        const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->lineEdit_time->setText("999");
         dlg->updateAction();
         dlg->insertAction();
         dlg->deleteAction();
         dlg->moveUpAction();
         dlg->moveDownAction();
-        QCOMPARE(dlg->actionsInfo, before);
+        QCOMPARE(dlg->actionsInfo(), before);
         dlg->addAction();
-        QCOMPARE(dlg->actionsInfo.size(), 4);
-        dlg->runningOnline = false;
+        QCOMPARE(dlg->actionsInfo().size(), 4);
+        dlg->onlineRun()->end();
     }
 
     void resetSendsOneAllServoMove() {
         addRows({100});
         dlg->servos[2]->setAngleValue(900);
         wire->take();
-        const QVector<ActionInfo> before = dlg->actionsInfo;
+        const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->resetServos();
         QCOMPARE(wire->take(), resetMessage());
         for (ServoWidget* servo : dlg->servos) QCOMPARE(servo->getAngleValue(), 1500);
-        QCOMPARE(dlg->actionsInfo, before);
+        QCOMPARE(dlg->actionsInfo(), before);
     }
 
     void clickingColumnZeroLoadsThePose() {
         addRows({100, 800});
-        dlg->actionsInfo[1].servoPos[5] = 2400;
+        QVector<ActionInfo> edited = dlg->actionsInfo();
+        edited[1].servoPos[5] = 2400;
+        dlg->setActions(edited);
         dlg->updateActionArgs(1);
         dlg->resetServos();
         wire->take();
@@ -246,8 +248,10 @@ private slots:
 
     void rowWithALongDurationMovesOnlyTheCards() {
         addRows({100});
-        dlg->actionsInfo[0].duration = 70000;  // as an edit in the table may leave it
-        dlg->actionsInfo[0].servoPos[0] = 600;
+        QVector<ActionInfo> edited = dlg->actionsInfo();
+        edited[0].duration = 70000;  // as an edit in the table may leave it
+        edited[0].servoPos[0] = 600;
+        dlg->setActions(edited);
         dlg->updateSlidersByValue(0);
         QCOMPARE(dlg->servos[0]->getAngleValue(), 600);
         QVERIFY(wire->take().isEmpty());

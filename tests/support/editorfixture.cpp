@@ -1,4 +1,4 @@
-#include "editorharness.h"
+#include "editorfixture.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,0 +1,73 @@
+#pragma once
+// The editor window as its tests drive it: the modal pieces answer themselves and record what was
+// asked, and a pseudo-terminal whose far end the test reads as the robot would, with the serial
+// port opened on it.
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "editor/actioneditdlg.h"
+#include "editor/onlinerun.h"
+#include "link/serialport.h"
+#include "pseudoterminal.h"
+
+class TestEditor : public ActionEditDlg {
+public:
+    using Answer = ActionEditDlg::UnsavedAnswer;
+
+    explicit TestEditor(const QString& lan = QStringLiteral("cn"), SerialPort* port = nullptr,
+                        QWidget* parent = nullptr)
+        : ActionEditDlg(parent, lan, port) {}
+
+    // What the file dialogs return, and the captions they were shown with.
+    QString openPath;
+    QString savePath;
+    QStringList openCaptions;
+    QStringList saveCaptions;
+    // "title|text" of every information box, in order.
+    QStringList informations;
+    // Given in order to the unsaved-work questions; Cancel once they run out.
+    QList<Answer> answers;
+    int questions = 0;
+
+    using ActionEditDlg::listFitsMessages;
+
+protected:
+    QString chooseOpenPath(const QString& caption) override {
+        openCaptions << caption;
+        return openPath;
+    }
+    QString chooseSavePath(const QString& caption) override {
+        saveCaptions << caption;
+        return savePath;
+    }
+    void showInformation(const QString& title, const QString& text) override {
+        informations << title + QLatin1Char('|') + text;
+    }
+    UnsavedAnswer askUnsaved() override {
+        ++questions;
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+};
+
+class WireEnd {
+public:
+    WireEnd();
+    ~WireEnd();
+    bool ok() const { return pty.isOpen() && port.isOpen(); }
+    // The messages (without "&") that arrived since the last call. What the editor writes on the
+    // user-interface thread is there at once.
+    QList<QByteArray> take();
+    // Waits (with a deadline) until `count` messages have arrived since the last take, then takes them.
+    QList<QByteArray> waitFor(int count, int timeoutMs = 5000);
+    void say(const QByteArray& bytes);
+
+    SerialPort port;
+
+private:
+    void readAvailable(int timeoutMs);
+    PseudoTerminal pty;
+    QByteArray partial;
+    QList<QByteArray> messages;
+};
