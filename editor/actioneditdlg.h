@@ -160,6 +160,9 @@ public:
     void copyRows();
     void cutRows();
     void pasteRows();
+    // The list (or, with `selectedOnly`, the chosen rows) as a .csv file, and one read into the list.
+    void exportCsv(bool selectedOnly);
+    void importCsv();
     void mirrorRows();
     void mirrorSliders();
     // The list differs from the file last saved or opened (from the empty list before either).
@@ -219,6 +222,8 @@ protected:
     // The modal pieces, overridable so that tests run without a user to answer them.
     virtual QString chooseOpenPath(const QString& caption);
     virtual QString chooseSavePath(const QString& caption);
+    // A .csv file to write (`save`) or to read; empty when cancelled.
+    virtual QString chooseCsvPath(bool save, const QString& caption);
     virtual void showInformation(const QString& title, const QString& text);
     virtual UnsavedAnswer askUnsaved();
 
@@ -275,6 +280,8 @@ private:
     void showTableMenu(const QPoint& pos);
     void showServoMenu(const QPoint& pos);
     bool putOnClipboard(const QList<int>& rows);
+    // Puts actions read from a paste or an import into the list at the marked row, or says why not.
+    void takeRows(const ActionFileResult& result, const char* refusedKey);
     // Whether the list has room for `count` more actions (actionfile::kMaxActions in all); if not,
     // says so in an error toast.
     bool roomForActions(int count);

@@ -8,6 +8,8 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,7 @@
 #include "editor/onlinerun.h"
 #include "link/protocol.h"
 #include "model/actionclipboard.h"
+#include "model/actiontable.h"
 #include "model/posemirror.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
@@ -192,9 +195,12 @@ void ActionEditDlg::pasteRows() {
     if (runningOnline()) return;
     // Pasted text obeys the limits of an opened file; a text larger than any file that opens is
     // refused before it is read.
-    const ActionFileResult result = actionclipboard::fromText(QApplication::clipboard()->text());
+    takeRows(actionclipboard::fromText(QApplication::clipboard()->text()), "paste_refused_reason");
+}
+
+void ActionEditDlg::takeRows(const ActionFileResult& result, const char* refusedKey) {
     if (!result.ok()) {
-        qDebug().noquote() << "paste refused:" << result.error;
+        qDebug().noquote() << "rows refused:" << result.error;
         // Text that is not an action list at all (prose, another robot's file) gets the plain
         // message; a refused action list says what is wrong with it, so that it can be mended.
         const QString& key = result.refusal.key;
@@ -205,15 +211,65 @@ void ActionEditDlg::pasteRows() {
             key == QLatin1String("file_actions_not_array");
         toolTip->showText(
             QStringLiteral("error"),
-            notActions
+            notActions && qstrcmp(refusedKey, "paste_refused_reason") == 0
                 ? keyText("paste_refused")
-                : keyText("paste_refused_reason").replace(QLatin1String("{}"), refusalText(result.refusal)));
+                : keyText(refusedKey).replace(QLatin1String("{}"), refusalText(result.refusal)));
         return;
     }
     if (!roomForActions(result.actions.size())) return;
     const int current = tableWidget->currentRow();
     showListResult(
         list.insertRows(current >= 0 && current < list.size() ? current : list.size(), result.actions));
+}
+
+void ActionEditDlg::exportCsv(bool selectedOnly) {
+    QVector<ActionInfo> rows;
+    if (selectedOnly) {
+        for (int row : chosenRows()) rows << list.at(row);
+    } else {
+        rows = list.actions();
+    }
+    if (rows.isEmpty()) {
+        toolTip->showText(QStringLiteral("error"), keyText("csv_nothing_to_export"));
+        return;
+    }
+    QString path = chooseCsvPath(true, keyText("csv_export_caption"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".csv");
+    const SaveFailure failure = writeWhole(path, actiontable::toText(rows, QLatin1Char(',')).toUtf8());
+    if (failure.failed) {
+        qDebug().noquote() << "cannot export" << path << ":" << failure.reason;
+        toolTip->showText(QStringLiteral("error"),
+                          QStringLiteral("%1: %2").arg(path, saveFailureText(failure)));
+        return;
+    }
+    toolTip->showText(QString(),
+                      keyText("csv_exported").replace(QLatin1String("{}"), QString::number(rows.size())) +
+                          QStringLiteral(": ") + QDir::toNativeSeparators(path));
+}
+
+void ActionEditDlg::importCsv() {
+    if (runningOnline()) return;
+    const QString path = chooseCsvPath(false, keyText("csv_import_caption"));
+    if (path.isEmpty()) return;
+    // The limits of an opened action file: a regular file, not larger than any list.
+    QFile file(path);
+    const QFileInfo info(path);
+    ActionFileResult result;
+    if (!info.isFile()) {
+        result.refusal = actionfile::Refusal{QStringLiteral("file_not_regular"), {}};
+    } else if (info.size() > actionfile::kMaxFileBytes) {
+        result.refusal = actionfile::Refusal{QStringLiteral("file_too_large"),
+                                             {QString::number(actionfile::kMaxFileBytes / (1024 * 1024))}};
+    } else if (!file.open(QIODevice::ReadOnly)) {
+        result.refusal = actionfile::Refusal{QStringLiteral("file_unreadable"), {file.errorString()}};
+    } else {
+        QByteArray bytes = file.read(actionfile::kMaxFileBytes + 1);
+        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a spreadsheet's byte-order mark
+        result = actiontable::fromText(QString::fromUtf8(bytes));
+    }
+    if (!result.refusal.key.isEmpty()) result.error = result.refusal.english();
+    takeRows(result, "csv_import_refused");
 }
 
 bool ActionEditDlg::roomForActions(int count) {
@@ -301,6 +357,12 @@ QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     menu->addSeparator();
     menu->addAction(mirrorRowAct);
     menu->addSeparator();
+    QAction* exportAll = menu->addAction(keyText("csv_export_list"), this, [this] { exportCsv(false); });
+    exportAll->setEnabled(list.size() > 0);
+    QAction* exportChosen = menu->addAction(keyText("csv_export_rows"), this, [this] { exportCsv(true); });
+    exportChosen->setEnabled(hasRows);
+    menu->addAction(keyText("csv_import"), this, [this] { importCsv(); })->setEnabled(editable);
+    menu->addSeparator();
     QMenu* recentMenu = menu->addMenu(keyText("recent_files"));
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     const QStringList files = recentFiles();
@@ -333,4 +395,15 @@ void ActionEditDlg::showTableMenu(const QPoint& pos) {
 void ActionEditDlg::showServoMenu(const QPoint& pos) {
     std::unique_ptr<QMenu> menu(createServoMenu(this));
     menu->exec(widget_6->mapToGlobal(pos));
+}
+
+QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {
+    const QString filter = QStringLiteral("CSV (*.csv)");
+    if (!save) return QFileDialog::getOpenFileName(this, caption, recent.lastFolder(), filter);
+    QFileDialog dialog(this, caption, recent.lastFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
 }

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include "link/serialport.h"
 #include "model/actionclipboard.h"
 #include "model/actionfile.h"
+#include "model/actiontable.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
@@ -103,6 +106,9 @@ private slots:
     void recentFilesAndLastFolder();
     void programCloseAsks();
     void menusInBothLanguages();
+    void spreadsheetRowsBesideTheFileText();
+    void csvExportAndImport();
+    void csvImportRefusedWhole();
 
 private:
     QTemporaryDir dir;
@@ -673,7 +679,8 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
             return LanguageTool::getTranslateStr(lan, QLatin1String(key));
         };
         QCOMPARE(texts, (QStringList{text("undo"), text("redo"), text("copy_actions"), text("cut_actions"),
-                                     text("paste_actions"), text("mirror_action"), text("recent_files")}));
+                                     text("paste_actions"), text("mirror_action"), text("csv_export_list"),
+                                     text("csv_export_rows"), text("csv_import"), text("recent_files")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
         QVERIFY(dlg.undoAct->isEnabled());
         QVERIFY(!dlg.redoAct->isEnabled());
@@ -687,6 +694,74 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
         std::unique_ptr<QMenu> servoMenu(dlg.createServoMenu(nullptr));
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
     }
+}
+
+// Copied rows are on the clipboard three ways: the action file's text (what the editor pastes), tab-separated
+// rows and an HTML table for spreadsheets; rows pasted from a spreadsheet come back as the same actions.
+void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
+    TestEditor dlg;
+    dlg.setActions(kStart);
+    dlg.tableWidget->selectAll();
+    dlg.copyRows();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data);
+    QCOMPARE(data->text(), actionclipboard::toText(kStart));
+    const QString tsv = QString::fromUtf8(data->data(QStringLiteral("text/tab-separated-values")));
+    QCOMPARE(tsv, actiontable::toText(kStart, QLatin1Char('\t')));
+    QVERIFY(data->html().contains(QLatin1String("<td>")));
+
+    TestEditor other;
+    QApplication::clipboard()->setText(tsv);  // as a spreadsheet gives it
+    other.pasteRows();
+    QCOMPARE(other.actionsInfo(), kStart);
+}
+
+void TestActionEditDlgComforts::csvExportAndImport() {
+    TestEditor dlg(QStringLiteral("en"));
+    dlg.setActions(kStart);
+    dlg.csvPath = dir.filePath(QStringLiteral("sheet"));  // the extension is added
+    dlg.exportCsv(false);
+    const QString written = dir.filePath(QStringLiteral("sheet.csv"));
+    QFile file(written);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(file.readAll()), actiontable::toText(kStart, QLatin1Char(',')));
+    QVERIFY2(dlg.toolTip->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
+             qPrintable(dlg.toolTip->text()));
+
+    // Only the chosen rows.
+    dlg.tableWidget->clearSelection();
+    dlg.tableWidget->selectRow(1);
+    dlg.csvPath = dir.filePath(QStringLiteral("one.csv"));
+    dlg.exportCsv(true);
+    QFile one(dlg.csvPath);
+    QVERIFY(one.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(one.readAll()), actiontable::toText({kStart.at(1)}, QLatin1Char(',')));
+
+    // Read back into an empty editor: the same actions, one undo step.
+    TestEditor back(QStringLiteral("en"));
+    back.csvPath = written;
+    back.importCsv();
+    QCOMPARE(back.actionsInfo(), kStart);
+    QCOMPARE(back.actionList().undoCount(), 1);
+}
+
+void TestActionEditDlgComforts::csvImportRefusedWhole() {
+    TestEditor dlg(QStringLiteral("en"));
+    dlg.setActions(kStart);
+    QString text = actiontable::toText(kFile, QLatin1Char(','));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    lines[2].replace(QRegularExpression(QStringLiteral(",\\d+$")),
+                     QStringLiteral(",2600"));  // line 3's servo 18
+    dlg.csvPath = dir.filePath(QStringLiteral("bad.csv"));
+    QFile file(dlg.csvPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(lines.join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    dlg.importCsv();
+    QCOMPARE(dlg.actionsInfo(), kStart);
+    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toolTip->text(),
+             QStringLiteral("Cannot import: line 3: servo 18 position 2600 is outside 500 to 2500"));
 }
 
 void TestActionEditDlgComforts::programCloseAsks() {

@@ -23,6 +23,7 @@ public:
     // What the file dialogs return, and the captions they were shown with.
     QString openPath;
     QString savePath;
+    QString csvPath;  // what the .csv dialogs return
     QStringList openCaptions;
     QStringList saveCaptions;
     // "title|text" of every information box, in order.
@@ -42,6 +43,7 @@ protected:
         saveCaptions << caption;
         return savePath;
     }
+    QString chooseCsvPath(bool, const QString&) override { return csvPath; }
     void showInformation(const QString& title, const QString& text) override {
         informations << title + QLatin1Char('|') + text;
     }
