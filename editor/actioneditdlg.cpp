@@ -21,6 +21,7 @@
 
 #include "editor/actiontable.h"
 #include "editor/editorlog.h"
+#include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
@@ -148,6 +149,9 @@ void ActionEditDlg::initViews() {
         servo->setRange();
         connect(servo, &ServoWidget::angleChangeSignal, this, &ActionEditDlg::angleChanged);
         connect(servo, &ServoWidget::offsetChangeSignal, this, &ActionEditDlg::offsetChanged);
+        connect(servo, &ServoWidget::angleChangeSignal, this, [this] {
+            if (preview) preview->cardsChanged();
+        });
         found.append(servo);
         qCDebug(lcEditor).noquote() << "找到: " + name;
     }
@@ -236,6 +240,15 @@ void ActionEditDlg::initSignals() {
     pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
     pass(&RobotSession::taskResultSignal, &ActionEditDlg::taskResultSignal);
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
+    preview = new EditorPreview(
+        this,
+        [this] {
+            QVector<int> positions;
+            for (const ServoWidget* servo : qAsConst(servos)) positions << servo->getAngleValue();
+            return positions;
+        },
+        [this](int row) { setSelectCurrentRow(row); });
+    connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
     connect(online, &OnlineRun::stateChanged, this,
             [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });
     connect(this, &ActionEditDlg::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
@@ -292,6 +305,7 @@ void ActionEditDlg::setLan(const QString& code) { lan = code; }
 void ActionEditDlg::changeLanguage(const QString& code) {
     lan = code;
     windowshell::retextForm(this, code);
+    if (preview) preview->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {1, 2}) {

@@ -18,6 +18,7 @@
 #include "model/actionlist.h"
 #include "ui_actioneditdlg.h"
 
+class EditorPreview;
 class OnlineRun;
 class QAction;
 class QLabel;
@@ -163,6 +164,9 @@ public:
     // The list (or, with `selectedOnly`, the chosen rows) as a .csv file, and one read into the list.
     void exportCsv(bool selectedOnly);
     void importCsv();
+    // Opens the robot preview beside the editor.
+    void openPreview();
+    EditorPreview* robotPreview() const { return preview; }
     void mirrorRows();
     void mirrorSliders();
     // The list differs from the file last saved or opened (from the empty list before either).
@@ -178,6 +182,7 @@ public:
     QMenu* createTableMenu(QWidget* parent);
     QMenu* createServoMenu(QWidget* parent);
     QAction* undoAct = nullptr;
+    QAction* previewAct = nullptr;  // opens the robot preview (Ctrl+P)
     QAction* redoAct = nullptr;
     QLabel* modifiedLabel = nullptr;
 
@@ -294,6 +299,8 @@ private:
     RecentFiles recent;
     OnlineRun* online = nullptr;
     RobotSession* session = nullptr;
+    // The robot drawn in its own window, following the cards, the list and the run.
+    EditorPreview* preview = nullptr;
 
     // The download the window last heard of; user-interface thread only.
     struct DownloadReport {

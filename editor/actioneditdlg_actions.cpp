@@ -90,6 +90,7 @@ void ActionEditDlg::updateTableByActions() {
     for (int row = 0; row < list.size(); ++row) actiontable::fillRow(tableWidget, row, list.at(row));
     setSelectCurrentRow(0);
     tableWidget->setUpdatesEnabled(updates);
+    if (preview) preview->listChanged(list.actions());
 }
 
 void ActionEditDlg::updateTotalDuration() { label_TotalTime->setText(totalDurationText(list.actions())); }

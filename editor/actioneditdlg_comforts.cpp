@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
+#include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "link/protocol.h"
 #include "model/actionclipboard.h"
@@ -92,6 +93,7 @@ void ActionEditDlg::initComforts() {
     mirrorRowAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_M)}, &ActionEditDlg::mirrorRows);
     mirrorPoseAct =
         makeAction({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, &ActionEditDlg::mirrorSliders);
+    previewAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_P)}, &ActionEditDlg::openPreview);
 
     tableWidget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tableWidget, &QWidget::customContextMenuRequested, this, &ActionEditDlg::showTableMenu);
@@ -109,7 +111,8 @@ void ActionEditDlg::retextComforts() {
                                                         {cutAct, "cut_actions"},
                                                         {pasteAct, "paste_actions"},
                                                         {mirrorRowAct, "mirror_action"},
-                                                        {mirrorPoseAct, "mirror_pose"}};
+                                                        {mirrorPoseAct, "mirror_pose"},
+                                                        {previewAct, "preview_open"}};
     QStringList tableTips;
     for (const auto& entry : texts) {
         const QString text = keyText(entry.second);
@@ -118,7 +121,7 @@ void ActionEditDlg::retextComforts() {
         if (entry.first != mirrorPoseAct) tableTips << entry.first->toolTip();
     }
     tableWidget->setToolTip(tableTips.join(QLatin1Char('\n')));
-    label_29->setToolTip(mirrorPoseAct->toolTip());
+    label_29->setToolTip(mirrorPoseAct->toolTip() + QLatin1Char('\n') + previewAct->toolTip());
 }
 
 void ActionEditDlg::listChanged() {
@@ -356,6 +359,7 @@ QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     menu->addActions({copyAct, cutAct, pasteAct});
     menu->addSeparator();
     menu->addAction(mirrorRowAct);
+    menu->addAction(previewAct);
     menu->addSeparator();
     QAction* exportAll = menu->addAction(keyText("csv_export_list"), this, [this] { exportCsv(false); });
     exportAll->setEnabled(list.size() > 0);
@@ -384,6 +388,7 @@ QMenu* ActionEditDlg::createServoMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     menu->setStyleSheet(QLatin1String(kMenuStyle));
     menu->addAction(mirrorPoseAct);
+    menu->addAction(previewAct);
     return menu;
 }
 
@@ -407,3 +412,5 @@ QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {
                ? dialog.selectedFiles().first()
                : QString();
 }
+
+void ActionEditDlg::openPreview() { preview->open(lan, list.actions()); }

@@ -37,6 +37,7 @@ void ActionEditDlg::showSplice(int first, int removed, int inserted) {
     // Rows behind a change of length are numbered anew.
     if (removed != inserted)
         for (int row = first + inserted; row < list.size(); ++row) updateActionArgs(row);
+    if (preview) preview->listChanged(list.actions());
 }
 
 int ActionEditDlg::entryDuration() const {
@@ -128,6 +129,7 @@ void ActionEditDlg::updateSlidersByValue(int index) {
     for (int i = 0; i < servos.size() && i < action.servoPos.size(); ++i)
         servos[i]->setAngleValue(action.servoPos[i]);
     isResetting = false;
+    if (preview) preview->rowLoaded(index);
     // A duration edited in the table may be beyond what the message carries: the cards follow,
     // the robot is not told a time it would misread. Nothing outside the cards' range is sent
     // either (the list never holds such a position).

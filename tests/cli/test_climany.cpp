@@ -16,6 +16,7 @@
 #include "link/protocol.h"
 #include "model/actionfile.h"
 #include "pseudoterminal.h"
+#include "testtime.h"
 #include "virtualrobot.h"
 
 namespace {
@@ -153,8 +154,9 @@ void CliMany::leftOutPortIsTheOneThatAnswers() {
     const CliResult r = runCli(extraPorts({other.slavePath(), robot->ptyPath()}) + QStringList{"run", "7"});
     QVERIFY2(r.status == 0, r.err.constData());
     QVERIFY2(r.err.isEmpty(), r.err.constData());
-    // Asked, then told: the other port was only asked.
-    QCOMPARE(robot->wire(), QByteArray("M&K|1|7&"));
+    // Asked, then told: the other port was only asked. The run message is not answered, so the tool
+    // may end before the robot has read it.
+    QTRY_COMPARE_WITH_TIMEOUT(robot->wire(), QByteArray("M&K|1|7&"), testtime::scaled(5000));
     QCOMPARE(other.readAvailable(), QByteArray("M&"));
 }
 

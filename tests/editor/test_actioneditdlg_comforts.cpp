@@ -679,7 +679,8 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
             return LanguageTool::getTranslateStr(lan, QLatin1String(key));
         };
         QCOMPARE(texts, (QStringList{text("undo"), text("redo"), text("copy_actions"), text("cut_actions"),
-                                     text("paste_actions"), text("mirror_action"), text("csv_export_list"),
+                                     text("paste_actions"), text("mirror_action"), text("preview_open"),
+                                     text("csv_export_list"),
                                      text("csv_export_rows"), text("csv_import"), text("recent_files")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
         QVERIFY(dlg.undoAct->isEnabled());
@@ -693,6 +694,7 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
         QVERIFY(dlg.tableWidget->toolTip().contains(text("paste_actions") + QStringLiteral(" (Ctrl+V)")));
         std::unique_ptr<QMenu> servoMenu(dlg.createServoMenu(nullptr));
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
+        QCOMPARE(servoMenu->actions().last()->text(), text("preview_open"));
     }
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+// The robot preview as the editor follows it: it opens the preview window on demand and hands it
+// the list, the cards' pose as they change, the row loaded from the table and the row an online run
+// plays; while the preview plays by itself, the row it shows is marked in the editor's table.
+// Nothing here sends anything to the robot.
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+#include <functional>
+
+#include "model/actioninfo.h"
+
+class RobotPreviewWindow;
+class QWidget;
+
+class EditorPreview : public QObject {
+    Q_OBJECT
+
+public:
+    // `pose` gives the cards' positions (servo 1 first), `markRow` marks a row in the table.
+    EditorPreview(QWidget* editor, std::function<QVector<int>()> pose, std::function<void(int)> markRow);
+
+    // Opens (or raises) the preview window, showing `actions` and the cards' pose.
+    void open(const QString& lan, const QVector<ActionInfo>& actions);
+    bool isOpen() const;
+    RobotPreviewWindow* window() const { return preview; }
+
+    // What the preview follows while it is open (each does nothing while it is closed).
+    void listChanged(const QVector<ActionInfo>& actions);
+    void cardsChanged();
+    void rowLoaded(int row);
+    void runRow(int row);
+    void setLanguage(const QString& lan);
+
+private:
+    QWidget* editor;
+    std::function<QVector<int>()> pose;
+    std::function<void(int)> markRow;
+    QPointer<RobotPreviewWindow> preview;
+};
