@@ -1,5 +1,6 @@
 // The robot preview: how long a servo card's change takes to reach the screen (the pose solved and
-// the view repainted), and what playing a list at 60 frames a second costs the processor. With
+// the view repainted), what playing a list at 60 frames a second costs the processor, and how long
+// the longest list takes to be checked for rows that would tip over or collide. With
 // --png it instead renders the window, showing the list of a .rob file (or a built-in one) at its
 // middle, to a picture, for a look without the editor.
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_preview
@@ -141,5 +142,18 @@ int main(int argc, char** argv) {
     const double wall = QDateTime::currentMSecsSinceEpoch() / 1000.0 - wallStart;
     std::printf("%-40s %5.1f %% of one core (%.2f s processor in %.2f s, %.0f frames a second drawn)\n",
                 "playing at 60 frames a second", 100 * cpu / wall, cpu, wall, counter.paints / wall);
+
+    // A list edit checks every row for tipping and colliding: the longest list the editor holds.
+    QVector<ActionInfo> longest;
+    longest.reserve(65535);
+    while (longest.size() < 65535) longest += sampleList();
+    longest.resize(65535);
+    std::vector<double> check;
+    for (int i = 0; i < 5; ++i) {
+        timer.start();
+        window.setActions(longest);
+        check.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    bench::report("list of 65,535 rows set and checked", check);
     return 0;
 }

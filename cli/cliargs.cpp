@@ -12,7 +12,7 @@ struct CommandInfo {
     LinkNeed link;
 };
 
-const std::array<CommandInfo, 12> kCommands{{
+const std::array<CommandInfo, 13> kCommands{{
     {Command::Ports, "ports", LinkNeed::None},
     {Command::Download, "download", LinkNeed::SerialOrWifi},
     {Command::Run, "run", LinkNeed::SerialOrWifi},
@@ -25,6 +25,7 @@ const std::array<CommandInfo, 12> kCommands{{
     {Command::Battery, "battery", LinkNeed::SerialOrWifi},
     {Command::Send, "send", LinkNeed::SerialOrWifi},
     {Command::Scan, "scan", LinkNeed::None},
+    {Command::Render, "render", LinkNeed::None},
 }};
 
 Command commandByName(const QString& name) {
@@ -160,6 +161,9 @@ ParseResult parseArgs(const QStringList& words) {
             slotWord = value();
             slotGiven = true;
             commandOptions.append(name);
+        } else if (name == QLatin1String("--out")) {
+            o.out = value();
+            commandOptions.append(name);
         } else if (name == QLatin1String("--wait")) {
             waitWord = value();
             waitGiven = true;
@@ -193,7 +197,8 @@ ParseResult parseArgs(const QStringList& words) {
                              (option == QLatin1String("--watch") && o.command == Command::Battery) ||
                              (option == QLatin1String("--wait") &&
                               (o.command == Command::Send || o.command == Command::Scan)) ||
-                             (option == QLatin1String("--probe") && o.command == Command::Ports);
+                             (option == QLatin1String("--probe") && o.command == Command::Ports) ||
+                             (option == QLatin1String("--out") && o.command == Command::Render);
         if (!belongs) return fail(o, "cli_option_not_for", option);
     }
 
@@ -223,6 +228,11 @@ ParseResult parseArgs(const QStringList& words) {
         case Command::SetOffsets:
             if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
             o.file = positional.takeFirst();
+            break;
+        case Command::Render:
+            if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
+            o.file = positional.takeFirst();
+            if (o.out.isEmpty()) return fail(o, "cli_missing_argument", QStringLiteral("--out FILE.png"));
             break;
         case Command::Send:
             if (!takeOne("TEXT")) return fail(o, "cli_missing_argument", QStringLiteral("TEXT"));

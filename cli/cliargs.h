@@ -20,6 +20,7 @@ enum class Command {
     Battery,
     Send,
     Scan,
+    Render,  // draws a file's rows as a picture: no robot
 };
 
 struct Options {
@@ -34,7 +35,8 @@ struct Options {
     QString wifiHost;        // --wifi HOST; empty: serial
     QStringList extraPorts;  // --extra-port PATH, as the program takes it
     int slot = -1;           // download --slot N, run N, erase N
-    QString file;            // download FILE, set-offsets FILE
+    QString file;            // download FILE, set-offsets FILE, render FILE
+    QString out;             // render --out PATH: the picture to write
     QString text;            // send TEXT
     int waitMs = 0;          // send --wait MS: how long to print what comes back; scan: how long to listen
     bool watch = false;      // battery --watch

@@ -27,22 +27,27 @@ bool readFile(ToolIo& io, const QString& path, QByteArray* bytes) {
 
 }  // namespace
 
+Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions) {
+    QByteArray bytes;
+    if (!readFile(io, path, &bytes)) return Failure::RefusedFile;
+    const ActionFileResult result = parseActionFile(bytes);
+    if (!result.ok()) {
+        io.fail(Failure::RefusedFile,
+                QStringLiteral("%1: %2").arg(path, refusalText(result, io.text("robot_error"))));
+        return Failure::RefusedFile;
+    }
+    if (result.actions.isEmpty()) {
+        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, io.text("download_add_first")));
+        return Failure::RefusedFile;
+    }
+    *actions = result.actions;
+    return Failure::None;
+}
+
 Failure prepareDeviceCommand(ToolIo& io, const Options& o, DevicePlan* plan) {
     QByteArray bytes;
     if (o.command == Command::Download) {
-        if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
-        const ActionFileResult result = parseActionFile(bytes);
-        if (!result.ok()) {
-            io.fail(Failure::RefusedFile,
-                    QStringLiteral("%1: %2").arg(o.file, refusalText(result, io.text("robot_error"))));
-            return Failure::RefusedFile;
-        }
-        if (result.actions.isEmpty()) {
-            io.fail(Failure::RefusedFile,
-                    QStringLiteral("%1: %2").arg(o.file, io.text("download_add_first")));
-            return Failure::RefusedFile;
-        }
-        plan->actions = result.actions;
+        return readActionList(io, o.file, &plan->actions);
     } else if (o.command == Command::SetOffsets) {
         if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
         const auto offsets = parseOffsetsFile(bytes);

@@ -20,6 +20,10 @@ struct DevicePlan {
     QVector<int> offsets;         // set-offsets, servos 1 to 18
 };
 
+// Reads and checks an action file as download takes it (a regular file the editor would open,
+// holding at least one action); reports a refusal through `io`.
+Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions);
+
 // Reads and checks the command's file, if it has one; reports a refusal through `io`.
 Failure prepareDeviceCommand(ToolIo& io, const Options& options, DevicePlan* plan);
 

@@ -2,9 +2,12 @@
 #include <signal.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
+#include <memory>
 
+#include "cli/render.h"
 #include "cli/tool.h"
 
 namespace {
@@ -25,7 +28,17 @@ int main(int argc, char* argv[]) {
     // without a word: lost output has an exit status of its own.
     ::signal(SIGPIPE, SIG_IGN);
     qInstallMessageHandler(quietMessages);
-    QCoreApplication app(argc, argv);
+    // Drawing needs Qt Gui's application (fonts); everything else runs on the plain core one, so
+    // that no graphics library is touched where it is not needed.
+    QStringList given;
+    for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> app;
+    if (cli::drawsPictures(given)) {
+        cli::useOffscreenPlatform();
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     QStringList words = QCoreApplication::arguments();
     words.removeFirst();
     return cli::runTool(words);

@@ -18,6 +18,7 @@
 #include "cli/devicecommands.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
+#include "cli/render.h"
 #include "cli/scan.h"
 #include "cli/toolio.h"
 #include "link/clientsocket.h"
@@ -294,6 +295,7 @@ int runTool(const QStringList& words) {
     portlist::setExtraPorts(o.extraPorts);
     if (o.command == Command::Ports) return o.probe ? listProbedPorts(io) : listPorts(io);
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
+    if (o.command == Command::Render) return renderSheet(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor
     // touched before the files are checked: a refused file sends nothing. Which of several ports

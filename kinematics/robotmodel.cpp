@@ -31,7 +31,8 @@ RobotModel RobotModel::defaults() {
 
 bool RobotModel::operator==(const RobotModel& o) const {
     return servos == o.servos && coxa == o.coxa && femur == o.femur && tibia == o.tibia &&
-           bodyLength == o.bodyLength && bodyWidth == o.bodyWidth && middleWidth == o.middleWidth;
+           bodyLength == o.bodyLength && bodyWidth == o.bodyWidth && middleWidth == o.middleWidth &&
+           collisionMargin == o.collisionMargin;
 }
 
 LegMount legMount(const RobotModel& model, int leg) {

@@ -55,6 +55,9 @@ struct RobotModel {
     double bodyLength = 150;   // front to rear, where the corner legs sit
     double bodyWidth = 90;     // between the corner legs' mounts
     double middleWidth = 120;  // between the middle legs' mounts (the body is widest there)
+    // Neighbouring legs closer than this (centre line to centre line) would knock into each other:
+    // about a segment's thickness.
+    double collisionMargin = 10;
 
     // The compiled-in robot: all servos at 1500 stand it with each thigh level and each shank
     // upright, and mirrored servos of the two sides turn the other way, as posemirror assumes.

@@ -94,6 +94,8 @@ RobotModel read(const QByteArray& bytes) {
     model.bodyLength = number(root, "bodyLength", kMinLength, kMaxLength, false);
     model.bodyWidth = number(root, "bodyWidth", kMinLength, kMaxLength, false);
     model.middleWidth = number(root, "middleWidth", kMinLength, kMaxLength, false);
+    if (root.contains("collisionMargin"))
+        model.collisionMargin = number(root, "collisionMargin", 0, kMaxCollisionMargin, false);
     return model;
 }
 
@@ -129,6 +131,7 @@ QByteArray robotModelJson(const RobotModel& model) {
     root["bodyLength"] = model.bodyLength;
     root["bodyWidth"] = model.bodyWidth;
     root["middleWidth"] = model.middleWidth;
+    root["collisionMargin"] = model.collisionMargin;
     return QByteArray::fromStdString(root.dump(4));
 }
 

@@ -4,9 +4,10 @@
 //
 //   { "servos": [ { "id": 1, "zero": 1500, "degreesPerUnit": 0.09, "direction": 1 }, ... 18 ],
 //     "coxa": 30, "femur": 55, "tibia": 85,
-//     "bodyLength": 150, "bodyWidth": 90, "middleWidth": 120 }
+//     "bodyLength": 150, "bodyWidth": 90, "middleWidth": 120, "collisionMargin": 10 }
 //
-// Every member must be there; unknown members are ignored. A refused file yields the compiled-in
+// Every member must be there but "collisionMargin", which files written before it existed lack (the
+// default is taken); unknown members are ignored. A refused file yields the compiled-in
 // defaults and a reason that names the member at fault, so a half-read file never draws a robot.
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,7 @@ constexpr int kMaxZero = 2500;
 constexpr double kMaxDegreesPerUnit = 1.0;
 constexpr double kMinLength = 1;
 constexpr double kMaxLength = 1000;
+constexpr double kMaxCollisionMargin = 100;
 constexpr qint64 kMaxModelFileBytes = 64 * 1024;
 
 // The file name under the program's configuration folder.

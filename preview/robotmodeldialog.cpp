@@ -75,6 +75,13 @@ RobotModelDialog::RobotModelDialog(const QString& lan, const RobotModel& model, 
         form->addRow(t(key), box);
         lengths_.append(box);
     }
+    // How close neighbouring legs may come before the preview shows them colliding.
+    auto* margin = new QDoubleSpinBox;
+    margin->setDecimals(1);
+    margin->setRange(0, kMaxCollisionMargin);
+    margin->setSuffix(QStringLiteral(" mm"));
+    form->addRow(t("model_collision_margin"), margin);
+    lengths_.append(margin);
 
     auto* buttons = new QDialogButtonBox;
     QPushButton* defaults = buttons->addButton(t("model_defaults"), QDialogButtonBox::ResetRole);
@@ -108,8 +115,8 @@ void RobotModelDialog::setModel(const RobotModel& model) {
         // Checked means the servo turns against the compiled-in direction.
         reversed_[i]->setChecked(m.direction != RobotModel::defaults().servos[size_t(i)].direction);
     }
-    const double lengths[] = {model.coxa,       model.femur,     model.tibia,
-                              model.bodyLength, model.bodyWidth, model.middleWidth};
+    const double lengths[] = {model.coxa,      model.femur,       model.tibia,          model.bodyLength,
+                              model.bodyWidth, model.middleWidth, model.collisionMargin};
     for (int i = 0; i < lengths_.size(); ++i) lengths_[i]->setValue(lengths[i]);
 }
 
@@ -128,5 +135,6 @@ RobotModel RobotModelDialog::model() const {
     model.bodyLength = lengths_[3]->value();
     model.bodyWidth = lengths_[4]->value();
     model.middleWidth = lengths_[5]->value();
+    model.collisionMargin = lengths_[6]->value();
     return model;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Edits the robot model the preview draws with: per servo its zero position, its degrees per unit
-// and whether it turns the other way; the segment lengths and the body's size. Holds a copy; the
-// caller takes model() when the dialog is accepted.
+// and whether it turns the other way; the segment lengths, the body's size and how close legs may
+// come. Holds a copy; the caller takes model() when the dialog is accepted.
 #include <QDialog>
 #include <QVector>
 
@@ -24,7 +24,9 @@ public:
     QSpinBox* zeroBox(int id) const { return zero_[id - 1]; }
     QDoubleSpinBox* degreesBox(int id) const { return degrees_[id - 1]; }
     QCheckBox* reversedBox(int id) const { return reversed_[id - 1]; }
-    QDoubleSpinBox* lengthBox(int index) const { return lengths_[index]; }  // coxa, femur, tibia, body ×3
+    QDoubleSpinBox* lengthBox(int index) const {
+        return lengths_[index];
+    }  // coxa, femur, tibia, body ×3, collision margin
 
 private:
     QVector<QSpinBox*> zero_;

@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "preview/robotpainter.h"
+#include "render/robotpainter.h"
 
 namespace {
 constexpr double kDegreesPerPixel = 0.5;

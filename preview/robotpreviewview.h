@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "kinematics/forwardkinematics.h"
-#include "preview/camera.h"
+#include "render/camera.h"
 
 class RobotPreviewView : public QWidget {
     Q_OBJECT

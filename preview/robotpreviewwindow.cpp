@@ -1,9 +1,15 @@
 #include "preview/robotpreviewwindow.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardPaths>
@@ -29,7 +35,11 @@ const char* const kWindowStyle =
     "QSlider::sub-page:horizontal { background: #F4A01B; border-radius: 3px; }"
     "QSlider::handle:horizontal { background: rgb(193, 204, 208); width: 14px; margin: -5px 0;"
     " border-radius: 7px; }"
-    "QSlider::handle:horizontal:hover { background: rgb(252, 181, 52); }";
+    "QSlider::handle:horizontal:hover { background: rgb(252, 181, 52); }"
+    "QListWidget { background-color: rgb(30, 31, 42); color: white; border: 1px solid rgb(78, 82, 104);"
+    " font-family: \"Microsoft YaHei\"; font-size: 13px; }"
+    "QListWidget::item { padding: 3px; }"
+    "QListWidget::item:selected { background-color: rgb(80, 90, 140); }";
 
 // The text with its "{}" placeholders replaced by the values, in order.
 QString fill(QString pattern, const QStringList& values) {
@@ -84,6 +94,7 @@ void RobotPreviewWindow::buildForm() {
     topBtn_ = button("topViewBtn", 70);
     resetViewBtn_ = button("resetViewBtn", 90);
     modelBtn_ = button("robotModelBtn", 120);
+    saveImageBtn_ = button("saveImageBtn", 110);
     previousBtn_ = button("previousRowBtn", 100);
     playBtn_ = button("playBtn", 90);
     nextBtn_ = button("nextRowBtn", 100);
@@ -97,11 +108,18 @@ void RobotPreviewWindow::buildForm() {
     timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rowLabel_ = new QLabel(this);
     rowLabel_->setObjectName(QStringLiteral("rowLabel"));
+    problemLabel_ = new QLabel(this);
+    problemLabel_->setObjectName(QStringLiteral("problemLabel"));
+    problemLabel_->setWordWrap(true);
+    problemList_ = new QListWidget(this);
+    problemList_->setObjectName(QStringLiteral("problemList"));
+    problemList_->setFocusPolicy(Qt::NoFocus);
 
     auto* views = new QHBoxLayout;
     views->setSpacing(8);
     for (QPushButton* b : {frontBtn_, sideBtn_, topBtn_, resetViewBtn_}) views->addWidget(b);
     views->addStretch(1);
+    views->addWidget(saveImageBtn_);
     views->addWidget(modelBtn_);
 
     auto* time = new QHBoxLayout;
@@ -120,7 +138,18 @@ void RobotPreviewWindow::buildForm() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-    layout->addWidget(view_, 1);
+    // The rows to check stand beside the robot, narrow, so the drawing keeps most of the width.
+    auto* problems = new QVBoxLayout;
+    problems->setSpacing(6);
+    problems->addWidget(problemLabel_);
+    problems->addWidget(problemList_, 1);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(8);
+    top->addWidget(view_, 1);
+    top->addLayout(problems);
+    problemList_->setFixedWidth(230);
+    problemLabel_->setFixedWidth(230);
+    layout->addLayout(top, 1);
     layout->addLayout(views);
     layout->addLayout(time);
     layout->addLayout(transport);
@@ -130,6 +159,9 @@ void RobotPreviewWindow::buildForm() {
     connect(topBtn_, &QPushButton::clicked, view_, &RobotPreviewView::showTop);
     connect(resetViewBtn_, &QPushButton::clicked, view_, &RobotPreviewView::resetView);
     connect(modelBtn_, &QPushButton::clicked, this, &RobotPreviewWindow::editModel);
+    connect(saveImageBtn_, &QPushButton::clicked, this, &RobotPreviewWindow::saveImageAs);
+    connect(problemList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { problemClicked(problemList_->row(item)); });
     connect(previousBtn_, &QPushButton::clicked, this, [this] { step(-1); });
     connect(nextBtn_, &QPushButton::clicked, this, [this] { step(1); });
     connect(playBtn_, &QPushButton::clicked, this, [this] { isPlaying() ? pause() : play(); });
@@ -140,6 +172,7 @@ void RobotPreviewWindow::setLanguage(const QString& code) {
     lan = code;
     retext();
     updateLabels();
+    fillProblemList();
 }
 
 void RobotPreviewWindow::retext() {
@@ -150,6 +183,7 @@ void RobotPreviewWindow::retext() {
     topBtn_->setText(t("preview_top"));
     resetViewBtn_->setText(t("preview_reset_view"));
     modelBtn_->setText(t("preview_model"));
+    saveImageBtn_->setText(t("preview_save_image"));
     previousBtn_->setText(t("preview_previous"));
     nextBtn_->setText(t("preview_next"));
     playBtn_->setText(t(isPlaying() ? "preview_pause" : "preview_play"));
@@ -158,6 +192,7 @@ void RobotPreviewWindow::retext() {
 void RobotPreviewWindow::setActions(const QVector<ActionInfo>& actions) {
     actions_ = actions;
     timeline_ = kinematics::Timeline(actions_);
+    checkRows();
     if (actions_.isEmpty()) pause();
     if (isPlaying()) {
         // Go on from the same moment of the new list.
@@ -307,7 +342,92 @@ void RobotPreviewWindow::updateLabels() {
 
 const kinematics::RobotModel& RobotPreviewWindow::model() const { return view_->model(); }
 
-void RobotPreviewWindow::setModel(const kinematics::RobotModel& model) { view_->setModel(model); }
+void RobotPreviewWindow::setModel(const kinematics::RobotModel& model) {
+    view_->setModel(model);
+    checkRows();
+}
+
+void RobotPreviewWindow::checkRows() {
+    problems_ = kinematics::checkList(model(), actions_);
+    fillProblemList();
+}
+
+void RobotPreviewWindow::fillProblemList() {
+    const auto t = [this](const char* key) { return LanguageTool::getTranslateStr(lan, QLatin1String(key)); };
+    QStringList entries;
+    int total = 0;
+    for (const kinematics::RowProblem& p : problems_) {
+        const QString row = QString::number(p.row + 1);
+        if (p.tips) {
+            if (entries.size() < kMaxListedProblems) entries << fill(t("preview_problem_tips"), {row});
+            ++total;
+        }
+        for (const kinematics::Collision& c : p.collisions) {
+            // Legs as the user counts them, from 1.
+            if (entries.size() < kMaxListedProblems)
+                entries << fill(t("preview_problem_collide"),
+                                {row, QString::number(c.legA + 1), QString::number(c.legB + 1)});
+            ++total;
+        }
+    }
+    problemList_->clear();
+    problemList_->addItems(entries);
+    if (total > entries.size())
+        problemList_->addItem(fill(t("preview_problems_more"), {QString::number(total - entries.size())}));
+    problemLabel_->setText(total == 0 ? t("preview_problems_none")
+                                      : fill(t("preview_problems_count"), {QString::number(total)}));
+}
+
+void RobotPreviewWindow::problemClicked(int entry) {
+    // The entry's row: entries follow the problems in order, one for tipping, one per collision.
+    int n = 0;
+    for (const kinematics::RowProblem& p : problems_) {
+        n += (p.tips ? 1 : 0) + p.collisions.size();
+        if (entry < n) {
+            if (p.row >= actions_.size()) return;
+            pause();
+            placeRow(p.row, Source::Row);
+            emit rowShown(p.row);
+            return;
+        }
+    }
+}
+
+QString RobotPreviewWindow::chooseImagePath() {
+    const auto t = [this](const char* key) { return LanguageTool::getTranslateStr(lan, QLatin1String(key)); };
+    QString path = QFileDialog::getSaveFileName(this, t("preview_save_image_title"),
+                                                QDir::home().filePath(QStringLiteral("robot.png")),
+                                                t("preview_png_filter"));
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".png");
+    return path;
+}
+
+void RobotPreviewWindow::saveImageAs() {
+    const QString path = chooseImagePath();
+    if (!path.isEmpty()) saveImage(path);
+}
+
+bool RobotPreviewWindow::saveImage(const QString& path) {
+    const QImage image = view_->grab().toImage();
+    QSaveFile file(path);
+    QString failure;
+    if (image.isNull()) {
+        failure = QStringLiteral("nothing drawn");
+    } else if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+        failure = file.errorString();
+    }
+    if (failure.isEmpty()) {
+        toast_->showText(
+            QStringLiteral("success"),
+            fill(LanguageTool::getTranslateStr(lan, QStringLiteral("preview_image_saved")), {path}));
+        return true;
+    }
+    qCWarning(lcPreview) << "preview picture not saved:" << path << failure;
+    toast_->showText(QStringLiteral("error"),
+                     fill(LanguageTool::getTranslateStr(lan, QStringLiteral("preview_image_failed")),
+                          {path + QLatin1String(": ") + failure}));
+    return false;
+}
 
 QString RobotPreviewWindow::defaultModelPath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/') +

@@ -3,6 +3,9 @@
 // any row of the list, or the list played at its durations (nothing is ever sent to a robot). It
 // owns its play-back clock and the robot model it draws with, loaded from the robot-model file.
 //
+// Beside the robot it lists the rows whose poses would tip over or knock legs together
+// (kinematics/posecheck.h); a click on an entry shows that row. The view can be saved as a PNG.
+//
 // What it shows is one of: the list at a time on its time line (a row stepped to, scrubbed to or
 // played to), the pose the servo cards hold, or the row an online run reports.
 #include <QElapsedTimer>
@@ -11,11 +14,13 @@
 #include <QWidget>
 #include <functional>
 
+#include "kinematics/posecheck.h"
 #include "kinematics/robotmodel.h"
 #include "kinematics/timeline.h"
 #include "model/actioninfo.h"
 
 class QLabel;
+class QListWidget;
 class QPushButton;
 class QSlider;
 class QTimer;
@@ -27,6 +32,8 @@ class RobotPreviewWindow : public QWidget {
 
 public:
     static constexpr int kFrameMs = 16;  // about 60 frames a second while playing
+    // The problem list shows at most this many entries, then how many more there are.
+    static constexpr int kMaxListedProblems = 500;
 
     // `lan` is the language code ("cn" or "en"). The robot model is read from modelPath() at once;
     // a refused file is told in a toast when the window is first shown.
@@ -73,6 +80,16 @@ public:
     // The play-back clock, in milliseconds from any fixed start. Tests give a virtual one.
     void setClock(std::function<qint64()> clock);
 
+    // The rows of the list whose poses would tip over or collide, as the list beside the view
+    // shows them.
+    const QVector<kinematics::RowProblem>& problems() const { return problems_; }
+
+    // Saves what the view shows as a PNG at `path` (written whole or not at all), and says so in a
+    // toast; false, with the reason in the toast, when it could not be written.
+    bool saveImage(const QString& path);
+    // Asks for a file name and saves the view there; nothing when the user cancels.
+    void saveImageAs();
+
     RobotPreviewView* view() const { return view_; }
     ToastTip* toast() const { return toast_; }
 
@@ -82,6 +99,9 @@ signals:
     void rowShown(int row);
 
 protected:
+    // The file to save the view in, asked of the user; empty when cancelled. Tests give a path.
+    virtual QString chooseImagePath();
+
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -98,6 +118,9 @@ private:
     void placeRow(int row, Source source);
     void updateSlider();
     void updateLabels();
+    void checkRows();
+    void fillProblemList();
+    void problemClicked(int entry);
     qint64 sliderUnit() const;
 
     QString lan;
@@ -109,6 +132,7 @@ private:
     int toldRow_ = -1;
     QString pendingRefusal_;
     QString modelPath_;
+    QVector<kinematics::RowProblem> problems_;
 
     std::function<qint64()> clock_;
     QElapsedTimer monotonic_;
@@ -125,6 +149,9 @@ private:
     QPushButton* topBtn_ = nullptr;
     QPushButton* resetViewBtn_ = nullptr;
     QPushButton* modelBtn_ = nullptr;
+    QPushButton* saveImageBtn_ = nullptr;
+    QLabel* problemLabel_ = nullptr;
+    QListWidget* problemList_ = nullptr;
     QPushButton* previousBtn_ = nullptr;
     QPushButton* playBtn_ = nullptr;
     QPushButton* nextBtn_ = nullptr;

@@ -37,6 +37,7 @@ void TestRobotModelFile::writtenFileReadsBack() {
     model.coxa = 27.5;
     model.tibia = 120;
     model.middleWidth = 99;
+    model.collisionMargin = 4.5;
     const QByteArray text = robotModelJson(model);
     QVERIFY(text.startsWith("{\n    \"servos\": [\n        {\n            \"id\": 1,"));
     const RobotModelRead read = parseRobotModel(text);
@@ -95,6 +96,10 @@ void TestRobotModelFile::refusals_data() {
                                 << "\"bodyWidth\"";
     QTest::newRow("no middle") << changed([](ordered_json& j) { j.erase("middleWidth"); })
                                << "\"middleWidth\" is missing";
+    QTest::newRow("margin negative") << changed([](ordered_json& j) { j["collisionMargin"] = -1; })
+                                     << "\"collisionMargin\" must be a number from 0 to 100";
+    QTest::newRow("margin text") << changed([](ordered_json& j) { j["collisionMargin"] = "10"; })
+                                 << "\"collisionMargin\"";
 }
 
 void TestRobotModelFile::refusals() {
@@ -115,6 +120,13 @@ void TestRobotModelFile::unknownMembersAndServoOrderAreFree() {
     QVERIFY2(read.ok(), qPrintable(read.refusal));
     QCOMPARE(read.model.servos[17].zero, 1700);
     QCOMPARE(read.model.servos[0].zero, 1500);
+    // A file written before the collision margin existed: the default margin.
+    j.erase("collisionMargin");
+    j["coxa"] = 33;
+    const RobotModelRead older = parseRobotModel(bytes(j));
+    QVERIFY2(older.ok(), qPrintable(older.refusal));
+    QCOMPARE(older.model.coxa, 33.0);
+    QCOMPARE(older.model.collisionMargin, RobotModel::defaults().collisionMargin);
 }
 
 void TestRobotModelFile::fileOnDisk() {

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,9 +17,9 @@
 #include "kinematics/robotmodelfile.h"
 #include "model/posemirror.h"
 #include "preview/robotmodeldialog.h"
-#include "preview/robotpainter.h"
 #include "preview/robotpreviewview.h"
 #include "preview/robotpreviewwindow.h"
+#include "render/robotpainter.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -74,6 +75,49 @@ void drag(QWidget* w, QPoint from, QPoint to) {
     QTest::mouseRelease(w, Qt::LeftButton, {}, to);
 }
 
+// Pixels of about `colour`'s hue, clearly coloured and not dark: the warning colours stand apart
+// from every other colour of the drawing (blue-grey body and hips, orange thighs, white shanks,
+// green feet).
+int pixelsOfHue(const QImage& image, const QColor& colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            int d = std::abs(c.hslHue() - colour.hslHue());
+            d = std::min(d, 360 - d);
+            if (c.hslHue() >= 0 && d < 12 && c.hsvSaturation() > 120 && c.value() > 70) ++n;
+        }
+    }
+    return n;
+}
+
+QVector<int> servos(std::initializer_list<std::pair<int, int>> changes) {
+    QVector<int> positions(kServoCount, 1500);
+    for (const auto& c : changes) positions[c.first - 1] = c.second;
+    return positions;
+}
+
+// The right side's thighs lifted: the robot stands on its left legs alone and tips over.
+QVector<int> tippingPose() { return servos({{2, 2000}, {5, 2000}, {8, 2000}}); }
+// The middle right leg's hip turned fully forward, into the front right leg.
+QVector<int> collidingPose() { return servos({{4, 2500}}); }
+
+ActionInfo poseRow(const QVector<int>& positions) {
+    ActionInfo a;
+    a.duration = 400;
+    a.servoPos = positions;
+    return a;
+}
+
+class ImagePathWindow : public RobotPreviewWindow {
+public:
+    using RobotPreviewWindow::RobotPreviewWindow;
+    QString path;
+
+protected:
+    QString chooseImagePath() override { return path; }
+};
+
 }  // namespace
 
 class TestRobotPreview : public QObject {
@@ -91,6 +135,10 @@ private slots:
     void drawingShowsTheRobot();
     void raisedFootIsDrawnAboveTheFloor();
     void mirroredPoseIsAMirrorImage();
+    void warningColoursShowTheBadPose_data();
+    void warningColoursShowTheBadPose();
+    void listsTheBadRowsAndShowsOneOnClick();
+    void savesTheViewAsPng();
     void badModelFileIsRefusedWithDefaults();
     void dialogEditsTheModel();
     void speaksBothLanguages();
@@ -359,6 +407,104 @@ void TestRobotPreview::mirroredPoseIsAMirrorImage() {
     QVERIFY2(wrong < a.width() * a.height() / 200, QByteArray::number(wrong));
 }
 
+void TestRobotPreview::warningColoursShowTheBadPose_data() {
+    QTest::addColumn<QVector<int>>("positions");
+    QTest::addColumn<bool>("tips");
+    QTest::addColumn<bool>("collides");
+    QTest::newRow("standing") << servos({}) << false << false;
+    QTest::newRow("tipping") << tippingPose() << true << false;
+    QTest::newRow("colliding") << collidingPose() << false << true;
+    QTest::newRow("both") << servos({{2, 2000}, {5, 2000}, {8, 2000}, {4, 2500}}) << true << true;
+}
+
+void TestRobotPreview::warningColoursShowTheBadPose() {
+    QFETCH(QVector<int>, positions);
+    QFETCH(bool, tips);
+    QFETCH(bool, collides);
+    for (const Camera& camera : {Camera::top(), Camera::initial()}) {
+        const QImage image = render(toPositions(positions), camera);
+        const int tipping = pixelsOfHue(image, robotpainter::kTipping);
+        const int colliding = pixelsOfHue(image, robotpainter::kColliding);
+        // The body plate is large, a colliding pair of segments a few dozen pixels; where two other
+        // colours meet, antialiasing mixes a stray pixel or two of a warning hue.
+        constexpr int kStray = 20;
+        QVERIFY2(tips ? tipping > 400 : tipping < kStray, QByteArray::number(tipping));
+        QVERIFY2(collides ? colliding > 40 : colliding < kStray, QByteArray::number(colliding));
+    }
+}
+
+void TestRobotPreview::listsTheBadRowsAndShowsOneOnClick() {
+    RobotPreviewWindow window(QStringLiteral("en"));
+    window.resize(900, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("problemList"));
+    auto* label = window.findChild<QLabel*>(QStringLiteral("problemLabel"));
+    const QVector<ActionInfo> actions{poseRow(servos({})), poseRow(tippingPose()), poseRow(servos({})),
+                                      poseRow(collidingPose())};
+    window.setActions(actions);
+    QCOMPARE(window.problems().size(), 2);
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Row 2: would tip over"));
+    QCOMPARE(list->item(1)->text(), QStringLiteral("Row 4: legs 2 and 3 collide"));
+    QCOMPARE(label->text(), QStringLiteral("Rows to check: 2 problems"));
+
+    QSignalSpy told(&window, &RobotPreviewWindow::rowShown);
+    const auto click = [&](int entry) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(entry)).center());
+    };
+    click(1);
+    QCOMPARE(window.currentRow(), 3);
+    QCOMPARE(window.view()->positions(), toPositions(collidingPose()));
+    click(0);
+    QCOMPARE(window.currentRow(), 1);
+    QCOMPARE(rows(told), (QList<int>{3, 1}));
+
+    window.setLanguage(QStringLiteral("cn"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("第 2 行：会翻倒"));
+    window.setLanguage(QStringLiteral("en"));
+    // A model that lets legs come closer keeps only the tipping row; a fixed list has none.
+    RobotModel tolerant = RobotModel::defaults();
+    tolerant.collisionMargin = 0;
+    window.setModel(tolerant);
+    QCOMPARE(list->count(), 1);
+    window.setActions({poseRow(servos({}))});
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(label->text(), QStringLiteral("Every row stands, and no legs collide"));
+}
+
+void TestRobotPreview::savesTheViewAsPng() {
+    QTemporaryDir dir;
+    ImagePathWindow window(QStringLiteral("en"));
+    window.resize(900, 640);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.view()->setCamera(Camera::top());
+    auto* save = window.findChild<QPushButton*>(QStringLiteral("saveImageBtn"));
+
+    window.path = dir.filePath("view.png");
+    save->click();
+    QImage image;
+    QVERIFY(image.load(window.path, "PNG"));
+    const QImage shown = window.view()->grab().toImage();
+    QCOMPARE(image.size(), shown.size());
+    QCOMPARE(image.convertToFormat(QImage::Format_RGB32), shown.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(window.toast()->kind(), QStringLiteral("success"));
+
+    // A folder that is a file cannot be written, by any account: refused in a toast, nothing left.
+    window.path = dir.filePath("view.png/inside.png");
+    save->click();
+    QCOMPARE(window.toast()->kind(), QStringLiteral("error"));
+    QVERIFY2(window.toast()->text().contains("could not be saved"), qPrintable(window.toast()->text()));
+    QVERIFY(!QFile::exists(window.path));
+    // Cancelled: nothing happens.
+    window.path.clear();
+    save->click();
+    QCOMPARE(window.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"view.png"});
+}
+
 void TestRobotPreview::badModelFileIsRefusedWithDefaults() {
     QTemporaryDir dir;
     RobotPreviewWindow window(QStringLiteral("en"));
@@ -394,7 +540,9 @@ void TestRobotPreview::dialogEditsTheModel() {
     dialog.reversedBox(5)->setChecked(true);
     dialog.zeroBox(5)->setValue(1600);
     dialog.lengthBox(2)->setValue(100);
+    dialog.lengthBox(6)->setValue(25);
     RobotModel edited = dialog.model();
+    QCOMPARE(edited.collisionMargin, 25.0);
     QCOMPARE(edited.servos[4].direction, -RobotModel::defaults().servos[4].direction);
     QCOMPARE(edited.servos[4].zero, 1600);
     QCOMPARE(edited.tibia, 100.0);

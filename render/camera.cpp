@@ -1,4 +1,4 @@
-#include "preview/camera.h"
+#include "render/camera.h"
 
 #include <algorithm>
 #include <cmath>

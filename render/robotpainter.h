@@ -1,18 +1,22 @@
 #pragma once
 // Draws the robot in a pose with a camera: the floor's grid, the body's shadow, the body as a
 // shaded plate with a mark at its head, six legs of three segments, and a disc under each foot that
-// stands on the floor. Everything is sorted far to near, so nearer parts cover farther ones.
+// bears weight. A pose that would tip over has its body in kTipping and a marker on the floor where
+// its centre falls; segments of neighbouring legs that come too close are drawn in kColliding
+// (kinematics/posecheck.h). Everything is sorted far to near, so nearer parts cover farther ones.
 #include <QColor>
 #include <QRectF>
 
 #include "kinematics/forwardkinematics.h"
-#include "preview/camera.h"
+#include "render/camera.h"
 
 class QPainter;
 
 namespace robotpainter {
 
 extern const QColor kBackground;
+extern const QColor kTipping;
+extern const QColor kColliding;
 
 // Paints over `area` (the background included).
 void paint(QPainter& painter, const QRectF& area, const kinematics::RobotModel& model,

@@ -1,4 +1,4 @@
-#include "preview/robotpainter.h"
+#include "render/robotpainter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -6,11 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "kinematics/posecheck.h"
+
 using namespace kinematics;
 
 namespace robotpainter {
 
 const QColor kBackground(42, 44, 59);
+const QColor kTipping(226, 52, 52);
+const QColor kColliding(222, 60, 222);
 
 namespace {
 
@@ -25,7 +29,6 @@ const QColor kFootDown(90, 200, 120);
 constexpr double kPlateHalfThickness = 9;  // mm
 constexpr double kGridHalf = 400;
 constexpr double kGridStep = 50;
-constexpr double kFloorContact = 1;  // mm: a foot this close to the floor stands on it
 
 // One thing to draw: a filled polygon, or a thick line of a leg with round ends.
 struct Item {
@@ -122,6 +125,8 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
     drawGrid(painter, area, camera);
 
     const double h = pose.bodyHeight;
+    const PoseCheck check = checkPose(model, pose);
+    const QColor body = check.tips ? kTipping : kBodyTop;
     std::vector<Point3> outline;  // the mounts, anticlockwise from above
     for (int leg = 0; leg < kLegCount; ++leg) outline.push_back(lifted(pose.legs[size_t(leg)].mount, h));
 
@@ -142,9 +147,9 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
     }
     const QPen edge(QColor(30, 32, 44), 1);
     if (view.z >= 0) {
-        scene.polygon(top, shaded(kBodyTop, 0.55 + 0.45 * light.z), edge);
+        scene.polygon(top, shaded(body, 0.55 + 0.45 * light.z), edge);
     } else {
-        scene.polygon(bottom, shaded(kBodyTop, 0.4), edge);
+        scene.polygon(bottom, shaded(body, 0.4), edge);
     }
     for (size_t i = 0; i < outline.size(); ++i) {
         const size_t j = (i + 1) % outline.size();
@@ -156,7 +161,7 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
         const Point3 normal{ey / len, -ex / len, 0};
         if (normal.x * view.x + normal.y * view.y <= 0) continue;  // faces away
         const double lit = 0.45 + 0.45 * std::max(0.0, normal.x * light.x + normal.y * light.y);
-        scene.polygon({top[i], top[j], bottom[j], bottom[i]}, shaded(kBodyTop, lit), edge);
+        scene.polygon({top[i], top[j], bottom[j], bottom[i]}, shaded(body, lit), edge);
     }
     // The head: a triangle on the top plate at the front, so the front reads from every side.
     const double front = model.bodyLength / 2;
@@ -165,23 +170,34 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
         {{front, -model.bodyWidth / 4, headZ}, {front, model.bodyWidth / 4, headZ}, {front + 22, 0, headZ}},
         kHead, Qt::NoPen, -1);
 
-    for (const LegPoints& legBody : pose.legs) {
+    if (check.tips) {
+        // Where the body's centre falls on the floor: outside the feet that bear it.
+        const double r = 14;
+        scene.polygon({{-r, 0, 0}, {0, -r, 0}, {r, 0, 0}, {0, r, 0}}, kTipping, Qt::NoPen, 1e5);
+    }
+
+    const auto disc = [&](const Point3& at, double radius, const QColor& colour) {
+        std::vector<Point3> points;
+        for (int k = 0; k < 12; ++k) {
+            const double a = k * 3.14159265358979323846 / 6;
+            points.push_back({at.x + radius * std::cos(a), at.y + radius * std::sin(a), 0});
+        }
+        scene.polygon(points, colour, Qt::NoPen, 1e5);
+    };
+    for (int leg = 0; leg < kLegCount; ++leg) {
+        const LegPoints& legBody = pose.legs[size_t(leg)];
         const Point3 mount = lifted(legBody.mount, h);
         const Point3 knee = lifted(legBody.coxaEnd, h);
         const Point3 ankle = lifted(legBody.femurEnd, h);
         const Point3 foot = lifted(legBody.foot, h);
-        scene.segment(mount, knee, kCoxa, 14);
-        scene.segment(knee, ankle, kFemur, 12);
-        scene.segment(ankle, foot, kTibia, 8);
-        if (foot.z < kFloorContact) {
-            // A disc on the floor under a foot that bears weight.
-            std::vector<Point3> disc;
-            for (int k = 0; k < 12; ++k) {
-                const double a = k * 3.14159265358979323846 / 6;
-                disc.push_back({foot.x + 11 * std::cos(a), foot.y + 11 * std::sin(a), 0});
-            }
-            scene.polygon(disc, kFootDown, Qt::NoPen, 1e5);
-        }
+        const auto colour = [&](int segment, const QColor& normal) {
+            return check.collides(leg, segment) ? kColliding : normal;
+        };
+        scene.segment(mount, knee, colour(0, kCoxa), 14);
+        scene.segment(knee, ankle, colour(1, kFemur), 12);
+        scene.segment(ankle, foot, colour(2, kTibia), 8);
+        // A disc on the floor where a leg bears weight.
+        if (check.bearing[size_t(leg)]) disc(check.contact[size_t(leg)], 11, kFootDown);
     }
     scene.draw(painter);
     painter.restore();

@@ -1,0 +1,58 @@
+#include "cli/render.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include "cli/answers.h"
+#include "cli/devicecommands.h"
+#include "cli/toolio.h"
+#include "kinematics/robotmodel.h"
+#include "render/contactsheet.h"
+
+namespace cli {
+
+bool drawsPictures(const QStringList& words) {
+    const ParseResult parsed = parseArgs(words);
+    return parsed.ok() && parsed.options.command == Command::Render && !parsed.options.help &&
+           !parsed.options.version;
+}
+
+void useOffscreenPlatform() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+
+int renderSheet(ToolIo& io, const Options& o) {
+    QVector<ActionInfo> actions;
+    if (readActionList(io, o.file, &actions) != Failure::None) return exitStatus(Failure::RefusedFile);
+
+    // The compiled-in robot: a sheet looks the same on every machine, whatever model a user keeps.
+    const QImage sheet = contactsheet::draw(kinematics::RobotModel::defaults(), actions);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (sheet.isNull() || !sheet.save(&buffer, "PNG"))
+        return io.fail(Failure::Other, io.text("cli_render_not_drawn", {o.file}));
+
+    QSaveFile file(o.out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+        return io.fail(Failure::OutputLost, io.text("cli_render_not_written", {o.out, file.errorString()}));
+    }
+
+    const int drawn = contactsheet::drawnRows(actions.size());
+    QJsonObject result;
+    result.insert(QStringLiteral("out"), o.out);
+    result.insert(QStringLiteral("rows"), actions.size());
+    result.insert(QStringLiteral("drawn"), drawn);
+    result.insert(QStringLiteral("width"), sheet.width());
+    result.insert(QStringLiteral("height"), sheet.height());
+    const QStringList size{QString::number(sheet.width()), QString::number(sheet.height())};
+    const QString text =
+        drawn < actions.size()
+            ? io.text("cli_render_partial",
+                      QStringList{shownText(o.out), QString::number(drawn), QString::number(actions.size())} +
+                          size)
+            : io.text("cli_render_done", QStringList{shownText(o.out), QString::number(drawn)} + size);
+    return io.succeed(result, text);
+}
+
+}  // namespace cli
