@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "editor/actioneditdlg.h"
+#include "editor/editorpreview.h"
 #include "editor/actiontable.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"

@@ -4,6 +4,7 @@
 
 #include "device/operations.h"
 #include "editor/actioneditdlg.h"
+#include "editor/editorpreview.h"
 #include "editor/actiontable.h"
 #include "editor/editorlog.h"
 #include "editor/onlinerun.h"

@@ -9,8 +9,8 @@
 #include <functional>
 
 #include "model/actioninfo.h"
+#include "preview/robotpreviewwindow.h"
 
-class RobotPreviewWindow;
 class QWidget;
 
 class EditorPreview : public QObject {
