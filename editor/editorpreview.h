@@ -33,6 +33,8 @@ public:
     void setLanguage(const QString& lan);
 
 private:
+    void placeBeside();
+
     QWidget* editor;
     std::function<QVector<int>()> pose;
     std::function<void(int)> markRow;
