@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "actionsamples.h"
 #include "benchstats.h"
 #include "model/actionfile.h"
 #include "virtualrobot.h"
@@ -59,13 +60,7 @@ int main(int argc, char* argv[]) {
     const int count = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 20;
 
     QTemporaryDir dir;
-    QVector<ActionInfo> actions;
-    for (int i = 0; i < kActions; ++i) {
-        ActionInfo a;
-        a.duration = 300 + 7 * i;
-        for (int s = 0; s < ActionInfo::kServoCount; ++s) a.servoPos[s] = 900 + (i * 37 + s * 53) % 1200;
-        actions.append(a);
-    }
+    const QVector<ActionInfo> actions = actionsamples::varied(kActions);
     const QString robFile = dir.filePath("dance.rob");
     {
         QFile f(robFile);

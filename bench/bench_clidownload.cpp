@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "actionsamples.h"
 #include "benchstats.h"
 #include "model/actionfile.h"
 #include "virtualrobot.h"
@@ -80,13 +81,7 @@ int main(int argc, char* argv[]) {
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
 
     QTemporaryDir dir;
-    QVector<ActionInfo> actions;
-    for (int i = 0; i < kActions; ++i) {
-        ActionInfo a;
-        a.duration = 300 + 7 * i;
-        for (int s = 0; s < ActionInfo::kServoCount; ++s) a.servoPos[s] = 900 + (i * 37 + s * 53) % 1200;
-        actions.append(a);
-    }
+    const QVector<ActionInfo> actions = actionsamples::varied(kActions);
     const QString robFile = dir.filePath("bench.rob");
     {
         QFile f(robFile);

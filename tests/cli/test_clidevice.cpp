@@ -14,6 +14,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "actionsamples.h"
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
@@ -37,14 +38,7 @@ QVector<ActionInfo> threeActions() {
     return actions;
 }
 
-QByteArray downloadBytes(int slot, const QVector<ActionInfo>& actions) {
-    QByteArray bytes;
-    for (int i = 0; i < actions.size(); ++i) {
-        bytes += protocol::frame(protocol::downloadActionCmd(QString::number(slot), actions.size(), i + 1,
-                                                             actions[i].duration, actions[i].servoPos));
-    }
-    return bytes;
-}
+using actionsamples::downloadBytes;
 
 const QByteArray kOffsetsText = "0|-5|12|0|0|0|0|0|0|0|0|0|0|0|0|0|3|-100\n";
 

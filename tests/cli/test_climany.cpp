@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "actionsamples.h"
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
@@ -26,25 +27,9 @@ constexpr int kLinkLost = 8;
 constexpr int kClassroom = 20;
 constexpr int kActions = 100;
 
-QVector<ActionInfo> hundredActions() {
-    QVector<ActionInfo> actions;
-    for (int i = 0; i < kActions; ++i) {
-        ActionInfo a;
-        a.duration = 300 + 7 * i;
-        for (int s = 0; s < ActionInfo::kServoCount; ++s) a.servoPos[s] = 900 + (i * 37 + s * 53) % 1200;
-        actions.append(a);
-    }
-    return actions;
-}
+QVector<ActionInfo> hundredActions() { return actionsamples::varied(kActions); }
 
-QByteArray downloadBytes(int slot, const QVector<ActionInfo>& actions) {
-    QByteArray bytes;
-    for (int i = 0; i < actions.size(); ++i) {
-        bytes += protocol::frame(protocol::downloadActionCmd(QString::number(slot), actions.size(), i + 1,
-                                                             actions[i].duration, actions[i].servoPos));
-    }
-    return bytes;
-}
+using actionsamples::downloadBytes;
 
 QStringList linesOf(const QByteArray& text) {
     return QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
