@@ -50,7 +50,9 @@ ActionList::Result ActionList::add(const ActionInfo& action) {
     if (!poseFits(action)) return outcome(Outcome::PositionInvalid);
     QVector<ActionInfo> after = list;
     after.append(action);
-    return commit(std::move(after), after.size() - 1);
+    // The row is taken before the list is handed over: arguments are evaluated in no set order.
+    const int row = after.size() - 1;
+    return commit(std::move(after), row);
 }
 
 ActionList::Result ActionList::insert(int row, const ActionInfo& action) {
