@@ -89,7 +89,7 @@ void TestEditorPreview::playingMarksTheTableRow() {
     w->setClock([&now] { return now; });
     w->showRow(0);
     w->play();
-    for (now = 0; now <= 300 && w->isPlaying(); now += 10) QTest::qWait(RobotPreviewWindow::kFrameMs + 4);
+    now = 1000;  // the virtual clock past the list's end: the next frame plays it out
     QTRY_VERIFY(!w->isPlaying());
     QCOMPARE(dlg.actionList().markedRow(), 2);
 }

@@ -233,8 +233,8 @@ void TestRobotPreview::playsAgainstAVirtualClock() {
     play->click();
     QVERIFY(!window.isPlaying());
     now_ = 400;
-    QTest::qWait(3 * RobotPreviewWindow::kFrameMs);
-    QCOMPARE(window.currentMs(), qint64(250));
+    // A paused window never moves: three frames' time gives a running one the chance to.
+    QVERIFY(!QTest::qWaitFor([&] { return window.currentMs() != 250; }, 3 * RobotPreviewWindow::kFrameMs));
 }
 
 void TestRobotPreview::playFromTheEndStartsOverAndAnEmptyListDoesNotPlay() {
