@@ -66,3 +66,18 @@ vantorik_sanitizer_env() {
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$supp/tsan.supp"
   fi
 }
+
+# Runs ctest in the current build folder with the given arguments. When a test fails, the failed
+# checks (Qt Test's "FAIL!" lines with the place they were made) are printed again at the end, so
+# that they stand at the bottom of a long log instead of between pages of debug output.
+vantorik_ctest() {
+  local status=0
+  ctest "$@" || status=$?
+  if [ $status -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
+    echo "=== failed checks (from Testing/Temporary/LastTest.log)"
+    awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
+         /^(FAIL!|XPASS) / { print test ": " $0; left = 2; next }
+         left > 0 && /^   Loc: / { print; left = 0 }' Testing/Temporary/LastTest.log | head -60
+  fi
+  return $status
+}
