@@ -12,12 +12,11 @@
 #include <QtTest>
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "classroom.h"
 #include "netlab.h"
-#include "virtualrobot.h"
 
 namespace {
 
@@ -86,8 +85,7 @@ ScanFigures measureScan(MainWindow& window) {
 // and in one step, as one read of a whole classroom's answers does; the best of a few tries each.
 void measureListFill(MainWindow& window) {
     QStringList entries;
-    for (int i = 0; i < kRobots; ++i)
-        entries.append(QStringLiteral("VANTORIK:ROBOT%1").arg(i, 3, 10, QChar('0')));
+    for (int i = 0; i < kRobots; ++i) entries.append(QStringLiteral("VANTORIK:") + Classroom::robotId(i));
     auto best = [&](auto fill) {
         qint64 bestUs = -1;
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -121,23 +119,11 @@ int run(int scans) {
         std::printf("skipped: %s\n", qPrintable(why));
         return 0;
     }
-    QStringList sides;
     // The guard first: from here on, a broadcast can reach nothing but the lab.
-    if (!lab.enterAppSideOnly(&why) || !lab.addRobotSides(kRobots, &sides, &why)) {
+    Classroom robots;
+    if (!lab.enterAppSideOnly(&why) || !robots.start(lab, kRobots, &why)) {
         std::printf("failed: %s\n", qPrintable(why));
         return 1;
-    }
-    std::vector<std::unique_ptr<VirtualRobot>> robots;
-    for (int i = 0; i < kRobots; ++i) {
-        auto robot = std::make_unique<VirtualRobot>();
-        if (!robot->start(
-                VirtualRobot::Network,
-                {"--battery-interval", "0", "--id", QStringLiteral("ROBOT%1").arg(i, 3, 10, QChar('0'))},
-                sides.at(i))) {
-            std::printf("failed: robot %d: %s\n", i, qPrintable(robot->error()));
-            return 1;
-        }
-        robots.push_back(std::move(robot));
     }
 
     MainWindow window;
@@ -160,7 +146,7 @@ int run(int scans) {
     std::printf("longest stall over %d scans: %.1f ms (target: at most 50 ms)\n", scans,
                 std::max<qint64>(0, worstUs - kTimerMs * 1000) / 1000.0);
     window.close();
-    robots.clear();
+    robots.stop();
     lab.destroy();
     return 0;
 }

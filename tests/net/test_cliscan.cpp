@@ -7,11 +7,9 @@
 #include <QProcess>
 #include <QSet>
 #include <QtTest>
-#include <memory>
-#include <vector>
 
+#include "classroom.h"
 #include "netlab.h"
-#include "virtualrobot.h"
 
 namespace {
 
@@ -42,8 +40,6 @@ Run runCliIn(const QString& side, const QStringList& args) {
     return run;
 }
 
-QString idOf(int index) { return QStringLiteral("ROBOT%1").arg(index, 3, 10, QLatin1Char('0')); }
-
 }  // namespace
 
 class TestCliScan : public QObject {
@@ -59,27 +55,21 @@ private slots:
 
 private:
     NetLab lab;
-    QStringList sides;
-    std::vector<std::unique_ptr<VirtualRobot>> robots;
+    Classroom robots;
     QSet<QString> expectedLines;
 };
 
 void TestCliScan::initTestCase() {
     QString why;
     if (!lab.create(&why)) QSKIP(qPrintable(why));
-    QVERIFY2(lab.addRobotSides(kRobots, &sides, &why), qPrintable(why));
-    for (int i = 0; i < kRobots; ++i) {
-        auto robot = std::make_unique<VirtualRobot>();
-        QVERIFY2(
-            robot->start(VirtualRobot::Network, {"--battery-interval", "0", "--id", idOf(i)}, sides.at(i)),
-            qPrintable(robot->error()));
-        robots.push_back(std::move(robot));
-        expectedLines.insert(QStringLiteral("VANTORIK\t%1\t%2").arg(idOf(i), NetLab::robotSideAddress(i)));
-    }
+    QVERIFY2(robots.start(lab, kRobots, &why), qPrintable(why));
+    for (int i = 0; i < kRobots; ++i)
+        expectedLines.insert(
+            QStringLiteral("VANTORIK\t%1\t%2").arg(Classroom::robotId(i), NetLab::robotSideAddress(i)));
 }
 
 void TestCliScan::cleanupTestCase() {
-    robots.clear();
+    robots.stop();
     lab.destroy();
 }
 

@@ -5,20 +5,16 @@
 #include <QHash>
 #include <QSet>
 #include <QtTest>
-#include <memory>
-#include <vector>
 
 #include "app/mainwindow.h"
+#include "classroom.h"
 #include "netlab.h"
 #include "netsteps.h"
 #include "testtime.h"
-#include "virtualrobot.h"
 
 namespace {
 
 constexpr int kRobots = 50;
-
-QString idOf(int index) { return QStringLiteral("ROBOT%1").arg(index, 3, 10, QLatin1Char('0')); }
 
 }  // namespace
 
@@ -33,7 +29,7 @@ private slots:
 
 private:
     NetLab lab;
-    std::vector<std::unique_ptr<VirtualRobot>> robots;
+    Classroom robots;
     QHash<QString, QString> entryOfAddress;
 };
 
@@ -42,20 +38,14 @@ void TestDiscoveryClassroom::initTestCase() {
     if (!lab.create(&why)) QSKIP(qPrintable(why));
     // The one guard that matters: from here on, a broadcast can reach nothing but the lab.
     QVERIFY2(lab.enterAppSideOnly(&why), qPrintable(why));
-    QStringList sides;
-    QVERIFY2(lab.addRobotSides(kRobots, &sides, &why), qPrintable(why));
-    for (int i = 0; i < kRobots; ++i) {
-        auto robot = std::make_unique<VirtualRobot>();
-        QVERIFY2(
-            robot->start(VirtualRobot::Network, {"--battery-interval", "0", "--id", idOf(i)}, sides.at(i)),
-            qPrintable(robot->error()));
-        robots.push_back(std::move(robot));
-        entryOfAddress.insert(NetLab::robotSideAddress(i), QStringLiteral("VANTORIK:") + idOf(i));
-    }
+    QVERIFY2(robots.start(lab, kRobots, &why), qPrintable(why));
+    for (int i = 0; i < kRobots; ++i)
+        entryOfAddress.insert(NetLab::robotSideAddress(i),
+                              QStringLiteral("VANTORIK:") + Classroom::robotId(i));
 }
 
 void TestDiscoveryClassroom::cleanupTestCase() {
-    robots.clear();
+    robots.stop();
     lab.destroy();
 }
 
