@@ -149,8 +149,9 @@ void ActionEditDlg::initViews() {
         servo->setRange();
         connect(servo, &ServoWidget::angleChangeSignal, this, &ActionEditDlg::angleChanged);
         connect(servo, &ServoWidget::offsetChangeSignal, this, &ActionEditDlg::offsetChanged);
+        // Cards moved together (a row loaded, a reset) reach the preview once, at the end.
         connect(servo, &ServoWidget::angleChangeSignal, this, [this] {
-            if (preview) preview->cardsChanged();
+            if (preview && !isResetting) preview->cardsChanged();
         });
         found.append(servo);
         qCDebug(lcEditor).noquote() << "找到: " + name;

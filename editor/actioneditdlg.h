@@ -115,6 +115,9 @@ public:
     void moveUpAction();
     void moveDownAction();
     void resetServos();
+    // Ends a move of several cards together (started by setting isResetting): the preview
+    // follows once, with the whole pose.
+    void endCardsMove();
     void tableCellChanged(int row, int column);
     void actionSelect(QTableWidgetItem* item);
     void tableChanged(int row, int column);

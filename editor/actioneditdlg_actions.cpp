@@ -15,8 +15,8 @@
 #include <cstring>
 
 #include "editor/actioneditdlg.h"
-#include "editor/editorpreview.h"
 #include "editor/actiontable.h"
+#include "editor/editorpreview.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
 #include "ui/languagetool.h"

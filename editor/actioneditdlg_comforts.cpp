@@ -299,7 +299,7 @@ void ActionEditDlg::mirrorSliders() {
     // The cards move together and the robot follows in one message, as when a row is loaded.
     isResetting = true;
     for (int i = 0; i < servos.size(); ++i) servos[i]->setAngleValue(positions[i]);
-    isResetting = false;
+    endCardsMove();
     bool ok = false;
     int duration = lineEdit_time->text().toInt(&ok);
     if (!ok || duration < 0 || duration > 65535) duration = kMirrorMoveDuration;

@@ -126,7 +126,7 @@ void ActionEditDlg::updateReadAngle(const QString& text) {
     for (const device::ServoPosition& pair : pairs) {
         if (pair.id - 1 < servos.size()) servos[pair.id - 1]->setAngleValue(pair.position);
     }
-    isResetting = false;
+    endCardsMove();
     // The pose to return to after an offset download; only a whole pose is worth returning to.
     if (const auto byId = device::positionsById(pairs)) initServosAngle = *byId;
 }
@@ -147,7 +147,7 @@ void ActionEditDlg::downloadOffsetOver() {
     isResetting = true;
     for (int i = 0; i < servoCnt && i < servos.size(); ++i) servos[i]->setAngleValue(initServosAngle[i]);
     sendCmd(protocol::moveServosCmd(kReturnDuration, initServosAngle));
-    isResetting = false;
+    endCardsMove();
 }
 
 bool ActionEditDlg::listFitsMessages() {

@@ -4,9 +4,9 @@
 
 #include "device/operations.h"
 #include "editor/actioneditdlg.h"
-#include "editor/editorpreview.h"
 #include "editor/actiontable.h"
 #include "editor/editorlog.h"
+#include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
@@ -120,7 +120,12 @@ void ActionEditDlg::resetServos() {
     isResetting = true;
     for (ServoWidget* servo : qAsConst(servos)) servo->setAngleValue(kCentre);
     sendCmd(protocol::moveServosCmd(kResetDuration, QVector<int>(servoCnt, kCentre)));
+    endCardsMove();
+}
+
+void ActionEditDlg::endCardsMove() {
     isResetting = false;
+    if (preview) preview->cardsChanged();
 }
 
 void ActionEditDlg::updateSlidersByValue(int index) {

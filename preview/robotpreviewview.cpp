@@ -30,6 +30,7 @@ void RobotPreviewView::setPositions(const kinematics::Positions& positions) {
     if (positions == positions_) return;
     positions_ = positions;
     solve();
+    emit positionsChanged();
 }
 
 void RobotPreviewView::solve() {

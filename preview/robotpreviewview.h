@@ -32,6 +32,8 @@ public:
 
 signals:
     void cameraChanged();
+    // The pose drawn changed (once per setPositions() that changed it).
+    void positionsChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

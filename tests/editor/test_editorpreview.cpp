@@ -60,10 +60,19 @@ void TestEditorPreview::followsTheEditor() {
     for (const ServoWidget* s : dlg.servos) cards << s->getAngleValue();
     QVERIFY(shows(w, cards));
 
-    // A row loaded from the table.
+    // A row loaded from the table: the preview takes its whole pose once, not each card's step.
+    QSignalSpy drawn(w->view(), &RobotPreviewView::positionsChanged);
     dlg.updateSlidersByValue(2);
     QVERIFY(shows(w, three[2].servoPos));
     QCOMPARE(w->currentRow(), 2);
+    QCOMPARE(drawn.count(), 1);
+
+    // The cards put back to the centre together: one pose again, the centre's.
+    drawn.clear();
+    dlg.resetServos();
+    QVERIFY(shows(w, QVector<int>(ActionInfo::kServoCount, 1500)));
+    QCOMPARE(drawn.count(), 1);
+    dlg.updateSlidersByValue(2);
 
     // The list changes.
     dlg.addAction();
