@@ -143,17 +143,35 @@ int main(int argc, char** argv) {
     std::printf("%-40s %5.1f %% of one core (%.2f s processor in %.2f s, %.0f frames a second drawn)\n",
                 "playing at 60 frames a second", 100 * cpu / wall, cpu, wall, counter.paints / wall);
 
-    // A list edit checks every row for tipping and colliding: the longest list the editor holds.
+    // A list edit checks the rows for tipping and colliding: the longest list the editor holds,
+    // every row a pose of its own. The first check solves every pose; an edit after it only the
+    // poses not seen before (the window remembers each pose's verdict under its model).
     QVector<ActionInfo> longest;
     longest.reserve(65535);
     while (longest.size() < 65535) longest += sampleList();
     longest.resize(65535);
-    std::vector<double> check;
+    for (int row = 0; row < longest.size(); ++row) {
+        QVector<int>& p = longest[row].servoPos;
+        p[0] += row % 50 - 25;
+        p[1] += row / 50 % 50 - 25;
+        p[2] += row / 2500 % 50 - 25;
+    }
+    std::vector<double> first;
+    std::vector<double> edit;
     for (int i = 0; i < 5; ++i) {
+        window.setActions({});
+        window.setModel(window.model());  // forgets what was checked
         timer.start();
         window.setActions(longest);
-        check.push_back(timer.nsecsElapsed() / 1e6);
+        first.push_back(timer.nsecsElapsed() / 1e6);
+        QVector<ActionInfo> edited = longest;
+        edited[i * 1000].servoPos[0] += 7;
+        edited.insert(i * 2000, edited[i * 3000]);
+        timer.start();
+        window.setActions(edited);
+        edit.push_back(timer.nsecsElapsed() / 1e6);
     }
-    bench::report("list of 65,535 rows set and checked", check);
+    bench::report("list of 65,535 rows set, first check", first);
+    bench::report("the same list after an edit (a row changed, one inserted)", edit);
     return 0;
 }

@@ -4,12 +4,10 @@
 
 namespace kinematics {
 
-Timeline::Timeline(const QVector<ActionInfo>& actions) {
-    poses_.reserve(actions.size());
+Timeline::Timeline(const QVector<ActionInfo>& actions) : actions_(actions) {
     ends_.reserve(actions.size());
     qint64 end = 0;
     for (const ActionInfo& action : actions) {
-        poses_.append(toPositions(action.servoPos));
         end += std::max(0, action.duration);
         ends_.append(end);
     }
@@ -34,11 +32,11 @@ int Timeline::rowAt(qint64 ms) const {
 }
 
 Positions Timeline::poseAt(qint64 ms) const {
-    if (poses_.isEmpty()) return centrePositions();
-    if (ms >= total()) return poses_.last();
+    if (actions_.isEmpty()) return centrePositions();
+    if (ms >= total()) return toPositions(actions_.last().servoPos);
     const int row = rowAt(ms);
-    const Positions& to = poses_[row];
-    const Positions& from = poses_[std::max(0, row - 1)];
+    const Positions to = toPositions(actions_[row].servoPos);
+    const Positions from = toPositions(actions_[std::max(0, row - 1)].servoPos);
     const qint64 start = rowStart(row);
     const qint64 span = ends_[row] - start;
     if (span <= 0) return to;

@@ -21,7 +21,7 @@ public:
     Timeline() = default;
     explicit Timeline(const QVector<ActionInfo>& actions);
 
-    int rowCount() const { return poses_.size(); }
+    int rowCount() const { return actions_.size(); }
     // The sum of all durations, in milliseconds (64 bits: 65,535 rows of 3,000,000 ms each).
     qint64 total() const { return ends_.isEmpty() ? 0 : ends_.last(); }
     // When row `row` starts, and ends (its start plus its duration); 0 outside the list.
@@ -38,7 +38,8 @@ public:
     Positions poseAt(qint64 ms) const;
 
 private:
-    QVector<Positions> poses_;
+    // The list itself (shared, not copied); a pose is converted when it is asked for.
+    QVector<ActionInfo> actions_;
     QVector<qint64> ends_;
 };
 

@@ -344,11 +344,12 @@ const kinematics::RobotModel& RobotPreviewWindow::model() const { return view_->
 
 void RobotPreviewWindow::setModel(const kinematics::RobotModel& model) {
     view_->setModel(model);
+    checker_.setModel(model);
     checkRows();
 }
 
 void RobotPreviewWindow::checkRows() {
-    problems_ = kinematics::checkList(model(), actions_);
+    problems_ = checker_.check(actions_);
     fillProblemList();
 }
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "kinematics/listchecker.h"
 #include "kinematics/posecheck.h"
 #include "kinematics/robotmodel.h"
 #include "kinematics/timeline.h"
@@ -132,6 +133,7 @@ private:
     int toldRow_ = -1;
     QString pendingRefusal_;
     QString modelPath_;
+    kinematics::ListChecker checker_;  // remembers each pose's verdict for the next edit
     QVector<kinematics::RowProblem> problems_;
 
     std::function<qint64()> clock_;

@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "kinematics/listchecker.h"
 #include "kinematics/posecheck.h"
 #include "model/posemirror.h"
 
@@ -62,6 +63,7 @@ private slots:
     void collisions();
     void mirroredPoseCollidesMirrored();
     void listGivesTheBadRows();
+    void checkerRemembersEachPose();
 };
 
 void TestPoseCheck::segmentDistance_data() {
@@ -220,6 +222,45 @@ void TestPoseCheck::listGivesTheBadRows() {
     QVERIFY(problems[2].tips);
     QCOMPARE(pairs(problems[2].collisions), QStringLiteral("1-2"));
     QVERIFY(checkList(RobotModel::defaults(), {}).isEmpty());
+}
+
+// The editor's list is checked again after every edit: the checker gives what checkList gives,
+// and solves only the poses it has not seen under the current model.
+void TestPoseCheck::checkerRemembersEachPose() {
+    QVector<ActionInfo> list{row(pose({})), row(pose({lift(0), lift(1), lift(2)})), row(pose({})),
+                             row(pose({{4, 2500}})), row(pose({{4, 2500}, lift(3), lift(4), lift(5)}))};
+    const auto same = [](const QVector<RowProblem>& a, const QVector<RowProblem>& b) {
+        if (a.size() != b.size()) return false;
+        for (int i = 0; i < a.size(); ++i)
+            if (a[i].row != b[i].row || a[i].tips != b[i].tips ||
+                pairs(a[i].collisions) != pairs(b[i].collisions))
+                return false;
+        return true;
+    };
+    ListChecker checker;
+    QVERIFY(same(checker.check(list), checkList(RobotModel::defaults(), list)));
+    QCOMPARE(checker.posesChecked(), 4LL);  // the standing pose twice, solved once
+
+    // A row inserted at the top shifts every row; only the new pose is solved.
+    list.prepend(row(pose({lift(1)})));
+    QVERIFY(same(checker.check(list), checkList(RobotModel::defaults(), list)));
+    QCOMPARE(checker.posesChecked(), 5LL);
+    list.removeAt(2);
+    QVERIFY(same(checker.check(list), checkList(RobotModel::defaults(), list)));
+    QCOMPARE(checker.posesChecked(), 5LL);
+
+    // Another model forgets the verdicts: longer legs tip where the default ones did not, or the
+    // other way round; either way the answer is the new model's.
+    RobotModel longLegs = RobotModel::defaults();
+    longLegs.tibia *= 1.6;
+    checker.setModel(longLegs);
+    QVERIFY(same(checker.check(list), checkList(longLegs, list)));
+    QCOMPARE(checker.posesChecked(), 9LL);
+
+    // A row the robot could not take (not 18 positions) is still checked, never remembered.
+    ActionInfo odd = row(pose({}));
+    odd.servoPos.resize(17);
+    QVERIFY(same(checker.check({odd}), checkList(longLegs, {odd})));
 }
 
 QTEST_APPLESS_MAIN(TestPoseCheck)
