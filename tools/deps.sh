@@ -68,7 +68,8 @@ vantorik_sanitizer_env() {
 }
 
 # Runs ctest in the current build folder with the given arguments. When a test fails, the failed
-# checks (Qt Test's "FAIL!" lines with the place they were made) are printed again at the end, so
+# checks (Qt Test's "FAIL!" lines with the place they were made, and the sanitizers' summaries) are
+# printed again at the end, so
 # that they stand at the bottom of a long log instead of between pages of debug output.
 vantorik_ctest() {
   local status=0
@@ -77,7 +78,11 @@ vantorik_ctest() {
     echo "=== failed checks (from Testing/Temporary/LastTest.log)"
     awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
          /^(FAIL!|XPASS) / { print test ": " $0; left = 2; next }
-         left > 0 && /^   Loc: / { print; left = 0 }' Testing/Temporary/LastTest.log | head -60
+         left > 0 && /^   Loc: / { print; left = 0 }
+         /^SUMMARY: [A-Za-z]+Sanitizer|runtime error: / { print test ": " $0 }
+         /^WARNING: ThreadSanitizer|ERROR: AddressSanitizer/ { print test ": " $0; frames = 6; next }
+         frames > 0 && /^ +#[0-9]+ / { print; --frames }' Testing/Temporary/LastTest.log |
+      head -60
   fi
   return $status
 }

@@ -221,13 +221,18 @@ void MainWindowShell::editorTabOpensEditorAndSnapsBack() {
     // Opening the editor queues a reading of the servo positions; its task thread holds the
     // port's reader for as long as the task lasts (a moment with no port open, longer under a
     // sanitizer). What is checked below is the editor's own claim, so the reading ends first.
-    QSignalSpy tasksDone(w.editorDialog()->robotSession(), &RobotSession::taskDoneSignal);
+    // Counted on this thread: the task thread emits, and the count is read here.
+    int tasksDone = 0;
+    QObject counter;
+    connect(
+        w.editorDialog()->robotSession(), &RobotSession::taskDoneSignal, &counter,
+        [&tasksDone] { ++tasksDone; }, Qt::QueuedConnection);
     w.tabWidget->setCurrentIndex(1);
     w.tabWidget->setCurrentIndex(2);
     QCOMPARE(w.tabWidget->currentIndex(), 1);
     QVERIFY(w.editorDialog()->isVisible());
     QVERIFY(w.serialPort()->readerClaimed());
-    QTRY_COMPARE(tasksDone.count(), 1);
+    QTRY_COMPARE(tasksDone, 1);
     QVERIFY(w.serialPort()->readerClaimed());
     w.editorDialog()->close();
     QVERIFY(!w.editorDialog()->isVisible());
@@ -358,12 +363,16 @@ void MainWindowShell::closeHidesTheEditorAndEndsTheProgram() {
     auto* w = new MainWindow;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QSignalSpy tasksDone(w->editorDialog()->robotSession(), &RobotSession::taskDoneSignal);
+    int tasksDone = 0;
+    QObject counter;
+    connect(
+        w->editorDialog()->robotSession(), &RobotSession::taskDoneSignal, &counter,
+        [&tasksDone] { ++tasksDone; }, Qt::QueuedConnection);
     w->tabWidget->setCurrentIndex(2);
     QVERIFY(w->editorDialog()->isVisible());
     // The reading queued on opening holds the port's reader while it lasts; it ends before the
     // close, so that the claim checked at the end is the editor's own.
-    QTRY_COMPARE(tasksDone.count(), 1);
+    QTRY_COMPARE(tasksDone, 1);
     // Neither the editor window nor a message still on screen may keep the program alive.
     w->toast()->showText(QStringLiteral("info"), QStringLiteral("still showing"));
 
