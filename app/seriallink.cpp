@@ -37,7 +37,8 @@ QString SerialLink::currentPort() const {
 
 bool SerialLink::send(const QString& cmd) {
     if (!comPort.isOpen()) return false;
-    return sendCommand(comPort, cmd, lcApp());
+    // Called on the user-interface thread: a full line queues the message instead of holding it.
+    return postCommand(comPort, cmd, lcApp());
 }
 
 void SerialLink::startReceiving() {

@@ -29,7 +29,8 @@ public:
     // The device the port is open on, empty while closed (any thread).
     QString currentPort() const;
 
-    // Frames and writes one command; nothing while closed. Trace "cmd: TEXT".
+    // Frames one command and hands it to the port's write queue, without waiting for the line;
+    // nothing while closed. Trace "cmd: TEXT".
     bool send(const QString& cmd);
 
     // Starts and ends the receive thread (user-interface thread); both may be called again.

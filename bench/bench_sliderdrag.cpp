@@ -1,27 +1,142 @@
-// A servo card's slider dragged across its whole range in the editor window, with the virtual robot
-// on the port: how long the window is held per step (the longest step is the longest frame the
-// drag can cost), and whether every value reached the robot (two messages per change).
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_sliderdrag [--paced]
+// A servo card's slider dragged across its whole range in the shown editor window, with the virtual
+// robot on the port, its line paced at 115200 baud by default: a drag step every millisecond (a
+// quick hand; two messages per step ask for three times what the line carries, so the line is full
+// for most of the drag) while the window draws a frame every 16 ms. Prints the longest gap between
+// two frames, the longest a step held the window, the longest a bare post held it right after the
+// drag, and whether every message reached the robot whole and in order.
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_sliderdrag [--unpaced] [--runs N]
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QSet>
 #include <QSlider>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
+#include "benchstats.h"
 #include "editor/actioneditdlg.h"
+#include "link/protocol.h"
 #include "link/serialport.h"
 #include "virtualrobot.h"
 #include "widgets/servowidget.h"
 
+namespace {
+
+constexpr int kFirst = 501;
+constexpr int kLast = 2500;
+constexpr int kFrameMs = 16;
+
+struct Run {
+    double longestGapMs = 0;   // between two frames of the window
+    double longestStepMs = 0;  // one drag step, with its two messages
+    double dragMs = 0;
+    int frames = 0;
+    int deepestQueue = 0;      // messages waiting for the line at once
+    double longestPostMs = 0;  // one message handed to the port right after the drag, queue deep
+    double lineMs = 0;         // from the drag's start until the robot had every message
+    bool whole = false;        // every message arrived, whole, in the order sent
+};
+
+constexpr int kDirectPosts = 500;
+
+QByteArray directPost(int i) { return protocol::frame(protocol::moveServoCmd(2, 500 + i, 0)); }
+
+// What the robot must receive: each position twice (the card reports every change twice), then the
+// messages posted directly.
+QByteArray expectedWire() {
+    QByteArray out;
+    for (int value = kFirst; value <= kLast; ++value) {
+        const QByteArray message = protocol::frame(protocol::moveServoCmd(1, value, 0));
+        out += message + message;
+    }
+    for (int i = 0; i < kDirectPosts; ++i) out += directPost(i);
+    return out;
+}
+
+bool dragOnce(VirtualRobot& sim, SerialPort& port, ActionEditDlg& dlg, Run* run) {
+    QSlider* slider = dlg.servos[0]->findChild<QSlider*>(QStringLiteral("angleSlider"));
+    slider->setValue(kFirst - 1);
+    port.drain();
+    QCoreApplication::processEvents();
+    const QString wirePath = sim.wirePath();
+    // Wait until the robot has taken what came before (the position read on showing, the reset move).
+    qint64 before = -1;
+    for (QDeadlineTimer settle(5000); !settle.hasExpired();) {
+        sim.process().waitForReadyRead(50);
+        const qint64 size = QFile(wirePath).size();
+        if (size == before) break;
+        before = size;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastFrameNs = -1;
+    QTimer frame;
+    frame.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&frame, &QTimer::timeout, [&] {
+        dlg.repaint();  // a frame of the window, drawn now
+        const qint64 now = clock.nsecsElapsed();
+        if (lastFrameNs >= 0) run->longestGapMs = std::max(run->longestGapMs, (now - lastFrameNs) / 1e6);
+        lastFrameNs = now;
+        ++run->frames;
+    });
+    int value = kFirst;
+    QTimer step;
+    step.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&step, &QTimer::timeout, [&] {
+        QElapsedTimer held;
+        held.start();
+        slider->setValue(value++);  // what a drag does for each position it passes
+        run->longestStepMs = std::max(run->longestStepMs, held.nsecsElapsed() / 1e6);
+        run->deepestQueue = std::max(run->deepestQueue, port.queuedWrites());
+        if (value > kLast) {
+            step.stop();
+            frame.stop();
+        }
+    });
+    frame.start(kFrameMs);
+    step.start(1);
+    while (step.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    run->dragMs = clock.nsecsElapsed() / 1e6;
+    // The port's own cost to the window, without the card's: messages handed over while the queue
+    // is still deep on a paced line.
+    for (int i = 0; i < kDirectPosts; ++i) {
+        QElapsedTimer held;
+        held.start();
+        port.post(directPost(i));
+        run->longestPostMs = std::max(run->longestPostMs, held.nsecsElapsed() / 1e6);
+    }
+
+    const QByteArray expected = expectedWire();
+    QByteArray wire;
+    for (QDeadlineTimer arrival(60000); !arrival.hasExpired();) {
+        QFile file(wirePath);
+        file.open(QIODevice::ReadOnly);
+        wire = file.readAll().mid(before);
+        if (wire.size() >= expected.size()) break;
+        sim.process().waitForReadyRead(5);  // a pause that wakes early for nothing but the robot
+    }
+    run->lineMs = clock.nsecsElapsed() / 1e6;
+    run->whole = wire == expected;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("vantorik.*.debug=false"));
-    const bool paced = argc > 1 && QByteArray(argv[1]) == "--paced";
+    bool paced = true;
+    int runs = 3;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg = argv[i];
+        if (arg == "--unpaced") paced = false;
+        if (arg == "--runs" && i + 1 < argc) runs = std::max(1, atoi(argv[++i]));
+    }
 
     VirtualRobot sim;
     QStringList args{"--battery-interval", "0"};
@@ -30,7 +145,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
         return 1;
     }
-    const QString wirePath = sim.wirePath();
     SerialPort port;
     port.setPortName(sim.ptyPath());
     if (!port.open()) {
@@ -38,44 +152,33 @@ int main(int argc, char** argv) {
         return 1;
     }
     ActionEditDlg dlg(nullptr, QStringLiteral("en"), &port);
-    QSlider* slider = dlg.servos[0]->findChild<QSlider*>(QStringLiteral("angleSlider"));
-    slider->setValue(500);
-    QCoreApplication::processEvents();
-    const qint64 before = QFile(wirePath).size();
+    dlg.show();
 
-    std::vector<double> steps;
-    QElapsedTimer clock;
-    QElapsedTimer total;
-    total.start();
-    for (int value = 501; value <= 2500; ++value) {
-        clock.start();
-        slider->setValue(value);  // what a drag does for each position it passes
-        QCoreApplication::processEvents();
-        steps.push_back(clock.nsecsElapsed() / 1e6);
+    std::printf("%s line, %d drag steps 1 ms apart, a frame every %d ms\n", paced ? "115200 baud" : "unpaced",
+                kLast - kFirst + 1, kFrameMs);
+    std::vector<double> gaps, steps, posts, lines;
+    bool allWhole = true;
+    int deepest = 0;
+    for (int r = 0; r < runs; ++r) {
+        Run run;
+        dragOnce(sim, port, dlg, &run);
+        gaps.push_back(run.longestGapMs);
+        steps.push_back(run.longestStepMs);
+        posts.push_back(run.longestPostMs);
+        lines.push_back(run.lineMs);
+        allWhole = allWhole && run.whole;
+        deepest = std::max(deepest, run.deepestQueue);
+        std::printf(
+            "run %d: drag %.0f ms, %d frames, longest frame gap %.1f ms, longest step %.2f ms, "
+            "deepest queue %d messages, robot had all after %.0f ms, %s\n",
+            r + 1, run.dragMs, run.frames, run.longestGapMs, run.longestStepMs, run.deepestQueue, run.lineMs,
+            run.whole ? "all whole and in order" : "MISSING OR OUT OF ORDER");
     }
-    const double dragMs = total.nsecsElapsed() / 1e6;
-
-    // Every value twice: "L|1|0|0|1|lo|hi&" per report of the card.
-    const int expected = 2 * 2000;
-    QByteArray wire;
-    QDeadlineTimer arrival(30000);
-    int messages = 0;
-    QSet<QByteArray> values;
-    while (!arrival.hasExpired()) {
-        QFile file(wirePath);
-        file.open(QIODevice::ReadOnly);
-        wire = file.readAll().mid(before);
-        messages = wire.count('&');
-        if (messages >= expected) break;
-        sim.process().waitForReadyRead(20);  // a pause that wakes early for nothing but the robot
-    }
-    for (const QByteArray& m : wire.split('&'))
-        if (m.startsWith("L|1|0|0|1|")) values.insert(m);
-    std::sort(steps.begin(), steps.end());
-    std::printf(
-        "%s: 2000 steps in %.0f ms; per step median %.3f ms, 99th %.3f ms, longest %.3f ms; "
-        "%d of %d messages, %d distinct positions\n",
-        paced ? "paced" : "unpaced", dragMs, steps[steps.size() / 2], steps[steps.size() * 99 / 100],
-        steps.back(), messages, expected, static_cast<int>(values.size()));
-    return 0;
+    bench::report("longest gap between frames", gaps);
+    bench::report("longest drag step", steps);
+    bench::report("longest post, queue deep", posts);
+    bench::report("drag start to robot has all", lines);
+    std::printf("every message whole and in order: %s\n", allWhole ? "yes" : "no");
+    dlg.hide();
+    return allWhole ? 0 : 1;
 }

@@ -36,6 +36,8 @@ bool Control::pause(milliseconds d) const {
 
 bool send(RobotChannel& port, const QString& cmd) { return sendCommand(port, cmd, lcDevice()); }
 
+bool post(RobotChannel& port, const QString& cmd) { return postCommand(port, cmd, lcDevice()); }
+
 bool request(RobotChannel& port, const QString& cmd) {
     port.discardInput();
     return send(port, cmd);

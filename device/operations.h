@@ -48,6 +48,9 @@ struct Control {
 // Writes one command text with its terminator, whole (sendCommand); false when the port is closed
 // or the write failed. Trace "cmd: TEXT" under vantorik.device.
 bool send(RobotChannel& port, const QString& cmd);
+// As send(), without waiting for the line (postCommand): for the user-interface thread's messages
+// that expect no answer. True when written or queued to be written.
+bool post(RobotChannel& port, const QString& cmd);
 // As send(), for a message whose answer is awaited next: first drops the input not yet read, so
 // that a late answer to an earlier request is not taken for this one's.
 bool request(RobotChannel& port, const QString& cmd);

@@ -195,6 +195,7 @@ void ActionEditDlg::sendCmd(const QString& cmd) {
 }
 
 void ActionEditDlg::writeComData(const QString& text) {
-    // A failed write is dropped: the port watchdog of the main window deals with a lost device.
-    if (comPort) device::send(*comPort, text);
+    // Queued behind what waits for the line, so that a drag never holds the window on a full line;
+    // a failed write is dropped: the port watchdog of the main window deals with a lost device.
+    if (comPort) device::post(*comPort, text);
 }

@@ -20,6 +20,8 @@ void RobotSession::shutdown() {
     { std::lock_guard<std::mutex> lock(stopMutex); }
     stopCv.notify_all();
     tasks.push(Task{TaskKind::STOP, QString(), {}, 0});
+    // A request may be waiting behind live moves queued for a full line: they must not hold the end.
+    if (port) port->finishWrites();
     worker.join();
     setReaderClaim(false);
 }

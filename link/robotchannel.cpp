@@ -9,3 +9,9 @@ bool sendCommand(RobotChannel& channel, const QString& cmd, const QLoggingCatego
     if (!channel.isOpen()) return false;
     return channel.write(protocol::frame(cmd));
 }
+
+bool postCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace) {
+    qCDebug(trace).noquote() << "cmd:" << cmd;
+    if (!channel.isOpen()) return false;
+    return channel.post(protocol::frame(cmd));
+}

@@ -14,6 +14,11 @@ public:
     virtual bool isOpen() const = 0;
     // The framed message (protocol::frame), whole; false when closed or when the link failed.
     virtual bool write(const QByteArray& bytes) = 0;
+    // As write(), for a caller that must not wait for the line (the user-interface thread): the
+    // message may still be on its way when this returns, after everything handed over before it.
+    // True when it was written or taken to be written. A link that never makes its caller wait
+    // for long simply writes.
+    virtual bool post(const QByteArray& bytes) { return write(bytes); }
     // Waits at most `timeoutMs` for input and returns what is there, without waiting for silence.
     // `ok` false when the link failed (what came before is returned).
     virtual QByteArray readSome(int timeoutMs, bool* ok = nullptr) = 0;
@@ -30,3 +35,5 @@ public:
 // folder), also for a command that is refused because the channel is closed. False when the
 // channel is closed or the write failed.
 bool sendCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace);
+// As sendCommand(), through post(): for the user-interface thread, which never waits for the line.
+bool postCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace);

@@ -9,9 +9,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QDebug>
 #include <QFile>
 #include <algorithm>
 #include <chrono>
+
+#include "link/logging.h"
 
 namespace {
 
@@ -21,10 +24,13 @@ namespace {
 constexpr int kMaxPollBytes = 64 * 1024;
 constexpr auto kMaxPollDuration = std::chrono::milliseconds(250);
 
-// A write that makes no progress at all for this long gives up instead of holding the lock for
-// ever: without flow control a healthy line never stalls, so only a device that stopped reading
-// (a pseudo-terminal whose other end sleeps) gets here.
+// A write that makes no progress at all for this long gives up instead of holding the queue (and
+// with it every later writer) for ever: without flow control a healthy line never stalls, so only a
+// device that stopped reading (a pseudo-terminal whose other end sleeps) gets here.
 constexpr int kWriteStallMs = 2000;
+// A close gives a message already begun this long to end whole: at 115200 baud some 1100 bytes,
+// more than any message of the protocol.
+constexpr auto kCloseGrace = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
@@ -95,11 +101,17 @@ private:
     std::unique_lock<std::mutex> lock_;
 };
 
-SerialPort::SerialPort() : wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+SerialPort::SerialPort()
+    : wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      writeWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      writeStallMs_(kWriteStallMs),
+      writes_([this](const QByteArray& bytes) { return writeQueued(bytes); }) {}
 
 SerialPort::~SerialPort() {
     close();
+    writes_.stop();
     if (wakeFd_ >= 0) ::close(wakeFd_);
+    if (writeWakeFd_ >= 0) ::close(writeWakeFd_);
 }
 
 void SerialPort::signalWake() {
@@ -196,7 +208,22 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
     return true;
 }
 
+void SerialPort::finishWrites() {
+    // What the line takes at once still goes out (a last message before a disconnect); a write
+    // waiting for room gives up, and the rest is dropped behind it.
+    ++closing_;
+    if (writeWakeFd_ >= 0) {
+        const quint64 one = 1;
+        while (::write(writeWakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+    writes_.flush();
+    // A wake-up left behind costs the next write that waits one look at the line.
+    --closing_;
+}
+
 void SerialPort::close() {
+    finishWrites();
     // Waits for a poll in progress, so that a read never runs on a closed descriptor.
     ReadLock read(*this);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -222,10 +249,26 @@ void SerialPort::closeLocked() {
 bool SerialPort::isOpen() const { return open_.load(); }
 
 bool SerialPort::write(const QByteArray& bytes) {
+    if (!open_.load()) return false;
+    return writes_.write(bytes);
+}
+
+bool SerialPort::post(const QByteArray& bytes) {
+    if (!open_.load()) return false;
+    return writes_.post(bytes);
+}
+
+int SerialPort::queuedWrites() const { return writes_.pending(); }
+
+void SerialPort::setWriteStallLimit(int ms) { writeStallMs_ = std::max(1, ms); }
+
+bool SerialPort::writeQueued(const QByteArray& bytes) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ < 0) return false;
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
+    bool graceStarted = false;
+    Clock::time_point graceEnd;
     while (left > 0) {
         const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
         if (n > 0) {
@@ -235,11 +278,36 @@ bool SerialPort::write(const QByteArray& bytes) {
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
-        pollfd pfd{fd_, POLLOUT, 0};
-        const int r = ::poll(&pfd, 1, kWriteStallMs);
+        // The line is full. A close in progress does not wait for it to drain: a message not begun
+        // is given up at once, one begun gets a short grace to end whole (the robot would read its
+        // first half and the next session's first message as one).
+        int waitMs = writeStallMs_.load();
+        if (closing_.load() > 0) {
+            if (left == bytes.size()) return false;
+            if (!graceStarted) {
+                graceStarted = true;
+                graceEnd = Clock::now() + kCloseGrace;
+            }
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(graceEnd - Clock::now());
+            if (rest.count() <= 0) return false;
+            waitMs = std::min<int>(waitMs, static_cast<int>(rest.count()));
+        }
+        pollfd fds[2] = {{fd_, POLLOUT, 0}, {writeWakeFd_, POLLIN, 0}};
+        const int r = ::poll(fds, writeWakeFd_ >= 0 ? 2 : 1, waitMs);
         if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return false;
-        if (pfd.revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        if (r == 0 && closing_.load() > 0) continue;  // the grace is over: the loop gives up
+        if (r <= 0) {
+            qCDebug(lcLink) << "write gave up: the device took nothing for" << waitMs << "ms";
+            return false;
+        }
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        // A wake-up (a close) sends the loop back to the write, which takes what fits or gives up;
+        // taken back before closing_ is looked at again, so that none is missed.
+        if (writeWakeFd_ >= 0 && (fds[1].revents & POLLIN)) {
+            quint64 count = 0;
+            while (::read(writeWakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+            }
+        }
     }
     return true;
 }
@@ -360,6 +428,7 @@ void SerialPort::wakeReceiver() {
 }
 
 bool SerialPort::drain() {
+    if (!writes_.flush()) return false;
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ < 0) return false;
     while (::tcdrain(fd_) != 0) {

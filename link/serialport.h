@@ -7,6 +7,9 @@
 // device and on a wake-up descriptor: whoever wants the read lock (a poll, a claim, open, close)
 // first wakes it, and it steps aside until they are done. Waiting so costs nothing while the
 // robot is silent.
+// Writes go out in the order they were asked for, through the port's write queue (link/writequeue.h):
+// post() returns at once however full the line is, write() waits for its own message; either way
+// the queue's thread writes each message whole under the write lock.
 // Built on termios directly: it must also open pseudo-terminals (the virtual robot, bridges).
 #include <QByteArray>
 #include <QString>
@@ -15,6 +18,7 @@
 #include <mutex>
 
 #include "link/robotchannel.h"
+#include "link/writequeue.h"
 
 class SerialPort : public RobotChannel {
 public:
@@ -37,18 +41,32 @@ public:
     // `errorCode` gets the errno of the failure (EACCES, EBUSY, ENOENT...), 0 on success, so that a
     // caller can tell the kinds apart without reading the text.
     bool open(QString* errorText = nullptr, int* errorCode = nullptr);
+    // finishWrites(), then closes.
     void close();
+    // Writes what the line takes at once of the queued messages and drops the rest, so that a full
+    // line holds no one: for closing, and for an owner about to end a thread that may be waiting
+    // behind the queue.
+    void finishWrites();
     bool isOpen() const override;
 
-    // Writes the whole message; false when closed or when the device failed. A device that accepts
-    // nothing at all for 2 s also fails the write, so that the lock is never held for ever.
+    // Writes the whole message, after the messages handed over before it, and waits until it is
+    // written; false when closed or when the device failed. A device that accepts nothing at all
+    // for the stall limit (2 s) also fails the write, so that nothing waits for ever; the messages
+    // queued behind a failed one are dropped.
     bool write(const QByteArray& bytes) override;
+    // Queues the whole message behind those handed over before it and returns without waiting for
+    // the line: the user-interface thread's way. False when closed.
+    bool post(const QByteArray& bytes) override;
+    // Messages queued and not yet written.
+    int queuedWrites() const;
+    // How long a write may make no progress at all before it fails; for a device known to pause.
+    void setWriteStallLimit(int ms);
     // Reads with the 10 ms time-out until a read brings no byte and returns what came. One poll
     // stops early after 64 KiB or 250 ms of unbroken input, so a streaming device cannot hold the
     // lock. On a closed port returns at once with nothing and `ok` false (the caller paces); `ok`
     // is false when the device failed (hang-up, I/O error), and what came before is returned.
     QByteArray poll(bool* ok = nullptr) override;
-    // Waits until written bytes have left the computer.
+    // Waits until the queued messages are written and the written bytes have left the computer.
     bool drain() override;
     // Waits at most `timeoutMs` for input and returns what is there at that moment, without
     // waiting for the line to fall silent: the building block of a wait that must end as soon as
@@ -93,6 +111,8 @@ private:
     QByteArray pollLocked(bool* ok);
     void signalWake();
     void clearWake();
+    // The write queue's sink: one message whole under the write lock (write queue's thread).
+    bool writeQueued(const QByteArray& bytes);
 
     std::mutex readMutex_;      // reads (and the wait inside receive())
     mutable std::mutex mutex_;  // writes, drain, line states
@@ -117,4 +137,12 @@ private:
     bool deviceFailed_ = false;
     // An eventfd, readable while a wake-up is pending; wakes receive() out of poll(2).
     int wakeFd_ = -1;
+
+    // Counts the close() calls (any thread) waiting for the queue: meanwhile a write takes only what
+    // the line accepts at once. The eventfd wakes a write that waits for room on the line.
+    std::atomic<int> closing_{0};
+    int writeWakeFd_ = -1;
+    std::atomic<int> writeStallMs_;
+    // Last, so that its thread ends before the rest goes away.
+    WriteQueue writes_;
 };

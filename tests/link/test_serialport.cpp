@@ -10,12 +10,14 @@
 #include <QtTest>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
+#include "testtime.h"
 
 namespace {
 
@@ -82,6 +84,54 @@ QByteArray everyByteValue() {
 
 QString strerrorText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
 
+// Fills the line from the test's own descriptor of the port's device until it takes no more, as a
+// robot that reads slower than it is written to leaves it; returns how many bytes went in. The
+// kernel makes some room again shortly after a pseudo-terminal refuses (it moves its buffers on in
+// the background), so this fills until the line has stayed full for a while.
+int fillLine(const Pty& pty) {
+    const int flags = ::fcntl(pty.slave(), F_GETFL);
+    ::fcntl(pty.slave(), F_SETFL, flags | O_NONBLOCK);
+    const QByteArray chunk(4096, 'f');
+    int total = 0;
+    for (;;) {
+        const ssize_t n = ::write(pty.slave(), chunk.constData(), chunk.size());
+        if (n > 0) {
+            total += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        pollfd pfd{pty.slave(), POLLOUT, 0};
+        if (::poll(&pfd, 1, 100) == 0) break;
+    }
+    ::fcntl(pty.slave(), F_SETFL, flags);
+    return total;
+}
+
+// A thread that plays the editor's task thread; whatever happens to the test, `release` lets it end
+// (it closes the port) before it is joined.
+class TaskThread {
+public:
+    TaskThread(SerialPort& port, std::function<void()> body) : port_(port), thread_(std::move(body)) {}
+    ~TaskThread() { join(); }
+    void join() {
+        if (!thread_.joinable()) return;
+        if (!done_) port_.close();
+        thread_.join();
+    }
+    void joinWhenDone() {
+        done_ = true;
+        thread_.join();
+    }
+
+private:
+    SerialPort& port_;
+    std::thread thread_;
+    bool done_ = false;
+};
+
+// A live servo move as the editor sends it, numbered so that order and loss show.
+QByteArray liveMove(int i) { return protocol::frame(protocol::moveServoCmd(1 + i % 18, 500 + i % 2000, 0)); }
+
 }  // namespace
 
 class TestSerialPort : public QObject {
@@ -102,6 +152,9 @@ private slots:
     void concurrentWritersNeverInterleave();
     void closeWhilePollingIsSafe();
     void writeGivesUpWhenNobodyReads();
+    void postedMessagesWaitOnAFullLineInOrder();
+    void closeOnAFullLineEndsPromptlyAndLeavesNothingBehind();
+    void vanishedDeviceReleasesTheWaitingWriters();
     void readerClaimsCount();
     void receiveWaitsForBytesAndWakes();
     void receiveAfterAFailedDeviceWaitsForTheClose();
@@ -434,6 +487,94 @@ void TestSerialPort::writeGivesUpWhenNobodyReads() {
     QVERIFY(ok);
     port.close();
     QVERIFY(!port.isOpen());
+}
+
+void TestSerialPort::postedMessagesWaitOnAFullLineInOrder() {
+    Pty pty;
+    SerialPort port;
+    QVERIFY(openOn(pty, port));
+    const int filler = fillLine(pty);
+    QVERIFY(filler > 0);
+
+    // The user-interface thread drags a slider while the robot reads nothing: every post returns.
+    constexpr int kBefore = 300;
+    constexpr int kAfter = 100;
+    std::atomic<int> posted{0};
+    std::atomic<int> refused{0};
+    std::thread ui([&] {
+        for (int i = 0; i < kBefore; ++i) (port.post(liveMove(i)) ? posted : refused)++;
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(posted.load() + refused.load(), kBefore, testtime::scaled(5000));
+    ui.join();
+    QCOMPARE(refused.load(), 0);
+    // The editor's task thread: its download message goes after the moves handed over before it,
+    // and the write returns only once the message is on the line.
+    const QByteArray request = protocol::frame(QStringLiteral("K|3|1|0|1|0|220|5"));
+    std::atomic<int> written{-1};
+    TaskThread task(port, [&] { written = port.write(request) ? 1 : 0; });
+    QTRY_COMPARE_WITH_TIMEOUT(port.queuedWrites(), kBefore + 1, testtime::scaled(5000));
+    for (int i = kBefore; i < kBefore + kAfter; ++i) QVERIFY(port.post(liveMove(i)));
+    QCOMPARE(written.load(), -1);
+
+    QByteArray expected(filler, 'f');
+    for (int i = 0; i < kBefore; ++i) expected += liveMove(i);
+    expected += request;
+    for (int i = kBefore; i < kBefore + kAfter; ++i) expected += liveMove(i);
+    const QByteArray received = pty.read(expected.size(), testtime::scaled(10000));
+    task.joinWhenDone();
+    QCOMPARE(written.load(), 1);
+    // Whole messages, none lost, none merged, in the order they were handed over.
+    QCOMPARE(received.size(), expected.size());
+    QVERIFY(received == expected);
+    QTRY_COMPARE_WITH_TIMEOUT(port.queuedWrites(), 0, testtime::scaled(5000));
+}
+
+void TestSerialPort::closeOnAFullLineEndsPromptlyAndLeavesNothingBehind() {
+    Pty pty;
+    SerialPort port;
+    // Long enough that only the close, not the stall limit, can end the waiting write.
+    port.setWriteStallLimit(600000);
+    QVERIFY(openOn(pty, port));
+    const int filler = fillLine(pty);
+    for (int i = 0; i < 200; ++i) QVERIFY(port.post(liveMove(i)));
+    std::atomic<int> written{-1};
+    TaskThread task(port, [&] { written = port.write("K|2&") ? 1 : 0; });
+    QTRY_COMPARE_WITH_TIMEOUT(port.queuedWrites(), 201, testtime::scaled(5000));
+
+    QElapsedTimer timer;
+    timer.start();
+    port.close();
+    const qint64 closeMs = timer.elapsed();
+    task.joinWhenDone();
+    QVERIFY2(closeMs < testtime::scaled(5000), qPrintable(QString::number(closeMs)));
+    QCOMPARE(written.load(), 0);
+    QCOMPARE(port.queuedWrites(), 0);
+    QVERIFY(!port.post(liveMove(0)));
+
+    // Nothing queued before the close reaches the port opened again.
+    QVERIFY(port.open());
+    QVERIFY(port.post("after&"));
+    const QByteArray received = pty.read(filler + 6, testtime::scaled(10000));
+    QCOMPARE(received.size(), filler + 6);
+    QCOMPARE(received.mid(filler), QByteArray("after&"));
+}
+
+void TestSerialPort::vanishedDeviceReleasesTheWaitingWriters() {
+    Pty pty;
+    SerialPort port;
+    port.setWriteStallLimit(600000);
+    QVERIFY(openOn(pty, port));
+    fillLine(pty);
+    for (int i = 0; i < 50; ++i) QVERIFY(port.post(liveMove(i)));
+    std::atomic<int> written{-1};
+    TaskThread task(port, [&] { written = port.write("K|2&") ? 1 : 0; });
+    QTRY_COMPARE_WITH_TIMEOUT(port.queuedWrites(), 51, testtime::scaled(5000));
+
+    pty.closeMaster();  // the cable is pulled; the port stays open until the watchdog closes it
+    QTRY_COMPARE_WITH_TIMEOUT(written.load(), 0, testtime::scaled(5000));
+    task.joinWhenDone();
+    QCOMPARE(port.queuedWrites(), 0);
+    port.close();
 }
 
 void TestSerialPort::readerClaimsCount() {

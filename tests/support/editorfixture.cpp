@@ -25,6 +25,8 @@ void WireEnd::readAvailable(int timeoutMs) {
 }
 
 QList<QByteArray> WireEnd::take() {
+    // The window's messages go through the port's write queue: let it reach the line first.
+    port.drain();
     readAvailable(0);
     QList<QByteArray> out;
     out.swap(messages);

@@ -58,8 +58,8 @@ public:
     WireEnd();
     ~WireEnd();
     bool ok() const { return pty.isOpen() && port.isOpen(); }
-    // The messages (without "&") that arrived since the last call. What the editor writes on the
-    // user-interface thread is there at once.
+    // The messages (without "&") that arrived since the last call. What the editor has handed to
+    // the port's write queue is there at once.
     QList<QByteArray> take();
     // Waits (with a deadline) until `count` messages have arrived since the last take, then takes them.
     QList<QByteArray> waitFor(int count, int timeoutMs = 5000);

@@ -1,0 +1,62 @@
+#pragma once
+// The messages waiting for one device's line, in the order they were handed over, and the thread that
+// writes them as the line drains: a caller on the user-interface thread hands a message over and
+// returns at once, however full the line is; a caller that needs the outcome waits for its own
+// message, which goes out after everything handed over before it. Nothing is merged or dropped while
+// the device takes bytes; once a write fails (the device is gone, the port is closing) the messages
+// behind it are dropped, since the failed one may have left half a message on the line.
+#include <QByteArray>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+class WriteQueue {
+public:
+    // Writes one message whole, blocking until it is on its way; false when it could not (the
+    // device failed, or the owner made it give up). Called on the queue's thread only.
+    using Sink = std::function<bool(const QByteArray&)>;
+
+    explicit WriteQueue(Sink sink);
+    // stop().
+    ~WriteQueue();
+    WriteQueue(const WriteQueue&) = delete;
+    WriteQueue& operator=(const WriteQueue&) = delete;
+
+    // Hands `bytes` over and returns without waiting for the line. False only after stop().
+    bool post(const QByteArray& bytes);
+    // Hands `bytes` over and waits until it has been written (true) or dropped (false).
+    bool write(const QByteArray& bytes);
+    // Waits until everything handed over before the call has been written or dropped; false when
+    // any of it failed (a failure drops everything behind it, this call's turn included).
+    bool flush();
+    // Messages handed over and not yet finished (the one being written included).
+    int pending() const;
+
+    // Drops what waits (its waiters get false) and ends the thread, after the message in progress:
+    // the owner first makes the sink return (close its device, or wake it). Later calls are refused.
+    void stop();
+
+private:
+    struct Item {
+        QByteArray bytes;
+        bool marker = false;                       // flush(): reaches its turn, writes nothing
+        std::shared_ptr<std::promise<bool>> done;  // for write() and flush(); empty for post()
+    };
+
+    bool enqueue(Item item);
+    void run();
+    // With `mutex_` held: ends every waiting item as dropped.
+    void dropLocked();
+
+    const Sink sink_;
+    mutable std::mutex mutex_;  // guards everything below; never held while the sink writes
+    std::condition_variable wake_;
+    std::deque<Item> items_;
+    bool writing_ = false;   // the thread has taken an item and not finished it
+    bool stopping_ = false;  // set by stop(); the thread ends
+    std::thread thread_;     // started with the first message, joined by stop()
+};
