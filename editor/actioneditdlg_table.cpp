@@ -190,7 +190,7 @@ void ActionEditDlg::sendPosChangeCmd(int sid, int angle, int duration) {
 void ActionEditDlg::sendOffsetChangeCmd(int sid, int offset) { sendCmd(protocol::setOffsetCmd(sid, offset)); }
 
 void ActionEditDlg::sendCmd(const QString& cmd) {
-    qCDebug(lcEditor).noquote() << "cmd:" << cmd;
+    // Traced once, where it is framed and handed to the port.
     writeComData(cmd);
 }
 
