@@ -245,9 +245,9 @@ void MainWindow::changeEvent(QEvent* event) {
         windowActive = isActiveWindow();
         if (timer) timer->poke();
         if (gamepad) {
-            gamepad->setOwnerPacedRest(windowActive);
-            // What the controller did while the window was inactive counts from now.
-            if (windowActive) gamepad->restPoll();
+            gamepad->setOwnerPacedSearch(windowActive);
+            // A controller plugged in while the window was inactive is found at once.
+            if (windowActive) gamepad->searchPoll();
         }
     }
     QWidget::changeEvent(event);
