@@ -250,14 +250,21 @@ int main(int argc, char* argv[]) {
             return 9;
         const int readsBefore = window.gamepadPoller()->reads();
         const int checksBefore = window.gamepadPoller()->watchChecks();
+        const double watchBefore = window.gamepadPoller()->watchCpuSeconds();
+        QElapsedTimer watchWall;
+        watchWall.start();
         const double with = idleShare(idleSeconds);
+        const double watchShare = 100.0 * (window.gamepadPoller()->watchCpuSeconds() - watchBefore) /
+                                  (watchWall.elapsed() / 1000.0);
         std::printf(
             "idle, port open, %d s each: no controller %.3f %% of one core; controller connected at rest "
             "%.3f %% (the resting controller's own cost %.3f %%)\n",
             idleSeconds, without, with, with - without);
-        std::printf("at rest: %d reads on the window's thread, %d checks on the watch's thread\n",
-                    window.gamepadPoller()->reads() - readsBefore,
-                    window.gamepadPoller()->watchChecks() - checksBefore);
+        std::printf(
+            "at rest: %d reads on the window's thread, %d checks on the watch's thread, which used %.3f %% "
+            "of one core\n",
+            window.gamepadPoller()->reads() - readsBefore,
+            window.gamepadPoller()->watchChecks() - checksBefore, watchShare);
     }
     return 0;
 }

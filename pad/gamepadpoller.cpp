@@ -104,6 +104,8 @@ bool GamepadPoller::isResting() const { return watch_ && watch_->isArmed(); }
 
 int GamepadPoller::watchChecks() const { return watch_ ? watch_->checks() : 0; }
 
+double GamepadPoller::watchCpuSeconds() const { return watch_ ? watch_->cpuSeconds() : 0; }
+
 void GamepadPoller::setInterval(int ms) {
     // Only a running timer is re-timed: setInterval() would restart it after each read otherwise.
     if (timer_.isActive() && timer_.interval() != ms) timer_.setInterval(ms);

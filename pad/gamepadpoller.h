@@ -56,6 +56,7 @@ public:
     // benchmarks that count wake-ups.
     int reads() const { return reads_; }
     int watchChecks() const;
+    double watchCpuSeconds() const;
     QString name() const { return name_; }
     // The last reading; all at rest while no controller is connected.
     GamepadState state() const { return state_; }

@@ -1,12 +1,14 @@
 #include "pad/restwatch.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 
 RestWatch::RestWatch(QObject* parent) : QObject(parent) {}
 
@@ -63,6 +65,16 @@ bool RestWatch::isArmed() const {
 int RestWatch::checks() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return checks_;
+}
+
+double RestWatch::cpuSeconds() const {
+    clockid_t clock;
+    timespec used{};
+    if (!thread_.joinable() ||
+        pthread_getcpuclockid(const_cast<std::thread&>(thread_).native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &used) != 0)
+        return 0;
+    return used.tv_sec + used.tv_nsec / 1e9;
 }
 
 void RestWatch::run() {

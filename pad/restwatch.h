@@ -18,7 +18,7 @@ class RestWatch : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int kCheckIntervalMs = 20;
+    static constexpr int kCheckIntervalMs = 50;
 
     explicit RestWatch(QObject* parent = nullptr);
     ~RestWatch() override;
@@ -33,6 +33,8 @@ public:
     bool isArmed() const;
     // How many checks of `moved` the thread has made since construction (for tests and benchmarks).
     int checks() const;
+    // CPU time the watch's thread has used (for benchmarks); 0 before the first arm.
+    double cpuSeconds() const;
 
 signals:
     // Emitted on the watch thread, once per arm, when the controller moved or its device reported.
