@@ -32,8 +32,8 @@ ControllerBridge::ControllerBridge(MotionControl* motion, const Controls& contro
             [this](const GamepadState& state) { onStateChanged(state); });
 }
 
-void ControllerBridge::start(bool ownerPacedRest) {
-    poller_->setOwnerPacedRest(ownerPacedRest);
+void ControllerBridge::start(bool ownerPacedSearch) {
+    poller_->setOwnerPacedSearch(ownerPacedSearch);
     poller_->start();
 }
 

@@ -42,8 +42,8 @@ public:
                      QObject* parent = nullptr);
 
     GamepadPoller* poller() const { return poller_; }
-    // Starts reading; `ownerPacedRest` as GamepadPoller::setOwnerPacedRest.
-    void start(bool ownerPacedRest);
+    // Starts reading; `ownerPacedSearch` as GamepadPoller::setOwnerPacedSearch.
+    void start(bool ownerPacedSearch);
     void stop();
     bool isConnected() const;
     QString name() const;

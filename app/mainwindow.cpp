@@ -117,7 +117,8 @@ void MainWindow::initViews() {
 
     orientionView->setFocus();
 
-    dialog = new ActionEditDlg(this, lan, &serial->port());
+    // The editor window is built when it is first used (editor()): a start that never opens it
+    // spends neither the time nor the memory on its eighteen servo cards and its table.
 
     // Adding the first item makes index 0 current before the handler is connected; the switch to
     // English and, on a Chinese system, back to Chinese then runs both directions of the lookup.
@@ -203,7 +204,7 @@ void MainWindow::tabChanged(int index) {
     if (index == 2) {
         // The tab bar snaps back to the tab shown before; the editor opens as its own window.
         tabWidget->setCurrentIndex(curMode);
-        dialog->showDialog();
+        editor()->showDialog();
         dialog->setLan(lan);
         // The editor now reads the port, not the receive loop: the watchdog looks again.
         timer->poke();
@@ -225,7 +226,19 @@ void MainWindow::changeLanguage() {
         tabWidget->setTabText(
             tab, LanguageTool::getTranslateStr(lan, QLatin1String(tabKeys[tab]), tabWidget->tabText(tab)));
     orientionView->setLanguage(lan);
-    dialog->changeLanguage(lan);
+    if (dialog) dialog->changeLanguage(lan);
+}
+
+ActionEditDlg* MainWindow::editor() {
+    if (dialog) return dialog;
+    dialog = new ActionEditDlg(this, QStringLiteral("en"), &serial->port());
+    // The texts it would have had, built at start and switched with the window: its Chinese form
+    // texts to English, and back when Chinese is shown (a text shared by several keys comes back
+    // as the switch gives it, not as the form has it).
+    dialog->changeLanguage(QStringLiteral("en"));
+    if (lan != QLatin1String("en")) dialog->changeLanguage(lan);
+    dialog->setConnectStatus(serial->port().isOpen());
+    return dialog;
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
@@ -245,9 +258,9 @@ void MainWindow::changeEvent(QEvent* event) {
         windowActive = isActiveWindow();
         if (timer) timer->poke();
         if (gamepad) {
-            gamepad->setOwnerPacedRest(windowActive);
-            // What the controller did while the window was inactive counts from now.
-            if (windowActive) gamepad->restPoll();
+            gamepad->setOwnerPacedSearch(windowActive);
+            // A controller plugged in while the window was inactive is found at once.
+            if (windowActive) gamepad->searchPoll();
         }
     }
     QWidget::changeEvent(event);

@@ -54,7 +54,8 @@ public:
 
     // For tests and the editor: the objects the window owns.
     SerialPort* serialPort();
-    ActionEditDlg* editorDialog() { return dialog; }
+    // The editor window, built on its first use (most starts never open it).
+    ActionEditDlg* editorDialog() { return editor(); }
     ToastTip* toast() { return toolTip; }
     ClientSocket* clientSocket();
     QString currentLanguage() const { return lan; }
@@ -83,6 +84,8 @@ private:
     // Construction.
     void initVaries();
     void initViews();
+    // The editor window, built hidden on first use with the texts of the language shown.
+    ActionEditDlg* editor();
     void initSignal();
 
     // Window shell.
@@ -162,7 +165,7 @@ private:
     QPoint offset;
     QString lan = QStringLiteral("en");
     ToastTip* toolTip = nullptr;
-    ActionEditDlg* dialog = nullptr;
+    ActionEditDlg* dialog = nullptr;  // null until the editor is first used
     int curMode = 0;
     // Created in the constructor and destroyed after stopBackground(); Tick locks itself. poke()
     // is called by the user-interface thread and the receive thread.

@@ -27,10 +27,11 @@ void MainWindow::initGamepad() {
     controller = new ControllerBridge(motionControl.get(), controls, hooks, this);
     gamepad = controller->poller();
     connect(controller, &ControllerBridge::connectedChanged, this, &MainWindow::gamepadConnectedChanged);
-    // While the window is active the tick's key scan wakes this thread every 400 ms anyway: a
-    // resting controller is read then, at no wake-up of its own, and waits no longer for its first
-    // move than a key for its scan. While inactive the poller keeps its own slower pace.
-    connect(this, &MainWindow::KeyPressSignal, gamepad, &GamepadPoller::restPoll, Qt::QueuedConnection);
+    // While the window is active the tick's key scan wakes this thread every 400 ms anyway: the
+    // search for a controller runs then, at no wake-up of its own. While inactive the poller keeps
+    // its own slower pace. A resting controller is not read here at all: the poller's watch wakes
+    // the reads at its first move.
+    connect(this, &MainWindow::KeyPressSignal, gamepad, &GamepadPoller::searchPoll, Qt::QueuedConnection);
     showGamepadStatus();
     controller->start(isActiveWindow());
 }

@@ -69,7 +69,7 @@ void MainWindow::connectDevice() {
     const QString id = parts.size() == 2 ? parts.at(1) : wifi->deviceId();
     if (!wifi->connectTo(discovery->list().addresses().at(index), id)) return;
 
-    if (dialog->isVisible()) {
+    if (dialog && dialog->isVisible()) {
         dialog->close();
         tabWidget->setCurrentIndex(0);
     }

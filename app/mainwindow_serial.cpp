@@ -75,7 +75,7 @@ void MainWindow::handleConnect() {
     comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
     serialComboBox->setEnabled(false);
     comConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
-    dialog->setConnectStatus(true);
+    if (dialog) dialog->setConnectStatus(true);
 }
 
 void MainWindow::handleDisconnect() {
@@ -84,7 +84,7 @@ void MainWindow::handleDisconnect() {
     comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
     serialComboBox->setEnabled(true);
     comConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
-    dialog->setConnectStatus(false);
+    if (dialog) dialog->setConnectStatus(false);
 }
 
 void MainWindow::recvComThread() { serial->startReceiving(); }

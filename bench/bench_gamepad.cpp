@@ -5,7 +5,9 @@
 //  - the same for a joystick drag with the mouse;
 //  - idle cost (CPU share of one core) with the port open to the virtual robot, without a
 //    controller and then with one connected and at rest.
-//  - the first push out of rest, after the poller has slowed to its resting pace.
+//  - the first push out of rest, once the poller has handed the resting controller to its watch;
+//    and, in the idle part, the resting controller's own cost (with minus without) and how often
+//    it woke the window's thread.
 // Usage: bench_gamepad [changes] [idle seconds] [pushes from rest] 2>/dev/null
 //        (runs offscreen; start it from the build directory)
 #include <sys/resource.h>
@@ -175,14 +177,16 @@ int main(int argc, char* argv[]) {
             });
             record(us, program, programLost);
         }
-        // Out of rest: the poller has slowed to its resting pace; one push, then back to rest.
+        // Out of rest: the poller has handed the controller to its watch; one push, then back to rest.
         std::vector<double> fromRest;
         int restLost = 0;
         for (int i = 0; i < restChanges; ++i) {
             pad.setAxis(GamepadState::LeftY, 0);
-            waitMs(GamepadPoller::kSettleMs + 200);
+            if (!QTest::qWaitFor([&] { return w.gamepadPoller()->isResting(); },
+                                 GamepadPoller::kSettleMs + 5000))
+                return 10;
             far.drain();
-            // The window paces a resting controller with its key scan, every 400 ms.
+            // The push lands at any moment of the key scan's period and of the watch's checks.
             waitMs(int(rng->bounded(400 + 1)));
             const double us = far.timeMessage(clock, [&] { pad.setAxis(GamepadState::LeftY, -32768); });
             record(us, fromRest, restLost);
@@ -240,16 +244,27 @@ int main(int argc, char* argv[]) {
         const double without = idleShare(idleSeconds);
         if (!pad.plug()) return 7;
         if (!QTest::qWaitFor([&] { return window.gamepadPoller()->isConnected(); }, 5000)) return 8;
-        // At rest: the poller no longer reads at its moving pace.
-        if (!QTest::qWaitFor(
-                [&] { return window.gamepadPoller()->interval() != GamepadPoller::kReadIntervalMs; },
-                GamepadPoller::kSettleMs + 2000))
+        // At rest: the poller has handed the controller to its watch.
+        if (!QTest::qWaitFor([&] { return window.gamepadPoller()->isResting(); },
+                             GamepadPoller::kSettleMs + 5000))
             return 9;
+        const int readsBefore = window.gamepadPoller()->reads();
+        const int checksBefore = window.gamepadPoller()->watchChecks();
+        const double watchBefore = window.gamepadPoller()->watchCpuSeconds();
+        QElapsedTimer watchWall;
+        watchWall.start();
         const double with = idleShare(idleSeconds);
+        const double watchShare = 100.0 * (window.gamepadPoller()->watchCpuSeconds() - watchBefore) /
+                                  (watchWall.elapsed() / 1000.0);
         std::printf(
             "idle, port open, %d s each: no controller %.3f %% of one core; controller connected at rest "
-            "%.3f %%\n",
-            idleSeconds, without, with);
+            "%.3f %% (the resting controller's own cost %.3f %%)\n",
+            idleSeconds, without, with, with - without);
+        std::printf(
+            "at rest: %d reads on the window's thread, %d checks on the watch's thread, which used %.3f %% "
+            "of one core\n",
+            window.gamepadPoller()->reads() - readsBefore,
+            window.gamepadPoller()->watchChecks() - checksBefore, watchShare);
     }
     return 0;
 }

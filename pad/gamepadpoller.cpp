@@ -2,6 +2,8 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QLoggingCategory>
 
@@ -19,6 +21,15 @@ namespace {
 SDL_GameController* pad(void* p) { return static_cast<SDL_GameController*>(p); }
 
 constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
+
+GamepadState readState(SDL_GameController* c) {
+    GamepadState now;
+    for (int a = 0; a < GamepadState::AxisCount; ++a)
+        now.axes[a] = SDL_GameControllerGetAxis(c, SDL_GameControllerAxis(a));
+    for (int b = 0; b < GamepadState::ButtonCount; ++b)
+        now.setPressed(GamepadState::Button(b), SDL_GameControllerGetButton(c, SDL_GameControllerButton(b)));
+    return now;
+}
 
 }  // namespace
 
@@ -45,11 +56,16 @@ GamepadPoller::GamepadPoller(QObject* parent) : QObject(parent) {
     SDL_GameControllerEventState(SDL_IGNORE);
     timer_.setTimerType(Qt::CoarseTimer);
     connect(&timer_, &QTimer::timeout, this, &GamepadPoller::poll);
+    watch_ = new RestWatch(this);
+    connect(watch_, &RestWatch::reported, this, &GamepadPoller::wakeFromRest, Qt::QueuedConnection);
 }
 
 GamepadPoller::~GamepadPoller() {
     timer_.stop();
     if (!available_) return;
+    // The watch's thread may be inside SDL: it ends before SDL does.
+    delete watch_;
+    watch_ = nullptr;
     close();
     SDL_QuitSubSystem(kSubsystems);
 }
@@ -58,30 +74,37 @@ void GamepadPoller::start() {
     if (!available_) return;
     running_ = true;
     poll();
-    if (isConnected())
-        timer_.start(kReadIntervalMs);
-    else if (!ownerPaced_)
+    if (isConnected()) {
+        if (!isResting()) timer_.start(kReadIntervalMs);
+    } else if (!ownerPaced_) {
+        timer_.start(kSearchIntervalMs);
+    }
+}
+
+void GamepadPoller::setOwnerPacedSearch(bool on) {
+    ownerPaced_ = on;
+    if (!running_ || isConnected()) return;
+    if (on)
+        timer_.stop();
+    else if (!timer_.isActive())
         timer_.start(kSearchIntervalMs);
 }
 
-void GamepadPoller::setOwnerPacedRest(bool on) {
-    ownerPaced_ = on;
-    if (!running_) return;
-    const bool reading = timer_.isActive() && timer_.interval() == kReadIntervalMs;
-    if (on && !reading)
-        timer_.stop();
-    else if (!on && !timer_.isActive())
-        timer_.start(isConnected() ? kRestIntervalMs : kSearchIntervalMs);
-}
-
-void GamepadPoller::restPoll() {
-    if (running_ && !timer_.isActive()) poll();
+void GamepadPoller::searchPoll() {
+    if (running_ && !isConnected() && !timer_.isActive()) poll();
 }
 
 void GamepadPoller::stop() {
     running_ = false;
     timer_.stop();
+    if (watch_) watch_->disarm();
 }
+
+bool GamepadPoller::isResting() const { return watch_ && watch_->isArmed(); }
+
+int GamepadPoller::watchChecks() const { return watch_ ? watch_->checks() : 0; }
+
+double GamepadPoller::watchCpuSeconds() const { return watch_ ? watch_->cpuSeconds() : 0; }
 
 void GamepadPoller::setInterval(int ms) {
     // Only a running timer is re-timed: setInterval() would restart it after each read otherwise.
@@ -89,18 +112,52 @@ void GamepadPoller::setInterval(int ms) {
 }
 
 void GamepadPoller::startReading() {
-    // A poller stopped by its owner stays stopped; one paced by its owner starts its timer again.
+    // A poller stopped by its owner stays stopped.
+    if (!running_) return;
     if (timer_.isActive())
         setInterval(kReadIntervalMs);
-    else if (ownerPaced_ && running_)
+    else
         timer_.start(kReadIntervalMs);
 }
 
 void GamepadPoller::slowDown(int ms) {
-    if (ownerPaced_)
+    if (ownerPaced_ || !running_)
         timer_.stop();
-    else
+    else if (timer_.isActive())
         setInterval(ms);
+    else
+        timer_.start(ms);
+}
+
+void GamepadPoller::rest() {
+    if (!running_) return;
+    SDL_GameController* c = pad(controller_);
+    // The controller's own input device, where it has one: the kernel queues every event of it on
+    // each open descriptor, so a descriptor of ours wakes the watch at the first one.
+    int fd = -1;
+    if (const char* path = SDL_GameControllerPath(c)) fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        // A move between the read that found the rest and the opening queued nothing on the new
+        // descriptor: read once more, and stay awake if it moved.
+        SDL_GameControllerUpdate();
+        if (!SDL_GameControllerGetAttached(c) || readState(c) != state_) {
+            ::close(fd);
+            startReading();
+            return;
+        }
+    }
+    timer_.stop();
+    // Without a device (SDL's virtual joystick) the watch reads the controller itself, on its own
+    // thread; this thread does not touch SDL until the watch is disarmed.
+    const GamepadState atRest = state_;
+    watch_->arm(fd, [c, atRest] {
+        SDL_GameControllerUpdate();
+        return !SDL_GameControllerGetAttached(c) || readState(c) != atRest;
+    });
+}
+
+void GamepadPoller::wakeFromRest() {
+    if (isResting()) poll();
 }
 
 void GamepadPoller::openFirst() {
@@ -125,6 +182,9 @@ void GamepadPoller::close() {
 
 void GamepadPoller::poll() {
     if (!available_) return;
+    // SDL is this thread's again once the watch has let go of it.
+    watch_->disarm();
+    ++reads_;
     // Also detects controllers plugged in or pulled since the last call.
     SDL_GameControllerUpdate();
 
@@ -145,14 +205,9 @@ void GamepadPoller::poll() {
         emit connectedChanged(true, name_);
     }
 
-    GamepadState now;
-    for (int a = 0; a < GamepadState::AxisCount; ++a)
-        now.axes[a] = SDL_GameControllerGetAxis(pad(controller_), SDL_GameControllerAxis(a));
-    for (int b = 0; b < GamepadState::ButtonCount; ++b)
-        now.setPressed(GamepadState::Button(b),
-                       SDL_GameControllerGetButton(pad(controller_), SDL_GameControllerButton(b)));
+    const GamepadState now = readState(pad(controller_));
     if (now == state_) {
-        if (sinceChange_.elapsed() > kSettleMs) slowDown(kRestIntervalMs);
+        if (sinceChange_.elapsed() > kSettleMs) rest();
         return;
     }
     sinceChange_.start();

@@ -10,6 +10,10 @@ vantorik_packages=(
   lintian desktop-file-utils file
 )
 
+# Only for bench/startup.sh, which installs them itself (never ./run or ./test): the serial
+# terminal its start-up and memory are measured against, and the X library its map watcher needs.
+vantorik_bench_packages=(cutecom libx11-dev)
+
 vantorik_install_deps() {
   local missing=()
   local p

@@ -24,6 +24,10 @@ namespace {
 // How many members the trace line of a loaded table shows; a huge file would flood the console.
 constexpr int kTracedMembers = 100;
 
+// The members of a loaded table, a few kilobytes of trace on every start: off unless asked for
+// (QT_LOGGING_RULES="vantorik.ui.tables.debug=true"). The line that names the file always shows.
+Q_LOGGING_CATEGORY(lcUiTables, "vantorik.ui.tables", QtInfoMsg)
+
 // The executable's own directory, found without a QCoreApplication: the tables may be asked for
 // while the program is still loading, before the application object exists.
 QString executableDir() {
@@ -244,13 +248,15 @@ LanguageTool::Table LanguageTool::initLanguage(const QString& code) {
             table = std::move(builtIn);
         }
     }
-    QStringList shown;
-    for (int i = 0; i < table.size() && i < kTracedMembers; ++i)
-        shown << table.at(i).first + QStringLiteral(": ") + table.at(i).second;
-    if (table.size() > kTracedMembers)
-        shown << QStringLiteral("... %1 more").arg(table.size() - kTracedMembers);
-    qCDebug(lcUi).noquote() << "language" << code << "(" + path + "):"
-                            << "{" + shown.join(", ") + "}";
+    qCDebug(lcUi).noquote() << "language" << code << "(" + path + "):" << table.size() << "texts";
+    if (lcUiTables().isDebugEnabled()) {
+        QStringList shown;
+        for (int i = 0; i < table.size() && i < kTracedMembers; ++i)
+            shown << table.at(i).first + QStringLiteral(": ") + table.at(i).second;
+        if (table.size() > kTracedMembers)
+            shown << QStringLiteral("... %1 more").arg(table.size() - kTracedMembers);
+        qCDebug(lcUiTables).noquote() << "language" << code << "{" + shown.join(", ") + "}";
+    }
     return table;
 }
 

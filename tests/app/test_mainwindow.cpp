@@ -48,6 +48,8 @@ private slots:
     void scaleFactor();
     void startsInLocaleLanguageWithVersion();
     void languageSwitchRoundTrip();
+    void editorIsBuiltOnFirstUse_data();
+    void editorIsBuiltOnFirstUse();
     void qtDialogsFollowLanguage();
     void formTextsSwitchToEnglish_data();
     void formTextsSwitchToEnglish();
@@ -97,6 +99,36 @@ void MainWindowShell::startsInLocaleLanguageWithVersion() {
     QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
     QCOMPARE(w.tabWidget->currentIndex(), 0);
     QVERIFY(!w.editorDialog()->isVisible());
+}
+
+void MainWindowShell::editorIsBuiltOnFirstUse_data() {
+    QTest::addColumn<QList<int>>("before");  // language indexes chosen before the editor is built
+    QTest::addColumn<QList<int>>("after");   // and after
+    QTest::newRow("English") << QList<int>{1} << QList<int>{};
+    QTest::newRow("Chinese") << QList<int>{0} << QList<int>{};
+    QTest::newRow("to Chinese and back") << QList<int>{0, 1} << QList<int>{};
+    QTest::newRow("switched once built") << QList<int>{1} << QList<int>{0};
+    QTest::newRow("switched back once built") << QList<int>{0} << QList<int>{1, 0};
+}
+
+void MainWindowShell::editorIsBuiltOnFirstUse() {
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    MainWindow w;
+    // Nothing of the editor at start: its cards and table cost time and memory only when used.
+    QVERIFY(!w.findChild<ActionEditDlg*>());
+    for (int index : before) w.lanComboBox->setCurrentIndex(index);
+    QVERIFY(!w.findChild<ActionEditDlg*>());
+    ActionEditDlg* dlg = w.editorDialog();
+    QCOMPARE(w.findChild<ActionEditDlg*>(), dlg);
+    QVERIFY(!dlg->isVisible());
+    for (int index : after) w.lanComboBox->setCurrentIndex(index);
+    // Its texts are the language shown, as if it had been built at start and switched along.
+    const QString lan = w.currentLanguage();
+    QCOMPARE(dlg->Button_AddAction->text(), LanguageTool::getTranslateStr(lan, QStringLiteral("add_action")));
+    QCOMPARE(dlg->checkBox->text(), LanguageTool::getTranslateStr(lan, QStringLiteral("loop")));
+    QCOMPARE(dlg->tableWidget->horizontalHeaderItem(2)->text(),
+             LanguageTool::getTranslateStr(lan, QStringLiteral("duration")));
 }
 
 void MainWindowShell::languageSwitchRoundTrip() {

@@ -43,6 +43,7 @@ private slots:
     void knobsFollowTheSticks();
     void triggersMoveTheHeight();
     void plugWhileRunningShowsInTheStatusGroup();
+    void firstPushOutOfRestReachesTheRobot();
     void unplugMidWalkStopsOnceWithAToast();
     void unplugMidPoseLetsGo();
     void nothingWhileTheEditorShows();
@@ -218,6 +219,25 @@ void GamepadEndToEnd::plugWhileRunningShowsInTheStatusGroup() {
     run("left 0 32767");
     run("left 0 0");
     QCOMPARE(live->sent(), QByteArray("C|0|-50|0&C|0|0|0&"));
+}
+
+void GamepadEndToEnd::firstPushOutOfRestReachesTheRobot() {
+    GamepadPoller* poller = live->window().gamepadPoller();
+    QTRY_VERIFY_WITH_TIMEOUT(poller->isResting(), 5000);
+    // At rest the window's thread does not read the controller (the key scans still run): the
+    // watch checks it on a thread of its own.
+    const int reads = poller->reads();
+    const int checks = poller->watchChecks();
+    QTRY_VERIFY(poller->watchChecks() >= checks + 10);
+    QVERIFY(live->waitScans(1));
+    QCOMPARE(poller->reads(), reads);
+    QCOMPARE(live->sent(), QByteArray());
+    // The first push is read at once and goes out as the stick's message.
+    pad->setAxis(G::LeftY, -32768);
+    QTRY_COMPARE(live->sent(), QByteArray("C|0|50|0&"));
+    QVERIFY(!poller->isResting());
+    run("left 0 0");
+    QCOMPARE(live->sent(), QByteArray("C|0|50|0&C|0|0|0&"));
 }
 
 void GamepadEndToEnd::unplugMidWalkStopsOnceWithAToast() {

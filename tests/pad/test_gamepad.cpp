@@ -25,8 +25,9 @@ private slots:
     void pollerPlugReadUnplug();
     void firstControllerIsUsed();
     void readingAtRestIsNotReported();
-    void restingControllerIsReadLessOften();
-    void ownerPacesARestingController();
+    void restingControllerIsWatchedNotRead();
+    void stoppedWhileRestingStaysStopped();
+    void ownerPacesTheSearch();
 };
 
 void TestGamepad::stickValues_data() {
@@ -188,56 +189,87 @@ void TestGamepad::readingAtRestIsNotReported() {
     QCOMPARE(changed.count(), 1);
 }
 
-void TestGamepad::restingControllerIsReadLessOften() {
+void TestGamepad::restingControllerIsWatchedNotRead() {
     VirtualPad pad;
     GamepadPoller poller;
+    QSignalSpy changed(&poller, &GamepadPoller::stateChanged);
     poller.start();
     QCOMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
     QVERIFY(pad.plug());
     QTRY_COMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
-    QTRY_COMPARE_WITH_TIMEOUT(poller.interval(), GamepadPoller::kRestIntervalMs, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(poller.isResting(), 5000);
+    QCOMPARE(poller.interval(), 0);
+    // At rest the watch checks on its own thread and this one reads nothing, though its event
+    // loop runs all the while.
+    const int reads = poller.reads();
+    const int checks = poller.watchChecks();
+    QTRY_VERIFY(poller.watchChecks() >= checks + 10);
+    QCOMPARE(poller.reads(), reads);
+    QCOMPARE(changed.count(), 0);
+
+    // The first move is read here as it is, and the timer reads again.
     pad.setAxis(GamepadState::LeftX, 20000);
-    QTRY_COMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
+    pad.setButton(GamepadState::South, true);
+    QTRY_COMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(0).value<GamepadState>(), pad.expected());
+    QVERIFY(!poller.isResting());
+    QCOMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
+
+    // Pulled out while resting: found gone, and the search starts again.
+    QTRY_VERIFY_WITH_TIMEOUT(poller.isResting(), 5000);
     pad.unplug();
     QTRY_COMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
+    QVERIFY(!poller.isConnected());
+    QVERIFY(!poller.isResting());
 }
 
-void TestGamepad::ownerPacesARestingController() {
+void TestGamepad::stoppedWhileRestingStaysStopped() {
+    VirtualPad pad;
+    QVERIFY(pad.plug());
+    GamepadPoller poller;
+    QSignalSpy changed(&poller, &GamepadPoller::stateChanged);
+    poller.start();
+    QTRY_VERIFY_WITH_TIMEOUT(poller.isResting(), 5000);
+    poller.stop();
+    QVERIFY(!poller.isResting());
+    const int checks = poller.watchChecks();
+    pad.setAxis(GamepadState::LeftY, -30000);
+    // The watch would have seen this within a few of its checks; the poller waits for its owner.
+    QTest::qWait(10 * RestWatch::kCheckIntervalMs);
+    QCOMPARE(poller.watchChecks(), checks);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(poller.interval(), 0);
+}
+
+void TestGamepad::ownerPacesTheSearch() {
     VirtualPad pad;
     GamepadPoller poller;
     QSignalSpy connected(&poller, &GamepadPoller::connectedChanged);
-    QSignalSpy changed(&poller, &GamepadPoller::stateChanged);
-    poller.setOwnerPacedRest(true);
+    poller.setOwnerPacedSearch(true);
     poller.start();
     // No timer of its own while it looks for a controller: the owner's calls search.
     QCOMPARE(poller.interval(), 0);
     QVERIFY(pad.plug());
-    poller.restPoll();
+    poller.searchPoll();
     QCOMPARE(connected.count(), 1);
     QCOMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
-    // Settled: the timer stops and a resting reading is taken only when the owner asks.
-    QTRY_COMPARE_WITH_TIMEOUT(poller.interval(), 0, 5000);
-    pad.setAxis(GamepadState::LeftX, 20000);
-    poller.restPoll();
-    QCOMPARE(changed.count(), 1);
-    QCOMPARE(poller.interval(), GamepadPoller::kReadIntervalMs);
-    // While the timer reads, the owner's calls add nothing.
-    pad.setAxis(GamepadState::LeftX, -20000);
-    poller.restPoll();
-    QCOMPARE(changed.count(), 1);
-    QTRY_COMPARE(changed.count(), 2);
-    // Handed back: the poller's own rest pace, then its search once the controller is gone.
-    QTRY_COMPARE_WITH_TIMEOUT(poller.interval(), 0, 5000);
-    poller.setOwnerPacedRest(false);
-    QCOMPARE(poller.interval(), GamepadPoller::kRestIntervalMs);
+    // At rest, and while the timer reads, the owner's calls read nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(poller.isResting(), 5000);
+    const int reads = poller.reads();
+    poller.searchPoll();
+    QCOMPARE(poller.reads(), reads);
+    // Gone: the owner searches again, or the poller's own timer once handed back.
     pad.unplug();
-    QTRY_COMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
-    poller.setOwnerPacedRest(true);
+    QTRY_COMPARE(connected.count(), 2);
+    QCOMPARE(poller.interval(), 0);
+    poller.setOwnerPacedSearch(false);
+    QCOMPARE(poller.interval(), GamepadPoller::kSearchIntervalMs);
+    poller.setOwnerPacedSearch(true);
     QCOMPARE(poller.interval(), 0);
     // Stopped by its owner, it stays stopped.
     poller.stop();
     QVERIFY(pad.plug());
-    poller.restPoll();
+    poller.searchPoll();
     QCOMPARE(connected.count(), 2);
 }
 
