@@ -471,7 +471,9 @@ private slots:
         // Later operations work.
         if (fault == "vanish") {
             QTRY_VERIFY_WITH_TIMEOUT(!window->serialPort()->isOpen(), 5000);
-            QCOMPARE(window->comConnectBtn->text(), ed->t("connect"));
+            // Shown closed, the vanished robot waited for (until another port is chosen).
+            QVERIFY(window->isWaitingForRobot());
+            QVERIFY(!window->serialWaitLabel->isHidden());
             QVERIFY2(ed->replaceRobot(), qPrintable(ed->error()));
             sim = &ed->robot();
         } else {
