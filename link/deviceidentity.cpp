@@ -1,8 +1,8 @@
 #include "link/deviceidentity.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSerialPortInfo>
 
 namespace deviceidentity {
 
@@ -32,18 +32,40 @@ QString byIdLink(const QString& path, const QString& byIdDir) {
     return QString();
 }
 
-Identity identify(const QString& path, const QString& byIdDir) {
+namespace {
+
+QString readLine(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QString();
+    return QString::fromLatin1(file.readLine(256)).trimmed();
+}
+
+}  // namespace
+
+Identity identify(const QString& path, const SystemPaths& system) {
     Identity id;
     id.path = path;
-    id.stableName = byIdLink(path, byIdDir);
+    id.stableName = byIdLink(path, system.byIdDir);
     const QString target = QFileInfo(path).canonicalFilePath();
-    const auto infos = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo& info : infos) {
-        if (info.systemLocation() != target && info.systemLocation() != path) continue;
-        id.serialNumber = info.serialNumber();
-        if (info.hasVendorIdentifier()) id.vendorId = info.vendorIdentifier();
-        if (info.hasProductIdentifier()) id.productId = info.productIdentifier();
-        break;
+    if (target.isEmpty()) return id;
+    // /sys/class/tty/ttyUSB0/device leads to the interface of the adapter; the USB device that
+    // holds idVendor, idProduct and serial is one of its parents. A pseudo-terminal has no entry.
+    const QString device = QFileInfo(system.ttyClassDir + QLatin1Char('/') + QFileInfo(target).fileName() +
+                                     QStringLiteral("/device"))
+                               .canonicalFilePath();
+    if (device.isEmpty()) return id;
+    QDir dir(device);
+    for (int up = 0; up < 4; ++up) {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("idVendor")))) {
+            bool ok = false;
+            id.vendorId =
+                static_cast<quint16>(readLine(dir.filePath(QStringLiteral("idVendor"))).toUInt(&ok, 16));
+            id.productId =
+                static_cast<quint16>(readLine(dir.filePath(QStringLiteral("idProduct"))).toUInt(&ok, 16));
+            id.serialNumber = readLine(dir.filePath(QStringLiteral("serial")));
+            break;
+        }
+        if (!dir.cdUp()) break;
     }
     return id;
 }

@@ -31,9 +31,16 @@ bool sameDevice(const Identity& remembered, const Identity& candidate);
 // The by-id link in `byIdDir` that leads to the device at `path`, empty when none does.
 QString byIdLink(const QString& path, const QString& byIdDir = QStringLiteral("/dev/serial/by-id"));
 
+// Where the system describes its devices: the by-id links, and the tty class of sysfs whose
+// entries lead to the USB device that carries the numbers. Other roots are for the tests.
+struct SystemPaths {
+    QString byIdDir = QStringLiteral("/dev/serial/by-id");
+    QString ttyClassDir = QStringLiteral("/sys/class/tty");
+};
+
 // The identity of the device at `path` as the system gives it now: the by-id link, and the USB
-// numbers from the system's port list (a whole listing: call it on opening and when a candidate
-// appears, not on every watchdog look).
-Identity identify(const QString& path, const QString& byIdDir = QStringLiteral("/dev/serial/by-id"));
+// serial number, vendor and product of the USB device above the tty in sysfs. A few small reads,
+// no listing of every port, so that a watchdog look can afford it.
+Identity identify(const QString& path, const SystemPaths& system = SystemPaths());
 
 }  // namespace deviceidentity

@@ -27,7 +27,7 @@ class TestDeviceIdentity : public QObject {
 private slots:
     void sameDevice_data();
     void sameDevice();
-    void byIdLinkLeadsToTheDevice();
+    void identifyReadsTheSystemsNames();
 };
 
 void TestDeviceIdentity::sameDevice_data() {
@@ -81,32 +81,73 @@ void TestDeviceIdentity::sameDevice() {
     QCOMPARE(deviceidentity::sameDevice(remembered, candidate), same);
 }
 
-void TestDeviceIdentity::byIdLinkLeadsToTheDevice() {
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+// A small copy of what the system shows: two adapters in /dev with by-id links, and sysfs from
+// the tty class down to the USB device that holds the numbers (one adapter has no serial number).
+void TestDeviceIdentity::identifyReadsTheSystemsNames() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkpath("by-id"));
-    const QString device = dir.filePath("ttyUSB1");
-    const QString other = dir.filePath("ttyUSB2");
-    for (const QString& p : {device, other}) {
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
+    QDir root(dir.path());
+    for (const char* folder : {"dev/serial/by-id", "sys/class/tty", "sys/devices/usb1/1-1/1-1:1.0/ttyUSB1",
+                               "sys/devices/usb1/1-2/1-2:1.0/ttyUSB2"})
+        QVERIFY(root.mkpath(folder));
+    const QString device = root.filePath("dev/ttyUSB1");
+    const QString other = root.filePath("dev/ttyUSB2");
+    const QString pty = root.filePath("dev/pts7");
+    for (const QString& p : {device, other, pty}) QVERIFY(writeFile(p, {}));
+    QVERIFY(writeFile(root.filePath("sys/devices/usb1/1-1/idVendor"), "1a86\n"));
+    QVERIFY(writeFile(root.filePath("sys/devices/usb1/1-1/idProduct"), "7523\n"));
+    QVERIFY(writeFile(root.filePath("sys/devices/usb1/1-1/serial"), "A1B2\n"));
+    QVERIFY(writeFile(root.filePath("sys/devices/usb1/1-2/idVendor"), "0403\n"));
+    QVERIFY(writeFile(root.filePath("sys/devices/usb1/1-2/idProduct"), "6001\n"));
+    for (const char* tty : {"ttyUSB1", "ttyUSB2"}) {
+        QVERIFY(root.mkpath(QStringLiteral("sys/class/tty/%1").arg(tty)));
+        const QString port = QStringLiteral("sys/devices/usb1/%1/%1:1.0/%2")
+                                 .arg(tty == QLatin1String("ttyUSB1") ? "1-1" : "1-2", tty);
+        QVERIFY(QFile::link(root.filePath(port),
+                            root.filePath(QStringLiteral("sys/class/tty/%1/device").arg(tty))));
     }
-    const QString link = dir.filePath("by-id/usb-1a86_USB_Serial_A1B2-if00-port0");
+    const QString link = root.filePath("dev/serial/by-id/usb-1a86_USB_Serial_A1B2-if00-port0");
     QVERIFY(QFile::link(device, link));
-    QVERIFY(QFile::link(other, dir.filePath("by-id/usb-0403_FT232R_C3D4-if00-port0")));
-    const QString byId = dir.filePath("by-id");
+    deviceidentity::SystemPaths system;
+    system.byIdDir = root.filePath("dev/serial/by-id");
+    system.ttyClassDir = root.filePath("sys/class/tty");
 
-    QCOMPARE(deviceidentity::byIdLink(device, byId), link);
+    const Identity robot = deviceidentity::identify(device, system);
+    QCOMPARE(robot.path, device);
+    QCOMPARE(robot.stableName, link);
+    QCOMPARE(robot.serialNumber, QStringLiteral("A1B2"));
+    QCOMPARE(robot.vendorId, quint16(0x1a86));
+    QCOMPARE(robot.productId, quint16(0x7523));
     // Through a link of its own (a path given on the command line) the device is the same.
-    const QString alias = dir.filePath("robot");
+    const QString alias = root.filePath("robot");
     QVERIFY(QFile::link(device, alias));
-    QCOMPARE(deviceidentity::byIdLink(alias, byId), link);
-    QCOMPARE(deviceidentity::identify(alias, byId).stableName, link);
-    QCOMPARE(deviceidentity::identify(alias, byId).path, alias);
-    // Gone, or never linked: no name.
-    QCOMPARE(deviceidentity::byIdLink(dir.filePath("ttyUSB9"), byId), QString());
+    const Identity viaAlias = deviceidentity::identify(alias, system);
+    QCOMPARE(viaAlias.path, alias);
+    QCOMPARE(viaAlias.stableName, link);
+    QCOMPARE(viaAlias.serialNumber, QStringLiteral("A1B2"));
+
+    const Identity plain = deviceidentity::identify(other, system);
+    QCOMPARE(plain.stableName, QString());
+    QCOMPARE(plain.serialNumber, QString());
+    QCOMPARE(plain.vendorId, quint16(0x0403));
+    QCOMPARE(plain.productId, quint16(0x6001));
+
+    // No sysfs entry, no link (a pseudo-terminal); gone altogether.
+    const Identity bare = deviceidentity::identify(pty, system);
+    QVERIFY(bare.stableName.isEmpty() && bare.serialNumber.isEmpty() && !bare.hasUsbIds());
+    QCOMPARE(deviceidentity::identify(root.filePath("dev/ttyUSB9"), system).stableName, QString());
+    // The link removed (the device unplugged and its link not yet made again): no stable name.
     QVERIFY(QFile::remove(link));
-    QCOMPARE(deviceidentity::byIdLink(device, byId), QString());
+    QCOMPARE(deviceidentity::byIdLink(device, system.byIdDir), QString());
 }
 
 QTEST_MAIN(TestDeviceIdentity)
