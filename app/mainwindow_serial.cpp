@@ -102,7 +102,8 @@ void MainWindow::handleDeviceGone() {
     handleDisconnect();
     serial->awaitReturn();
     showSerialWaiting(serial->waiting());
-    qCDebug(lcApp).noquote() << "waiting for the robot to come back at" << serial->awaitedDevice().path;
+    if (serial->waiting())
+        qCDebug(lcApp).noquote() << "waiting for the robot to come back at" << serial->awaitedDevice().path;
 }
 
 void MainWindow::handleDeviceReturned(const QString& path) {

@@ -84,8 +84,8 @@ void SerialLink::recvComThread() {
 
 bool SerialLink::watchdogNeeded() const {
     // While the receive loop waits on a healthy device, a hang-up (cable pulled) wakes it at once
-    // and it reports deviceFailed; otherwise the watchdog looks every 5th period.
-    // While waiting for a vanished device, each look asks whether it is back.
+    // and it reports deviceFailed; otherwise the watchdog looks every 5th period. While a vanished
+    // device is waited for, each look asks whether it is back.
     if (waiting()) return true;
     return !currentPort().isEmpty() && (comPort.readerClaimed() || comPort.deviceFailed());
 }
@@ -98,29 +98,6 @@ void SerialLink::checkComPort() {
         return;
     }
     if (!portlist::isPresent(port)) emit portGone();
-}
-
-void SerialLink::awaitReturn() {
-    std::lock_guard<std::mutex> lock(curPortMutex);
-    if (opened.path.isEmpty()) return;
-    awaited = opened;
-    ++awaitNumber;
-}
-
-void SerialLink::stopWaiting() {
-    std::lock_guard<std::mutex> lock(curPortMutex);
-    awaited.reset();
-    ++awaitNumber;
-}
-
-bool SerialLink::waiting() const {
-    std::lock_guard<std::mutex> lock(curPortMutex);
-    return awaited.has_value();
-}
-
-deviceidentity::Identity SerialLink::awaitedDevice() const {
-    std::lock_guard<std::mutex> lock(curPortMutex);
-    return awaited ? *awaited : deviceidentity::Identity{};
 }
 
 namespace {
@@ -146,19 +123,44 @@ QString nodeKey(const QString& path) {
 
 }  // namespace
 
+void SerialLink::awaitReturn() {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    if (opened.path.isEmpty() || !opened.recognisable()) return;
+    awaited = opened;
+    usbNodesAtStart = opened.serialNumber.isEmpty() ? QStringList() : usbSerialNodes();
+    ++awaitNumber;
+}
+
+void SerialLink::stopWaiting() {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    awaited.reset();
+    ++awaitNumber;
+}
+
+bool SerialLink::waiting() const {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    return awaited.has_value();
+}
+
+deviceidentity::Identity SerialLink::awaitedDevice() const {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    return awaited ? *awaited : deviceidentity::Identity{};
+}
+
 QString SerialLink::findReturned() {
     std::optional<deviceidentity::Identity> wanted;
+    QStringList usbNodes;
     int number = 0;
     {
         std::lock_guard<std::mutex> lock(curPortMutex);
         wanted = awaited;
+        usbNodes = usbNodesAtStart;
         number = awaitNumber;
     }
     if (!wanted) return QString();
     if (number != seenAwaitNumber) {
         seenAwaitNumber = number;
         rejected.clear();
-        usbNodes = wanted->serialNumber.isEmpty() ? QStringList() : usbSerialNodes();
     }
     // Only where the device itself may be: its path, its by-id link, and, for a device known by
     // its serial number, a USB node that was not there when the wait began.

@@ -51,7 +51,8 @@ public:
     void checkComPort();
 
     // Waiting for the device that vanished (user-interface thread): the device the port was last
-    // open on is remembered, and each look of the watchdog asks whether it is back.
+    // open on is remembered, and each look of the watchdog asks whether it is back. A device
+    // without a name of its own (a bare pseudo-terminal) is not waited for: waiting() stays false.
     void awaitReturn();
     void stopWaiting();
     bool waiting() const;
@@ -80,12 +81,13 @@ private:
     // user-interface thread and read by the tick.
     std::optional<deviceidentity::Identity> awaited;
     int awaitNumber = 0;
-    // Tick thread only: what the looks of the current wait found. Devices that are certainly
-    // another (they carry names that differ) are not examined again; the USB device nodes seen at
-    // the last look tell when a device appeared elsewhere.
+    // Under curPortMutex, with `awaited`: the USB device nodes there when the wait began, so that
+    // a node that appears later is looked at.
+    QStringList usbNodesAtStart;
+    // Tick thread only: devices of the current wait that are certainly another (they carry names
+    // that differ) are not examined again.
     int seenAwaitNumber = -1;
     QSet<QString> rejected;
-    QStringList usbNodes;
     // Cleared by the user-interface thread (stopReceiving, then comPort.wakeReceiver()); read by
     // the receive thread.
     std::atomic<bool> running{false};

@@ -10,6 +10,7 @@
 WifiRetry::WifiRetry(QObject* parent) : QObject(parent) {
     timer_.setInterval(kPeriodMs);
     connect(&timer_, &QTimer::timeout, this, &WifiRetry::period);
+    connect(this, &WifiRetry::attemptFinished, this, &WifiRetry::attemptDone, Qt::QueuedConnection);
 }
 
 WifiRetry::~WifiRetry() {
@@ -51,7 +52,7 @@ void WifiRetry::period() {
         return;
     }
     emit countdown(secondsLeft());
-    if (!inFlight_) attempt();
+    if (active_ && !inFlight_) attempt();
 }
 
 void WifiRetry::attempt() {
@@ -61,11 +62,8 @@ void WifiRetry::attempt() {
     const quint16 port = port_;
     const quint64 number = number_;
     attempt_ = std::thread([this, ip, port, number] {
-        const int fd = ClientSocket::openConnection(ip, port, kAttemptTimeoutMs);
-        // Delivered on the user-interface thread; the destructor joins this thread first, so
-        // `this` is alive when the call is queued.
-        QMetaObject::invokeMethod(
-            this, [this, fd, number] { attemptDone(fd, number); }, Qt::QueuedConnection);
+        // The destructor joins this thread, so `this` outlives the emission.
+        emit attemptFinished(ClientSocket::openConnection(ip, port, kAttemptTimeoutMs), number);
     });
 }
 

@@ -38,6 +38,9 @@ signals:
     void connected(int fd);
     // The minute passed without a connection.
     void gaveUp();
+    // From the attempt's thread: its socket (-1 when it failed) and the minute it belongs to;
+    // handled queued on the user-interface thread.
+    void attemptFinished(int fd, quint64 number);
 
 private:
     void period();

@@ -18,7 +18,8 @@ bool sameDevice(const Identity& remembered, const Identity& candidate) {
         return candidate.serialNumber == remembered.serialNumber && usbIdsEqual;
     // A device that carries a serial number is not the one that had none.
     if (!candidate.serialNumber.isEmpty()) return false;
-    return candidate.path == remembered.path && usbIdsEqual;
+    if (candidate.path != remembered.path || !usbIdsEqual) return false;
+    return remembered.hasUsbIds() || remembered.pathIsLink;
 }
 
 QString byIdLink(const QString& path, const QString& byIdDir) {
@@ -45,6 +46,7 @@ QString readLine(const QString& path) {
 Identity identify(const QString& path, const SystemPaths& system) {
     Identity id;
     id.path = path;
+    id.pathIsLink = QFileInfo(path).isSymLink();
     id.stableName = byIdLink(path, system.byIdDir);
     const QString target = QFileInfo(path).canonicalFilePath();
     if (target.isEmpty()) return id;

@@ -13,8 +13,16 @@ struct Identity {
     QString serialNumber;  // the USB serial number, empty when unknown
     quint16 vendorId = 0;  // USB vendor and product, 0 when unknown
     quint16 productId = 0;
+    // The path is a link of its own (given on the command line, a bridge's fixed name): a name that
+    // stays with the device, unlike the kernel's node names, which go to whatever comes next.
+    bool pathIsLink = false;
 
     bool hasUsbIds() const { return vendorId != 0 || productId != 0; }
+    // Whether anything would tell this device when it comes back: without a name of its own it is
+    // not waited for (a pseudo-terminal at /dev/pts/3 that closed is gone for good).
+    bool recognisable() const {
+        return !stableName.isEmpty() || !serialNumber.isEmpty() || hasUsbIds() || pathIsLink;
+    }
 };
 
 // Whether `candidate`, found while waiting, is the device `remembered` described. Never a guess:
@@ -23,9 +31,10 @@ struct Identity {
 // after the device appears). Without such names the device is taken only at the same path.
 //   by-id link equal                          -> same (wherever it now is)
 //   serial number, vendor and product equal   -> same
-//   same path, nothing known of either        -> same (a pseudo-terminal behind a fixed link)
+//   same path, a link of its own, nothing else known of either -> same (a pseudo-terminal behind
+//                                                a fixed link)
 //   same path, vendor/product equal, no serial on either -> same
-//   anything else                             -> not the same
+//   anything else (a kernel node name alone)  -> not the same
 bool sameDevice(const Identity& remembered, const Identity& candidate);
 
 // The by-id link in `byIdDir` that leads to the device at `path`, empty when none does.

@@ -80,13 +80,17 @@ void TestWifiRetry::stoppedRetryHandsNothingOver() {
     WifiRetry retry;
     QSignalSpy connected(&retry, &WifiRetry::connected);
     QSignalSpy countdown(&retry, &WifiRetry::countdown);
+    // Stopped once the first attempt is under way (the stop is queued before the attempt's
+    // result can be): whatever it makes is closed, not handed over.
+    QObject::connect(
+        &retry, &WifiRetry::countdown, &retry, [&retry] { retry.stop(); }, Qt::QueuedConnection);
     retry.start(QStringLiteral("127.0.0.1"), robot.serverPort());
-    // Stopped as the first attempt starts: whatever it makes is closed, not handed over.
     QTRY_COMPARE_WITH_TIMEOUT(countdown.count(), 1, 5000);
-    retry.stop();
-    QVERIFY(!retry.active());
-    QTest::qWait(1500);
+    QTRY_VERIFY(!retry.active());
+    QTRY_VERIFY_WITH_TIMEOUT(robot.hasPendingConnections(), 5000);  // the attempt did connect
+    QTest::qWait(500);
     QCOMPARE(connected.count(), 0);
+    QCOMPARE(countdown.count(), 1);
 }
 
 QTEST_MAIN(TestWifiRetry)

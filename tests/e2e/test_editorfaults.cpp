@@ -471,9 +471,7 @@ private slots:
         // Later operations work.
         if (fault == "vanish") {
             QTRY_VERIFY_WITH_TIMEOUT(!window->serialPort()->isOpen(), 5000);
-            // Shown closed, the vanished robot waited for (until another port is chosen).
-            QVERIFY(window->isWaitingForRobot());
-            QVERIFY(!window->serialWaitLabel->isHidden());
+            QCOMPARE(window->comConnectBtn->text(), ed->t("connect"));
             QVERIFY2(ed->replaceRobot(), qPrintable(ed->error()));
             sim = &ed->robot();
         } else {

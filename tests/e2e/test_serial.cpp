@@ -45,7 +45,7 @@ private slots:
 
     void connectShowsStateAndVoltage();
     void sentTextArrivesFramed();
-    void vanishingRobotClosesTheGroupAndIsWaitedFor();
+    void vanishingRobotClosesTheGroupWithoutToast();
     void busyPortShowsErrorToast();
     void invalidBytesAreDroppedAndReadingGoesOn();
     void noPortChosenDoesNothing();
@@ -113,7 +113,7 @@ void SerialEndToEnd::sentTextArrivesFramed() {
     QTRY_COMPARE_WITH_TIMEOUT(sent(), expected, 5000);
 }
 
-void SerialEndToEnd::vanishingRobotClosesTheGroupAndIsWaitedFor() {
+void SerialEndToEnd::vanishingRobotClosesTheGroupWithoutToast() {
     MainWindow& w = *window;
     QVERIFY(choosePort(w, sim->ptyPath()));
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
@@ -125,18 +125,13 @@ void SerialEndToEnd::vanishingRobotClosesTheGroupAndIsWaitedFor() {
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!w.serialPort()->isOpen(), 3000);
     qInfo() << "closed" << clock.elapsed() << "ms after the device disappeared";
-    // Closed, and the robot waited for: the line beside the button says so, and the button
-    // (Disconnect) ends the wait; no toast.
-    QVERIFY(w.isWaitingForRobot());
-    QVERIFY(!w.serialWaitLabel->isHidden());
-    QCOMPARE(w.serialWaitLabel->text(), textOf(w.currentLanguage(), "serial_waiting"));
-    QCOMPARE(w.comConnectBtn->text(), textOf(w.currentLanguage(), "disconnect"));
+    QCOMPARE(w.comConnectBtn->text(), textOf(w.currentLanguage(), "connect"));
     QVERIFY(w.serialComboBox->isEnabled());
     QCOMPARE(toasts.count(), 0);
-    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    // A bare pseudo-terminal has no name of its own: the next one at its number is another
+    // device, so it is not waited for.
     QVERIFY(!w.isWaitingForRobot());
     QVERIFY(w.serialWaitLabel->isHidden());
-    QCOMPARE(w.comConnectBtn->text(), textOf(w.currentLanguage(), "connect"));
 }
 
 void SerialEndToEnd::busyPortShowsErrorToast() {

@@ -135,16 +135,8 @@ void SerialFaults::portVanishing() {
     }
     MainWindow& w = live->window();
     QTRY_VERIFY_WITH_TIMEOUT(!w.serialPort()->isOpen(), 3000);
-    if (phase == QLatin1String("connect")) {
-        QCOMPARE(w.comConnectBtn->text(),
-                 LanguageTool::getTranslateStr(w.currentLanguage(), QStringLiteral("connect")));
-        QVERIFY(!w.isWaitingForRobot());
-    } else {
-        // Closed, and the vanished robot waited for until another port is chosen.
-        QCOMPARE(w.comConnectBtn->text(),
-                 LanguageTool::getTranslateStr(w.currentLanguage(), QStringLiteral("disconnect")));
-        QVERIFY(w.isWaitingForRobot());
-    }
+    QCOMPARE(w.comConnectBtn->text(),
+             LanguageTool::getTranslateStr(w.currentLanguage(), QStringLiteral("connect")));
     QVERIFY(w.serialComboBox->isEnabled());
     QVERIFY(live->waitScans(2));  // the tick runs on
 
@@ -157,7 +149,6 @@ void SerialFaults::portVanishing() {
     const int index = w.serialComboBox->findText(other.ptyPath());
     QVERIFY(index >= 0);
     w.serialComboBox->setCurrentIndex(index);
-    QVERIFY(!w.isWaitingForRobot());
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
     QVERIFY(w.serialPort()->isOpen());
     w.sendCmd(QStringLiteral("C|0|25|0"));

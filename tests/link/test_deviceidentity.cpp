@@ -13,8 +13,10 @@ Q_DECLARE_METATYPE(Identity)
 namespace {
 
 Identity usb(const QString& path, const QString& byId, const QString& serial, quint16 vid, quint16 pid) {
-    return Identity{path, byId, serial, vid, pid};
+    return Identity{path, byId, serial, vid, pid, false};
 }
+
+Identity fixedLink(const QString& path) { return Identity{path, {}, {}, 0, 0, true}; }
 
 const QString kById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial_A1B2-if00-port0");
 const QString kOtherById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial_C3D4-if00-port0");
@@ -64,12 +66,14 @@ void TestDeviceIdentity::sameDevice_data() {
         << usb("/dev/ttyUSB0", {}, {}, 0x1a86, 0x7523) << usb("/dev/ttyUSB0", {}, {}, 0x0403, 0x6001)
         << false;
     // A pseudo-terminal behind a fixed link (the virtual robot, a bridge): its path is its name.
-    QTest::newRow("fixed link, back again")
-        << usb("/tmp/robot", {}, {}, 0, 0) << usb("/tmp/robot", {}, {}, 0, 0) << true;
+    QTest::newRow("fixed link, back again") << fixedLink("/tmp/robot") << fixedLink("/tmp/robot") << true;
     QTest::newRow("fixed link, another pseudo-terminal elsewhere")
-        << usb("/tmp/robot", {}, {}, 0, 0) << usb("/dev/pts/7", {}, {}, 0, 0) << false;
+        << fixedLink("/tmp/robot") << usb("/dev/pts/7", {}, {}, 0, 0) << false;
     QTest::newRow("fixed link, now a USB adapter")
-        << usb("/tmp/robot", {}, {}, 0, 0) << usb("/tmp/robot", kById, "A1B2", 0x1a86, 0x7523) << false;
+        << fixedLink("/tmp/robot") << usb("/tmp/robot", kById, "A1B2", 0x1a86, 0x7523) << false;
+    // The kernel gives a closed pseudo-terminal's number to the next one opened, by anyone.
+    QTest::newRow("bare pseudo-terminal, its number again")
+        << usb("/dev/pts/3", {}, {}, 0, 0) << usb("/dev/pts/3", {}, {}, 0, 0) << false;
     QTest::newRow("USB adapter, now something without names")
         << robot << usb("/dev/ttyUSB0", {}, {}, 0, 0) << false;
 }
@@ -127,6 +131,8 @@ void TestDeviceIdentity::identifyReadsTheSystemsNames() {
     QCOMPARE(robot.serialNumber, QStringLiteral("A1B2"));
     QCOMPARE(robot.vendorId, quint16(0x1a86));
     QCOMPARE(robot.productId, quint16(0x7523));
+    QVERIFY(!robot.pathIsLink);
+    QVERIFY(robot.recognisable());
     // Through a link of its own (a path given on the command line) the device is the same.
     const QString alias = root.filePath("robot");
     QVERIFY(QFile::link(device, alias));
@@ -134,6 +140,7 @@ void TestDeviceIdentity::identifyReadsTheSystemsNames() {
     QCOMPARE(viaAlias.path, alias);
     QCOMPARE(viaAlias.stableName, link);
     QCOMPARE(viaAlias.serialNumber, QStringLiteral("A1B2"));
+    QVERIFY(viaAlias.pathIsLink);
 
     const Identity plain = deviceidentity::identify(other, system);
     QCOMPARE(plain.stableName, QString());
@@ -144,6 +151,10 @@ void TestDeviceIdentity::identifyReadsTheSystemsNames() {
     // No sysfs entry, no link (a pseudo-terminal); gone altogether.
     const Identity bare = deviceidentity::identify(pty, system);
     QVERIFY(bare.stableName.isEmpty() && bare.serialNumber.isEmpty() && !bare.hasUsbIds());
+    QVERIFY(!bare.recognisable());
+    const QString ptyLink = root.filePath("robot-pty");
+    QVERIFY(QFile::link(pty, ptyLink));
+    QVERIFY(deviceidentity::identify(ptyLink, system).recognisable());
     QCOMPARE(deviceidentity::identify(root.filePath("dev/ttyUSB9"), system).stableName, QString());
     // The link removed (the device unplugged and its link not yet made again): no stable name.
     QVERIFY(QFile::remove(link));
