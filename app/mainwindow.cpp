@@ -12,6 +12,7 @@
 #include "app/seriallink.h"
 #include "app/tick.h"
 #include "app/wificonnection.h"
+#include "app/wifiretry.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "link/robotdiscovery.h"
@@ -29,6 +30,7 @@ namespace {
 constexpr int kWatchdogPeriods = 5;
 constexpr int kKeyScanPeriods = 8;
 constexpr int kIdlePeriods = 20;
+constexpr int kTickPeriodMs = 50;  // Tick's default period
 
 // The build states the version (project() in the top CMakeLists.txt).
 const char* const kVersion = VANTORIK_VERSION;
@@ -55,11 +57,14 @@ const char* const kSliderStyle =
 
 }  // namespace
 
+int MainWindow::watchdogPeriodMs() { return kWatchdogPeriods * kTickPeriodMs; }
+
 QString MainWindow::versionText() { return QStringLiteral("Vantorik V") + QLatin1String(kVersion); }
 
 MainWindow::MainWindow()
     : serial(std::make_unique<SerialLink>()),
       wifi(std::make_unique<WifiConnection>()),
+      wifiRetry(std::make_unique<WifiRetry>()),
       motionControl(std::make_unique<MotionControl>([this](const QString& cmd) { sendCmd(cmd); },
                                                     [this](walking::Controls& c) { walkingContext(c); })) {
     setupUi(this);
@@ -116,6 +121,8 @@ void MainWindow::initViews() {
         slider->setStyleSheet(QLatin1String(kSliderStyle));
 
     orientionView->setFocus();
+    serialWaitLabel->hide();
+    wifiRetryLabel->hide();
 
     // The editor window is built when it is first used (editor()): a start that never opens it
     // spends neither the time nor the memory on its eighteen servo cards and its table.
@@ -139,7 +146,10 @@ void MainWindow::initViews() {
 void MainWindow::initSignal() {
     const auto queued = Qt::QueuedConnection;
     connect(serialComboBox, &ComboBox::clicked, this, &MainWindow::showSerialPort);
-    connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDisconnect, queued);
+    connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDeviceGone, queued);
+    connect(this, &MainWindow::deviceReturnedSignal, this, &MainWindow::handleDeviceReturned, queued);
+    connect(serialComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            &MainWindow::serialPortChosen);
     connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(comConnectBtn, &QPushButton::clicked, this, &MainWindow::handleConnect);
     connect(scanBtn, &QPushButton::clicked, this, &MainWindow::scanDevice);
@@ -159,11 +169,16 @@ void MainWindow::initSignal() {
     connect(orientionView, &ControlOrientionView::controlReleasedSignal, this,
             &MainWindow::handleControlReleased);
     connect(wifi->client(), &ClientSocket::messageReceived, this, &MainWindow::handleRecvMsg, queued);
-    connect(wifi->client(), &ClientSocket::disconnected, this, &MainWindow::wifiDisconnected, queued);
+    connect(wifi->client(), &ClientSocket::disconnected, this, &MainWindow::wifiLost, queued);
+    connect(wifiRetry.get(), &WifiRetry::countdown, this, &MainWindow::showWifiRetry);
+    connect(wifiRetry.get(), &WifiRetry::connected, this, &MainWindow::wifiRetryConnected);
+    connect(wifiRetry.get(), &WifiRetry::gaveUp, this, &MainWindow::wifiRetryGaveUp);
     // The serial link's threads hand over by queued signal; a failed device and a lost port reach
     // the tick and the window's own signal at once, from the thread that found them.
     connect(serial.get(), &SerialLink::received, this, &MainWindow::recvCmdMsgSignal, Qt::DirectConnection);
     connect(serial.get(), &SerialLink::portGone, this, &MainWindow::disconnectSignal, Qt::DirectConnection);
+    connect(serial.get(), &SerialLink::deviceReturned, this, &MainWindow::deviceReturnedSignal,
+            Qt::DirectConnection);
     connect(
         serial.get(), &SerialLink::deviceFailed, this, [this] { timer->poke(); }, Qt::DirectConnection);
     // Off the rest: while the window is inactive the tick stops the walk again on its next period.
@@ -227,6 +242,8 @@ void MainWindow::changeLanguage() {
             tab, LanguageTool::getTranslateStr(lan, QLatin1String(tabKeys[tab]), tabWidget->tabText(tab)));
     orientionView->setLanguage(lan);
     if (dialog) dialog->changeLanguage(lan);
+    serialWaitLabel->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("serial_waiting")));
+    showWifiRetry();
 }
 
 ActionEditDlg* MainWindow::editor() {
@@ -289,6 +306,7 @@ void MainWindow::stopBackground() {
     if (controller) controller->stop();
     serial->stopReceiving();
     discovery->stopScanThread();
+    wifiRetry->stop();
     wifi->disconnect();
 }
 

@@ -30,6 +30,7 @@ class ControllerBridge;
 class MotionControl;
 class SerialLink;
 class WifiConnection;
+class WifiRetry;
 class ControlJoyStickView;
 class GamepadPoller;
 class QTimer;
@@ -45,6 +46,8 @@ public:
     ~MainWindow() override;
 
     static QString versionText();
+    // How often the port watchdog looks (also for a robot that vanished and may come back).
+    static int watchdogPeriodMs();
 
     // Send fan-out: the command text (without terminator) goes to the open link.
     void sendCmd(const QString& cmd);
@@ -70,6 +73,8 @@ signals:
     void keyReleaseSignal(const QStringList& keys);
     void keyAllReleaseSignal();
     void recvCmdMsgSignal(const QString& msg);
+    // From the tick: the serial device waited for is back at `path`.
+    void deviceReturnedSignal(const QString& path);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -102,6 +107,14 @@ private:
     void showSerialPort();
     void handleConnect();
     void handleDisconnect();
+    // The watchdog found the open port's device gone: closed, and the device waited for.
+    void handleDeviceGone();
+    // The device waited for is back: opened again, the stop sent first.
+    void handleDeviceReturned(const QString& path);
+    // Disconnect, or another port chosen, while waiting.
+    void endSerialWaiting();
+    void serialPortChosen(int index);
+    void showSerialWaiting(bool waiting);
     // Starts the serial receive thread (SerialLink::recvComThread).
     void recvComThread();
     void checkComPort();
@@ -115,6 +128,16 @@ private:
     void receiveDeviceMsg(const QStringList& entries);
     void connectDevice();
     void wifiDisconnected();
+    // The connection ended without the user asking: shown closed, then the address is tried again.
+    void wifiLost();
+    void wifiRetryConnected(int fd);
+    void wifiRetryGaveUp();
+    // Ends retrying and shows the WiFi group closed; nothing while not retrying.
+    void stopWifiRetry();
+    // The retry line: the address and the seconds left while retrying, hidden otherwise.
+    void showWifiRetry();
+    // What a connection, new or resumed, shows.
+    void showWifiConnected();
 
     // Motion control.
     void handleControl(int index);
@@ -175,16 +198,23 @@ private:
 
     // Serial link state. The link locks itself; the tick asks it for the watchdog's look.
     QStringList serialComList;
+    // Set while the list is refilled, so that filling it is not taken for the user's choice.
+    bool listingPorts = false;
     std::unique_ptr<SerialLink> serial;
     int checkComCnt = 0;  // tick thread only
 
     // Network link state.
     // The TCP connection; its client knows whether it receives.
     std::unique_ptr<WifiConnection> wifi;
+    // Tries the robot again after a connection ended on its own.
+    std::unique_ptr<WifiRetry> wifiRetry;
     // The scan socket, its sender thread and the robots found.
     RobotDiscovery* discovery = nullptr;
 
 public:
+    // For tests: whether the serial link waits for its robot, and the WiFi link retries.
+    bool isWaitingForRobot() const;
+    bool isRetryingWifi() const;
     // For tests: what the WiFi link found and chose.
     QString localAddress() const;
     QStringList deviceAddresses() const;

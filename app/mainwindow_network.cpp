@@ -4,8 +4,10 @@
 
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "app/motioncontrol.h"
 #include "app/seriallink.h"
 #include "app/wificonnection.h"
+#include "app/wifiretry.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "link/protocol.h"
@@ -24,6 +26,8 @@ void MainWindow::scanDevice() {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_wifi")));
         return;
     }
+    // A new discovery replaces the robot being retried.
+    stopWifiRetry();
     scanBtn->setEnabled(false);
     wifiConnectBtn->setEnabled(false);
     deviceListBox->clear();
@@ -57,6 +61,11 @@ void MainWindow::connectDevice() {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
         return;
     }
+    // While retrying the button reads Stop retrying.
+    if (wifiRetry->active()) {
+        stopWifiRetry();
+        return;
+    }
     const int index = deviceListBox->currentIndex();
     if (index < 0) return;
     if (wifi->isConnected()) {
@@ -68,7 +77,12 @@ void MainWindow::connectDevice() {
     const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
     const QString id = parts.size() == 2 ? parts.at(1) : wifi->deviceId();
     if (!wifi->connectTo(discovery->list().addresses().at(index), id)) return;
+    showWifiConnected();
+}
 
+void MainWindow::showWifiConnected() {
+    // The links exclude each other: a serial robot is no longer waited for.
+    endSerialWaiting();
     if (dialog && dialog->isVisible()) {
         dialog->close();
         tabWidget->setCurrentIndex(0);
@@ -76,9 +90,68 @@ void MainWindow::connectDevice() {
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
     deviceIPLabel->setText(wifi->deviceIp());
+    showWifiRetry();
 }
 
+void MainWindow::wifiLost() {
+    // The user ended the connection before this report came: nothing to retry.
+    if (!wifi->isConnected()) return;
+    const QString ip = wifi->deviceIp();
+    wifi->disconnect();
+    wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
+    deviceIPLabel->setText(QString());
+    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("stop_retrying")));
+    wifiRetry->start(ip, protocol::kTcpPort);
+    showWifiRetry();
+}
+
+void MainWindow::wifiRetryConnected(int fd) {
+    if (serial->isOpen()) {
+        wifiDisconnected();
+        return;
+    }
+    wifi->resume(fd);
+    if (!wifi->isConnected()) {
+        wifiDisconnected();
+        return;
+    }
+    // A robot that restarted mid-walk stands still before anything else reaches it.
+    motionControl->linkRestored();
+    showWifiConnected();
+    toolTip->showText(QStringLiteral("success"),
+                      LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_reconnected"))
+                          .replace(QLatin1String("{}"), wifi->deviceIp()));
+}
+
+void MainWindow::wifiRetryGaveUp() {
+    wifiDisconnected();
+    toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_retry_gave_up")));
+}
+
+void MainWindow::stopWifiRetry() {
+    if (wifiRetry->active()) wifiDisconnected();
+}
+
+void MainWindow::showWifiRetry() {
+    const bool retrying = wifiRetry->active();
+    if (retrying) {
+        QString text = LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_retrying"));
+        for (const QString& value : {wifiRetry->address(), QString::number(wifiRetry->secondsLeft())}) {
+            const int at = text.indexOf(QLatin1String("{}"));
+            if (at >= 0) text.replace(at, 2, value);
+        }
+        wifiRetryLabel->setText(text);
+    }
+    wifiRetryLabel->setVisible(retrying);
+    label_6->setVisible(!retrying);
+    deviceIPLabel->setVisible(!retrying);
+}
+
+bool MainWindow::isRetryingWifi() const { return wifiRetry->active(); }
+
 void MainWindow::wifiDisconnected() {
+    wifiRetry->stop();
+    showWifiRetry();
     scanBtn->setEnabled(true);
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));

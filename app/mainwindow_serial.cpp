@@ -4,6 +4,7 @@
 
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "app/motioncontrol.h"
 #include "app/seriallink.h"
 #include "app/tick.h"
 #include "app/wificonnection.h"
@@ -39,6 +40,7 @@ void MainWindow::handleRecvMsg(const QString& msg) {
 void MainWindow::updateVolLabel(int millivolts) { voltageLabel->setText(protocol::voltageText(millivolts)); }
 
 void MainWindow::showSerialPort() {
+    listingPorts = true;
     serialComboBox->clear();
     serialComList.clear();
     if (!serial->isOpen()) {
@@ -48,11 +50,17 @@ void MainWindow::showSerialPort() {
         }
     }
     serialComboBox->setCurrentIndex(-1);
+    listingPorts = false;
 }
 
 void MainWindow::handleConnect() {
     if (wifi->isConnected()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_wifi")));
+        return;
+    }
+    // While waiting the button is Disconnect: it ends the wait (choosing a port has ended it already).
+    if (serial->waiting()) {
+        endSerialWaiting();
         return;
     }
     const int index = serialComboBox->currentIndex();
@@ -70,6 +78,7 @@ void MainWindow::handleConnect() {
         toolTip->showText(QStringLiteral("error"), refusal);
         return;
     }
+    stopWifiRetry();
     // The watchdog starts with the next period, not after the tick's idle wait.
     if (timer) timer->poke();
     comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
@@ -86,6 +95,68 @@ void MainWindow::handleDisconnect() {
     comConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
     if (dialog) dialog->setConnectStatus(false);
 }
+
+void MainWindow::handleDeviceGone() {
+    // A look that came after the user closed the port, or after it was opened anew, is stale.
+    if (!serial->isOpen() || portlist::isPresent(serial->currentPort())) return;
+    handleDisconnect();
+    serial->awaitReturn();
+    showSerialWaiting(serial->waiting());
+    if (serial->waiting())
+        qCDebug(lcApp).noquote() << "waiting for the robot to come back at" << serial->awaitedDevice().path;
+}
+
+void MainWindow::handleDeviceReturned(const QString& path) {
+    if (!serial->waiting() || serial->isOpen() || wifi->isConnected()) return;
+    const portopening::RefusalTexts texts{
+        LanguageTool::getTranslateStr(lan, QStringLiteral("serial_erro_tip")),
+        LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_group")),
+        LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_other"))};
+    QString refusal;
+    // Refused (the system has not yet given the device its permissions, another program took it):
+    // the wait goes on and the next look tries again.
+    if (!serial->open(path, texts, &refusal)) {
+        qCDebug(lcApp).noquote() << "the robot is back but its port did not open:" << refusal;
+        return;
+    }
+    // A robot that restarted mid-walk stands still before anything else reaches it.
+    motionControl->linkRestored();
+    if (timer) timer->poke();
+    showSerialWaiting(false);
+    listingPorts = true;
+    serialComboBox->clear();
+    serialComList = QStringList{path};
+    serialComboBox->addItem(path);
+    serialComboBox->setCurrentIndex(0);
+    listingPorts = false;
+    comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
+    serialComboBox->setEnabled(false);
+    comConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
+    if (dialog) dialog->linkReturned();
+    toolTip->showText(QStringLiteral("success"),
+                      LanguageTool::getTranslateStr(lan, QStringLiteral("serial_reconnected"))
+                          .replace(QLatin1String("{}"), path));
+}
+
+void MainWindow::endSerialWaiting() {
+    if (!serial->waiting()) return;
+    serial->stopWaiting();
+    showSerialWaiting(false);
+    comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
+}
+
+void MainWindow::serialPortChosen(int index) {
+    if (!listingPorts && index >= 0) endSerialWaiting();
+}
+
+void MainWindow::showSerialWaiting(bool waiting) {
+    serialWaitLabel->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("serial_waiting")));
+    serialWaitLabel->setVisible(waiting);
+    // The button ends the wait: it reads Disconnect while the port is closed.
+    if (waiting) comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
+}
+
+bool MainWindow::isWaitingForRobot() const { return serial->waiting(); }
 
 void MainWindow::recvComThread() { serial->startReceiving(); }
 

@@ -71,6 +71,11 @@ void MotionControl::stop() {
     send_(protocol::walkCmd(0, 0, 0));
 }
 
+void MotionControl::linkRestored() {
+    movePrevCmd = protocol::walkCmd(0, 0, 0);
+    send_(movePrevCmd);
+}
+
 bool MotionControl::trackKey(const QString& key, bool press, qint64 nowMs) {
     // The exclusion and the record under one lock: the scan cannot drop the opposite key between
     // the two.

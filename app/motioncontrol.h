@@ -45,6 +45,9 @@ public:
     void turnReleased();
     // The stop button: always reaches the robot, even when the last text sent was the same.
     void stop();
+    // A link that came back to a robot that may have restarted mid-walk: the stop goes out first,
+    // and becomes the last text sent, so that what is still held is sent again at its next scan.
+    void linkRestored();
 
     // Held keys. A key event is recorded unless the opposite key of its axis is held: false then.
     bool trackKey(const QString& key, bool press, qint64 nowMs);

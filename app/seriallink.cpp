@@ -1,6 +1,9 @@
 #include "app/seriallink.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 #include "app/logging.h"
 #include "link/portlist.h"
@@ -17,8 +20,13 @@ bool SerialLink::open(const QString& name, const portopening::RefusalTexts& text
         if (explanation) *explanation = opening.explanation;
         return false;
     }
+    // Who the device is, while it is there: once it has vanished only the remembered names
+    // can tell it from another device.
+    opened = deviceidentity::identify(name);
     std::lock_guard<std::mutex> lock(curPortMutex);
     curPort = name;
+    awaited.reset();
+    ++awaitNumber;
     return true;
 }
 
@@ -77,12 +85,105 @@ void SerialLink::recvComThread() {
 
 bool SerialLink::watchdogNeeded() const {
     // While the receive loop waits on a healthy device, a hang-up (cable pulled) wakes it at once
-    // and it reports deviceFailed; otherwise the watchdog looks every 5th period.
+    // and it reports deviceFailed; otherwise the watchdog looks every 5th period. While a vanished
+    // device is waited for, each look asks whether it is back.
+    if (waiting()) return true;
     return !currentPort().isEmpty() && (comPort.readerClaimed() || comPort.deviceFailed());
 }
 
 void SerialLink::checkComPort() {
     const QString port = currentPort();
-    if (port.isEmpty()) return;
+    if (port.isEmpty()) {
+        const QString back = findReturned();
+        if (!back.isEmpty()) emit deviceReturned(back);
+        return;
+    }
     if (!portlist::isPresent(port)) emit portGone();
+}
+
+namespace {
+
+// The device nodes of USB serial adapters: where a device with a serial number may come back
+// without its by-id link (a system without those links). A directory read, cheap enough for
+// every look.
+QStringList usbSerialNodes() {
+    const QDir dev(QStringLiteral("/dev"));
+    QStringList nodes;
+    for (const QString& name : dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                             QDir::System | QDir::Files | QDir::NoDotAndDotDot))
+        nodes << dev.absoluteFilePath(name);
+    return nodes;
+}
+
+// A device node as it is now: the same path made again (a new device) gives a new key.
+QString nodeKey(const QString& path) {
+    const QFileInfo info(QFileInfo(path).canonicalFilePath());
+    return info.filePath() + QLatin1Char('@') +
+           QString::number(info.metadataChangeTime().toMSecsSinceEpoch());
+}
+
+}  // namespace
+
+void SerialLink::awaitReturn() {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    if (opened.path.isEmpty() || !opened.recognisable()) return;
+    awaited = opened;
+    usbNodesAtStart = opened.serialNumber.isEmpty() ? QStringList() : usbSerialNodes();
+    ++awaitNumber;
+}
+
+void SerialLink::stopWaiting() {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    awaited.reset();
+    ++awaitNumber;
+}
+
+bool SerialLink::waiting() const {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    return awaited.has_value();
+}
+
+deviceidentity::Identity SerialLink::awaitedDevice() const {
+    std::lock_guard<std::mutex> lock(curPortMutex);
+    return awaited ? *awaited : deviceidentity::Identity{};
+}
+
+QString SerialLink::findReturned() {
+    std::optional<deviceidentity::Identity> wanted;
+    QStringList usbNodes;
+    int number = 0;
+    {
+        std::lock_guard<std::mutex> lock(curPortMutex);
+        wanted = awaited;
+        usbNodes = usbNodesAtStart;
+        number = awaitNumber;
+    }
+    if (!wanted) return QString();
+    if (number != seenAwaitNumber) {
+        seenAwaitNumber = number;
+        rejected.clear();
+    }
+    // Only where the device itself may be: its path, its by-id link, and, for a device known by
+    // its serial number, a USB node that was not there when the wait began.
+    QStringList candidates;
+    if (portlist::isPresent(wanted->path)) candidates << wanted->path;
+    if (!wanted->stableName.isEmpty() && wanted->stableName != wanted->path &&
+        portlist::isPresent(wanted->stableName))
+        candidates << wanted->stableName;
+    if (!wanted->serialNumber.isEmpty())
+        for (const QString& node : usbSerialNodes())
+            if (!usbNodes.contains(node) && !candidates.contains(node)) candidates << node;
+    for (const QString& path : candidates) {
+        const QString key = nodeKey(path);
+        if (rejected.contains(key)) continue;
+        const deviceidentity::Identity found = deviceidentity::identify(path);
+        if (deviceidentity::sameDevice(*wanted, found)) return path;
+        // A device that shows names of its own is certainly another; one whose names the system
+        // has not filled in yet is looked at again.
+        if (!found.stableName.isEmpty() || !found.serialNumber.isEmpty()) {
+            qCDebug(lcApp).noquote() << "not the robot that vanished:" << path;
+            rejected.insert(key);
+        }
+    }
+    return QString();
 }

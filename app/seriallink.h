@@ -1,13 +1,18 @@
 #pragma once
 // The main window's serial link: it owns the one serial port, the name of the device it is open on,
 // the receive thread that reads the port while no one else does, and the watchdog's look at the
-// device. Received text and a vanished device are reported by signal.
+// device, and, once the device has vanished, the watch for its return. Received text, a vanished
+// device and the device's return are reported by signal.
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "link/deviceidentity.h"
 #include "link/portopening.h"
 #include "link/serialport.h"
 
@@ -41,9 +46,21 @@ public:
     void recvComThread();
 
     // The watchdog's duty (tick thread): whether it must look every 5th period, and the look
-    // itself, which emits `portGone` when the open port's device has disappeared.
+    // itself, which emits `portGone` when the open port's device has disappeared and, while the
+    // link waits, `deviceReturned` when that device is back.
     bool watchdogNeeded() const;
     void checkComPort();
+
+    // Waiting for the device that vanished (user-interface thread): the device the port was last
+    // open on is remembered, and each look of the watchdog asks whether it is back. A device
+    // without a name of its own (a bare pseudo-terminal) is not waited for: waiting() stays false.
+    void awaitReturn();
+    void stopWaiting();
+    bool waiting() const;
+    // The device waited for; an empty path when not waiting.
+    deviceidentity::Identity awaitedDevice() const;
+    // The path at which the device waited for is back, empty when it is not (tick thread).
+    QString findReturned();
 
 signals:
     // From the receive thread.
@@ -52,11 +69,26 @@ signals:
     void deviceFailed();
     // From the tick: the open port's device is gone (cable pulled).
     void portGone();
+    // From the tick while waiting: the device is back at `path`. Repeated until the window opens it.
+    void deviceReturned(const QString& path);
 
 private:
     // Under curPortMutex: written by the user-interface thread (open, close), read by the tick.
     QString curPort;
     mutable std::mutex curPortMutex;
+    // The device the port was last opened on (user-interface thread only).
+    deviceidentity::Identity opened;
+    // Under curPortMutex: the device waited for, and the number of the wait, written by the
+    // user-interface thread and read by the tick.
+    std::optional<deviceidentity::Identity> awaited;
+    int awaitNumber = 0;
+    // Under curPortMutex, with `awaited`: the USB device nodes there when the wait began, so that
+    // a node that appears later is looked at.
+    QStringList usbNodesAtStart;
+    // Tick thread only: devices of the current wait that are certainly another (they carry names
+    // that differ) are not examined again.
+    int seenAwaitNumber = -1;
+    QSet<QString> rejected;
     // Cleared by the user-interface thread (stopReceiving, then comPort.wakeReceiver()); read by
     // the receive thread.
     std::atomic<bool> running{false};

@@ -20,6 +20,12 @@ bool WifiConnection::connectTo(const QString& ip, const QString& id) {
     return true;
 }
 
+void WifiConnection::resume(int fd) {
+    tcpSocket.adopt(fd, deviceIP, protocol::kTcpPort);
+    wifiIsConnect = tcpSocket.receiving();
+    if (wifiIsConnect) tcpSocket.startReceiveThread();
+}
+
 void WifiConnection::disconnect() {
     wifiIsConnect = false;
     tcpSocket.disconnect_to_server();

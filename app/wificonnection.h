@@ -17,6 +17,8 @@ public:
     // receive thread; `id` is the identifier the robot's answer gave. False, with nothing shown, when the
     // robot cannot be reached (the client traces why).
     bool connectTo(const QString& ip, const QString& id);
+    // Takes a socket connected to the same robot again (WifiRetry) and starts receiving on it.
+    void resume(int fd);
     // Ends the connection; again changes nothing.
     void disconnect();
     // Frames and sends one command while connected.

@@ -322,6 +322,11 @@ void ActionEditDlg::setConnectStatus(bool connected) {
                                             : QStringLiteral(":/images/disconnect.png")));
 }
 
+void ActionEditDlg::linkReturned() {
+    setConnectStatus(true);
+    if (isVisible()) session->queue(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
+}
+
 void ActionEditDlg::miniWindow() { showMinimized(); }
 
 void ActionEditDlg::normalWindow() {

@@ -56,6 +56,10 @@ public:
     void setLan(const QString& lan);
     void changeLanguage(const QString& lan);
     void setConnectStatus(bool connected);
+    // The robot came back on the port after it had vanished: shown connected, and the cards take
+    // its positions again while the window is shown (what was running when it vanished has ended
+    // and is not started again).
+    void linkReturned();
     void miniWindow();
     void normalWindow();
     void closeWindow();

@@ -52,28 +52,28 @@ void ClientSocket::connect_to_server(const QString& host, quint16 port) {
     disconnect_to_server();
     recvFlag = false;
     discardInput();
+    const int fd = openConnection(host, port, kConnectTimeoutMs);
+    if (fd >= 0) adopt(fd, host, port);
+}
 
+int ClientSocket::openConnection(const QString& host, quint16 port, int timeoutMs) {
     auto fail = [](const QString& reason) {
         qCDebug(lcLink).noquote() << "Error connecting to server: " + reason;
+        return -1;
     };
 
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
-    if (::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1) {
-        fail(QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
-        return;
-    }
+    if (::inet_pton(AF_INET, host.toLatin1().constData(), &address.sin_addr) != 1)
+        return fail(QStringLiteral("\"%1\" is not an IPv4 address").arg(host));
 
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0) {
-        fail(errorText(errno));
-        return;
-    }
+    if (fd < 0) return fail(errorText(errno));
     // Non-blocking only while connecting, so that the attempt has a time-out of its own.
     int error = 0;
     if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
-        error = errno == EINPROGRESS ? finishConnect(fd, kConnectTimeoutMs) : errno;
+        error = errno == EINPROGRESS ? finishConnect(fd, timeoutMs) : errno;
     }
     if (error == 0) {
         const int flags = ::fcntl(fd, F_GETFL);
@@ -81,12 +81,17 @@ void ClientSocket::connect_to_server(const QString& host, quint16 port) {
     }
     if (error != 0) {
         ::close(fd);
-        fail(errorText(error));
-        return;
+        return fail(errorText(error));
     }
     timeval sendTimeout{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+    return fd;
+}
 
+void ClientSocket::adopt(int fd, const QString& host, quint16 port) {
+    if (fd < 0) return;
+    if (sockfd >= 0 || receive_thread.joinable()) disconnect_to_server();
+    discardInput();
     sockfd = fd;
     recvFlag = true;
     qCDebug(lcLink).noquote() << QStringLiteral("Connected to server at %1:%2").arg(host).arg(port);

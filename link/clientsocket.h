@@ -33,6 +33,12 @@ public:
     // Connects (blocking, at most kConnectTimeoutMs); receiving() tells the outcome. Any previous
     // connection is closed first.
     void connect_to_server(const QString& host, quint16 port);
+    // The blocking half of a connection, for any thread: a connected socket made ready for the
+    // client (send time-out set), or -1 with the reason traced. The caller owns it until adopt().
+    static int openConnection(const QString& host, quint16 port, int timeoutMs);
+    // Takes a socket made by openConnection() as the current connection, as a successful
+    // connect_to_server() would (any previous connection is closed first).
+    void adopt(int fd, const QString& host, quint16 port);
     // Body of the receive thread: reads until the robot closes, a read fails or the connection is
     // closed here.
     void start_listening();

@@ -30,7 +30,8 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
     parser.setApplicationDescription(QStringLiteral(
         "A virtual Vantorik robot on a pseudo-terminal, TCP and UDP discovery.\n"
         "Commands on standard input, one per line: silent on|off, slow MS, garble on|off,\n"
-        "store-fail on|off, paced on|off, battery MV, say TEXT, echo TEXT, close-tcp, vanish, quit."));
+        "store-fail on|off, paced on|off, battery MV, say TEXT, echo TEXT, close-tcp, vanish,\n"
+        "unplug, plug, replug MS, tcp-outage MS, quit."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help."));
     parser.addOption(help);
@@ -55,6 +56,9 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
         {QStringLiteral("tcp-wire"), QStringLiteral("Append the raw bytes received over TCP to FILE."),
          QStringLiteral("FILE")},
         {QStringLiteral("exit-on-eof"), QStringLiteral("Exit when standard input ends.")},
+        {QStringLiteral("link"),
+         QStringLiteral("Keep a symbolic link at PATH to the pseudo-terminal, also across replugs."),
+         QStringLiteral("PATH")},
         {QStringLiteral("silent"), QStringLiteral("Start silent: no answers, no battery reports.")},
         {QStringLiteral("slow"), QStringLiteral("Delay every answer by MS."), QStringLiteral("MS")},
         {QStringLiteral("garble"), QStringLiteral("Start with garbled answers.")},
@@ -105,6 +109,7 @@ bool SimOptions::parse(const QStringList& arguments, QString* error) {
     wirePath = parser.value(QStringLiteral("wire"));
     tcpWirePath = parser.value(QStringLiteral("tcp-wire"));
     exitOnEof = parser.isSet(QStringLiteral("exit-on-eof"));
+    linkPath = parser.value(QStringLiteral("link"));
     silent = parser.isSet(QStringLiteral("silent"));
     garble = parser.isSet(QStringLiteral("garble"));
     storeFails = parser.isSet(QStringLiteral("store-fail"));

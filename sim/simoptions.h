@@ -20,6 +20,9 @@ public:
     QString wirePath;
     QString tcpWirePath;
     bool exitOnEof = false;
+    // A fixed path kept pointing at the pseudo-terminal, also after a replug gives it a new one:
+    // the stable name of a USB adapter (its /dev/serial/by-id link).
+    QString linkPath;
 
     // Faults the robot starts with; the same switches exist as commands on standard input.
     bool silent = false;

@@ -1,10 +1,12 @@
 #include "sim/simrobot.h"
 
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QNetworkDatagram>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "sim/ptydevice.h"
 
@@ -69,6 +72,14 @@ bool openAppend(QFile& file, const QString& path, QString* error) {
     return true;
 }
 
+// The system's monotonic clock, shared with every other process: a benchmark compares its own
+// readings with the ones printed here.
+qint64 monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 bool readSwitch(const QString& argument, bool* out) {
     if (argument == QLatin1String("on")) {
         *out = true;
@@ -97,6 +108,17 @@ SimRobot::SimRobot(const SimOptions& options, QObject* parent) : QObject(parent)
     lineTimer.setSingleShot(true);
     lineTimer.setTimerType(Qt::PreciseTimer);
     connect(&lineTimer, &QTimer::timeout, this, &SimRobot::pumpLine);
+    plugTimer.setSingleShot(true);
+    plugTimer.setTimerType(Qt::PreciseTimer);
+    connect(&plugTimer, &QTimer::timeout, this, [this] { plug(); });
+    listenTimer.setSingleShot(true);
+    listenTimer.setTimerType(Qt::PreciseTimer);
+    connect(&listenTimer, &QTimer::timeout, this, [this] {
+        if (tcpServer != nullptr && !tcpServer->isListening() &&
+            !tcpServer->listen(this->options.bindAddress, this->options.tcpPort))
+            printError(
+                QStringLiteral("tcp port %1: %2").arg(this->options.tcpPort).arg(tcpServer->errorString()));
+    });
 }
 
 SimRobot::~SimRobot() {
@@ -116,6 +138,9 @@ bool SimRobot::start(QString* error) {
             return false;
         }
         connect(pty, &PtyDevice::received, this, &SimRobot::receiveSerial);
+        if (!updateLink(error)) {
+            return false;
+        }
         printLine(QStringLiteral("pty: ") + pty->slavePath());
     }
     if (options.network) {
@@ -125,6 +150,8 @@ bool SimRobot::start(QString* error) {
             return false;
         }
         connect(tcpServer, &QTcpServer::newConnection, this, &SimRobot::acceptTcp);
+        // A port chosen by the system is kept across an outage.
+        options.tcpPort = tcpServer->serverPort();
         printLine(QStringLiteral("tcp: %1").arg(tcpServer->serverPort()));
 
         discovery = new QUdpSocket(this);
@@ -269,7 +296,20 @@ bool SimRobot::runCommand(const QString& line) {
         if (pty != nullptr) {
             pty->close();
         }
+        QString error;
+        updateLink(&error);
         finish(0);
+    } else if (command == QLatin1String("unplug") && argument.isEmpty() && pty != nullptr) {
+        unplug();
+    } else if (command == QLatin1String("plug") && argument.isEmpty() && pty != nullptr) {
+        plugTimer.stop();
+        plug();
+    } else if (command == QLatin1String("replug") && argument.toInt(&ok) >= 0 && ok && pty != nullptr) {
+        unplug();
+        plugTimer.start(argument.toInt());
+    } else if (command == QLatin1String("tcp-outage") && argument.toInt(&ok) >= 0 && ok &&
+               tcpServer != nullptr) {
+        tcpOutage(argument.toInt());
     } else if (command == QLatin1String("quit") && argument.isEmpty()) {
         finish(0);
     } else {
@@ -280,6 +320,10 @@ bool SimRobot::runCommand(const QString& line) {
 }
 
 void SimRobot::receiveSerial(const QByteArray& bytes) {
+    if (reportFirstByte) {
+        reportFirstByte = false;
+        printError(QStringLiteral("serial: first byte after plug at %1 ns").arg(monotonicNs()));
+    }
     if (!options.paced && rxLine.isEmpty()) {
         takeSerial(bytes);
         return;
@@ -351,6 +395,68 @@ void SimRobot::pumpLine() {
             }
         }
     }
+}
+
+void SimRobot::unplug() {
+    plugTimer.stop();
+    if (pty->isOpen()) {
+        pty->close();
+        model.dropLink(kSerialLink);
+        rxLine.clear();
+        txLine.clear();
+        printError(QStringLiteral("serial: unplugged"));
+    }
+    QString error;
+    updateLink(&error);
+}
+
+bool SimRobot::plug() {
+    if (pty->isOpen()) {
+        return true;
+    }
+    QString error;
+    if (!pty->open(&error) || !updateLink(&error)) {
+        printError(QStringLiteral("plug: ") + error);
+        return false;
+    }
+    reportFirstByte = true;
+    printError(QStringLiteral("serial: plugged %1 at %2 ns").arg(pty->slavePath()).arg(monotonicNs()));
+    return true;
+}
+
+bool SimRobot::updateLink(QString* error) {
+    if (options.linkPath.isEmpty()) {
+        return true;
+    }
+    // Replaced in one step (a new link renamed over the old), so that the path never leads to a
+    // pseudo-terminal of another program.
+    QFile::remove(options.linkPath);
+    if (pty == nullptr || !pty->isOpen()) {
+        return true;
+    }
+    const QString fresh = options.linkPath + QStringLiteral(".new");
+    QFile::remove(fresh);
+    if (!QFile::link(pty->slavePath(), fresh) ||
+        ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(options.linkPath).constData()) !=
+            0) {
+        *error =
+            QStringLiteral("link %1: %2").arg(options.linkPath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+void SimRobot::tcpOutage(int ms) {
+    tcpServer->close();
+    const QList<QTcpSocket*> sockets = tcpLinks.values();
+    for (QTcpSocket* socket : sockets) {
+        // Gone without a word, as a robot that restarts: the peer sees a reset.
+        const linger hard{1, 0};
+        ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+        socket->abort();
+    }
+    printError(QStringLiteral("tcp: outage of %1 ms").arg(ms));
+    listenTimer.start(ms);
 }
 
 void SimRobot::acceptTcp() {
@@ -567,6 +673,8 @@ void SimRobot::finish(int code) {
     }
     if (pty != nullptr) {
         pty->close();
+        QString error;
+        updateLink(&error);
     }
     const QList<QTcpSocket*> sockets = tcpLinks.values();
     for (QTcpSocket* socket : sockets) {

@@ -58,6 +58,14 @@ private:
     void writeSerial(const QByteArray& bytes);
     // Carries out what the paced line has let through by now and arms the timer for the rest.
     void pumpLine();
+    // The cable pulled and plugged in again: the pseudo-terminal goes (with its link) and a new
+    // one comes behind the same link.
+    void unplug();
+    bool plug();
+    // Points the link at the current pseudo-terminal (removed while there is none).
+    bool updateLink(QString* error);
+    // The network side goes away (every connection dropped, nothing listening) for `ms`.
+    void tcpOutage(int ms);
     void acceptTcp();
     void receiveTcp(int link);
     void dropTcp(int link);
@@ -112,4 +120,8 @@ private:
     QByteArray stdinBuffer;
     QSocketNotifier* signalNotifier = nullptr;
     bool finished = false;
+    // After a plug, the first bytes the app sends are reported with their time (benchmarks).
+    bool reportFirstByte = false;
+    QTimer plugTimer;
+    QTimer listenTimer;
 };

@@ -48,17 +48,19 @@ EditorWindow::~EditorWindow() {
 
 bool EditorWindow::startRobot() {
     robot_ = std::make_unique<VirtualRobot>();
-    if (robot_->start(VirtualRobot::Serial, {QStringLiteral("--battery-interval"), QStringLiteral("0")}))
-        return true;
+    QStringList args{QStringLiteral("--battery-interval"), QStringLiteral("0")};
+    if (!link_.isEmpty()) args << QStringLiteral("--link") << link_;
+    if (robot_->start(VirtualRobot::Serial, args)) return true;
     error_ = robot_->error();
     return false;
 }
 
 bool EditorWindow::connectRobot() {
-    portlist::setExtraPorts({robot_->ptyPath()});
+    const QString path = link_.isEmpty() ? robot_->ptyPath() : link_;
+    portlist::setExtraPorts({path});
     QTest::mousePress(window_->serialComboBox, Qt::LeftButton);
     window_->serialComboBox->hidePopup();
-    window_->serialComboBox->setCurrentIndex(window_->serialComboBox->findText(robot_->ptyPath()));
+    window_->serialComboBox->setCurrentIndex(window_->serialComboBox->findText(path));
     QTest::mouseClick(window_->comConnectBtn, Qt::LeftButton);
     if (window_->serialPort()->isOpen()) return true;
     error_ = QStringLiteral("the robot's port did not open");

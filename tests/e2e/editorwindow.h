@@ -32,6 +32,9 @@ public:
     // The robot, the main window connected to it, and the editor shown with the position read of
     // the show served. False with `error()` when a step failed.
     bool start();
+    // Before start(): the robot keeps a link at `path` to its pseudo-terminal, also across a
+    // replug, and the window connects that path.
+    void useStableLink(const QString& path) { link_ = path; }
     // A new robot on a new port (after the old one vanished), connected as a person does.
     bool replaceRobot();
     QString error() const { return error_; }
@@ -62,4 +65,5 @@ private:
     QTimer boxWatcher_;
     int wireMark_ = 0;
     QString error_;
+    QString link_;
 };

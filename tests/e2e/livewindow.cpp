@@ -39,9 +39,11 @@ LiveWindow::~LiveWindow() {
 bool LiveWindow::start(const std::function<void(VirtualRobot&)>& beforeConnect) {
     sim_ = std::make_unique<VirtualRobot>();
     // No battery reports: the robot's side of the wire stays quiet.
-    if (!sim_->start(VirtualRobot::Serial, {QStringLiteral("--battery-interval"), QStringLiteral("0")}))
+    QStringList args{QStringLiteral("--battery-interval"), QStringLiteral("0")};
+    if (!link_.isEmpty()) args << QStringLiteral("--link") << link_;
+    if (!sim_->start(VirtualRobot::Serial, args))
         return failed(qPrintable(QStringLiteral("robot did not start: ") + sim_->error()));
-    portlist::setExtraPorts({sim_->ptyPath()});
+    portlist::setExtraPorts({portPath()});
     window_ = std::make_unique<MainWindow>();
     // Queued after the window's own handlers of the same scan, so a counted scan is a handled one.
     connect(
@@ -66,7 +68,7 @@ bool LiveWindow::start(const std::function<void(VirtualRobot&)>& beforeConnect) 
     // The press lists the ports; the release would open the list as a window of its own, which
     // on the offscreen platform keeps the activation after it closes, so the entry is set here.
     QTest::mousePress(w.serialComboBox, Qt::LeftButton);
-    const int index = w.serialComboBox->findText(sim_->ptyPath());
+    const int index = w.serialComboBox->findText(portPath());
     if (index < 0) return failed("port not listed");
     w.serialComboBox->setCurrentIndex(index);
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
@@ -76,6 +78,8 @@ bool LiveWindow::start(const std::function<void(VirtualRobot&)>& beforeConnect) 
     forget();
     return true;
 }
+
+QString LiveWindow::portPath() const { return link_.isEmpty() ? sim_->ptyPath() : link_; }
 
 bool LiveWindow::activate() {
     QApplication::setActiveWindow(window_.get());

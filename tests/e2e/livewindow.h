@@ -25,6 +25,11 @@ public:
     // `beforeConnect` runs once the robot is up and the window active, just before the port is
     // chosen and opened: a fault set there is in force while connecting.
     bool start(const std::function<void(VirtualRobot&)>& beforeConnect = {});
+    // Before start(): the robot keeps a link at `path` to its pseudo-terminal (also across a
+    // replug), and the window is given and connects that path, as a USB adapter's by-id name.
+    void useStableLink(const QString& path) { link_ = path; }
+    // The path the window connects: the stable link, else the pseudo-terminal.
+    QString portPath() const;
     MainWindow& window() { return *window_; }
     // Hands the window over, for a test that ends it itself.
     std::unique_ptr<MainWindow> takeWindow() { return std::move(window_); }
@@ -68,4 +73,5 @@ private:
     int allReleases_ = 0;
     int marker_ = 0;
     int mark_ = 0;
+    QString link_;
 };

@@ -128,6 +128,10 @@ void SerialEndToEnd::vanishingRobotClosesTheGroupWithoutToast() {
     QCOMPARE(w.comConnectBtn->text(), textOf(w.currentLanguage(), "connect"));
     QVERIFY(w.serialComboBox->isEnabled());
     QCOMPARE(toasts.count(), 0);
+    // A bare pseudo-terminal has no name of its own: the next one at its number is another
+    // device, so it is not waited for.
+    QVERIFY(!w.isWaitingForRobot());
+    QVERIFY(w.serialWaitLabel->isHidden());
 }
 
 void SerialEndToEnd::busyPortShowsErrorToast() {

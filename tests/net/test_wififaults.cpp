@@ -122,6 +122,10 @@ void WifiFaults::faults() {
     if (atConnect)
         for (const QString& c : fault) robot->command(c);
     QVERIFY(scanAndConnect());
+    int lost = 0;
+    QObject context;
+    connect(
+        w.clientSocket(), &ClientSocket::disconnected, &context, [&lost] { ++lost; }, Qt::QueuedConnection);
     if (!atConnect)
         for (const QString& c : fault) robot->command(c);
     // Live control goes on meanwhile; a robot that reads nothing is given enough to fill every
@@ -134,14 +138,13 @@ void WifiFaults::faults() {
     }
 
     if (after == After::Closed) {
-        // Shown closed, and closed.
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isWifiConnected(), 10000);
-        QVERIFY(!w.clientSocket()->isConnected());
-        QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "connect"));
-        QVERIFY(w.scanBtn->isEnabled());
+        // The connection ended (and was shown closed); the robot still listens, so the window's
+        // retries take it back by itself.
+        QTRY_VERIFY_WITH_TIMEOUT(lost > 0, 10000);
         for (const QString& c : clear) robot->command(c);
-        // A new connection works both ways.
-        QVERIFY(scanAndConnect());
+        QTRY_VERIFY_WITH_TIMEOUT(w.isWifiConnected() && !w.isRetryingWifi(), 10000);
+        QVERIFY(w.clientSocket()->isConnected());
+        QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "disconnect"));
     } else {
         for (const QString& c : clear) robot->command(c);
         QVERIFY(w.isWifiConnected());

@@ -219,6 +219,12 @@ void TestWifiLink::robotClosingReturnsToIdle() {
     MainWindow& w = *window;
     robot->command(QStringLiteral("close-tcp"));
     QTRY_VERIFY(!w.isWifiConnected());
+    // Shown closed at once, and retried; stopping the retries leaves the group idle.
+    QVERIFY(w.isRetryingWifi());
+    QCOMPARE(w.wifiConnectBtn->text(), en("stop_retrying"));
+    QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")));
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.isRetryingWifi());
     QCOMPARE(notIdle(w), QString());
     // Sending after the end goes nowhere and hurts nothing.
     w.attentionBtn->click();

@@ -1,0 +1,153 @@
+// The WiFi link after the robot went away on its own (it restarted, the connection was reset), in
+// the private network: shown closed at once, the same address tried every second with the time
+// left shown, the stop message first once it is back, and a way to stop trying.
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "app/mainwindow.h"
+#include "link/clientsocket.h"
+#include "netlab.h"
+#include "netsteps.h"
+#include "ui/languagetool.h"
+#include "ui/toasttip.h"
+#include "virtualrobot.h"
+
+namespace {
+
+QString en(const char* key) {
+    return LanguageTool::getTranslateStr(QStringLiteral("en"), QLatin1String(key));
+}
+
+bool showsImage(const QLabel* label, const char* path) {
+    const QPixmap shown = label->pixmap(Qt::ReturnByValue);
+    return !shown.isNull() && shown.toImage() == QPixmap(QLatin1String(path)).toImage();
+}
+
+// The seconds left that the retry line shows, -1 when it shows none.
+int secondsShown(const MainWindow& w) {
+    const QString text = w.wifiRetryLabel->text();
+    const QRegularExpression number(QStringLiteral("(\\d+) s left"));
+    const QRegularExpressionMatch match = number.match(text);
+    return !w.wifiRetryLabel->isHidden() && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+}  // namespace
+
+class WifiReconnect : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void outageIsRetriedUntilTheRobotListensAgain();
+    void stopRetryingEndsIt();
+
+private:
+    bool connectToRobot();
+    // Waits until the window shows the connection closed and retried.
+    bool showsRetrying();
+
+    NetLab lab;
+    std::unique_ptr<VirtualRobot> robot;
+    std::unique_ptr<MainWindow> window;
+};
+
+void WifiReconnect::initTestCase() {
+    QString why;
+    if (!lab.create(&why)) QSKIP(qPrintable(why));
+    QVERIFY2(lab.enterAppSideOnly(&why), qPrintable(why));
+}
+
+void WifiReconnect::cleanupTestCase() { lab.destroy(); }
+
+void WifiReconnect::cleanup() {
+    window.reset();
+    robot.reset();
+}
+
+bool WifiReconnect::connectToRobot() {
+    robot = std::make_unique<VirtualRobot>();
+    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"}, lab.robotSideB())) {
+        qWarning().noquote() << robot->error();
+        return false;
+    }
+    window = std::make_unique<MainWindow>();
+    netsteps::setLanguage(*window, QStringLiteral("en"));
+    if (netsteps::scan(*window).isEmpty() || window->deviceListBox->count() != 1) return false;
+    window->wifiConnectBtn->click();
+    return window->isWifiConnected();
+}
+
+bool WifiReconnect::showsRetrying() {
+    MainWindow& w = *window;
+    if (!QTest::qWaitFor([&] { return !w.isWifiConnected(); }, 5000)) return false;
+    return w.isRetryingWifi() && w.wifiConnectBtn->text() == en("stop_retrying") &&
+           showsImage(w.wifiConnectImg, ":/images/disconnect.png") && w.deviceIPLabel->text().isEmpty() &&
+           !w.clientSocket()->isConnected() && !w.wifiRetryLabel->isHidden() &&
+           w.wifiRetryLabel->text().contains(QLatin1String(NetLab::kRobotAddressB)) && secondsShown(w) > 0 &&
+           secondsShown(w) <= 60;
+}
+
+void WifiReconnect::outageIsRetriedUntilTheRobotListensAgain() {
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    w.attentionBtn->click();
+    QTRY_COMPARE(robot->tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
+    const int mark = robot->tcpWire().size();
+
+    // The robot restarts: every connection reset, nothing listening for a while.
+    robot->command(QStringLiteral("tcp-outage 2500"));
+    QVERIFY(showsRetrying());
+    // Sending meanwhile goes nowhere and hurts nothing.
+    w.attentionBtn->click();
+    // The time left counts down.
+    const int first = secondsShown(w);
+    QTRY_VERIFY_WITH_TIMEOUT(secondsShown(w) >= 0 && secondsShown(w) < first, 5000);
+    QVERIFY(w.isRetryingWifi());
+
+    // Back as after a connect, the stop message first.
+    QTRY_VERIFY_WITH_TIMEOUT(w.isWifiConnected(), 10000);
+    QVERIFY(!w.isRetryingWifi());
+    QVERIFY(w.wifiRetryLabel->isHidden());
+    QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
+    QVERIFY(showsImage(w.wifiConnectImg, ":/images/connect.png"));
+    QCOMPARE(w.deviceIPLabel->text(), QString(NetLab::kRobotAddressB));
+    QVERIFY(!w.deviceIPLabel->isHidden());
+    QCOMPARE(w.toast()->text(), en("wifi_reconnected").replace("{}", NetLab::kRobotAddressB));
+    w.sendCmd(QStringLiteral("Z|after"));
+    QTRY_COMPARE(robot->tcpWire().mid(mark), QByteArray("C|0|0|0&Z|after&"));
+    // Both directions.
+    robot->command(QStringLiteral("say A|8100&"));
+    QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("8.1V"));
+}
+
+void WifiReconnect::stopRetryingEndsIt() {
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    robot->command(QStringLiteral("tcp-outage 1500"));
+    QVERIFY(showsRetrying());
+    w.wifiConnectBtn->click();
+    // Idle: nothing retried, the list empty, the address line back.
+    QVERIFY(!w.isRetryingWifi());
+    QVERIFY(!w.isWifiConnected());
+    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
+    QVERIFY(w.wifiRetryLabel->isHidden());
+    QVERIFY(!w.label_6->isHidden());
+    QCOMPARE(w.deviceListBox->count(), 0);
+    QVERIFY(w.scanBtn->isEnabled());
+    // The robot listening again is not taken: waited for past its return and two retry periods.
+    QTest::qWait(3500);
+    QVERIFY(!w.isWifiConnected());
+    QVERIFY(!w.clientSocket()->isConnected());
+    // A scan and connect as ever.
+    QVERIFY(!netsteps::scan(w).isEmpty());
+    QCOMPARE(w.deviceListBox->count(), 1);
+    w.wifiConnectBtn->click();
+    QVERIFY(w.isWifiConnected());
+}
+
+QTEST_MAIN(WifiReconnect)
+#include "test_wifireconnect.moc"
