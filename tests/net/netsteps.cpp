@@ -1,12 +1,14 @@
 #include "netsteps.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTest>
 
 #include "app/mainwindow.h"
 #include "testtime.h"
+#include "virtualrobot.h"
 
 namespace netsteps {
 
@@ -18,13 +20,17 @@ QStringList scan(MainWindow& window, qint64* elapsedMs, const std::function<void
     // Queued behind the window's own handlers of the same signals, so each reads the text that
     // the handler has just set.
     QObject context;
-    QObject::connect(&window, &MainWindow::scaningSignal, &context,
-                     [&] { texts.append(window.scanBtn->text()); }, Qt::QueuedConnection);
-    QObject::connect(&window, &MainWindow::scanOverSignal, &context, [&] {
-        texts.append(window.scanBtn->text());
-        overAt = clock.elapsed();
-        over = true;
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        &window, &MainWindow::scaningSignal, &context, [&] { texts.append(window.scanBtn->text()); },
+        Qt::QueuedConnection);
+    QObject::connect(
+        &window, &MainWindow::scanOverSignal, &context,
+        [&] {
+            texts.append(window.scanBtn->text());
+            overAt = clock.elapsed();
+            over = true;
+        },
+        Qt::QueuedConnection);
     clock.start();
     window.scanBtn->click();
     if (window.scanBtn->isEnabled()) return texts;  // refused
@@ -42,6 +48,21 @@ QStringList listedDevices(MainWindow& window) {
 
 void setLanguage(MainWindow& window, const QString& lan) {
     window.lanComboBox->setCurrentIndex(lan == QLatin1String("cn") ? 0 : 1);
+}
+
+std::unique_ptr<VirtualRobot> startRobot(const QString& side, const QStringList& simArgs) {
+    auto robot = std::make_unique<VirtualRobot>();
+    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"} + simArgs, side)) {
+        qWarning().noquote() << robot->error();
+        return nullptr;
+    }
+    return robot;
+}
+
+bool scanAndConnect(MainWindow& window) {
+    if (scan(window).isEmpty() || window.deviceListBox->count() != 1) return false;
+    window.wifiConnectBtn->click();
+    return window.isWifiConnected();
 }
 
 }  // namespace netsteps

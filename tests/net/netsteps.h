@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class MainWindow;
+class VirtualRobot;
 
 namespace netsteps {
 
@@ -16,6 +18,13 @@ QStringList scan(MainWindow& window, qint64* elapsedMs = nullptr,
 
 // The entries of the device list, in order.
 QStringList listedDevices(MainWindow& window);
+
+// Starts a virtual robot on the network side `side`, without battery reports and with `simArgs`;
+// null (with a warning giving the reason) when it does not start.
+std::unique_ptr<VirtualRobot> startRobot(const QString& side, const QStringList& simArgs = {});
+
+// Scans, and connects to the one robot found; whether the window is connected afterwards.
+bool scanAndConnect(MainWindow& window);
 
 // Puts the window in English ("en") or Chinese ("cn").
 void setLanguage(MainWindow& window, const QString& lan);

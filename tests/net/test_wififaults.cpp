@@ -43,7 +43,6 @@ private slots:
 
 private:
     bool startRobot();
-    bool scanAndConnect();
 
     NetLab lab;
     std::unique_ptr<VirtualRobot> robot;
@@ -64,18 +63,8 @@ void WifiFaults::cleanup() {
 }
 
 bool WifiFaults::startRobot() {
-    robot = std::make_unique<VirtualRobot>();
-    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"}, lab.robotSideB())) {
-        qWarning().noquote() << robot->error();
-        return false;
-    }
-    return true;
-}
-
-bool WifiFaults::scanAndConnect() {
-    if (netsteps::scan(*window).isEmpty() || window->deviceListBox->count() != 1) return false;
-    window->wifiConnectBtn->click();
-    return window->isWifiConnected();
+    robot = netsteps::startRobot(lab.robotSideB());
+    return robot != nullptr;
 }
 
 void WifiFaults::faults_data() {
@@ -121,7 +110,7 @@ void WifiFaults::faults() {
     const bool stopsReading = fault.first().startsWith(QLatin1String("stop-reading"));
     if (atConnect)
         for (const QString& c : fault) robot->command(c);
-    QVERIFY(scanAndConnect());
+    QVERIFY(netsteps::scanAndConnect(*window));
     int lost = 0;
     QObject context;
     connect(
@@ -154,7 +143,7 @@ void WifiFaults::faults() {
             // Reception ended with the bad bytes, as it must; the user reconnects to read again.
             w.wifiConnectBtn->click();
             QVERIFY(!w.isWifiConnected());
-            QVERIFY(scanAndConnect());
+            QVERIFY(netsteps::scanAndConnect(*window));
         }
     }
     // Both directions work.

@@ -132,17 +132,11 @@ void TestWifiLink::cleanup() {
 }
 
 bool TestWifiLink::connectToRobot(const QStringList& simArgs) {
-    robot = std::make_unique<VirtualRobot>();
-    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"} + simArgs,
-                      lab.robotSideB())) {
-        qWarning().noquote() << robot->error();
-        return false;
-    }
+    robot = netsteps::startRobot(lab.robotSideB(), simArgs);
+    if (!robot) return false;
     window = std::make_unique<MainWindow>();
     netsteps::setLanguage(*window, QStringLiteral("en"));
-    if (netsteps::scan(*window).isEmpty() || window->deviceListBox->count() != 1) return false;
-    window->wifiConnectBtn->click();
-    return window->isWifiConnected();
+    return netsteps::scanAndConnect(*window);
 }
 
 void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {

@@ -69,16 +69,11 @@ void WifiReconnect::cleanup() {
 }
 
 bool WifiReconnect::connectToRobot() {
-    robot = std::make_unique<VirtualRobot>();
-    if (!robot->start(VirtualRobot::Network, QStringList{"--battery-interval", "0"}, lab.robotSideB())) {
-        qWarning().noquote() << robot->error();
-        return false;
-    }
+    robot = netsteps::startRobot(lab.robotSideB());
+    if (!robot) return false;
     window = std::make_unique<MainWindow>();
     netsteps::setLanguage(*window, QStringLiteral("en"));
-    if (netsteps::scan(*window).isEmpty() || window->deviceListBox->count() != 1) return false;
-    window->wifiConnectBtn->click();
-    return window->isWifiConnected();
+    return netsteps::scanAndConnect(*window);
 }
 
 bool WifiReconnect::showsRetrying() {
