@@ -7,7 +7,7 @@
 // blocks in poll(2) on it and reports the first event the kernel queues: a move, a button or the
 // device vanishing. A controller without a device of its own (SDL's virtual joystick) is checked
 // instead by a function the caller gives, called on the thread every kCheckIntervalMs; the
-// caller's thread still sleeps, the check costs a few microseconds.
+// caller's thread still sleeps (a check through SDL costs about a tenth of a millisecond).
 #include <QObject>
 #include <condition_variable>
 #include <functional>
