@@ -88,8 +88,8 @@ void TestWifiRetry::stoppedRetryHandsNothingOver() {
     QTRY_COMPARE_WITH_TIMEOUT(countdown.count(), 1, 5000);
     QTRY_VERIFY(!retry.active());
     QTRY_VERIFY_WITH_TIMEOUT(robot.hasPendingConnections(), 5000);  // the attempt did connect
-    QTest::qWait(500);
-    QCOMPARE(connected.count(), 0);
+    // Nothing may be handed over: a hand-over ends the wait at once and fails.
+    QVERIFY(!connected.wait(500));
     QCOMPARE(countdown.count(), 1);
 }
 

@@ -224,6 +224,7 @@ void Reconnect::faultMatrix() {
     sim.command(QStringLiteral("unplug"));
     QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("waiting"), kWaitMs);
     sim.command(QStringLiteral("plug"));
+    // The fault itself: back for 50 ms only (not a wait for the window).
     QTest::qWait(50);
     sim.command(QStringLiteral("unplug"));
     QVERIFY(sim.sync());

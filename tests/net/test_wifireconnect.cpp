@@ -134,8 +134,8 @@ void WifiReconnect::stopRetryingEndsIt() {
     QCOMPARE(w.deviceListBox->count(), 0);
     QVERIFY(w.scanBtn->isEnabled());
     // The robot listening again is not taken: waited for past its return and two retry periods.
-    QTest::qWait(3500);
-    QVERIFY(!w.isWifiConnected());
+    // A connection made meanwhile ends the wait at once and fails.
+    QVERIFY(!QTest::qWaitFor([&w] { return w.isWifiConnected(); }, 3500));
     QVERIFY(!w.clientSocket()->isConnected());
     // A scan and connect as ever.
     QVERIFY(!netsteps::scan(w).isEmpty());
