@@ -200,6 +200,8 @@ private slots:
 
     void offsetAnswer() {
         dlg->servos[1]->setOffsetValue(-5);
+        // Writes are queued: the set-offset message reaches the wire before the record is cleared.
+        QVERIFY(ed->waitSent("G|1|2|-5", 1));
         sim->command("silent on");
         QVERIFY(sim->sync());
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
