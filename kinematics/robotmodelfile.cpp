@@ -64,7 +64,8 @@ RobotModel read(const QByteArray& bytes) {
     ordered_json root;
     try {
         root = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const ordered_json::parse_error& e) {
+    } catch (const ordered_json::exception& e) {
+        // Not only syntax: a number too large for a double ("1E400") is refused as out of range.
         throw Refused{QStringLiteral("not JSON: %1").arg(QString::fromUtf8(e.what()))};
     }
     if (!root.is_object()) throw Refused{QStringLiteral("not a JSON object")};

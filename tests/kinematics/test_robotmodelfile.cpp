@@ -56,6 +56,7 @@ void TestRobotModelFile::refusals_data() {
     };
     QTest::newRow("empty") << QByteArray() << "not JSON";
     QTest::newRow("broken") << QByteArray("{\"servos\": [") << "not JSON";
+    QTest::newRow("number too large") << QByteArray("{\"coxa\": 3E333}") << "not JSON";
     QTest::newRow("array") << QByteArray("[]") << "not a JSON object";
     QTest::newRow("no servos") << changed([](ordered_json& j) { j.erase("servos"); })
                                << "\"servos\" is missing";
