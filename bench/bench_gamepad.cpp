@@ -7,10 +7,12 @@
 //    controller and then with one connected and at rest.
 //  - the first push out of rest, once the poller has handed the resting controller to its watch;
 //    and, in the idle part, the resting controller's own cost (with minus without) and how often
-//    it woke the window's thread.
+//    it woke the window's thread; beside it, what a thread that does nothing but wake at the
+//    watch's period costs on this machine.
 // Usage: bench_gamepad [changes] [idle seconds] [pushes from rest] 2>/dev/null
 //        (runs offscreen; start it from the build directory)
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -22,13 +24,16 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "app/mainwindow.h"
 #include "link/portlist.h"
 #include "pad/gamepadpoller.h"
+#include "pad/restwatch.h"
 #include "pseudoterminal.h"
 #include "virtualpad.h"
 #include "virtualrobot.h"
@@ -122,6 +127,21 @@ double idleShare(int seconds) {
     wall.start();
     waitMs(seconds * 1000);
     return 100.0 * (cpuSeconds() - before) / (wall.elapsed() / 1000.0);
+}
+
+double bareWakeShare(int periodMs, int seconds) {
+    double share = 0;
+    std::thread sleeper([&] {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        const int wakes = seconds * 1000 / periodMs;
+        for (int i = 0; i < wakes; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        const double used = (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9;
+        share = 100.0 * used / (wakes * periodMs / 1000.0);
+    });
+    sleeper.join();
+    return share;
 }
 
 }  // namespace
@@ -265,6 +285,11 @@ int main(int argc, char* argv[]) {
             "of one core\n",
             window.gamepadPoller()->reads() - readsBefore,
             window.gamepadPoller()->watchChecks() - checksBefore, watchShare);
+        // The floor under any watch that must look: a thread that does nothing but wake at the
+        // watch's period. On a virtual machine a timer wake-up alone can cost tens of microseconds.
+        std::printf("a thread that only wakes every %d ms, %d s: %.3f %% of one core\n",
+                    RestWatch::kCheckIntervalMs, idleSeconds,
+                    bareWakeShare(RestWatch::kCheckIntervalMs, idleSeconds));
     }
     return 0;
 }
