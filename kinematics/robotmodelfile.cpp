@@ -8,6 +8,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "model/shortened.h"
+
 namespace kinematics {
 
 namespace {
@@ -66,7 +68,8 @@ RobotModel read(const QByteArray& bytes) {
         root = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const ordered_json::exception& e) {
         // Not only syntax: a number too large for a double ("1E400") is refused as out of range.
-        throw Refused{QStringLiteral("not JSON: %1").arg(QString::fromUtf8(e.what()))};
+        // The reader quotes the token it stopped at, which may be the whole file.
+        throw Refused{QStringLiteral("not JSON: %1").arg(shortenedJsonError(e.what()))};
     }
     if (!root.is_object()) throw Refused{QStringLiteral("not a JSON object")};
     RobotModel model = RobotModel::defaults();
