@@ -58,11 +58,16 @@ int main(int argc, char* argv[]) {
     std::printf("the cell: %d characters\n", zeros + 4);
 
     // The rules alone, without a window.
+    const long rulesBefore = statusKb("VmRSS");
+    const bool rulesPeakReset = resetPeak();
     QElapsedTimer timer;
     timer.start();
     const ActionFileResult rules = actionclipboard::fromText(row);
-    std::printf("%-34s %8.1f ms, refusal of %d characters\n", "the rules alone",
-                timer.nsecsElapsed() / 1e6, int(rules.error.size()));
+    std::printf("%-34s %8.1f ms, refusal of %d characters\n", "the rules alone", timer.nsecsElapsed() / 1e6,
+                int(rules.error.size()));
+    if (rulesPeakReset)
+        std::printf("%-34s %8ld kB above the %ld kB held before\n", "peak memory of the rules alone",
+                    statusKb("VmHWM") - rulesBefore, rulesBefore);
 
     BenchDlg dlg;
     dlg.show();
@@ -83,8 +88,8 @@ int main(int argc, char* argv[]) {
     }
     std::printf("%-34s %8.1f ms\n", "paste and refusal in the editor", ms);
     if (peakReset)
-        std::printf("%-34s %8ld kB above the %ld kB held before\n", "peak memory of the paste",
-                    peak - before, before);
+        std::printf("%-34s %8ld kB above the %ld kB held before\n", "peak memory of the paste", peak - before,
+                    before);
     else
         std::printf("peak memory: /proc/self/clear_refs cannot be written, peak %ld kB\n", peak);
     std::printf("toast: %d characters: %s\n", int(dlg.toolTip->text().size()),
