@@ -3,12 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "model/shortened.h"
+#include "model/wholefilewriter.h"
 
 namespace kinematics {
 
@@ -165,11 +165,7 @@ QString saveRobotModel(const QString& path, const RobotModel& model) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("cannot make the folder %1").arg(info.absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    file.write(robotModelJson(model));
-    if (!file.commit()) return file.errorString();
-    return QString();
+    return WholeFileWriter(path).write(robotModelJson(model)).reason();
 }
 
 }  // namespace kinematics
