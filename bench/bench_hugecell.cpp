@@ -1,7 +1,8 @@
 // A paste whose one cell is enormous: a row of spreadsheet cells whose last position is 30,000,000
 // zeros followed by 9999 (a value out of range, so the paste is refused), pasted into the editor.
 // Measures the time of the paste and its refusal's toast, and the memory the paste took at its peak
-// above what the process held before it. Run by hand:
+// above what the process held before it; and the rules on a line as long made of many short cells.
+// Run by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_hugecell [zeros]
 #include <QApplication>
 #include <QClipboard>
@@ -68,6 +69,16 @@ int main(int argc, char* argv[]) {
     if (rulesPeakReset)
         std::printf("%-34s %8ld kB above the %ld kB held before\n", "peak memory of the rules alone",
                     statusKb("VmHWM") - rulesBefore, rulesBefore);
+
+    // A line as long, of 15,000,000 one-character cells: the cells are found in one pass.
+    QString manyCells;
+    manyCells.reserve(zeros + 5);
+    while (manyCells.size() < zeros) manyCells += QStringLiteral("1,");
+    timer.restart();
+    const ActionFileResult many = actionclipboard::fromText(manyCells);
+    std::printf("%-34s %8.1f ms: %s\n", "a line of many cells", timer.nsecsElapsed() / 1e6,
+                qPrintable(many.error.left(80)));
+    manyCells = QString();
 
     BenchDlg dlg;
     dlg.show();

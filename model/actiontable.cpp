@@ -48,11 +48,15 @@ bool splitLine(QStringView line, QChar separator, Cells* cells) {
     for (const QChar c : line) quotes += c == QLatin1Char('"');
     cells->made.reserve(quotes + 1);
     int i = 0;
+    int quoteAt = -1;  // the next quote at or after i, looked for again only once passed
     for (;;) {
         const int separatorAt = line.indexOf(separator, i);
         const int end = separatorAt < 0 ? line.size() : separatorAt;
-        const int quoteAt = line.indexOf(QLatin1Char('"'), i);
-        if (quoteAt < 0 || quoteAt >= end) {
+        if (quoteAt < i && quoteAt != line.size()) {
+            quoteAt = line.indexOf(QLatin1Char('"'), i);
+            if (quoteAt < 0) quoteAt = line.size();
+        }
+        if (quoteAt >= end) {
             // No quote before the cell's end: the cell as it stands, without the spaces around it.
             cells->views.append(line.mid(i, end - i).trimmed());
             if (separatorAt < 0) return true;
