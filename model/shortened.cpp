@@ -62,6 +62,12 @@ QString shortenedJsonError(const std::string& what) {
         const std::size_t end = rest.find("] ");
         if (end != std::string::npos) rest.erase(0, end + 2);
     }
+    // "syntax error while parsing object key - " names the reader's state, not the text's fault.
+    const std::size_t syntax = rest.find("syntax error ");
+    if (syntax != std::string::npos) {
+        const std::size_t dash = rest.find(" - ", syntax);
+        if (dash != std::string::npos) rest.erase(syntax, dash + 3 - syntax);
+    }
     // A syntax error quotes what was read last, a number out of range the number.
     std::string opener = "last read: '";
     std::size_t open = rest.find(opener);
@@ -69,12 +75,24 @@ QString shortenedJsonError(const std::string& what) {
         opener = "parsing '";
         open = rest.find(opener);
     }
-    if (open == std::string::npos) return shortened(rest, 200);
-    const std::size_t from = open + opener.size();
-    // The token ends before the reader's "; expected ..." when it adds one, else at the last quote.
-    std::size_t close = rest.rfind("'; expected ");
-    if (close == std::string::npos || close < from) close = rest.rfind('\'');
-    if (close == std::string::npos || close < from) close = rest.size();
-    return shortened(rest.substr(0, from), 200) + shortened(rest.substr(from, close - from)) +
-           shortened(rest.substr(close), 120);
+    QString text;
+    QString withoutExpected;
+    if (open == std::string::npos) {
+        text = shortened(rest, kJsonErrorLength);
+    } else {
+        const std::size_t from = open + opener.size();
+        // The token ends before the reader's "; expected ..." when it adds one, else at the last quote.
+        std::size_t close = rest.rfind("'; expected ");
+        if (close == std::string::npos || close < from) close = rest.rfind('\'');
+        if (close == std::string::npos || close < from) close = rest.size();
+        const QString quoted = shortened(rest.substr(0, from), kJsonErrorLength) +
+                               shortened(rest.substr(from, close - from), 20);
+        text = quoted + shortened(rest.substr(close), kJsonErrorLength);
+        if (close < rest.size()) withoutExpected = quoted + QLatin1Char('\'');
+    }
+    // The reader's longest words, a far place and a long token: what was expected goes first, and
+    // then the end of the message.
+    if (text.size() > kJsonErrorLength && !withoutExpected.isEmpty()) text = withoutExpected;
+    if (text.size() > kJsonErrorLength) text = shortened(text, kJsonErrorLength - 25);
+    return text;
 }

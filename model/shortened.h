@@ -18,8 +18,12 @@ QString shortened(QStringView text, int head = kShownHead);
 // length counts characters, an ill-formed byte as one.
 QString shortened(const std::string& utf8, int head = kShownHead);
 
+// The longest message shortenedJsonError gives.
+constexpr int kJsonErrorLength = 170;
+
 // A JSON reader's message ("[json.exception.parse_error.101] parse error at line 1, column 9:
 // syntax error while parsing value - invalid literal; last read: '<the token>'; expected ...", or
-// "... number overflow parsing '<the number>'") without its bracketed prefix and with the token it
-// quotes shortened.
+// "... number overflow parsing '<the number>'") without the words for programmers (the bracketed
+// name, "syntax error while parsing value - "), the token it quotes shortened to 20 characters,
+// and at most kJsonErrorLength characters long.
 QString shortenedJsonError(const std::string& what);

@@ -61,10 +61,9 @@ void TestRobotModelFile::refusals_data() {
     // The reader quotes the token it stopped at: shown by its head and its length.
     QTest::newRow("60,000 digits unfinished")
         << "{\"servos\": [" + QByteArray("1234567890").repeated(6000)
-        << "number overflow parsing '12345678901234567890123456789012\u2026 (60000 characters)'";
-    QTest::newRow("a text never closed")
-        << "{\"servos\": \"" + QByteArray(60000, 's')
-        << "last read: '\"sssssssssssssssssssssssssssssss\u2026 (60001 characters)'";
+        << "number overflow parsing '12345678901234567890\u2026 (60000 characters)'";
+    QTest::newRow("a text never closed") << "{\"servos\": \"" + QByteArray(60000, 's')
+                                         << "last read: '\"sssssssssssssssssss\u2026 (60001 characters)'";
     QTest::newRow("no servos") << changed([](ordered_json& j) { j.erase("servos"); })
                                << "\"servos\" is missing";
     QTest::newRow("17 servos") << changed([](ordered_json& j) { j["servos"].erase(0); }) << "list of 18";

@@ -55,37 +55,45 @@ void TestShortened::texts() {
 void TestShortened::jsonErrors_data() {
     QTest::addColumn<QByteArray>("what");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("no token") << QByteArray(
-                                     "[json.exception.parse_error.101] parse error at line 1, column 1: "
-                                     "syntax error while parsing value - unexpected end of input")
-                              << "parse error at line 1, column 1: syntax error while parsing value - "
-                                 "unexpected end of input";
+    const QByteArray head = "[json.exception.parse_error.101] parse error at line 1, column ";
+    QTest::newRow("no token") << head + "1: syntax error while parsing value - unexpected end of input"
+                              << "parse error at line 1, column 1: unexpected end of input";
     QTest::newRow("a short token and what was expected")
-        << QByteArray(
-               "[json.exception.parse_error.101] parse error at line 1, column 4: syntax error while "
-               "parsing value - invalid literal; last read: 'tru'; expected ']'")
-        << "parse error at line 1, column 4: syntax error while parsing value - invalid literal; last read: "
-           "'tru'; expected ']'";
+        << head + "4: syntax error while parsing value - invalid literal; last read: 'tru'; expected ']'"
+        << "parse error at line 1, column 4: invalid literal; last read: 'tru'; expected ']'";
     QTest::newRow("a long token")
-        << "[json.exception.parse_error.101] parse error at line 1, column 60001: syntax error while "
-           "parsing value - invalid string: missing closing quote; last read: '\"" +
+        << head +
+               "60001: syntax error while parsing value - invalid string: missing closing quote; last "
+               "read: '\"" +
                QByteArray(60000, 's') + "'"
-        << "parse error at line 1, column 60001: syntax error while parsing value - invalid string: missing "
-           "closing quote; last read: '\"" +
-               QString(kShownHead - 1, 's') + kEllipsis + " (60001 characters)'";
+        << "parse error at line 1, column 60001: invalid string: missing closing quote; last read: '\"" +
+               QString(19, 's') + kEllipsis + " (60001 characters)'";
     QTest::newRow("a long number") << "[json.exception.out_of_range.406] number overflow parsing '1" +
                                           QByteArray(400, '0') + "'"
-                                   << "number overflow parsing '1" + QString(kShownHead - 1, '0') +
-                                          kEllipsis + " (401 characters)'";
+                                   << "number overflow parsing '1" + QString(19, '0') + kEllipsis +
+                                          " (401 characters)'";
     QTest::newRow("a quote inside the token")
-        << "[json.exception.parse_error.101] x - y; last read: '" + QByteArray(50, '\'') + "'; expected ']'"
-        << "x - y; last read: '" + QString(kShownHead, '\'') + kEllipsis + " (50 characters)'; expected ']'";
+        << head + "9: x - y; last read: '" + QByteArray(50, '\'') + "'; expected ']'"
+        << "parse error at line 1, column 9: x - y; last read: '" + QString(20, '\'') + kEllipsis +
+               " (50 characters)'; expected ']'";
+    // The reader's longest words at a far place: what was expected goes to keep the message short.
+    const QByteArray control =
+        "syntax error while parsing object key - invalid string: control character U+0001 "
+        "(SOH) must be escaped to \\u0001; last read: '\"" +
+        QByteArray(600, 'x') + "\x01'; expected string literal";
+    QTest::newRow("long words, a far place, a long token")
+        << QByteArray(head).replace("column ", "column 123456789") + ": " + control
+        << "parse error at line 1, column 123456789: invalid string: control character U+0001 (SOH) must be "
+           "escaped to \\u0001; last read: '\"" +
+               QString(19, 'x') + kEllipsis + " (602 characters)'";
 }
 
 void TestShortened::jsonErrors() {
     QFETCH(QByteArray, what);
     QFETCH(QString, shown);
-    QCOMPARE(shortenedJsonError(what.toStdString()), shown);
+    const QString text = shortenedJsonError(what.toStdString());
+    QCOMPARE(text, shown);
+    QVERIFY(text.size() <= kJsonErrorLength);
 }
 
 QTEST_GUILESS_MAIN(TestShortened)

@@ -197,7 +197,7 @@ void TestLanguageTool::loaderRejectsBadFiles_data() {
     // The reader quotes what it read last: by its head and its length only.
     QTest::newRow("a long text never closed")
         << "{\"a\": \"" + QByteArray(60000, 'x')
-        << "cannot parse .*lang\\.json: .*last read: '\"x{31}\u2026 \\(60001 characters\\)'$";
+        << "cannot parse .*lang\\.json: .*last read: '\"x{19}\u2026 \\(60001 characters\\)'$";
 }
 
 void TestLanguageTool::loaderRejectsBadFiles() {
