@@ -3,12 +3,12 @@
 #include <QBuffer>
 #include <QImage>
 #include <QJsonObject>
-#include <QSaveFile>
 
 #include "cli/answers.h"
 #include "cli/devicecommands.h"
 #include "cli/toolio.h"
 #include "kinematics/robotmodel.h"
+#include "model/wholefilewriter.h"
 #include "render/contactsheet.h"
 
 namespace cli {
@@ -33,10 +33,15 @@ int renderSheet(ToolIo& io, const Options& o) {
     if (sheet.isNull() || !sheet.save(&buffer, "PNG"))
         return io.fail(Failure::Other, io.text("cli_render_not_drawn", {o.file}));
 
-    QSaveFile file(o.out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
-        return io.fail(Failure::OutputLost, io.text("cli_render_not_written", {o.out, file.errorString()}));
-    }
+    // Only a regular file is replaced, and never the list being drawn; "-" is standard output.
+    WholeFileWriter writer(o.out);
+    writer.setInput(FileIdentity::of(o.file));
+    writer.allowStandardOutput();
+    const WholeFileWriter::Result written = writer.write(png);
+    if (!written.ok())
+        return io.fail(Failure::OutputLost, io.text("cli_render_not_written", {o.out, written.reason()}));
+    // The picture is the output: nothing may follow it there.
+    if (writer.writesStandardOutput()) return io.finish();
 
     const int drawn = contactsheet::drawnRows(actions.size());
     QJsonObject result;

@@ -17,7 +17,9 @@ bool drawsPictures(const QStringList& words);
 // for (the tool never shows a window). Call before the application is made.
 void useOffscreenPlatform();
 
-// Reads the file as download does, draws the sheet and writes it to options.out as PNG.
+// Reads the file as download does, draws the sheet and writes it to options.out as PNG, whole or
+// not at all ("-" for standard output; a target that is no regular file, or is the file read, is
+// refused).
 int renderSheet(ToolIo& io, const Options& options);
 
 }  // namespace cli

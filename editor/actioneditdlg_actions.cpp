@@ -9,7 +9,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QTableWidget>
 #include <cerrno>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "editor/editorpreview.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
+#include "model/wholefilewriter.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -244,39 +244,11 @@ QString ActionEditDlg::withFileSuffix(const QString& path) {
 
 ActionEditDlg::SaveFailure ActionEditDlg::writeWhole(const QString& path, const QByteArray& bytes) {
     SaveFailure failure;
-    // Written beside the target and renamed over it, so a failed save leaves the old file whole.
-    // Unbuffered, and written here, so that the system's own reason for a short write (a full
-    // disk) is kept: the file object reports a short write without one.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    const WholeFileWriter::Result written = WholeFileWriter(path).write(bytes);
+    if (!written.ok()) {
         failure.failed = true;
-        failure.reason = file.errorString();
-        return failure;
-    }
-    const int fd = file.handle();
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            failure.systemError = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        written += n;
-    }
-    // Some file systems report a full disk only when the data goes out.
-    if (!failure.systemError && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        failure.systemError = errno;
-    if (failure.systemError) {
-        failure.failed = true;
-        failure.reason = QString::fromLocal8Bit(std::strerror(failure.systemError));
-        file.cancelWriting();
-        return failure;
-    }
-    if (!file.commit()) {
-        failure.failed = true;
-        failure.reason = file.errorString();
+        failure.systemError = written.systemError;
+        failure.reason = written.reason();
     }
     return failure;
 }

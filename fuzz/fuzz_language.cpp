@@ -1,5 +1,5 @@
-// A language file: any bytes give a table (empty for a broken file) whose lookups agree with it,
-// and a table written back as a file reads as the same table.
+// A language file: any bytes give a table (empty for a broken file, with a short refusal) whose
+// lookups agree with it, and a table written back as a file reads as the same table.
 #include <QSet>
 #include <nlohmann/json.hpp>
 
@@ -9,7 +9,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzcheck::quietQt();
     const QByteArray bytes = fuzzcheck::bytes(data, size);
-    const LanguageTool::Table table = LanguageTool::parseTable(bytes, QStringLiteral("fuzz.json"));
+    bool ok = false;
+    QString refusal;
+    const LanguageTool::Table table =
+        LanguageTool::parseTable(bytes, QStringLiteral("fuzz.json"), &ok, &refusal);
+    // A broken file is told in a line of its own: the file must not decide its length.
+    FUZZ_CHECK(ok == refusal.isEmpty());
+    FUZZ_CHECK_MSG(refusal.size() <= 200, refusal.left(300));
 
     QSet<QString> keys;
     for (const auto& member : table) {

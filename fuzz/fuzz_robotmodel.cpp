@@ -1,4 +1,4 @@
-// A robot-model file: any bytes give either a refusal with the defaults, or a model whose every
+// A robot-model file: any bytes give either a short refusal with the defaults, or a model whose every
 // value is within the file's limits, that draws to finite points and that reads back the same from
 // the file written for it.
 #include <cmath>
@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const RobotModelRead read = parseRobotModel(fuzzcheck::bytes(data, size));
     if (!read.ok()) {
         FUZZ_CHECK(read.model == RobotModel::defaults());
+        // Shown in a toast: the file must not decide its length.
+        FUZZ_CHECK_MSG(read.refusal.size() <= 200, read.refusal.left(300));
         return 0;
     }
     for (const ServoMapping& m : read.model.servos) {

@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <climits>
 #include <cmath>
 #include <nlohmann/json.hpp>
+
+#include "model/shortened.h"
+#include "model/wholefilewriter.h"
 
 namespace kinematics {
 
@@ -66,7 +68,8 @@ RobotModel read(const QByteArray& bytes) {
         root = ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size());
     } catch (const ordered_json::exception& e) {
         // Not only syntax: a number too large for a double ("1E400") is refused as out of range.
-        throw Refused{QStringLiteral("not JSON: %1").arg(QString::fromUtf8(e.what()))};
+        // The reader quotes the token it stopped at, which may be the whole file.
+        throw Refused{QStringLiteral("not JSON: %1").arg(shortenedJsonError(e.what()))};
     }
     if (!root.is_object()) throw Refused{QStringLiteral("not a JSON object")};
     RobotModel model = RobotModel::defaults();
@@ -162,11 +165,7 @@ QString saveRobotModel(const QString& path, const RobotModel& model) {
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
         return QStringLiteral("cannot make the folder %1").arg(info.absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    file.write(robotModelJson(model));
-    if (!file.commit()) return file.errorString();
-    return QString();
+    return WholeFileWriter(path).write(robotModelJson(model)).reason();
 }
 
 }  // namespace kinematics

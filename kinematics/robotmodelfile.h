@@ -42,8 +42,8 @@ QByteArray robotModelJson(const RobotModel& model);
 // The model in the file at `path`. A file that does not exist is no refusal (the defaults, not yet
 // saved); one that cannot be read, is larger than kMaxModelFileBytes or is not a regular file is.
 RobotModelRead loadRobotModel(const QString& path);
-// Writes the model to `path` (its folder made when missing) through a temporary file, so a failed
-// write leaves the old file whole. Empty on success, otherwise the system's reason.
+// Writes the model to `path` (its folder made when missing) whole or not at all (WholeFileWriter:
+// only a regular file is replaced). Empty on success, otherwise the reason.
 QString saveRobotModel(const QString& path, const RobotModel& model);
 
 }  // namespace kinematics

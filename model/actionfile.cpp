@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "model/shortened.h"
+
 namespace {
 
 using nlohmann::json;
@@ -163,20 +165,6 @@ QStringList lineAndColumn(const QByteArray& text, qint64 at) {
     return {QString::number(line), QString::number(column)};
 }
 
-// Text from a file put into a message: its printable characters as they stand, anything else (a
-// control byte, a line feed) as "?", cut short, so that a file can neither decide a message's length
-// nor write control bytes to a console.
-QString shownText(const std::string& text, int shown = 40) {
-    // A character takes at most four bytes: more bytes than that hold more characters than shown.
-    const std::size_t takenBytes = std::min(text.size(), static_cast<std::size_t>(shown) * 4);
-    const QString taken = QString::fromUtf8(text.data(), static_cast<int>(takenBytes));
-    QString out;
-    for (int i = 0; i < taken.size() && out.size() < shown; ++i)
-        out += taken[i].isPrint() ? taken[i] : QChar(QLatin1Char('?'));
-    if (taken.size() > shown || takenBytes < text.size()) out += QStringLiteral("...");
-    return out;
-}
-
 // Why the text is not JSON, from what the JSON reader reports, as one of the "json_" refusals.
 actionfile::Refusal jsonRefusal(const QByteArray& text, std::size_t position, const std::string& lastToken,
                                 const json::exception& error) {
@@ -215,7 +203,7 @@ actionfile::Refusal jsonRefusal(const QByteArray& text, std::size_t position, co
             key = QStringLiteral("json_after_end");
         } else {
             key = QStringLiteral("json_unexpected");
-            const QString shown = shownText(token, 20);
+            const QString shown = shortened(token);
             extra << (shown.startsWith(QLatin1Char('"')) ? shown : QStringLiteral("\"%1\"").arg(shown));
         }
     } else if (startsWith("invalid string: ill-formed UTF-8") || startsWith("invalid BOM")) {
@@ -266,7 +254,7 @@ public:
     bool key(string_t& name) override {
         json& object = *open_.back();
         if (object.contains(name)) {
-            const QString shown = QLatin1Char('"') + shownText(name) + QLatin1Char('"');
+            const QString shown = QLatin1Char('"') + shortened(name) + QLatin1Char('"');
             // The member of an action is told with the action's number, as the table shows it.
             if (actionsLevel_ > 0 && open_.size() == actionsLevel_ + 1)
                 refusal_ = {QStringLiteral("file_action_member_twice"),
@@ -337,12 +325,8 @@ private:
 // A value from a file shown in a message: a text as a short quoted cut, anything else by its type.
 // Never the value itself, which may be nested without bound.
 QString shortShown(const json& value) {
-    if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get<std::string>());
-        constexpr int kShown = 40;
-        return QLatin1Char('"') + (text.size() > kShown ? text.left(kShown) + QStringLiteral("...") : text) +
-               QLatin1Char('"');
-    }
+    if (value.is_string())
+        return QLatin1Char('"') + shortened(value.get_ref<const std::string&>()) + QLatin1Char('"');
     if (value.is_number_unsigned()) return QString::number(value.get<std::uint64_t>());
     if (value.is_number_integer()) return QString::number(value.get<std::int64_t>());
     if (value.is_number_float()) return QString::number(value.get<double>(), 'g', 17);

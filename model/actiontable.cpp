@@ -1,6 +1,11 @@
 #include "model/actiontable.h"
 
 #include <QStringList>
+#include <QStringView>
+#include <utility>
+#include <vector>
+
+#include "model/shortened.h"
 
 namespace actiontable {
 
@@ -16,53 +21,117 @@ ActionFileResult refused(const QString& key, const QStringList& args) {
     return result;
 }
 
+// The cells of one line, each a view of the line itself where it can be (a cell in quotes with a
+// doubled quote inside is made anew), so that an enormous cell is never copied.
+struct Cells {
+    QVector<QStringView> views;
+    std::vector<QString> made;  // the cells that are not views of the line; their text never moves
+
+    void clear() {
+        views.clear();
+        made.clear();
+    }
+    void add(QString cell) {
+        made.push_back(std::move(cell));
+        views.append(QStringView(made.back()));
+    }
+};
+
 // Splits one line into cells; a cell in double quotes may hold the separator, and "" stands for
 // one quote inside it. False when a quote is not closed.
-bool splitLine(const QString& line, QChar separator, QStringList* cells) {
+bool splitLine(QStringView line, QChar separator, Cells* cells) {
     cells->clear();
-    QString cell;
-    bool quoted = false;
-    bool wasQuoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
-                    cell += c;
-                    ++i;
+    // The made cells are kept by value in a vector; each holds a quote, so this is room for all of
+    // them and none moves while views of the earlier ones are kept.
+    // Counted by hand: QStringView::count copies the text first.
+    std::size_t quotes = 0;
+    for (const QChar c : line) quotes += c == QLatin1Char('"');
+    cells->made.reserve(quotes + 1);
+    int i = 0;
+    int quoteAt = -1;  // the next quote at or after i, looked for again only once passed
+    for (;;) {
+        const int separatorAt = line.indexOf(separator, i);
+        const int end = separatorAt < 0 ? line.size() : separatorAt;
+        if (quoteAt < i && quoteAt != line.size()) {
+            quoteAt = line.indexOf(QLatin1Char('"'), i);
+            if (quoteAt < 0) quoteAt = line.size();
+        }
+        if (quoteAt >= end) {
+            // No quote before the cell's end: the cell as it stands, without the spaces around it.
+            cells->views.append(line.mid(i, end - i).trimmed());
+            if (separatorAt < 0) return true;
+            i = end + 1;
+            continue;
+        }
+        QString cell;
+        bool quoted = false;
+        bool wasQuoted = false;
+        for (; i < line.size(); ++i) {
+            const QChar c = line.at(i);
+            if (quoted) {
+                if (c == QLatin1Char('"')) {
+                    if (i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+                        cell += c;
+                        ++i;
+                    } else {
+                        quoted = false;
+                    }
                 } else {
-                    quoted = false;
+                    cell += c;
                 }
+            } else if (c == separator) {
+                break;
+            } else if (c == QLatin1Char('"') && cell.trimmed().isEmpty()) {
+                cell.clear();
+                quoted = true;
+                wasQuoted = true;
             } else {
                 cell += c;
             }
-        } else if (c == separator) {
-            cells->append(wasQuoted ? cell : cell.trimmed());
-            cell.clear();
-            wasQuoted = false;
-        } else if (c == QLatin1Char('"') && cell.trimmed().isEmpty()) {
-            cell.clear();
-            quoted = true;
-            wasQuoted = true;
-        } else {
-            cell += c;
         }
+        if (quoted) return false;
+        cells->add(wasQuoted ? cell : cell.trimmed());
+        if (i >= line.size()) return true;
+        ++i;  // past the separator
     }
-    if (quoted) return false;
-    cells->append(wasQuoted ? cell : cell.trimmed());
-    return true;
 }
 
-QChar separatorOf(const QString& line) {
+QChar separatorOf(QStringView line) {
     if (line.contains(QLatin1Char('\t'))) return QLatin1Char('\t');
     if (line.contains(QLatin1Char(';')) && !line.contains(QLatin1Char(','))) return QLatin1Char(';');
     return QLatin1Char(',');
 }
 
-bool isNumber(const QString& cell) {
-    bool ok = false;
-    cell.trimmed().toLongLong(&ok);
-    return ok;
+// A cell as a whole number, as QString::toLongLong reads it (spaces around it, a sign, decimal
+// digits; false beyond the range of qlonglong), without converting or copying the cell: leading
+// zeros are passed over, so that a cell of millions of them costs no more than one look at each.
+bool wholeNumber(QStringView cell, qlonglong* value) {
+    cell = cell.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < cell.size() && (cell.at(i) == QLatin1Char('+') || cell.at(i) == QLatin1Char('-')))
+        negative = cell.at(i++) == QLatin1Char('-');
+    const int digitsFrom = i;
+    while (i < cell.size() && cell.at(i) == QLatin1Char('0')) ++i;
+    const int significantFrom = i;
+    for (; i < cell.size(); ++i)
+        if (cell.at(i) < QLatin1Char('0') || cell.at(i) > QLatin1Char('9')) return false;
+    if (cell.size() == digitsFrom) return false;  // no digit at all
+    const int significant = cell.size() - significantFrom;
+    if (significant > 19) return false;  // beyond 9223372036854775807
+    // At most 19 digits: the unsigned sum cannot overflow.
+    unsigned long long magnitude = 0;
+    for (int d = significantFrom; d < cell.size(); ++d)
+        magnitude = magnitude * 10 + static_cast<unsigned>(cell.at(d).unicode() - '0');
+    const unsigned long long limit = negative ? 9223372036854775808ULL : 9223372036854775807ULL;
+    if (magnitude > limit) return false;
+    *value = negative ? static_cast<qlonglong>(0ULL - magnitude) : static_cast<qlonglong>(magnitude);
+    return true;
+}
+
+bool isNumber(QStringView cell) {
+    qlonglong value = 0;
+    return wholeNumber(cell, &value);
 }
 
 }  // namespace
@@ -94,27 +163,28 @@ ActionFileResult fromText(const QString& text) {
                        {QString::number(actionfile::kMaxFileBytes / (1024 * 1024))});
     }
     if (text.contains(QChar(0))) return refused(QStringLiteral("table_nul"), {});
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
     ActionFileResult result;
     QChar separator;
     bool first = true;
-    QStringList cells;
+    Cells cells;
     for (int i = 0; i < lines.size(); ++i) {
-        QString line = lines.at(i);
+        QStringView line(lines.at(i));
         if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
         if (line.trimmed().isEmpty()) continue;
         if (first) separator = separatorOf(line);
         const QString lineNumber = QString::number(i + 1);
         if (!splitLine(line, separator, &cells))
             return refused(QStringLiteral("table_quote_open"), {lineNumber});
-        while (!cells.isEmpty() && cells.last().isEmpty()) cells.removeLast();
-        if (cells.isEmpty()) continue;  // a row of empty cells
+        QVector<QStringView>& row = cells.views;
+        while (!row.isEmpty() && row.last().isEmpty()) row.removeLast();
+        if (row.isEmpty()) continue;  // a row of empty cells
         if (first) {
             first = false;
-            if (!isNumber(cells.first())) continue;  // the header
+            if (!isNumber(row.first())) continue;  // the header
         }
-        if (cells.size() != kCells) {
-            return refused(QStringLiteral("table_cells"), {lineNumber, QString::number(cells.size())});
+        if (row.size() != kCells) {
+            return refused(QStringLiteral("table_cells"), {lineNumber, QString::number(row.size())});
         }
         if (result.actions.size() >= actionfile::kMaxActions) {
             return refused(QStringLiteral("file_too_many_actions"),
@@ -122,21 +192,21 @@ ActionFileResult fromText(const QString& text) {
         }
         ActionInfo action;
         for (int c = 0; c < kCells; ++c) {
-            bool ok = false;
-            const qlonglong value = cells.at(c).toLongLong(&ok);
-            if (!ok) {
+            qlonglong value = 0;
+            if (!wholeNumber(row.at(c), &value)) {
                 return refused(QStringLiteral("table_not_whole"),
-                               {lineNumber, QString::number(c + 1), cells.at(c).left(20)});
+                               {lineNumber, QString::number(c + 1), shortened(row.at(c))});
             }
             if (c == 0) {
                 if (value < actionfile::kMinDuration || value > actionfile::kMaxDuration) {
-                    return refused(QStringLiteral("table_duration_range"), {lineNumber, cells.at(c)});
+                    return refused(QStringLiteral("table_duration_range"),
+                                   {lineNumber, shortened(row.at(c))});
                 }
                 action.duration = int(value);
             } else {
                 if (value < actionfile::kMinPosition || value > actionfile::kMaxPosition) {
                     return refused(QStringLiteral("table_position_range"),
-                                   {lineNumber, QString::number(c), cells.at(c)});
+                                   {lineNumber, QString::number(c), shortened(row.at(c))});
                 }
                 action.servoPos[c - 1] = int(value);
             }

@@ -1,5 +1,6 @@
 #include "preview/robotpreviewwindow.h"
 
+#include <QBuffer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -9,7 +10,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardPaths>
@@ -19,6 +19,7 @@
 #include <climits>
 
 #include "kinematics/robotmodelfile.h"
+#include "model/wholefilewriter.h"
 #include "preview/logging.h"
 #include "preview/robotmodeldialog.h"
 #include "preview/robotpreviewview.h"
@@ -410,12 +411,15 @@ void RobotPreviewWindow::saveImageAs() {
 
 bool RobotPreviewWindow::saveImage(const QString& path) {
     const QImage image = view_->grab().toImage();
-    QSaveFile file(path);
     QString failure;
+    QByteArray png;
+    QBuffer buffer(&png);
     if (image.isNull()) {
         failure = QStringLiteral("nothing drawn");
-    } else if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        failure = file.errorString();
+    } else if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        failure = QStringLiteral("the picture could not be made");
+    } else {
+        failure = WholeFileWriter(path).write(png).reason();
     }
     if (failure.isEmpty()) {
         toast_->showText(

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "model/shortened.h"
 #include "ui/logging.h"
 
 // At file scope: the resource's registration function is declared outside any namespace.
@@ -95,7 +96,7 @@ public:
         const auto at = index_.constFind(key);
         if (at != index_.constEnd()) {
             qCWarning(lcUi).noquote()
-                << "language:" << key << "is given twice in" << source_ + ": the last text counts";
+                << "language:" << shortened(key) << "is given twice in" << source_ + ": the last text counts";
             table[*at].second = text;
             return true;
         }
@@ -112,7 +113,8 @@ public:
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::json::exception& e) override {
-        error = QString::fromUtf8(e.what());
+        // The reader quotes the token it stopped at, which may be most of the file.
+        error = shortenedJsonError(e.what());
         return false;
     }
 
@@ -136,7 +138,7 @@ private:
     bool atMember() const { return depth_ == 1 && topType == QLatin1String("object"); }
     // A member of the top-level object whose value is no text.
     void skip(const char* type) {
-        qCWarning(lcUi).noquote() << "language: skipping" << QString::fromStdString(key_) << "in"
+        qCWarning(lcUi).noquote() << "language: skipping" << shortened(key_) << "in"
                                   << source_ + ": the value is" << type << "instead of a text";
     }
 
@@ -279,20 +281,21 @@ LanguageTool::Table LanguageTool::loadTable(const QString& path, bool* ok) {
     return parseTable(bytes, path, ok);
 }
 
-LanguageTool::Table LanguageTool::parseTable(const QByteArray& bytes, const QString& source, bool* ok) {
+LanguageTool::Table LanguageTool::parseTable(const QByteArray& bytes, const QString& source, bool* ok,
+                                             QString* refusal) {
     if (ok) *ok = false;
+    if (refusal) refusal->clear();
     TableReader reader(source);
     const bool parsed =
         nlohmann::json::sax_parse(bytes.constData(), bytes.constData() + bytes.size(), &reader);
-    if (!parsed) {
-        qCWarning(lcUi).noquote() << "language: cannot parse" << source + ":" << reader.error;
+    auto refuse = [&](const QString& why) {
+        qCWarning(lcUi).noquote() << "language: cannot parse" << source + ":" << why;
+        if (refusal) *refusal = why;
         return Table();
-    }
-    if (reader.topType != QLatin1String("object")) {
-        qCWarning(lcUi).noquote() << "language: cannot parse"
-                                  << source + ": the top level is not a JSON object but" << reader.topType;
-        return Table();
-    }
+    };
+    if (!parsed) return refuse(reader.error);
+    if (reader.topType != QLatin1String("object"))
+        return refuse(QStringLiteral("the top level is not a JSON object but ") + reader.topType);
     if (ok) *ok = true;
     return reader.table;
 }

@@ -44,8 +44,10 @@ public:
     static Table loadTable(const QString& path, bool* ok = nullptr);
     // The table in the bytes of a language file, as loadTable reads them, in time linear in their
     // size; `source` names the file in the trace lines. A key given twice keeps its first place
-    // and its last text.
-    static Table parseTable(const QByteArray& bytes, const QString& source, bool* ok = nullptr);
+    // and its last text. `refusal`, when given, receives why a broken file was refused (what its
+    // trace line says after the source), with whatever it quotes of the file shortened.
+    static Table parseTable(const QByteArray& bytes, const QString& source, bool* ok = nullptr,
+                            QString* refusal = nullptr);
 
     // First key of the table, in table order, whose text equals the given text; empty if none.
     static QString findKeyIn(const Table& table, const QString& text);

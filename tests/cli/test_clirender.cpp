@@ -55,6 +55,8 @@ private slots:
     void refusedFileWritesNothing_data();
     void refusedFileWritesNothing();
     void unwritablePictureFails();
+    void pictureTargets_data();
+    void pictureTargets();
     void wrongWords_data();
     void wrongWords();
     void drawsWithoutADisplay();
@@ -151,6 +153,50 @@ void TestCliRender::unwritablePictureFails() {
     QCOMPARE(r.status, kNotWritten);
     QVERIFY2(r.err.contains("sheet.png"), r.err.constData());
     QVERIFY(!QFile::exists(png));
+}
+
+// Only a regular file is replaced by the picture: never the list being drawn, nor a named pipe;
+// "-" writes the picture to standard output and nothing else there.
+void TestCliRender::pictureTargets_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the file being drawn") << "same.rob" << kNotWritten << "it is the file being read";
+    QTest::newRow("a link to the file being drawn")
+        << "link.rob" << kNotWritten << "it is the file being read";
+    QTest::newRow("a named pipe") << "pipe.png" << kNotWritten << "it is a named pipe, not a regular file";
+    QTest::newRow("- for standard output") << "-" << 0 << "";
+}
+
+void TestCliRender::pictureTargets() {
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QString, reason);
+    QVERIFY(writeRob("same.rob", rows(2)));
+    const QByteArray list = writeActionFile(rows(2));
+    if (target == QLatin1String("link.rob")) {
+        QFile::remove(path(target));
+        QVERIFY(QFile::link(path("same.rob"), path(target)));
+    } else if (target == QLatin1String("pipe.png") && !QFile::exists(path(target))) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path(target)).constData(), 0600), 0);
+    }
+    const QString out = target == QLatin1String("-") ? target : path(target);
+    const CliResult r = runCli({"render", path("same.rob"), "--out", out});
+    QCOMPARE(r.status, status);
+    QVERIFY2(r.err.contains(reason.toUtf8()), r.err.constData());
+    QFile same(path("same.rob"));
+    QVERIFY(same.open(QIODevice::ReadOnly));
+    QCOMPARE(same.readAll(), list);
+    if (target == QLatin1String("pipe.png")) {
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(path(target)).constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+    if (target == QLatin1String("-")) {
+        QImage image;
+        QVERIFY(image.loadFromData(r.out, "PNG"));
+        QCOMPARE(image.size(), QSize(2 * contactsheet::kPictureWidth, contactsheet::kCellHeight));
+    }
 }
 
 void TestCliRender::wrongWords_data() {

@@ -58,6 +58,12 @@ void TestRobotModelFile::refusals_data() {
     QTest::newRow("broken") << QByteArray("{\"servos\": [") << "not JSON";
     QTest::newRow("number too large") << QByteArray("{\"coxa\": 3E333}") << "not JSON";
     QTest::newRow("array") << QByteArray("[]") << "not a JSON object";
+    // The reader quotes the token it stopped at: shown by its head and its length.
+    QTest::newRow("60,000 digits unfinished")
+        << "{\"servos\": [" + QByteArray("1234567890").repeated(6000)
+        << "number overflow parsing '12345678901234567890\u2026 (60000 characters)'";
+    QTest::newRow("a text never closed") << "{\"servos\": \"" + QByteArray(60000, 's')
+                                         << "last read: '\"sssssssssssssssssss\u2026 (60001 characters)'";
     QTest::newRow("no servos") << changed([](ordered_json& j) { j.erase("servos"); })
                                << "\"servos\" is missing";
     QTest::newRow("17 servos") << changed([](ordered_json& j) { j["servos"].erase(0); }) << "list of 18";
@@ -109,6 +115,7 @@ void TestRobotModelFile::refusals() {
     const RobotModelRead read = parseRobotModel(file);
     QVERIFY(!read.ok());
     QVERIFY2(read.refusal.contains(reason), qPrintable(read.refusal));
+    QVERIFY2(read.refusal.size() <= 200, qPrintable(read.refusal.left(300)));
     QVERIFY(read.model == RobotModel::defaults());
 }
 

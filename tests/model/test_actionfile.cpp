@@ -211,7 +211,7 @@ void TestActionFile::refusesMalformed_data() {
         << QString::fromUtf8("the member \"\xE5\x90\x8D?\" is given twice");
     QTest::newRow("twice, a long name shown short")
         << "{\"" + QByteArray(100, 'x') + "\":1,\"" + QByteArray(100, 'x') + "\":2}"
-        << "the member \"" + QString(40, 'x') + "...\" is given twice";
+        << "the member \"" + QString(32, 'x') + QChar(0x2026) + " (100 characters)\" is given twice";
     // Refused as soon as one action too many has come, before the rest is read.
     QByteArray tooMany = "{\"robot\":\"Vantorik\",\"Actions\":[" + QByteArray("{},").repeated(65536);
     QTest::newRow("more actions than a list holds")
@@ -331,9 +331,9 @@ void TestActionFile::tellsOtherRobotApart_data() {
         << "{\"robot\":" + QByteArray(100000, '{').replace("{", "{\"a\":") + "1" + QByteArray(100000, '}') +
                ",\"Actions\":[]}"
         << "the file is for robot object, not \"Vantorik\"";
-    QTest::newRow("robot a long text")
-        << "{\"robot\":\"" + QByteArray(100000, 'V') + "\",\"Actions\":[]}"
-        << "the file is for robot \"" + QString(40, 'V') + "...\", not \"Vantorik\"";
+    QTest::newRow("robot a long text") << "{\"robot\":\"" + QByteArray(100000, 'V') + "\",\"Actions\":[]}"
+                                       << "the file is for robot \"" + QString(32, 'V') + QChar(0x2026) +
+                                              " (100000 characters)\", not \"Vantorik\"";
     // The robot decides before the actions are looked at.
     QTest::newRow("other robot, broken actions")
         << QByteArray("{\"robot\":\"Hexapod\",\"Actions\":[{\"Duration\":-4}]}")

@@ -82,6 +82,12 @@ void TestActionTable::takesWhatSpreadsheetsWrite_data() {
     QTest::newRow("blank lines and trailing empty cells")
         << "\n" + kHeader + "\n\n" + r1 + ",,\n,,,\n" + r2 << 2;
     QTest::newRow("no line feed after the last row") << kHeader + "\n" + r1 << 1;
+    // Numbers as QString::toLongLong reads them, however many zeros lead.
+    QTest::newRow("a sign and leading zeros") << "+0001000" + r1.mid(4) << 1;
+    QTest::newRow("a million leading zeros") << QString(1000000, '0') + r1 << 1;
+    QTest::newRow("quoted with spaces inside") << "\" 1000 \"" + r1.mid(4) << 1;
+    QTest::newRow("a quote doubled in a header cell")
+        << "\"dur\"\"ation\"," + kHeader.mid(9) + "\n" + r1 << 1;
 }
 
 void TestActionTable::takesWhatSpreadsheetsWrite() {
@@ -128,6 +134,31 @@ void TestActionTable::refusesWholeTextNamingTheLine_data() {
         << good + "\n\n\nx"
         << "line 4: 1 cells, not 19 (a duration and 18 positions)";
     QTest::newRow("NUL") << good + QChar(0) << "a NUL character, which no text holds";
+    // Beyond the range of a 64-bit number is no whole number, as toLongLong has it.
+    QTest::newRow("twenty digits") << head + "10000000000000000000" + good.mid(4)
+                                   << "line 3, cell 1: \"10000000000000000000\" is not a whole number";
+    QTest::newRow("the most negative 64-bit number")
+        << head + "-9223372036854775808" + good.mid(4)
+        << "line 3: the duration -9223372036854775808 is outside 0 to 3000000";
+    QTest::newRow("a sign alone") << head + "-" + good.mid(4)
+                                  << "line 3, cell 1: \"-\" is not a whole number";
+    // Every refusal quotes a long cell by its head and its length, never whole.
+    const QString zeros(30000000, '0');
+    const QString ellipsis = QString(32, '0') + QChar(0x2026);
+    QTest::newRow("30,000,000 zeros and a position out of range")
+        << head + QString(good).replace(",770", "," + zeros + "9999")
+        << "line 3: servo 18 position " + ellipsis + " (30000004 characters) is outside 500 to 2500";
+    QTest::newRow("30,000,000 zeros and a duration out of range")
+        << head + zeros + "9999999" + good.mid(4)
+        << "line 3: the duration " + ellipsis + " (30000007 characters) is outside 0 to 3000000";
+    QTest::newRow("a long word") << head + QString(good).replace(",690,", "," + QString(1000, 'w') + "\x01,")
+                                 << "line 3, cell 11: \"" + QString(32, 'w') + QChar(0x2026) +
+                                        " (1001 characters)\" is not a whole number";
+    QTest::newRow("a long quoted cell") << head + "\"" + QString(100, 'q') + "\"\"\"" + good.mid(4)
+                                        << "line 3, cell 1: \"" + QString(32, 'q') + QChar(0x2026) +
+                                               " (101 characters)\" is not a whole number";
+    QTest::newRow("control characters shown as ?") << head + QString(good).replace(",690,", ",a\x1b[2Jb,")
+                                                   << "line 3, cell 11: \"a?[2Jb\" is not a whole number";
 }
 
 void TestActionTable::refusesWholeTextNamingTheLine() {

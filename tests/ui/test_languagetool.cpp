@@ -194,6 +194,10 @@ void TestLanguageTool::loaderRejectsBadFiles_data() {
     QTest::newRow("array") << QByteArray("[\"connect\", \"Connect\"]") << "not a JSON object but array";
     QTest::newRow("text") << QByteArray("\"connect\"") << "not a JSON object but string";
     QTest::newRow("null") << QByteArray("null") << "not a JSON object but null";
+    // The reader quotes what it read last: by its head and its length only.
+    QTest::newRow("a long text never closed")
+        << "{\"a\": \"" + QByteArray(60000, 'x')
+        << "cannot parse .*lang\\.json: .*last read: '\"x{19}\u2026 \\(60001 characters\\)'$";
 }
 
 void TestLanguageTool::loaderRejectsBadFiles() {
