@@ -4,6 +4,8 @@
 // first once it is back, and a way to stop trying.
 #include <QLabel>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 #include <memory>
 
@@ -48,6 +50,7 @@ private slots:
     void stopRetryingEndsIt();
     void robotThatFallsSilentIsRetried_data();
     void robotThatFallsSilentIsRetried();
+    void peerThatAcceptsAndClosesEndsAfterTheMinute();
 
 private:
     bool connectToRobot(const QStringList& simArgs = {});
@@ -201,6 +204,43 @@ void WifiReconnect::robotThatFallsSilentIsRetried() {
     QCOMPARE(w.toast()->text(), en("wifi_reconnected").replace("{}", NetLab::kRobotAddressB));
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
     QVERIFY(w.wifiRetryLabel->isHidden());
+}
+
+// Where the robot was, something accepts every connection and closes it at once. Each such
+// connection is a failed attempt of the one minute, which ends idle with its toast.
+void WifiReconnect::peerThatAcceptsAndClosesEndsAfterTheMinute() {
+    QVERIFY(connectToRobot());
+    MainWindow& w = *window;
+    robot.reset();
+    QVERIFY(showsRetrying());
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(lab.enter(lab.robotSideB()));
+    QTcpServer peer;
+    const bool listening = peer.listen(QHostAddress(QLatin1String(NetLab::kRobotAddressB)), 9023);
+    QVERIFY(lab.enter(lab.appSide()));
+    QVERIFY2(listening, qPrintable(peer.errorString()));
+    int accepted = 0;
+    connect(&peer, &QTcpServer::newConnection, &peer, [&peer, &accepted] {
+        while (QTcpSocket* socket = peer.nextPendingConnection()) {
+            ++accepted;
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isRetryingWifi() && !w.isWifiConnected(), 90000);
+    const qint64 elapsed = clock.elapsed();
+    qInfo("%d connections accepted and closed; idle after %lld ms", accepted, elapsed);
+    QVERIFY(accepted >= 1);
+    QVERIFY2(elapsed < 70000, qPrintable(QString::number(elapsed)));
+    QVERIFY(accepted <= 61);
+    QCOMPARE(w.toast()->text(), en("wifi_retry_gave_up"));
+    QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
+    QVERIFY(w.wifiRetryLabel->isHidden());
+    QCOMPARE(w.deviceListBox->count(), 0);
+    // Idle for good: a further connection ends the wait at once and fails.
+    const int before = accepted;
+    QVERIFY(!QTest::qWaitFor([&] { return accepted > before; }, 2500));
 }
 
 QTEST_MAIN(WifiReconnect)
