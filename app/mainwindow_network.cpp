@@ -100,8 +100,11 @@ void MainWindow::wifiLost() {
     wifi->disconnect();
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
     deviceIPLabel->setText(QString());
+    // A retry's connection that did not hold is one more failed attempt of its minute, which may
+    // be over (the retry then gives up and the window goes idle).
+    if (wifiRetry->connectionLost(ip, protocol::kTcpPort, wifi->heardFrom()) == wifiretry::AfterLoss::GiveUp)
+        return;
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("stop_retrying")));
-    wifiRetry->start(ip, protocol::kTcpPort);
     showWifiRetry();
 }
 

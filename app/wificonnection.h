@@ -17,7 +17,8 @@ public:
     // receive thread; `id` is the identifier the robot's answer gave. False, with nothing shown, when the
     // robot cannot be reached (the client traces why).
     bool connectTo(const QString& ip, const QString& id);
-    // Takes a socket connected to the same robot again (WifiRetry) and starts receiving on it.
+    // Takes a socket connected to the same robot again (WifiRetry) and starts receiving on it; a
+    // robot that reported before is watched for silence from the first moment.
     void resume(int fd);
     // Ends the connection; again changes nothing.
     void disconnect();
@@ -25,6 +26,8 @@ public:
     bool send(const QString& cmd);
 
     bool isConnected() const { return wifiIsConnect; }
+    // Whether the robot sent anything on the current connection (on the last one, once it ended).
+    bool heardFrom() const { return heardFrom_; }
     QString deviceIp() const { return deviceIP; }
     QString deviceId() const { return deviceID; }
     ClientSocket* client() { return &tcpSocket; }
@@ -33,5 +36,6 @@ private:
     bool wifiIsConnect = false;
     QString deviceIP;
     QString deviceID;
+    bool heardFrom_ = false;
     ClientSocket tcpSocket;
 };

@@ -7,6 +7,15 @@
 #include "app/logging.h"
 #include "link/clientsocket.h"
 
+namespace wifiretry {
+
+AfterLoss afterLoss(bool madeByRetry, qint64 heldMs, bool heardFrom, qint64 minuteLeftMs) {
+    if (!madeByRetry || (heldMs >= kHoldMs && heardFrom)) return AfterLoss::NewMinute;
+    return minuteLeftMs > 0 ? AfterLoss::SameMinute : AfterLoss::GiveUp;
+}
+
+}  // namespace wifiretry
+
 WifiRetry::WifiRetry(QObject* parent) : QObject(parent) {
     timer_.setInterval(kPeriodMs);
     connect(&timer_, &QTimer::timeout, this, &WifiRetry::period);
@@ -20,6 +29,7 @@ WifiRetry::~WifiRetry() {
 }
 
 void WifiRetry::start(const QString& ip, quint16 port, int spanMs) {
+    handedOver_ = false;
     ip_ = ip;
     port_ = port;
     active_ = true;
@@ -30,10 +40,36 @@ void WifiRetry::start(const QString& ip, quint16 port, int spanMs) {
 }
 
 void WifiRetry::stop() {
+    handedOver_ = false;
     if (!active_) return;
     active_ = false;
     ++number_;
     timer_.stop();
+}
+
+wifiretry::AfterLoss WifiRetry::connectionLost(const QString& ip, quint16 port, bool heardFrom, int spanMs) {
+    using wifiretry::AfterLoss;
+    const bool madeByRetry = handedOver_ && ip == ip_ && port == port_;
+    const AfterLoss next = wifiretry::afterLoss(madeByRetry, madeByRetry ? handedOverAt_.elapsed() : 0,
+                                                heardFrom, deadline_.remainingTime());
+    switch (next) {
+        case AfterLoss::NewMinute:
+            start(ip, port, spanMs);
+            break;
+        case AfterLoss::SameMinute:
+            // The deadline stays; the next attempt comes with the next period.
+            handedOver_ = false;
+            active_ = true;
+            ++number_;
+            timer_.start();
+            qCDebug(lcApp).noquote() << "the connection to" << ip << "did not hold; retrying still";
+            break;
+        case AfterLoss::GiveUp:
+            stop();
+            emit gaveUp();
+            break;
+    }
+    return next;
 }
 
 int WifiRetry::secondsLeft() const {
@@ -76,6 +112,8 @@ void WifiRetry::attemptDone(int fd, quint64 number) {
     }
     if (fd >= 0) {
         stop();
+        handedOver_ = true;
+        handedOverAt_.start();
         emit connected(fd);
         return;
     }

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +20,25 @@
 namespace {
 
 QString errorText(int error) { return QString::fromStdString(std::system_category().message(error)); }
+
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A peer that stops answering (a WiFi link gone, the robot switched off) is found within about
+// five seconds: idle probes after 2 s, one a second, three unanswered; and commands that are never
+// acknowledged end the connection after as long, not after the system's minutes of retransmission.
+void keepAlive(int fd) {
+    const int on = 1, idleS = 2, intervalS = 1, probes = 3;
+    const unsigned int unacknowledgedMs = 5000;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idleS, sizeof idleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &intervalS, sizeof intervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &unacknowledgedMs, sizeof unacknowledgedMs);
+}
 
 // Waits for a non-blocking connect to finish; the result is the connection's error, 0 when made.
 int finishConnect(int fd, int timeoutMs) {
@@ -85,6 +105,7 @@ int ClientSocket::openConnection(const QString& host, quint16 port, int timeoutM
     }
     timeval sendTimeout{kSendTimeoutMs / 1000, (kSendTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendTimeout, sizeof sendTimeout);
+    keepAlive(fd);
     return fd;
 }
 
@@ -105,39 +126,75 @@ void ClientSocket::startReceiveThread() {
 void ClientSocket::start_listening() {
     const int fd = sockfd;
     char buffer[kChunkSize];
+    // The first bytes of a character that the next read completes.
+    QByteArray carried;
+    silence_.start(nowMs());
+    // Whoever clears the flag first (this thread, or a failed send) reports the end, once; a
+    // local close has cleared it already and needs no report.
+    auto end = [this]() {
+        if (recvFlag.exchange(false)) {
+            wakeReaders();
+            emit disconnected();
+        }
+    };
     while (recvFlag) {
+        if (watchSilence_) {
+            const qint64 left = silence_.msLeft(nowMs());
+            if (left == 0) {
+                if (recvFlag) {
+                    qCDebug(lcLink).noquote()
+                        << QStringLiteral("Error receiving data: nothing received for %1 ms")
+                               .arg(silence_.spanMs());
+                }
+                end();
+                return;
+            }
+            pollfd pfd{fd, POLLIN, 0};
+            const int ready =
+                ::poll(&pfd, 1, left < 0 ? -1 : static_cast<int>(std::min<qint64>(left, 60000)));
+            if (ready < 0 && errno != EINTR) {
+                const int error = errno;
+                if (recvFlag) qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(error);
+                end();
+                return;
+            }
+            if (ready <= 0) continue;
+        }
         const ssize_t count = ::recv(fd, buffer, sizeof buffer, 0);
         if (count < 0) {
             if (errno == EINTR) continue;
             // A local close wakes the read with an error or an end; it is not the robot's doing.
             const int error = errno;
-            // A reset or a lost route: the connection is gone and must not be shown open. Whoever
-            // clears the flag first (this thread, or a failed send) reports the end, once.
-            if (recvFlag.exchange(false)) {
-                qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(error);
-                wakeReaders();
-                emit disconnected();
-            }
+            // A reset or a lost route: the connection is gone and must not be shown open.
+            if (recvFlag) qCDebug(lcLink).noquote() << "Error receiving data: " + errorText(error);
+            end();
             return;
         }
         if (count == 0) {
-            if (recvFlag.exchange(false)) {
-                wakeReaders();
-                emit disconnected();
-            }
+            end();
             return;
         }
+        silence_.heard(nowMs());
+        const QByteArray received(buffer, static_cast<int>(count));
+        keep(received);
+        QByteArray bytes = carried + received;
+        const int tail = protocol::incompleteUtf8Tail(bytes);
+        carried = bytes.right(tail);
+        bytes.chop(tail);
+        if (bytes.isEmpty()) continue;
         QString text;
-        if (!protocol::decodeUtf8(QByteArray(buffer, static_cast<int>(count)), &text)) {
+        if (!protocol::decodeUtf8(bytes, &text)) {
+            // Dropped as the serial link drops them: reception goes on with the next read.
             qCDebug(lcLink).noquote()
-                << "Error receiving data: " + QStringLiteral("%1 bytes that are not UTF-8: ").arg(count) +
-                       QString::fromLatin1(QByteArray(buffer, static_cast<int>(count)).toHex(' '));
-            return;
+                << "Error receiving data: " +
+                       QStringLiteral("%1 bytes that are not UTF-8: ").arg(bytes.size()) +
+                       QString::fromLatin1(bytes.toHex(' '));
+            continue;
         }
         if (text.isEmpty()) continue;
-        keep(QByteArray(buffer, static_cast<int>(count)));
         emit messageReceived(text);
     }
+    end();
 }
 
 void ClientSocket::send_message(const QString& text) { write(protocol::frame(text)); }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "link/robotchannel.h"
+#include "link/silencewatch.h"
 
 class ClientSocket : public QObject, public RobotChannel {
     Q_OBJECT
@@ -39,8 +40,10 @@ public:
     // Takes a socket made by openConnection() as the current connection, as a successful
     // connect_to_server() would (any previous connection is closed first).
     void adopt(int fd, const QString& host, quint16 port);
-    // Body of the receive thread: reads until the robot closes, a read fails or the connection is
-    // closed here.
+    // Body of the receive thread: reads until the robot closes, a read fails, the robot has gone
+    // silent (when watched) or the connection is closed here. A character split between two reads
+    // is joined; bytes that are not UTF-8 are dropped. Every end but a local close emits
+    // disconnected.
     void start_listening();
     // Starts receive_thread running start_listening on the current connection.
     void startReceiveThread();
@@ -49,6 +52,14 @@ public:
     void send_message(const QString& text);
     // Wakes a receive in progress, waits for the receive thread and closes the connection.
     void disconnect_to_server();
+
+    // Whether the receive threads started from now on end a connection whose robot has gone
+    // silent (the window's link; a tool's one-off command waits on its own terms).
+    void watchSilence(bool on) { watchSilence_ = on; }
+    // What the receive thread learned of the robot's reports (also when not watched: whether the
+    // robot said anything); read and changed only while no receive thread runs (before
+    // startReceiveThread, after disconnect_to_server).
+    SilenceWatch& silenceWatch() { return silence_; }
 
     bool isConnected() const { return sockfd >= 0; }
     // From a successful connection until the robot closes it, a send fails or it is closed here.
@@ -80,6 +91,10 @@ private:
     // first: the receive thread (the robot closed or reset it), a failed send, or a close here.
     std::atomic<bool> recvFlag{false};
     std::thread receive_thread;
+    // Set by the user-interface thread while no receive thread runs; the watch is the receive
+    // thread's while it runs, and read by the user-interface thread after joining it.
+    bool watchSilence_ = false;
+    SilenceWatch silence_;
     // Under keptMutex: filled by the receive thread, emptied by the reader of the channel.
     mutable std::mutex keptMutex;
     std::condition_variable keptChanged;

@@ -28,6 +28,34 @@ int truncateSpeed(double v) {
     return static_cast<int>(t);
 }
 
+// The length of the sequence that lead byte b0 begins and the allowed range of its second byte;
+// 0 when b0 begins none.
+int sequenceLength(unsigned char b0, unsigned char* lo, unsigned char* hi) {
+    *lo = 0x80;
+    *hi = 0xBF;
+    if (b0 < 0x80) return 1;
+    if (b0 >= 0xC2 && b0 <= 0xDF) return 2;
+    if (b0 == 0xE0) {
+        *lo = 0xA0;
+        return 3;
+    }
+    if (b0 == 0xED) {
+        *hi = 0x9F;  // U+D800..U+DFFF are surrogates, not characters
+        return 3;
+    }
+    if (b0 >= 0xE1 && b0 <= 0xEF) return 3;
+    if (b0 == 0xF0) {
+        *lo = 0x90;
+        return 4;
+    }
+    if (b0 >= 0xF1 && b0 <= 0xF3) return 4;
+    if (b0 == 0xF4) {
+        *hi = 0x8F;
+        return 4;
+    }
+    return 0;
+}
+
 // Decodes the valid UTF-8 sequence starting at p[i] into *codePoint and returns its length, or 0
 // when it is not one (RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF, no
 // sequence cut off at the end).
@@ -37,29 +65,9 @@ int decodeSequence(const unsigned char* p, int i, int n, char32_t* codePoint) {
         *codePoint = b0;
         return 1;
     }
-    int len;
     unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) {
-        len = 2;
-    } else if (b0 == 0xE0) {
-        len = 3;
-        lo = 0xA0;
-    } else if (b0 == 0xED) {
-        len = 3;
-        hi = 0x9F;  // U+D800..U+DFFF are surrogates, not characters
-    } else if (b0 >= 0xE1 && b0 <= 0xEF) {
-        len = 3;
-    } else if (b0 == 0xF0) {
-        len = 4;
-        lo = 0x90;
-    } else if (b0 >= 0xF1 && b0 <= 0xF3) {
-        len = 4;
-    } else if (b0 == 0xF4) {
-        len = 4;
-        hi = 0x8F;
-    } else {
-        return 0;
-    }
+    const int len = sequenceLength(b0, &lo, &hi);
+    if (len == 0) return 0;
     if (i + len > n) return 0;
     if (p[i + 1] < lo || p[i + 1] > hi) return 0;
     char32_t c = b0 & (0x7F >> len);
@@ -192,6 +200,21 @@ bool decodeUtf8(const QByteArray& bytes, QString* text) {
     }
     if (text) *text = out;
     return true;
+}
+
+int incompleteUtf8Tail(const QByteArray& bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int n = bytes.size();
+    for (int k = 1; k <= 3 && k <= n; ++k) {
+        const unsigned char b = p[n - k];
+        if ((b & 0xC0) == 0x80) continue;  // a continuation byte: its lead is further back
+        unsigned char lo = 0x80, hi = 0xBF;
+        const int len = sequenceLength(b, &lo, &hi);
+        if (len <= k) return 0;  // complete, a byte that begins nothing, or too many continuations
+        if (k >= 2 && (p[n - k + 1] < lo || p[n - k + 1] > hi)) return 0;
+        return k;
+    }
+    return 0;
 }
 
 std::optional<int> batteryReportNumber(const QString& received) {

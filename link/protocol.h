@@ -49,6 +49,10 @@ QByteArray frame(const QString& cmd);
 
 // Strict UTF-8 decoding: false for bytes that are not valid UTF-8.
 bool decodeUtf8(const QByteArray& bytes, QString* text);
+// The bytes at the end that begin a UTF-8 character still missing its last bytes (0 to 3), which a
+// stream reader keeps for its next read: "A|\xc3" -> 1, "\xe4\xb8" -> 2, "A|" -> 0, "\xff" -> 0.
+// A tail that no continuation could make valid counts 0, so decoding refuses it at once.
+int incompleteUtf8Tail(const QByteArray& bytes);
 
 // What a battery can read, in millivolts: a report outside it comes from a broken line or a
 // broken robot, not from a battery ("A|2147483647&" would show 2147483.6V).

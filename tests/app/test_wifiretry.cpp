@@ -1,13 +1,16 @@
 // Retrying a robot's address on loopback: an attempt a second until one connects or the span is
-// over, and nothing handed over once stopped.
+// over, nothing handed over once stopped, and a connection that does not hold counted as a failed
+// attempt of the same span.
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "app/wifiretry.h"
+#include "link/clientsocket.h"
 
 namespace {
 
@@ -22,6 +25,8 @@ quint16 closedPort() {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(wifiretry::AfterLoss)
+
 class TestWifiRetry : public QObject {
     Q_OBJECT
 
@@ -29,6 +34,16 @@ private slots:
     void connectsOnceTheRobotListens();
     void givesUpAfterItsSpan();
     void stoppedRetryHandsNothingOver();
+    void afterLoss_data();
+    void afterLoss();
+    void peerThatAcceptsAndClosesEndsTheSpan();
+    void connectionThatHeldStartsANewSpan();
+
+private:
+    // Wires a retry to a client as the window does: a hand-over is received on, and a lost
+    // connection is reported back with whether the robot said anything.
+    void wire(WifiRetry& retry, ClientSocket& client, quint16 port, int spanMs, QObject* context,
+              QList<wifiretry::AfterLoss>* losses);
 };
 
 void TestWifiRetry::connectsOnceTheRobotListens() {
@@ -91,6 +106,124 @@ void TestWifiRetry::stoppedRetryHandsNothingOver() {
     // Nothing may be handed over: a hand-over ends the wait at once and fails.
     QVERIFY(!connected.wait(500));
     QCOMPARE(countdown.count(), 1);
+}
+
+void TestWifiRetry::afterLoss_data() {
+    using wifiretry::AfterLoss;
+    QTest::addColumn<bool>("madeByRetry");
+    QTest::addColumn<qint64>("heldMs");
+    QTest::addColumn<bool>("heardFrom");
+    QTest::addColumn<qint64>("minuteLeftMs");
+    QTest::addColumn<AfterLoss>("next");
+    const qint64 hold = wifiretry::kHoldMs;
+    QTest::newRow("the user's connection")
+        << false << qint64(0) << false << qint64(0) << AfterLoss::NewMinute;
+    QTest::newRow("the user's, long and talking")
+        << false << qint64(600000) << true << qint64(0) << AfterLoss::NewMinute;
+    QTest::newRow("a retry's that held and talked")
+        << true << hold << true << qint64(0) << AfterLoss::NewMinute;
+    QTest::newRow("accepted and closed at once")
+        << true << qint64(5) << false << qint64(40000) << AfterLoss::SameMinute;
+    QTest::newRow("talked but did not hold")
+        << true << hold - 1 << true << qint64(40000) << AfterLoss::SameMinute;
+    QTest::newRow("held but never said anything")
+        << true << qint64(20000) << false << qint64(40000) << AfterLoss::SameMinute;
+    QTest::newRow("did not hold, the minute over")
+        << true << qint64(5) << false << qint64(0) << AfterLoss::GiveUp;
+    QTest::newRow("silent past the minute")
+        << true << qint64(120000) << false << qint64(0) << AfterLoss::GiveUp;
+}
+
+void TestWifiRetry::afterLoss() {
+    QFETCH(bool, madeByRetry);
+    QFETCH(qint64, heldMs);
+    QFETCH(bool, heardFrom);
+    QFETCH(qint64, minuteLeftMs);
+    QFETCH(wifiretry::AfterLoss, next);
+    QCOMPARE(wifiretry::afterLoss(madeByRetry, heldMs, heardFrom, minuteLeftMs), next);
+}
+
+void TestWifiRetry::wire(WifiRetry& retry, ClientSocket& client, quint16 port, int spanMs, QObject* context,
+                         QList<wifiretry::AfterLoss>* losses) {
+    const QString ip = QStringLiteral("127.0.0.1");
+    QObject::connect(&retry, &WifiRetry::connected, context, [&client, ip, port](int fd) {
+        client.adopt(fd, ip, port);
+        client.startReceiveThread();
+    });
+    QObject::connect(
+        &client, &ClientSocket::disconnected, context,
+        [&retry, &client, ip, port, spanMs, losses] {
+            client.disconnect_to_server();
+            losses->append(retry.connectionLost(ip, port, client.silenceWatch().heardSinceStart(), spanMs));
+        },
+        Qt::QueuedConnection);
+}
+
+void TestWifiRetry::peerThatAcceptsAndClosesEndsTheSpan() {
+    QTcpServer peer;
+    QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+    int accepted = 0;
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&peer, &accepted] {
+        while (QTcpSocket* socket = peer.nextPendingConnection()) {
+            ++accepted;
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    QObject context;
+    QList<wifiretry::AfterLoss> losses;
+    ClientSocket client;
+    WifiRetry retry;
+    const int span = 3000;
+    wire(retry, client, peer.serverPort(), span, &context, &losses);
+    QSignalSpy connected(&retry, &WifiRetry::connected);
+    QSignalSpy gaveUp(&retry, &WifiRetry::gaveUp);
+    QElapsedTimer clock;
+    clock.start();
+    retry.start(QStringLiteral("127.0.0.1"), peer.serverPort(), span);
+    QVERIFY(gaveUp.wait(span + 10000));
+    // Each accepted connection was one attempt of the same span, which then ended as any other.
+    QVERIFY2(clock.elapsed() >= span, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(connected.count() >= 1);
+    QVERIFY2(connected.count() <= span / WifiRetry::kPeriodMs + 1,
+             qPrintable(QString::number(connected.count())));
+    // Every loss but one that came after the span was over went on with the same span.
+    QVERIFY(!losses.isEmpty());
+    for (int i = 0; i < losses.size(); ++i)
+        QVERIFY(losses.at(i) == wifiretry::AfterLoss::SameMinute ||
+                (i + 1 == losses.size() && losses.at(i) == wifiretry::AfterLoss::GiveUp));
+    QVERIFY(!retry.active());
+    // Idle for good: no attempt after the span (a connection ends the wait at once and fails).
+    const int before = accepted;
+    QVERIFY(!QTest::qWaitFor([&] { return accepted > before; }, 2 * WifiRetry::kPeriodMs + 500));
+    QCOMPARE(gaveUp.count(), 1);
+}
+
+void TestWifiRetry::connectionThatHeldStartsANewSpan() {
+    QTcpServer peer;
+    QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+    QTcpSocket* robot = nullptr;
+    QObject::connect(&peer, &QTcpServer::newConnection, &peer, [&peer, &robot] {
+        robot = peer.nextPendingConnection();
+        robot->write("A|7400&");
+    });
+    QObject context;
+    QList<wifiretry::AfterLoss> losses;
+    ClientSocket client;
+    WifiRetry retry;
+    wire(retry, client, peer.serverPort(), WifiRetry::kSpanMs, &context, &losses);
+    QSignalSpy connected(&retry, &WifiRetry::connected);
+    retry.start(QStringLiteral("127.0.0.1"), peer.serverPort(), 3000);
+    QVERIFY(connected.wait(5000));
+    QTRY_VERIFY(robot != nullptr);
+    // Past the hold, the robot ends it: a new minute of its own.
+    QTest::qWait(static_cast<int>(wifiretry::kHoldMs) + 200);
+    robot->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(losses.size(), 1, 5000);
+    QVERIFY(losses.first() == wifiretry::AfterLoss::NewMinute);
+    QVERIFY(retry.active());
+    QVERIFY(retry.secondsLeft() > 55);
+    retry.stop();
 }
 
 QTEST_MAIN(TestWifiRetry)

@@ -35,6 +35,9 @@ private slots:
     void decodeUtf8_data();
     void decodeUtf8();
     void decodeUtf8RoundTripsRandomText();
+    void incompleteUtf8Tail_data();
+    void incompleteUtf8Tail();
+    void textCutAnywhereDecodesWithItsTailCarried();
 
     void battery_data();
     void battery();
@@ -210,6 +213,69 @@ void TestProtocol::decodeUtf8RoundTripsRandomText() {
         QString decoded;
         QVERIFY2(protocol::decodeUtf8(text.toUtf8(), &decoded), qPrintable(text.toUtf8().toHex()));
         QCOMPARE(decoded, text);
+    }
+}
+
+void TestProtocol::incompleteUtf8Tail_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("tail");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("ascii") << QByteArray("A|7400&") << 0;
+    QTest::newRow("complete two-byte") << QByteArray("x\xc3\xa9") << 0;
+    QTest::newRow("two-byte lead alone") << QByteArray("x\xc3") << 1;
+    QTest::newRow("only a lead") << QByteArray("\xc3") << 1;
+    QTest::newRow("three-byte, one of three") << QByteArray("A|\xe4") << 1;
+    QTest::newRow("three-byte, two of three") << QByteArray("A|\xe4\xb8") << 2;
+    QTest::newRow("complete three-byte") << QByteArray("\xe4\xb8\xad") << 0;
+    QTest::newRow("four-byte, three of four") << QByteArray("\xf0\x9f\x98") << 3;
+    QTest::newRow("complete four-byte") << QByteArray("\xf0\x9f\x98\x80") << 0;
+    // Tails that no continuation can make valid are left to the decoder to refuse.
+    QTest::newRow("ff") << QByteArray("A|\xff") << 0;
+    QTest::newRow("lone continuation") << QByteArray("A|\x80") << 0;
+    QTest::newRow("overlong lead") << QByteArray("\xc0") << 0;
+    QTest::newRow("surrogate begun") << QByteArray("\xed\xa0") << 0;
+    QTest::newRow("above U+10FFFF begun") << QByteArray("\xf4\x90") << 0;
+    QTest::newRow("overlong three-byte begun") << QByteArray("\xe0\x80") << 0;
+    QTest::newRow("four continuations") << QByteArray("\xf0\x9f\x98\x80\x80") << 0;
+    QTest::newRow("a 1023-byte read ending in a lead") << QByteArray(1022, 'x') + "\xc3" << 1;
+}
+
+void TestProtocol::incompleteUtf8Tail() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, tail);
+    QCOMPARE(protocol::incompleteUtf8Tail(bytes), tail);
+}
+
+// However a stream of valid text is cut into reads, keeping each read's tail for the next gives
+// back the text: the receiver never refuses a character only because it was split.
+void TestProtocol::textCutAnywhereDecodesWithItsTailCarried() {
+    std::mt19937 rng(4321);
+    std::uniform_int_distribution<uint> codePoint(0, 0x10FFFF);
+    for (int round = 0; round < 500; ++round) {
+        QVector<uint> ucs4;
+        const int length = 1 + static_cast<int>(rng() % 12);
+        while (ucs4.size() < length) {
+            const uint c = rng() % 3 == 0 ? 'A' : codePoint(rng);
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            ucs4.append(c);
+        }
+        const QString text = QString::fromUcs4(ucs4.constData(), ucs4.size());
+        const QByteArray bytes = text.toUtf8();
+        QByteArray carried;
+        QString joined;
+        for (int at = 0; at < bytes.size();) {
+            const int size = 1 + static_cast<int>(rng() % 5);
+            QByteArray chunk = carried + bytes.mid(at, size);
+            at += size;
+            const int tail = protocol::incompleteUtf8Tail(chunk);
+            carried = chunk.right(tail);
+            chunk.chop(tail);
+            QString piece;
+            QVERIFY2(protocol::decodeUtf8(chunk, &piece), qPrintable(bytes.toHex()));
+            joined += piece;
+        }
+        QVERIFY(carried.isEmpty());
+        QCOMPARE(joined, text);
     }
 }
 

@@ -1,6 +1,6 @@
 // The TCP client against a peer on loopback: the bounded connection attempt, framing on send,
-// chunks as received, the end of reception on bad bytes, the robot closing or resetting, and a
-// local close that wakes the receive thread.
+// chunks as received, a character split between reads joined, bad bytes dropped, a robot that
+// falls silent, the robot closing or resetting, and a local close that wakes the receive thread.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -14,6 +14,7 @@
 
 #include "link/clientsocket.h"
 #include "link/logging.h"
+#include "link/protocol.h"
 #include "testtime.h"
 #include "tracecapture.h"
 
@@ -110,7 +111,10 @@ private slots:
     void sendWithoutConnectionDoesNothing();
     void passesChunksOfAtMost1024BytesAsReceived();
     void passesPiecesAsTheyCome();
-    void bytesThatAreNotUtf8EndReceptionButNotTheConnection();
+    void bytesThatAreNotUtf8AreDroppedAndReceptionGoesOn();
+    void characterSplitAcrossReadsIsJoined_data();
+    void characterSplitAcrossReadsIsJoined();
+    void silentRobotIsTakenForGoneOnlyOnceItHasReported();
     void robotClosingEmitsDisconnectedAfterItsLastWords();
     void localCloseWakesTheReceiveThreadSilently();
     void robotResetIsTracedWithoutEndingTheProgram();
@@ -227,20 +231,92 @@ void TestClientSocket::passesPiecesAsTheyCome() {
     QCOMPARE(link.received.last(), QStringLiteral("中文&"));
 }
 
-void TestClientSocket::bytesThatAreNotUtf8EndReceptionButNotTheConnection() {
+void TestClientSocket::bytesThatAreNotUtf8AreDroppedAndReceptionGoesOn() {
     TraceCapture trace;
     Link link;
     QVERIFY(link.open());
     link.writePeer("A|74\xff\xfe&");
     QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size(), 1);
     link.writePeer("A|7400&");
+    QTRY_COMPARE(link.received, QStringList{QStringLiteral("A|7400&")});
     link.client.send_message(QStringLiteral("K|2"));
-    QCOMPARE(link.readPeer(4), QByteArray("K|2&"));  // sending goes on
-    QCoreApplication::processEvents();
-    QVERIFY(link.received.isEmpty());
+    QCOMPARE(link.readPeer(4), QByteArray("K|2&"));
     QCOMPARE(link.disconnects, 0);
     QVERIFY(link.client.receiving());
     QVERIFY(link.client.isConnected());
+}
+
+void TestClientSocket::characterSplitAcrossReadsIsJoined_data() {
+    QTest::addColumn<QByteArray>("first");
+    QTest::addColumn<QByteArray>("second");
+    // A whole read of 1024 bytes whose last byte begins a character.
+    QTest::newRow("two-byte, cut after its lead") << QByteArray(1023, 'x') + "\xc3"
+                                                  << QByteArray(
+                                                         "\xa9"
+                                                         "A|6300&");
+    QTest::newRow("three-byte, cut after two") << QByteArray("K&\xe4\xb8")
+                                               << QByteArray(
+                                                      "\xad"
+                                                      "A|6300&");
+    QTest::newRow("four-byte, cut after one") << QByteArray("K&\xf0")
+                                              << QByteArray(
+                                                     "\x9f\x98\x80"
+                                                     "A|6300&");
+}
+
+void TestClientSocket::characterSplitAcrossReadsIsJoined() {
+    QFETCH(QByteArray, first);
+    QFETCH(QByteArray, second);
+    TraceCapture trace;
+    Link link;
+    QVERIFY(link.open());
+    link.writePeer(first);
+    // The second part only once the first has been read, so that the two are two reads.
+    const int before = first.size() - protocol::incompleteUtf8Tail(first);
+    QTRY_COMPARE(link.received.join(QString()).toUtf8().size(), before);
+    link.writePeer(second);
+    QTRY_COMPARE(link.received.join(QString()).toUtf8(), first + second);
+    QVERIFY(link.received.last().endsWith(QLatin1String("A|6300&")));
+    QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).isEmpty());
+    // Reception goes on, and the end is still told.
+    link.writePeer("A|7400&");
+    QTRY_COMPARE(link.received.last(), QStringLiteral("A|7400&"));
+    link.peer->disconnectFromHost();
+    QTRY_COMPARE(link.disconnects, 1);
+}
+
+void TestClientSocket::silentRobotIsTakenForGoneOnlyOnceItHasReported() {
+    TraceCapture trace;
+    Link link;
+    // Short spans, so that the test does not wait for the window's seconds.
+    const qint64 span = testtime::scaled(400);
+    link.client.watchSilence(true);
+    link.client.silenceWatch() = SilenceWatch(span, 2 * span);
+    QVERIFY(link.open());
+    // Never heard from: nothing ends the connection (a non-ending wait fails at once if one does).
+    QVERIFY(!QTest::qWaitFor([&] { return link.disconnects > 0; }, static_cast<int>(3 * span)));
+    // Reports, then falls silent: the connection ends after the span, and is told.
+    for (int i = 0; i < 3; ++i) {
+        link.writePeer("A|7400&");
+        QTest::qWait(50);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_COMPARE_WITH_TIMEOUT(link.disconnects, 1, static_cast<int>(10 * span));
+    QVERIFY2(clock.elapsed() >= span - 100, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(!link.client.receiving());
+    QCOMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: nothing received for ")).size(),
+             1);
+    link.client.disconnect_to_server();
+    QVERIFY(link.client.silenceWatch().heardSinceStart());
+
+    // The same robot again, silent from the start: watched from the first moment.
+    link.client.connect_to_server(QStringLiteral("127.0.0.1"), link.server.serverPort());
+    QVERIFY(link.client.receiving());
+    link.client.startReceiveThread();
+    QTRY_COMPARE_WITH_TIMEOUT(link.disconnects, 2, static_cast<int>(10 * span));
+    link.client.disconnect_to_server();
+    QVERIFY(!link.client.silenceWatch().heardSinceStart());
 }
 
 void TestClientSocket::robotClosingEmitsDisconnectedAfterItsLastWords() {

@@ -12,6 +12,7 @@
 #include "netlab.h"
 #include "netsteps.h"
 #include "residentmemory.h"
+#include "tracecapture.h"
 #include "ui/languagetool.h"
 #include "virtualrobot.h"
 
@@ -22,9 +23,8 @@ const long kGrowthBoundKb = residentmemory::growthBoundKb(64 * 1024);
 
 // How the link must stand once the fault is over.
 enum class After {
-    Works,      // still connected; both directions work
-    SendsOnly,  // still connected and sending; reception ended (bytes that are not UTF-8)
-    Closed,     // shown closed; a new connection works
+    Works,   // still connected; both directions work
+    Closed,  // shown closed; a new connection works
 };
 
 }  // namespace
@@ -40,6 +40,7 @@ private slots:
     void cleanup();
     void faults_data();
     void faults();
+    void characterSplitAcrossReadsIsJoined();
 
 private:
     bool startRobot();
@@ -76,7 +77,7 @@ void WifiFaults::faults_data() {
         {"silent", {"silent on"}, {"silent off"}, After::Works},
         {"slow", {"slow 1500"}, {"slow 0"}, After::Works},
         {"garbage", {"say #%|||&&&ZZ|x|&K|9|&A|&A|-5&A|99999999999999999999&"}, {}, After::Works},
-        {"not UTF-8", {"say A|74\\xff\\xfe&"}, {}, After::SendsOnly},
+        {"not UTF-8", {"say A|74\\xff\\xfe&"}, {}, After::Works},
         {"split across reads", {"say A|8", "say 3", "say 00&"}, {}, After::Works},
         {"a megabyte without terminator", {"repeat 1048576 x"}, {}, After::Works},
         {"thousands of messages", {"repeat 20000 A|7300&"}, {}, After::Works},
@@ -139,12 +140,6 @@ void WifiFaults::faults() {
         QVERIFY(w.isWifiConnected());
         QVERIFY(w.clientSocket()->isConnected());
         QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "disconnect"));
-        if (after == After::SendsOnly) {
-            // Reception ended with the bad bytes, as it must; the user reconnects to read again.
-            w.wifiConnectBtn->click();
-            QVERIFY(!w.isWifiConnected());
-            QVERIFY(netsteps::scanAndConnect(*window));
-        }
     }
     // Both directions work.
     w.sendCmd(QStringLiteral("Z|after"));
@@ -169,6 +164,29 @@ void WifiFaults::faults() {
     const long grown = residentmemory::residentKb() - before;
     qInfo("resident memory grew by %ld KB", grown);
     QVERIFY2(grown < kGrowthBoundKb, qPrintable(QString::number(grown)));
+}
+
+// A read of 1024 bytes whose last byte begins a character, the rest in the next read: reception
+// goes on with the character joined, every later report is shown, and the robot's close is seen.
+void WifiFaults::characterSplitAcrossReadsIsJoined() {
+    TraceCapture trace;
+    QVERIFY(startRobot());
+    window = std::make_unique<MainWindow>();
+    netsteps::setLanguage(*window, QStringLiteral("en"));
+    MainWindow& w = *window;
+    QVERIFY(netsteps::scanAndConnect(w));
+    const QString head = QStringLiteral("统一处理接收信息：");
+    robot->command(QStringLiteral("say ") + QString(1023, QLatin1Char('x')) + QStringLiteral("\\xc3"));
+    // The second half only once the first has been read, so that the two are two reads.
+    QTRY_VERIFY(!trace.linesStartingWith(head + QString(100, QLatin1Char('x'))).isEmpty());
+    robot->command(QStringLiteral("say \\xa9&"));
+    QTRY_COMPARE(trace.linesStartingWith(head + QChar(0xe9)), QStringList{head + QChar(0xe9) + '&'});
+    robot->command(QStringLiteral("say A|6300&"));
+    QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("6.3V"));
+    QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).isEmpty());
+    // The close is seen: shown closed and retried.
+    robot->command(QStringLiteral("close-tcp"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isWifiConnected() && w.isRetryingWifi(), 5000);
 }
 
 QTEST_MAIN(WifiFaults)

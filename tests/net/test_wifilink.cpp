@@ -101,7 +101,7 @@ private slots:
     void connectShowsStateAndDisconnectReturnsToIdle();
     void liveControlGoesOverTcpFramed();
     void batteryReportsShowTheVoltage();
-    void robotTalkingNonsenseEndsReceptionOnly();
+    void robotTalkingNonsenseIsDroppedAndReceptionGoesOn();
     void robotClosingReturnsToIdle();
     void robotThatNeverAcceptsGivesUpQuietly();
     void connectedWifiRefusesSerialScanAndEditor();
@@ -185,7 +185,7 @@ void TestWifiLink::batteryReportsShowTheVoltage() {
     QTRY_COMPARE(window->voltageLabel->text(), QStringLiteral("7.0V"));
 }
 
-void TestWifiLink::robotTalkingNonsenseEndsReceptionOnly() {
+void TestWifiLink::robotTalkingNonsenseIsDroppedAndReceptionGoesOn() {
     TraceCapture trace;
     QVERIFY(connectToRobot());
     MainWindow& w = *window;
@@ -199,13 +199,14 @@ void TestWifiLink::robotTalkingNonsenseEndsReceptionOnly() {
 
     robot->command(QStringLiteral("say A|\\xff\\xfe&"));
     QTRY_COMPARE(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).size(), 1);
+    QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.3V"));
+    // The bad read is dropped, as on the serial link; what comes next is read, and sending goes on.
     robot->command(QStringLiteral("say A|8400&"));
-    // Still connected and still sending, but nothing more is read.
+    QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("8.4V"));
     w.attentionBtn->click();
     QTRY_COMPARE(robot->tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
     QVERIFY(w.isWifiConnected());
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
-    QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.3V"));
 }
 
 void TestWifiLink::robotClosingReturnsToIdle() {
