@@ -63,6 +63,7 @@ AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QStr
             if (protocol::decodeUtf8(bytes, &chunk)) {
                 qCDebug(lcDevice).noquote() << "received:" << chunk;
                 result.text += chunk;
+                keepRecentText(&result.text);
                 if (isComplete(result.text)) {
                     result.complete = true;
                     return result;

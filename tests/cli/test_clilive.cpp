@@ -3,6 +3,7 @@
 // (no port, a busy port, a silent robot, a vanished port, an unreachable WiFi robot, bad words).
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +15,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
+#include "pseudoterminal.h"
+#include "residentmemory.h"
 #include "virtualrobot.h"
 
 namespace {
@@ -47,6 +52,8 @@ private slots:
     void portsListsTheExtraPort();
     void sendWritesExactlyTheFramedText();
     void sendWaitPrintsTheAnswer();
+    void sendWaitUnderAFloodKeepsTheEnd_data();
+    void sendWaitUnderAFloodKeepsTheEnd();
     void batteryShowsTheVoltageAsTheWindow_data();
     void batteryShowsTheVoltageAsTheWindow();
     void batteryJson();
@@ -106,6 +113,79 @@ void CliLive::sendWaitPrintsTheAnswer() {
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains("G|3|"), r.out.constData());
     QTRY_COMPARE(sim->wire(), QByteArray("G|3&"));
+}
+
+void CliLive::sendWaitUnderAFloodKeepsTheEnd_data() {
+    QTest::addColumn<bool>("json");
+    QTest::newRow("for people") << false;
+    QTest::newRow("json") << true;
+}
+
+// A device that sends battery reports without pause for the whole wait: the tool's memory stays
+// that of a quiet wait (a few MB of bounded buffers), and its output is the end of what came,
+// saying how much was left out before it.
+void CliLive::sendWaitUnderAFloodKeepsTheEnd() {
+    QFETCH(bool, json);
+    PseudoTerminal device(PseudoTerminal::Raw);
+    QVERIFY(device.isOpen());
+    std::atomic<bool> flooding{true};
+    std::atomic<qint64> flooded{0};
+    std::thread flood([&]() {
+        const QByteArray block = QByteArray("A|7400&").repeated(4096);
+        int at = 0;
+        while (flooding) {
+            pollfd pfd{device.master(), POLLOUT, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            const ssize_t n = ::write(device.master(), block.constData() + at, block.size() - at);
+            if (n <= 0) continue;
+            flooded += n;
+            at = (at + static_cast<int>(n)) % block.size();
+        }
+    });
+    QStringList args{"-p", device.slavePath(), "send", "M", "--wait", "4000"};
+    if (json) args.prepend("--json");
+    QProcess tool;
+    startCli(tool, args);
+    QVERIFY(tool.waitForStarted(5000));
+    long peakKb = 0;
+    const qint64 pid = tool.processId();
+    while (!tool.waitForFinished(50)) {
+        if (tool.state() == QProcess::NotRunning) break;
+        peakKb = std::max(peakKb, residentmemory::peakResidentKb(pid));
+    }
+    flooding = false;
+    flood.join();
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray out = tool.readAllStandardOutput();
+    // Many times the kept MiB went by, or the flood proves nothing.
+    QVERIFY2(flooded > 8 * (1 << 20), qPrintable(QString::number(flooded)));
+    QVERIFY2(peakKb > 0 && peakKb < residentmemory::growthBoundKb(96 * 1024),
+             qPrintable(QString::number(peakKb)));
+    QString received;
+    qint64 dropped = 0;
+    if (json) {
+        const QJsonObject result = QJsonDocument::fromJson(out).object();
+        received = result.value("received").toString();
+        dropped = static_cast<qint64>(result.value("dropped_bytes").toDouble());
+    } else {
+        const int endOfNote = out.indexOf('\n');
+        QVERIFY2(endOfNote > 0, out.left(200).constData());
+        const QString note = QString::fromUtf8(out.left(endOfNote));
+        QRegularExpression words(
+            QStringLiteral("^\\[(\\d+) earlier bytes left out: only the last 1048576 bytes "
+                           "received are kept\\]$"));
+        const QRegularExpressionMatch match = words.match(note);
+        QVERIFY2(match.hasMatch(), qPrintable(note));
+        dropped = match.captured(1).toLongLong();
+        received = QString::fromUtf8(out.mid(endOfNote + 1)).trimmed();
+    }
+    QVERIFY(received.size() > (1 << 20) - 16 && received.size() <= (1 << 20));
+    // The end of the wait may fall inside a message; the start is a whole one.
+    QVERIFY2(received.startsWith(QLatin1String("A|7400&A|7400&")), qPrintable(received.left(40)));
+    QVERIFY2(dropped > 0 && dropped + received.size() <= flooded, qPrintable(QString::number(dropped)));
+    qInfo("%lld bytes flooded, %lld left out, peak resident %ld KB", static_cast<long long>(flooded.load()),
+          static_cast<long long>(dropped), peakKb);
 }
 
 void CliLive::batteryShowsTheVoltageAsTheWindow_data() {
