@@ -36,6 +36,7 @@ private slots:
     void robotLines();
     void stableNames();
     void listsEachRobotOnce();
+    void listsAtMostTheWindowsRobots();
     void keepsTheLastReceivedBytes_data();
     void keepsTheLastReceivedBytes();
     void choosesPort_data();
@@ -376,6 +377,21 @@ void TestCliDecisions::listsEachRobotOnce() {
     QCOMPARE(found.robots().at(0).address, QStringLiteral("192.168.77.2"));
     QCOMPARE(found.robots().at(1).name, QStringLiteral("VANTORIK-2"));
     QCOMPARE(found.robots().at(1).id, QStringLiteral("01234567"));
+}
+
+void TestCliDecisions::listsAtMostTheWindowsRobots() {
+    FoundRobots found;
+    const int robots = FoundRobots::maxRobots() + 44;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < robots; ++i)
+            found.take("VANTORIK:" + QByteArray::number(i),
+                       QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256));
+    }
+    QCOMPARE(found.robots().size(), FoundRobots::maxRobots());
+    QCOMPARE(found.robots().last().id, QString::number(FoundRobots::maxRobots() - 1));
+    QCOMPARE(found.robots().last().address, QStringLiteral("10.0.0.255"));
+    // Each unlisted robot answers every request: answers are counted, not robots.
+    QCOMPARE(found.beyondLimit(), 2 * 44);
 }
 
 void TestCliDecisions::keepsTheLastReceivedBytes_data() {
