@@ -15,6 +15,7 @@
 
 #include "link/logging.h"
 #include "link/protocol.h"
+#include "link/tracetext.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ void ClientSocket::start_listening() {
         if (!protocol::decodeUtf8(QByteArray(buffer, static_cast<int>(count)), &text)) {
             qCDebug(lcLink).noquote()
                 << "Error receiving data: " + QStringLiteral("%1 bytes that are not UTF-8: ").arg(count) +
-                       QString::fromLatin1(QByteArray(buffer, static_cast<int>(count)).toHex(' '));
+                       tracetext::quotedHex(QByteArray(buffer, static_cast<int>(count)));
             return;
         }
         if (text.isEmpty()) continue;
