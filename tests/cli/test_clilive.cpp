@@ -1,10 +1,13 @@
 // vantorik-cli against the virtual robot, for what needs no editor operation: the port list,
 // raw messages, the battery over the serial port and over TCP, and the failures of the link
 // (no port, a busy port, a silent robot, a vanished port, an unreachable WiFi robot, bad words).
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,45 +119,78 @@ void CliLive::sendWaitPrintsTheAnswer() {
 }
 
 void CliLive::sendWaitUnderAFloodKeepsTheEnd_data() {
+    QTest::addColumn<bool>("overWifi");
     QTest::addColumn<bool>("json");
-    QTest::newRow("for people") << false;
-    QTest::newRow("json") << true;
+    QTest::newRow("serial, for people") << false << false;
+    QTest::newRow("serial, json") << false << true;
+    QTest::newRow("wifi, for people") << true << false;
 }
 
 // A device that sends battery reports without pause for the whole wait: the tool's memory stays
-// that of a quiet wait (a few MB of bounded buffers), and its output is the end of what came,
-// saying how much was left out before it.
+// that of a quiet wait (a few MB of bounded buffers), the wait ends on time, and the output is the
+// end of what came, saying how much was left out before it.
 void CliLive::sendWaitUnderAFloodKeepsTheEnd() {
+    QFETCH(bool, overWifi);
     QFETCH(bool, json);
+    sim.reset();
     PseudoTerminal device(PseudoTerminal::Raw);
     QVERIFY(device.isOpen());
+    // Over WiFi the robot's end is a loopback connection that the flood accepts.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    QVERIFY(listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+            ::listen(listener, 1) == 0 &&
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length) == 0);
     std::atomic<bool> flooding{true};
     std::atomic<qint64> flooded{0};
     std::thread flood([&]() {
-        const QByteArray block = QByteArray("A|7400&").repeated(4096);
-        int at = 0;
-        while (flooding) {
-            pollfd pfd{device.master(), POLLOUT, 0};
-            if (::poll(&pfd, 1, 50) <= 0) continue;
-            const ssize_t n = ::write(device.master(), block.constData() + at, block.size() - at);
-            if (n <= 0) continue;
-            flooded += n;
-            at = (at + static_cast<int>(n)) % block.size();
+        int fd = device.master();
+        if (overWifi) {
+            pollfd incoming{listener, POLLIN, 0};
+            while (flooding && ::poll(&incoming, 1, 50) <= 0) {
+            }
+            fd = flooding ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
         }
+        const QByteArray block = QByteArray("A|7400&").repeated(4096);
+        int sent = 0;
+        while (flooding && fd >= 0) {
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            const char* from = block.constData() + sent;
+            const size_t left = static_cast<size_t>(block.size() - sent);
+            const ssize_t w = overWifi ? ::send(fd, from, left, MSG_NOSIGNAL) : ::write(fd, from, left);
+            if (w <= 0) continue;
+            flooded += w;
+            sent = (sent + static_cast<int>(w)) % block.size();
+        }
+        if (overWifi && fd >= 0) ::close(fd);
     });
-    QStringList args{"-p", device.slavePath(), "send", "M", "--wait", "4000"};
+    QStringList args{"send", "M", "--wait", "4000"};
+    args = (overWifi ? QStringList{"--wifi", QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port))}
+                     : QStringList{"-p", device.slavePath()}) +
+           args;
     if (json) args.prepend("--json");
     QProcess tool;
     startCli(tool, args);
     QVERIFY(tool.waitForStarted(5000));
     long peakKb = 0;
     const qint64 pid = tool.processId();
-    while (!tool.waitForFinished(50)) {
+    QDeadlineTimer late(30000);
+    while (!tool.waitForFinished(50) && !late.hasExpired()) {
         if (tool.state() == QProcess::NotRunning) break;
         peakKb = std::max(peakKb, residentmemory::peakResidentKb(pid));
     }
     flooding = false;
     flood.join();
+    ::close(listener);
+    if (tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        QFAIL("the wait did not end");
+    }
     QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
     QCOMPARE(tool.exitCode(), 0);
     const QByteArray out = tool.readAllStandardOutput();
