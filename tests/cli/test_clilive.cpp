@@ -196,7 +196,10 @@ void CliLive::sendWaitUnderAFloodKeepsTheEnd() {
     const QByteArray out = tool.readAllStandardOutput();
     // Many times the kept MiB went by, or the flood proves nothing.
     QVERIFY2(flooded > 8 * (1 << 20), qPrintable(QString::number(flooded)));
-    QVERIFY2(peakKb > 0 && peakKb < residentmemory::growthBoundKb(96 * 1024),
+    // About 20 MB in a plain build; a generous bound still far below the gigabytes of a wait that
+    // keeps everything (under AddressSanitizer the freed chunks of the WiFi receiver's many small
+    // reads add their quarantine).
+    QVERIFY2(peakKb > 0 && peakKb < residentmemory::growthBoundKb(256 * 1024),
              qPrintable(QString::number(peakKb)));
     QString received;
     qint64 dropped = 0;
