@@ -22,6 +22,7 @@
 
 #include "app/walking.h"
 #include "link/serialport.h"
+#include "link/tracerepeats.h"
 #include "ui_mainwindow.h"
 
 class ActionEditDlg;
@@ -202,6 +203,8 @@ private:
     bool listingPorts = false;
     std::unique_ptr<SerialLink> serial;
     int checkComCnt = 0;  // tick thread only
+    // The receive trace's count of repeated battery reports (user-interface thread only).
+    TraceRepeats receivedTrace;
 
     // Network link state.
     // The TCP connection; its client knows whether it receives.

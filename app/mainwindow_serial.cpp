@@ -11,6 +11,7 @@
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
+#include "link/tracetext.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -26,7 +27,12 @@ void MainWindow::sendCmd(const QString& cmd) {
 SerialPort* MainWindow::serialPort() { return &serial->port(); }
 
 void MainWindow::handleRecvMsg(const QString& msg) {
-    qCDebug(lcApp).noquote() << QStringLiteral("统一处理接收信息：") + msg;
+    const TraceRepeats::Step trace = receivedTrace.take(msg);
+    if (trace.repeats > 0)
+        qCDebug(lcApp).noquote() << QStringLiteral("统一处理接收信息：") +
+                                        TraceRepeats::repeatsText(trace.repeats);
+    if (trace.trace)
+        qCDebug(lcApp).noquote() << QStringLiteral("统一处理接收信息：") + tracetext::quoted(msg);
     const protocol::ReceivedEffect effect = protocol::dispatchReceived(msg);
     if (effect.millivolts) updateVolLabel(*effect.millivolts);
     if (effect.outOfRangeMillivolts)

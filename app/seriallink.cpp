@@ -9,6 +9,8 @@
 #include "link/portlist.h"
 #include "link/protocol.h"
 #include "link/robotchannel.h"
+#include "link/tracerepeats.h"
+#include "link/tracetext.h"
 
 SerialLink::SerialLink(QObject* parent) : QObject(parent) {}
 
@@ -64,6 +66,7 @@ void SerialLink::stopReceiving() {
 void SerialLink::recvComThread() {
     // A closed or claimed port, a failed device (until the watchdog closes it) and a silent line
     // cost nothing; stopReceiving() wakes it.
+    TraceRepeats trace;  // this thread's count of repeated battery reports
     while (running) {
         SerialPort::ReceiveEnd end = SerialPort::ReceiveEnd::Woken;
         const QByteArray bytes = comPort.receive(&end);
@@ -75,10 +78,13 @@ void SerialLink::recvComThread() {
         if (end != SerialPort::ReceiveEnd::Data) continue;  // woken
         QString text;
         if (!protocol::decodeUtf8(bytes, &text)) {
-            qCDebug(lcApp) << "dropped bytes that are not UTF-8:" << bytes.toHex(' ');
+            qCDebug(lcApp).noquote() << "dropped bytes that are not UTF-8:" << tracetext::quotedHex(bytes);
             continue;
         }
-        qCDebug(lcApp).noquote() << QStringLiteral("接收数据:") + text;
+        const TraceRepeats::Step step = trace.take(text);
+        if (step.repeats > 0)
+            qCDebug(lcApp).noquote() << QStringLiteral("接收数据:") + TraceRepeats::repeatsText(step.repeats);
+        if (step.trace) qCDebug(lcApp).noquote() << QStringLiteral("接收数据:") + tracetext::quoted(text);
         emit received(text);
     }
 }

@@ -64,12 +64,11 @@ std::unique_ptr<QUdpSocket> boundSocket(const QHostAddress& address) {
 }  // namespace
 
 bool FoundRobots::take(const QByteArray& datagram, const QString& address) {
-    const auto answer = protocol::parseDiscoveryAnswer(datagram);
-    if (!answer || !protocol::isRobotName(answer->name)) return false;
-    for (const FoundRobot& robot : robots_) {
-        if (robot.address == address) return false;
-    }
-    robots_.append(FoundRobot{answer->name, answer->id, address});
+    QString entry;
+    if (list_.take(datagram, address, &entry) != DiscoveryList::Outcome::Listed) return false;
+    // "NAME:ID": a name holds no ":", so the first one divides them.
+    const int colon = entry.indexOf(QLatin1Char(':'));
+    robots_.append(FoundRobot{entry.left(colon), entry.mid(colon + 1), address});
     return true;
 }
 
@@ -107,6 +106,7 @@ int scanRobots(ToolIo& io, int waitMs) {
     pace.stop();
 
     const QVector<FoundRobot>& robots = found.robots();
+    const int unlisted = found.beyondLimit();
     if (robots.isEmpty()) {
         return io.fail(Failure::NoAnswer,
                        io.text("cli_scan_nothing", {QString::number(waitMs / 1000.0, 'f', 1)}));
@@ -122,12 +122,17 @@ int scanRobots(ToolIo& io, int waitMs) {
         }
         QJsonObject result;
         result.insert(QStringLiteral("robots"), list);
+        result.insert(QStringLiteral("unlisted_answers"), unlisted);
         return io.succeed(result);
     }
     for (const FoundRobot& robot : robots) {
         io.print(shownText(robot.name) + QLatin1Char('\t') + shownText(robot.id) + QLatin1Char('\t') +
                  robot.address + QLatin1Char('\n'));
     }
+    // On standard error, so that the list stays one robot a line for a script.
+    if (unlisted > 0)
+        io.errorLine(io.text("cli_scan_beyond_limit",
+                             {QString::number(unlisted), QString::number(FoundRobots::maxRobots())}));
     return io.succeed();
 }
 

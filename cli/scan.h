@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVector>
 
+#include "link/discoverylist.h"
+
 namespace cli {
 
 class ToolIo;
@@ -17,14 +19,20 @@ struct FoundRobot {
 };
 
 // The answers as the window lists them: a robot's answer (a name that begins with "VANTORIK"),
-// once per address, in the order of the first answers.
+// once per address, in the order of the first answers, at most the window's 256; the answers of
+// robots beyond are counted.
 class FoundRobots {
 public:
-    // False when the datagram is no robot's answer or its address is listed already.
+    // False when the datagram is no robot's answer, its address is listed already or the list is
+    // full.
     bool take(const QByteArray& datagram, const QString& address);
     const QVector<FoundRobot>& robots() const { return robots_; }
+    // Robots' answers from addresses that were not listed because the list was full.
+    int beyondLimit() const { return list_.beyondLimit(); }
+    static constexpr int maxRobots() { return DiscoveryList::kMaxEntries; }
 
 private:
+    DiscoveryList list_;
     QVector<FoundRobot> robots_;
 };
 

@@ -18,6 +18,7 @@
 #include "cli/devicecommands.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
+#include "cli/receivedtail.h"
 #include "cli/render.h"
 #include "cli/scan.h"
 #include "cli/toolio.h"
@@ -87,31 +88,48 @@ int listProbedPorts(ToolIo& io) {
 // What came within `timeoutMs`, or nothing; `lost` when the link is gone (port vanished,
 // connection closed).
 QByteArray receive(RobotChannel& link, int timeoutMs, bool* lost) {
+    // A line that never falls silent ends the chunk here, so that one chunk stays small.
+    constexpr int kMaxChunk = 64 * 1024;
+    constexpr int kSilenceMs = 10;
     bool ok = true;
     QByteArray bytes = link.readSome(timeoutMs, &ok);
     // The rest of what is coming, until the line falls silent: a report cut between two reads is
     // read whole.
-    if (ok && !bytes.isEmpty()) bytes += link.poll(&ok);
+    while (ok && !bytes.isEmpty() && bytes.size() < kMaxChunk) {
+        const QByteArray more = link.readSome(kSilenceMs, &ok);
+        if (more.isEmpty()) break;
+        bytes += more;
+    }
     *lost = !ok;
     return bytes;
 }
 
 int sendText(ToolIo& io, RobotChannel& link, const Options& o) {
     if (!sendCommand(link, o.text, lcLink())) return io.fail(Failure::LinkLost, io.text("cli_link_lost"));
-    QByteArray received;
+    // A device that talks without pause would otherwise fill the memory over a long wait: only the
+    // end of what came is kept, and the rest counted.
+    ReceivedTail received;
     QElapsedTimer timer;
     timer.start();
     bool lost = false;
     while (timer.elapsed() < o.waitMs && !lost) {
-        received += receive(link, static_cast<int>(o.waitMs - timer.elapsed()), &lost);
+        received.append(receive(link, static_cast<int>(o.waitMs - timer.elapsed()), &lost));
     }
-    const QString text = QString::fromUtf8(received);
+    qint64 dropped = 0;
+    const QString text = QString::fromUtf8(received.bytes(&dropped));
     if (io.json()) {
         QJsonObject result;
         result.insert(QStringLiteral("sent"), o.text);
-        if (o.waitMs > 0) result.insert(QStringLiteral("received"), text);
+        if (o.waitMs > 0) {
+            result.insert(QStringLiteral("received"), text);
+            result.insert(QStringLiteral("dropped_bytes"), dropped);
+        }
         return io.succeed(result);
     }
+    if (dropped > 0)
+        io.print(
+            io.text("cli_received_dropped", {QString::number(dropped), QString::number(received.limit())}) +
+            QLatin1Char('\n'));
     // For people: what the robot said, with nothing in it that would act on the terminal.
     if (!text.isEmpty()) io.print(shownText(text) + QLatin1Char('\n'));
     if (lost) return io.fail(Failure::LinkLost, io.text("cli_link_lost"));

@@ -18,6 +18,15 @@ constexpr int kMaxTwoByteValue = 65535;
 
 std::optional<int> wholeNumber(const QString& text) { return protocol::parseWholeNumber(text); }
 
+void keepRecentText(QString* text, int limit) {
+    if (text->size() <= limit) return;
+    // The cut goes back to the end of a message, so that the newest messages stay whole; a stretch
+    // of half the limit without one is no answer and is cut anywhere.
+    const int cut = text->size() - limit / 2;
+    const int end = text->lastIndexOf(QLatin1Char('&'), cut - 1);
+    text->remove(0, end >= 0 && end >= text->size() - limit ? end + 1 : cut);
+}
+
 bool isDownloadAck(const QString& text) { return text.contains(QLatin1String(kDownloadAck)); }
 
 EraseAnswer eraseAnswer(const QString& text) {

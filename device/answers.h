@@ -17,6 +17,12 @@ constexpr const char* kPositionsHead = "M|";  // "M|1|1500|2|1500|...|18|1500&"
 constexpr const char* kOffsetsHead = "G|3|";  // "G|3|0|-5|12|...&" (18 values)
 constexpr const char* kStoreHead = "G|2|";    // "G|2|1&" stored, "G|2|0&" not stored
 
+// What one wait for an answer keeps of its text: beyond `limit` characters the oldest messages
+// are dropped, keeping at least half the limit and the newest messages whole, so that a chatty
+// device cannot fill the memory and each look at the text stays cheap.
+constexpr int kMaxWaitText = 64 * 1024;
+void keepRecentText(QString* text, int limit = kMaxWaitText);
+
 // "xxK|3&yy" -> true: the text holds the acknowledgement of one download message.
 bool isDownloadAck(const QString& text);
 

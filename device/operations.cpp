@@ -8,6 +8,7 @@
 #include "device/devicelog.h"
 #include "link/protocol.h"
 #include "link/robotchannel.h"
+#include "link/tracetext.h"
 #include "model/actionfile.h"
 
 namespace device {
@@ -61,8 +62,9 @@ AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QStr
         if (!bytes.isEmpty()) {
             QString chunk;
             if (protocol::decodeUtf8(bytes, &chunk)) {
-                qCDebug(lcDevice).noquote() << "received:" << chunk;
+                qCDebug(lcDevice).noquote() << "received:" << tracetext::quoted(chunk);
                 result.text += chunk;
+                keepRecentText(&result.text);
                 if (isComplete(result.text)) {
                     result.complete = true;
                     return result;
@@ -242,13 +244,14 @@ PlaybackEnd playback(RobotChannel& port, const std::function<bool()>& running,
         if (bytes.isEmpty()) continue;
         QString text;
         if (protocol::decodeUtf8(bytes, &text))
-            qCDebug(lcDevice).noquote() << "received:" << text;
+            qCDebug(lcDevice).noquote() << "received:" << tracetext::quoted(text);
         else
             qCDebug(lcDevice).noquote() << "received" << bytes.size() << "bytes that are not UTF-8";
         QStringList ignored;
         const QVector<ProgressStep> steps = reader.take(bytes, &ignored);
         if (!ignored.isEmpty())
-            qCDebug(lcDevice).noquote() << "ignored reports:" << ignored.join(QLatin1String(", "));
+            qCDebug(lcDevice).noquote()
+                << "ignored reports:" << tracetext::quoted(ignored.join(QLatin1String(", ")));
         for (const ProgressStep& step : steps) {
             if (step.kind == ProgressStep::Kind::Row) {
                 onRow(step.row);

@@ -16,6 +16,7 @@
 
 #include "link/logging.h"
 #include "link/protocol.h"
+#include "link/tracetext.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ void ClientSocket::start_listening() {
             qCDebug(lcLink).noquote()
                 << "Error receiving data: " +
                        QStringLiteral("%1 bytes that are not UTF-8: ").arg(bytes.size()) +
-                       QString::fromLatin1(bytes.toHex(' '));
+                       tracetext::quotedHex(bytes);
             continue;
         }
         if (text.isEmpty()) continue;

@@ -11,6 +11,7 @@
 #include "cli/failure.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
+#include "cli/receivedtail.h"
 #include "cli/scan.h"
 #include "cli/tool.h"
 #include "cli/toolio.h"
@@ -35,6 +36,9 @@ private slots:
     void robotLines();
     void stableNames();
     void listsEachRobotOnce();
+    void listsAtMostTheWindowsRobots();
+    void keepsTheLastReceivedBytes_data();
+    void keepsTheLastReceivedBytes();
     void choosesPort_data();
     void choosesPort();
     void exitStatusesAreDistinct();
@@ -373,6 +377,60 @@ void TestCliDecisions::listsEachRobotOnce() {
     QCOMPARE(found.robots().at(0).address, QStringLiteral("192.168.77.2"));
     QCOMPARE(found.robots().at(1).name, QStringLiteral("VANTORIK-2"));
     QCOMPARE(found.robots().at(1).id, QStringLiteral("01234567"));
+}
+
+void TestCliDecisions::listsAtMostTheWindowsRobots() {
+    FoundRobots found;
+    const int robots = FoundRobots::maxRobots() + 44;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < robots; ++i)
+            found.take("VANTORIK:" + QByteArray::number(i),
+                       QStringLiteral("10.0.%1.%2").arg(i / 256).arg(i % 256));
+    }
+    QCOMPARE(found.robots().size(), FoundRobots::maxRobots());
+    QCOMPARE(found.robots().last().id, QString::number(FoundRobots::maxRobots() - 1));
+    QCOMPARE(found.robots().last().address, QStringLiteral("10.0.0.255"));
+    // Each unlisted robot answers every request: answers are counted, not robots.
+    QCOMPARE(found.beyondLimit(), 2 * 44);
+}
+
+void TestCliDecisions::keepsTheLastReceivedBytes_data() {
+    QTest::addColumn<QByteArrayList>("chunks");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<qint64>("dropped");
+    QTest::newRow("nothing") << QByteArrayList{} << QByteArray() << qint64(0);
+    QTest::newRow("within the limit")
+        << QByteArrayList{"A|7400&", "K&"} << QByteArray("A|7400&K&") << qint64(0);
+    QTest::newRow("exactly the limit")
+        << QByteArrayList{"A|7400&A|7", "400&"} << QByteArray("A|7400&A|7400&") << qint64(0);
+    // Over the limit the kept bytes begin at a whole message.
+    QTest::newRow("oldest go, at a message")
+        << QByteArrayList{"A|7400&A|7400&", "A|7400&"} << QByteArray("A|7400&A|7400&") << qint64(7);
+    QTest::newRow("oldest go, inside a message")
+        << QByteArrayList{"A|7400&A|7400&", "K|3&"} << QByteArray("A|7400&K|3&") << qint64(7);
+    QTest::newRow("one chunk larger than all") << QByteArrayList{"K&", QByteArray("A|7400&").repeated(5)}
+                                               << QByteArray("A|7400&A|7400&") << qint64(23);
+    QTest::newRow("long and short chunks") << QByteArrayList{QByteArray("A|7400&").repeated(3), "K&", "K|3&"}
+                                           << QByteArray("A|7400&K&K|3&") << qint64(14);
+    // "é" is two bytes: without a message end the cut moves to a whole character.
+    QTest::newRow("whole character") << QByteArrayList{"xxxxxxx", "\xc3\xa9" + QByteArray(13, 'y')}
+                                     << QByteArray(13, 'y') << qint64(9);
+}
+
+void TestCliDecisions::keepsTheLastReceivedBytes() {
+    QFETCH(QByteArrayList, chunks);
+    QFETCH(QByteArray, kept);
+    QFETCH(qint64, dropped);
+    ReceivedTail tail(14);
+    qint64 total = 0;
+    for (const QByteArray& chunk : chunks) {
+        tail.append(chunk);
+        total += chunk.size();
+    }
+    qint64 left = -1;
+    QCOMPARE(tail.bytes(&left), kept);
+    QCOMPARE(left, dropped);
+    QCOMPARE(left + kept.size(), total);
 }
 
 void TestCliDecisions::choosesPort_data() {

@@ -1,9 +1,13 @@
 // vantorik-cli against the virtual robot, for what needs no editor operation: the port list,
 // raw messages, the battery over the serial port and over TCP, and the failures of the link
 // (no port, a busy port, a silent robot, a vanished port, an unreachable WiFi robot, bad words).
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +18,15 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
+#include "pseudoterminal.h"
+#include "residentmemory.h"
 #include "virtualrobot.h"
 
 namespace {
@@ -47,6 +55,8 @@ private slots:
     void portsListsTheExtraPort();
     void sendWritesExactlyTheFramedText();
     void sendWaitPrintsTheAnswer();
+    void sendWaitUnderAFloodKeepsTheEnd_data();
+    void sendWaitUnderAFloodKeepsTheEnd();
     void batteryShowsTheVoltageAsTheWindow_data();
     void batteryShowsTheVoltageAsTheWindow();
     void batteryJson();
@@ -106,6 +116,115 @@ void CliLive::sendWaitPrintsTheAnswer() {
     QCOMPARE(r.status, 0);
     QVERIFY2(r.out.contains("G|3|"), r.out.constData());
     QTRY_COMPARE(sim->wire(), QByteArray("G|3&"));
+}
+
+void CliLive::sendWaitUnderAFloodKeepsTheEnd_data() {
+    QTest::addColumn<bool>("overWifi");
+    QTest::addColumn<bool>("json");
+    QTest::newRow("serial, for people") << false << false;
+    QTest::newRow("serial, json") << false << true;
+    QTest::newRow("wifi, for people") << true << false;
+}
+
+// A device that sends battery reports without pause for the whole wait: the tool's memory stays
+// that of a quiet wait (a few MB of bounded buffers), the wait ends on time, and the output is the
+// end of what came, saying how much was left out before it.
+void CliLive::sendWaitUnderAFloodKeepsTheEnd() {
+    QFETCH(bool, overWifi);
+    QFETCH(bool, json);
+    sim.reset();
+    PseudoTerminal device(PseudoTerminal::Raw);
+    QVERIFY(device.isOpen());
+    // Over WiFi the robot's end is a loopback connection that the flood accepts.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof at;
+    QVERIFY(listener >= 0 && ::bind(listener, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 &&
+            ::listen(listener, 1) == 0 &&
+            ::getsockname(listener, reinterpret_cast<sockaddr*>(&at), &length) == 0);
+    std::atomic<bool> flooding{true};
+    std::atomic<qint64> flooded{0};
+    std::thread flood([&]() {
+        int fd = device.master();
+        if (overWifi) {
+            pollfd incoming{listener, POLLIN, 0};
+            while (flooding && ::poll(&incoming, 1, 50) <= 0) {
+            }
+            fd = flooding ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+        }
+        const QByteArray block = QByteArray("A|7400&").repeated(4096);
+        int sent = 0;
+        while (flooding && fd >= 0) {
+            pollfd pfd{fd, POLLOUT, 0};
+            if (::poll(&pfd, 1, 50) <= 0) continue;
+            const char* from = block.constData() + sent;
+            const size_t left = static_cast<size_t>(block.size() - sent);
+            const ssize_t w = overWifi ? ::send(fd, from, left, MSG_NOSIGNAL) : ::write(fd, from, left);
+            if (w <= 0) continue;
+            flooded += w;
+            sent = (sent + static_cast<int>(w)) % block.size();
+        }
+        if (overWifi && fd >= 0) ::close(fd);
+    });
+    QStringList args{"send", "M", "--wait", "4000"};
+    args = (overWifi ? QStringList{"--wifi", QStringLiteral("127.0.0.1:%1").arg(ntohs(at.sin_port))}
+                     : QStringList{"-p", device.slavePath()}) +
+           args;
+    if (json) args.prepend("--json");
+    QProcess tool;
+    startCli(tool, args);
+    QVERIFY(tool.waitForStarted(5000));
+    long peakKb = 0;
+    const qint64 pid = tool.processId();
+    QDeadlineTimer late(30000);
+    while (!tool.waitForFinished(50) && !late.hasExpired()) {
+        if (tool.state() == QProcess::NotRunning) break;
+        peakKb = std::max(peakKb, residentmemory::peakResidentKb(pid));
+    }
+    flooding = false;
+    flood.join();
+    ::close(listener);
+    if (tool.state() != QProcess::NotRunning) {
+        tool.kill();
+        tool.waitForFinished(5000);
+        QFAIL("the wait did not end");
+    }
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    const QByteArray out = tool.readAllStandardOutput();
+    // Many times the kept MiB went by, or the flood proves nothing.
+    QVERIFY2(flooded > 8 * (1 << 20), qPrintable(QString::number(flooded)));
+    // About 20 MB in a plain build; a generous bound still far below the gigabytes of a wait that
+    // keeps everything (under AddressSanitizer the freed chunks of the WiFi receiver's many small
+    // reads add their quarantine).
+    QVERIFY2(peakKb > 0 && peakKb < residentmemory::growthBoundKb(256 * 1024),
+             qPrintable(QString::number(peakKb)));
+    QString received;
+    qint64 dropped = 0;
+    if (json) {
+        const QJsonObject result = QJsonDocument::fromJson(out).object();
+        received = result.value("received").toString();
+        dropped = static_cast<qint64>(result.value("dropped_bytes").toDouble());
+    } else {
+        const int endOfNote = out.indexOf('\n');
+        QVERIFY2(endOfNote > 0, out.left(200).constData());
+        const QString note = QString::fromUtf8(out.left(endOfNote));
+        QRegularExpression words(
+            QStringLiteral("^\\[(\\d+) earlier bytes left out: only the last 1048576 bytes "
+                           "received are kept\\]$"));
+        const QRegularExpressionMatch match = words.match(note);
+        QVERIFY2(match.hasMatch(), qPrintable(note));
+        dropped = match.captured(1).toLongLong();
+        received = QString::fromUtf8(out.mid(endOfNote + 1)).trimmed();
+    }
+    QVERIFY(received.size() > (1 << 20) - 16 && received.size() <= (1 << 20));
+    // The end of the wait may fall inside a message; the start is a whole one.
+    QVERIFY2(received.startsWith(QLatin1String("A|7400&A|7400&")), qPrintable(received.left(40)));
+    QVERIFY2(dropped > 0 && dropped + received.size() <= flooded, qPrintable(QString::number(dropped)));
+    qInfo("%lld bytes flooded, %lld left out, peak resident %ld KB", static_cast<long long>(flooded.load()),
+          static_cast<long long>(dropped), peakKb);
 }
 
 void CliLive::batteryShowsTheVoltageAsTheWindow_data() {

@@ -200,6 +200,27 @@ private slots:
         QCOMPARE(skipped, ignored);
         QVERIFY(reader.pending().size() <= protocol::kMaxPendingProgress);
     }
+
+    // A wait's text under a device that never stops: bounded, and the newest messages whole.
+    void keepsRecentText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("within the limit") << "A|7400&K&" << 16 << "A|7400&K&";
+        QTest::newRow("oldest messages go") << "A|7400&A|7400&A|7400&K&" << 16 << "A|7400&K&";
+        QTest::newRow("cut goes back to a message end")
+            << "A|7400&A|7400&A|7400&M|1|15&" << 16 << "A|7400&M|1|15&";
+        QTest::newRow("unfinished answer stays") << "A|7400&A|7400&A|7400&M|1|1" << 16 << "A|7400&M|1|1";
+        QTest::newRow("no message end anywhere") << "xxxxxxxxxxxxxxxxxxxxyyyyyyyy" << 16 << "yyyyyyyy";
+        QTest::newRow("message end too far back") << "x&xxxxxxxxxxxxxxxxxxyyyyyyyy" << 16 << "yyyyyyyy";
+    }
+    void keepsRecentText() {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QString, kept);
+        device::keepRecentText(&text, limit);
+        QCOMPARE(text, kept);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAnswers)

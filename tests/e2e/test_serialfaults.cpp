@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+#include <atomic>
 #include <memory>
 
 #include "link/portlist.h"
@@ -19,6 +20,33 @@ namespace {
 // A generous bound: what a fault may add to the program's memory. Unbounded growth (a buffer
 // that keeps what never ends, a queue that outgrows the reader) goes far past it.
 const long kGrowthBoundKb = residentmemory::growthBoundKb(64 * 1024);
+
+// The receive trace lines ("接收数据:", "统一处理接收信息：") while a fault is in force, counted from
+// any thread and passed on to the handler before.
+struct ReceiveTrace {
+    static inline std::atomic<qint64> bytes{0};
+    static inline std::atomic<int> longestLine{0};
+    static inline QtMessageHandler previous = nullptr;
+
+    ReceiveTrace() {
+        bytes = 0;
+        longestLine = 0;
+        previous = qInstallMessageHandler(&ReceiveTrace::take);
+    }
+    ~ReceiveTrace() { qInstallMessageHandler(previous); }
+
+    static void take(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (message.startsWith(QStringLiteral("接收数据:")) ||
+            message.startsWith(QStringLiteral("统一处理接收信息："))) {
+            const int size = message.toUtf8().size();
+            bytes += size;
+            int longest = longestLine;
+            while (size > longest && !longestLine.compare_exchange_weak(longest, size)) {
+            }
+        }
+        if (previous) previous(type, context, message);
+    }
+};
 
 }  // namespace
 
@@ -57,6 +85,7 @@ void SerialFaults::faults() {
     QFETCH(QStringList, fault);
     QFETCH(QStringList, clear);
     const long before = residentmemory::residentKb();
+    const ReceiveTrace trace;
     auto live = std::make_unique<LiveWindow>();
     const bool atConnect = phase == QLatin1String("connect");
     QVERIFY(live->start([&](VirtualRobot& sim) {
@@ -105,6 +134,13 @@ void SerialFaults::faults() {
     const long grown = residentmemory::residentKb() - before;
     qInfo("resident memory grew by %ld KB", grown);
     QVERIFY2(grown < kGrowthBoundKb, qPrintable(QString::number(grown)));
+
+    // The trace quotes about 200 bytes of each chunk, so a flood (a megabyte, 140 KB of reports)
+    // leaves a few KB of trace instead of twice what came.
+    qInfo("receive trace: %lld bytes, longest line %d bytes",
+          static_cast<long long>(ReceiveTrace::bytes.load()), ReceiveTrace::longestLine.load());
+    QVERIFY2(ReceiveTrace::longestLine < 300, qPrintable(QString::number(ReceiveTrace::longestLine)));
+    QVERIFY2(ReceiveTrace::bytes < 64 * 1024, qPrintable(QString::number(ReceiveTrace::bytes)));
 }
 
 void SerialFaults::portVanishing_data() {

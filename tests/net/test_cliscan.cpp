@@ -10,6 +10,7 @@
 
 #include "classroom.h"
 #include "netlab.h"
+#include "spoofedsender.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ private slots:
     void fiftyRobotsAnswerOneScan();
     void fiftyRobotsAsJson();
     void noRobotOnTheNetwork();
+    void spoofedFloodListsAtMostTheWindowsRobots();
 
 private:
     NetLab lab;
@@ -103,6 +105,38 @@ void TestCliScan::noRobotOnTheNetwork() {
     QCOMPARE(run.status, kNoAnswer);
     QVERIFY(run.out.isEmpty());
     QVERIFY2(run.err.contains("No robot answered the discovery within 0.5 s"), run.err.constData());
+}
+
+// Thirty thousand answers, each from an address of its own, while the scan listens: the list stops
+// at the window's 256 robots and the rest are counted on standard error.
+void TestCliScan::spoofedFloodListsAtMostTheWindowsRobots() {
+    constexpr int kAnswers = 30000;
+    SpoofedSender spoofed;
+    QString error;
+    const bool opened = spoofed.open(lab, lab.robotSideC(), &error);
+    lab.goHome();
+    QVERIFY2(opened, qPrintable(error));
+    QProcess scan;
+    scan.setProcessChannelMode(QProcess::SeparateChannels);
+    scan.start(QStringLiteral("ip"),
+               QStringList{"netns", "exec", lab.appSide(), QStringLiteral(VANTORIK_CLI_PATH), "scan",
+                           "--wait", "3000"});
+    QVERIFY(scan.waitForStarted(5000));
+    QVERIFY2(spoofed.waitForRequest(5000), "the scan's request did not reach the sender's side");
+    const int sent = spoofed.send(kAnswers, [](int n) { return "VANTORIK:S" + QByteArray::number(n); });
+    QVERIFY(sent > kAnswers / 2);
+    QVERIFY(scan.waitForFinished(30000));
+    const QByteArray out = scan.readAllStandardOutput();
+    const QByteArray err = scan.readAllStandardError();
+    QCOMPARE(scan.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 256);
+    QCOMPARE(QSet<QString>(lines.begin(), lines.end()).size(), 256);
+    const QRegularExpression note(QStringLiteral(
+        "(\\d+) more answers from other addresses were not listed: at most 256 robots are listed"));
+    const QRegularExpressionMatch match = note.match(QString::fromUtf8(err));
+    QVERIFY2(match.hasMatch(), err.constData());
+    QVERIFY(match.captured(1).toInt() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliScan)

@@ -15,13 +15,21 @@
 
 namespace residentmemory {
 
-long residentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
+namespace {
+
+long statusKb(const QString& path, const QByteArray& field) {
+    QFile status(path);
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').value(0).toLong();
     return 0;
 }
+
+}  // namespace
+
+long residentKb() { return statusKb(QStringLiteral("/proc/self/status"), "VmRSS:"); }
+
+long peakResidentKb(long long pid) { return statusKb(QStringLiteral("/proc/%1/status").arg(pid), "VmHWM:"); }
 
 long growthBoundKb(long programKb) {
 #ifdef VANTORIK_ASAN
