@@ -15,13 +15,17 @@
 
 namespace {
 
-// The names of this process's threads.
+// The names of this process's threads, but for the toolkit's pooled ones: the toolkit starts them
+// for its own work when it likes (up to one per processor) and lets each go after 30 s idle, so
+// their number says nothing about what closing left behind (under load two more were counted).
 QStringList threads() {
     QStringList names;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString& id : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(id + QStringLiteral("/comm")));
-        names << (comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : id);
+        const QString name =
+            comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : id;
+        if (name != QLatin1String("Thread (pooled)")) names << name;
     }
     names.sort();
     return names;
