@@ -16,10 +16,10 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWindow>
 
-#include "editor/actiontable.h"
+#include "editor/actiontablemodel.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -40,13 +40,13 @@ constexpr int kDurationMin = 1;
 constexpr int kDurationMax = actionfile::kMaxDuration;
 
 const char* const kTableStyle =
-    "QTableWidget { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
+    "QTableView { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
     " border: 1px solid #3D3D3D; font-size: 12px; }"
-    "QTableWidget::item { padding: 1px; }"
-    "QTableWidget::item:selected { background-color: #2A2C3B; color: white; }"
+    "QTableView::item { padding: 1px; }"
+    "QTableView::item:selected { background-color: #2A2C3B; color: white; }"
     // The duration cell's editor: otherwise the main window's dark ground with the toolkit's dark
     // text, unreadable.
-    "QTableWidget QLineEdit { background-color: #61697E; color: white; border: 1px solid white;"
+    "QTableView QLineEdit { background-color: #61697E; color: white; border: 1px solid white;"
     " selection-background-color: #2A2C3B; selection-color: white; }"
     "QHeaderView::section { background-color: #596072; color: white; padding: 1px;"
     " border: 1px solid #2A2C3B; font-size: 12px; }"
@@ -96,6 +96,9 @@ ActionEditDlg::~ActionEditDlg() {
     // The task thread's work may still emit into this object: it must be gone before anything
     // else is.
     session->shutdown();
+    // A duration editor still open commits when it loses the focus as the widgets go, and this
+    // window's part of the object is gone by then.
+    table->disconnect(this);
     delete toolTip;
 }
 
@@ -158,19 +161,20 @@ void ActionEditDlg::initViews() {
     }
     orderRobotServos(found);
 
-    QStringList headers{QStringLiteral(" "), keyText("number"), keyText("duration")};
-    for (int id = 1; id <= servoCnt; ++id) headers << QStringLiteral("ID:%1").arg(id);
-    tableWidget->setColumnCount(actiontable::kColumnCount);
-    tableWidget->setHorizontalHeaderLabels(headers);
+    table = new ActionTableModel(&list, this);
+    table->setHeaderData(ActionTableModel::kNumberColumn, Qt::Horizontal, keyText("number"));
+    table->setHeaderData(ActionTableModel::kDurationColumn, Qt::Horizontal, keyText("duration"));
+    tableWidget->setModel(table);
     QHeaderView* header = tableWidget->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(actiontable::kMarkerColumn, QHeaderView::Interactive);
-    header->setSectionResizeMode(actiontable::kDurationColumn, QHeaderView::Interactive);
-    header->resizeSection(actiontable::kMarkerColumn, 30);
-    header->resizeSection(actiontable::kDurationColumn, 90);
+    header->setSectionResizeMode(ActionTableModel::kMarkerColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(ActionTableModel::kDurationColumn, QHeaderView::Interactive);
+    header->resizeSection(ActionTableModel::kMarkerColumn, 30);
+    header->resizeSection(ActionTableModel::kDurationColumn, 90);
     tableWidget->setItemDelegate(new ReadOnlyDelegate(tableWidget));
     tableWidget->setItemDelegateForColumn(
-        actiontable::kDurationColumn, new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
+        ActionTableModel::kDurationColumn,
+        new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
 
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
@@ -216,9 +220,10 @@ void ActionEditDlg::initSignals() {
     connect(Button_OpenActionGroup, &QPushButton::clicked, this, &ActionEditDlg::openFileClick);
     connect(Button_SaveActionGroup, &QPushButton::clicked, this, &ActionEditDlg::saveFileClick);
     connect(Button_TandemActionGroup, &QPushButton::clicked, this, &ActionEditDlg::integFileClick);
-    connect(tableWidget, &QTableWidget::cellClicked, this, &ActionEditDlg::tableCellChanged);
-    connect(tableWidget, &QTableWidget::itemClicked, this, &ActionEditDlg::actionSelect);
-    connect(tableWidget, &QTableWidget::cellChanged, this, &ActionEditDlg::tableChanged);
+    connect(tableWidget, &QTableView::clicked, this, &ActionEditDlg::actionSelect);
+    connect(tableWidget, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
+    connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
     connect(Button_Download, &QPushButton::clicked, this, &ActionEditDlg::downloadClick);
     connect(Button_DelectSingle, &QPushButton::clicked, this, &ActionEditDlg::eraseSingle);
     connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
@@ -309,10 +314,14 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     if (preview) preview->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
-    for (int column : {1, 2}) {
-        QTableWidgetItem* header = tableWidget->horizontalHeaderItem(column);
-        header->setText(LanguageTool::getTranslateStr(
-            code, column == 1 ? QStringLiteral("number") : QStringLiteral("duration"), header->text()));
+    for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {
+        const QString now = table->headerData(column, Qt::Horizontal).toString();
+        table->setHeaderData(column, Qt::Horizontal,
+                             LanguageTool::getTranslateStr(code,
+                                                           column == ActionTableModel::kNumberColumn
+                                                               ? QStringLiteral("number")
+                                                               : QStringLiteral("duration"),
+                                                           now));
     }
     retextComforts();
 }

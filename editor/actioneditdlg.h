@@ -18,13 +18,14 @@
 #include "model/actionlist.h"
 #include "ui_actioneditdlg.h"
 
+class ActionTableModel;
 class EditorPreview;
 class OnlineRun;
 class QAction;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QScreen;
-class QTableWidgetItem;
 class SerialPort;
 class ServoWidget;
 class ToastTip;
@@ -91,13 +92,15 @@ public:
     // refused; `error` then says why.
     bool openActionFileUpdate(const QString& fileStr, bool intergrate, QString* error = nullptr);
     void deleteAllAction();
-    void updateActionArgs(int index);
-    void updateIndexs();
     void setSelectCurrentRow(int row);
     void updateTableByActions();
     void updateTotalDuration();
     // The row carrying the marker, or -1.
     int markedRow() const;
+    // The table's model, over the list.
+    ActionTableModel* tableModel() const { return table; }
+    // The row of the table's current cell, or -1.
+    int currentRow() const;
     // The name a save writes to: the chosen one, with ".rob" added when it has no extension.
     static QString withFileSuffix(const QString& path);
     // Why a save failed: the system's error number where one is known, and its reason.
@@ -123,8 +126,9 @@ public:
     // follows once, with the whole pose.
     void endCardsMove();
     void tableCellChanged(int row, int column);
-    void actionSelect(QTableWidgetItem* item);
-    void tableChanged(int row, int column);
+    void actionSelect(const QModelIndex& index);
+    // A duration the user committed in the table's duration cell of `row`.
+    void tableChanged(int row, int duration);
     void angleChanged(int sid, int angle);
     void offsetChanged(int sid, int offset);
     // Loads the pose of a row into the cards and sends it with the row's duration.
@@ -246,20 +250,6 @@ protected:
     bool listFitsMessages();
 
 private:
-    // Marks a stretch in which the editor fills cells itself: the table's signals are held back
-    // and `tableChanged` ignores what it may still see, so no fill counts as a user's edit.
-    class TableFill {
-    public:
-        explicit TableFill(ActionEditDlg* dlg);
-        ~TableFill();
-        TableFill(const TableFill&) = delete;
-        TableFill& operator=(const TableFill&) = delete;
-
-    private:
-        ActionEditDlg* dlg;
-        bool wasBlocked;
-    };
-
     // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
     int entryDuration() const;
     // An action with this duration and the 18 cards' positions.
@@ -267,8 +257,6 @@ private:
     // Shows what a list edit did: the table, the marker, the total, the modified mark; a refusal
     // in the error toast. True when the list changed.
     bool showListResult(const ActionList::Result& result);
-    // The table follows a splice of the list: from `first`, `removed` rows gave way to `inserted`.
-    void showSplice(int first, int removed, int inserted);
 
     void initVaris();
     void initViews();
@@ -303,6 +291,7 @@ private:
 
     SerialPort* comPort = nullptr;
     ActionList list;
+    ActionTableModel* table = nullptr;
     RecentFiles recent;
     OnlineRun* online = nullptr;
     RobotSession* session = nullptr;
@@ -328,6 +317,4 @@ private:
     QAction* pasteAct = nullptr;
     QAction* mirrorRowAct = nullptr;
     QAction* mirrorPoseAct = nullptr;
-
-    int fillingTable = 0;
 };

@@ -1,4 +1,4 @@
-// The editor's action list, the table that mirrors it (one row per action), the row marker, the
+// The editor's action list, the table that shows it (one row per action), the row marker, the
 // total duration, and the .rob files that the list is opened from, saved to and joined with.
 #include <unistd.h>
 
@@ -6,91 +6,41 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QSaveFile>
-#include <QTableWidget>
+#include <QTableView>
 #include <cerrno>
 #include <cstring>
 
 #include "editor/actioneditdlg.h"
-#include "editor/actiontable.h"
+#include "editor/actiontablemodel.h"
 #include "editor/editorpreview.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
-ActionEditDlg::TableFill::TableFill(ActionEditDlg* dlg)
-    : dlg(dlg), wasBlocked(dlg->tableWidget->blockSignals(true)) {
-    ++dlg->fillingTable;
-}
+int ActionEditDlg::markedRow() const { return table->markedRow(); }
 
-ActionEditDlg::TableFill::~TableFill() {
-    --dlg->fillingTable;
-    dlg->tableWidget->blockSignals(wasBlocked);
-}
-
-void ActionEditDlg::updateActionArgs(int index) {
-    if (index < 0 || index >= list.size() || index >= tableWidget->rowCount()) return;
-    TableFill fill(this);
-    actiontable::fillRow(tableWidget, index, list.at(index));
-}
-
-void ActionEditDlg::updateIndexs() {
-    TableFill fill(this);
-    const int rows = std::min(tableWidget->rowCount(), list.size());
-    for (int row = 0; row < rows; ++row) actiontable::fillRow(tableWidget, row, list.at(row));
-}
-
-int ActionEditDlg::markedRow() const {
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
-        const QTableWidgetItem* item = tableWidget->item(row, actiontable::kMarkerColumn);
-        if (item && item->data(Qt::DecorationRole).isValid()) return row;
-    }
-    return -1;
-}
+int ActionEditDlg::currentRow() const { return tableWidget->currentIndex().row(); }
 
 void ActionEditDlg::setSelectCurrentRow(int row) {
-    const QIcon markerIcon(QStringLiteral(":/images/index.png"));
-    TableFill fill(this);
-    const int rows = tableWidget->rowCount();
-    list.setMarkedRow(row >= 0 && row < rows ? row : -1);
-    constexpr int kMarkerColumn = actiontable::kMarkerColumn;
-    // Rows move under insertions and deletions, so the marker is looked for rather than
-    // remembered. Cells that are already empty are left alone: marking stays cheap in long lists,
-    // where the online run marks a row per step.
-    for (int r = 0; r < rows; ++r) {
-        const QTableWidgetItem* item = tableWidget->item(r, kMarkerColumn);
-        if (!item || item->data(Qt::DecorationRole).isValid())
-            tableWidget->setItem(r, kMarkerColumn, new QTableWidgetItem());
-    }
-    if (row < 0 || row >= rows) return;
-
-    auto* marker = new QTableWidgetItem();
-    marker->setIcon(markerIcon);
-    marker->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    marker->setFlags(Qt::ItemIsEnabled);
-    tableWidget->setItem(row, kMarkerColumn, marker);
+    table->setMarkedRow(row);
+    list.setMarkedRow(table->markedRow());
+    row = table->markedRow();
+    if (row < 0) return;
     // Not selectRow(): that adds to the selection while Ctrl is held, as it is during the
     // shortcuts that end by marking a row (undo, paste), and the next copy would take both.
-    tableWidget->selectionModel()->select(tableWidget->model()->index(row, 0),
+    tableWidget->selectionModel()->select(table->index(row, 0),
                                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    tableWidget->setCurrentCell(row, kMarkerColumn, QItemSelectionModel::NoUpdate);
+    tableWidget->selectionModel()->setCurrentIndex(table->index(row, ActionTableModel::kMarkerColumn),
+                                                   QItemSelectionModel::NoUpdate);
 }
 
 void ActionEditDlg::updateTableByActions() {
-    TableFill fill(this);
-    // Filling cell by cell repaints and re-lays out per cell; one repaint at the end is enough.
-    const bool updates = tableWidget->updatesEnabled();
-    tableWidget->setUpdatesEnabled(false);
-    // The old rows go first, so that no old cell is rewritten only to be replaced again.
-    tableWidget->setRowCount(0);
-    tableWidget->setRowCount(list.size());
-    for (int row = 0; row < list.size(); ++row) actiontable::fillRow(tableWidget, row, list.at(row));
+    table->reload();
     setSelectCurrentRow(0);
-    tableWidget->setUpdatesEnabled(updates);
     if (preview) preview->listChanged(list.actions());
 }
 
@@ -104,9 +54,8 @@ void ActionEditDlg::setActions(const QVector<ActionInfo>& actions) {
 }
 
 void ActionEditDlg::deleteAllAction() {
-    TableFill fill(this);
-    tableWidget->setRowCount(0);
     list.reset({});
+    table->reload();
     updateTotalDuration();
 }
 
@@ -201,7 +150,7 @@ void ActionEditDlg::saveFileClick() { saveActions(); }
 
 bool ActionEditDlg::saveActions() {
     if (runningOnline()) return false;
-    if (tableWidget->rowCount() == 0) {
+    if (list.isEmpty()) {
         showInformation(keyText("save_file"), keyText("add_action_first"));
         return false;
     }

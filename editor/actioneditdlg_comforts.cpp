@@ -17,7 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <algorithm>
 #include <memory>
 
@@ -154,7 +154,7 @@ QList<int> ActionEditDlg::chosenRows() const {
     QList<int> rows;
     for (int row = 0; row < count; ++row)
         if (chosen[row]) rows << row;
-    const int current = tableWidget->currentRow();
+    const int current = currentRow();
     if (rows.isEmpty() && current >= 0 && current < count) rows << current;
     return rows;
 }
@@ -220,7 +220,7 @@ void ActionEditDlg::takeRows(const ActionFileResult& result, const char* refused
         return;
     }
     if (!roomForActions(result.actions.size())) return;
-    const int current = tableWidget->currentRow();
+    const int current = currentRow();
     showListResult(
         list.insertRows(current >= 0 && current < list.size() ? current : list.size(), result.actions));
 }

@@ -5,7 +5,6 @@
 // the language it holds.
 #include <QComboBox>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "device/answers.h"
 #include "editor/actioneditdlg.h"
@@ -29,7 +28,7 @@ void ActionEditDlg::downloadClick() {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
     }
-    if (tableWidget->rowCount() == 0) {
+    if (list.isEmpty()) {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
     }

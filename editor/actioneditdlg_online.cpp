@@ -3,7 +3,6 @@
 // task thread's half is the robot session's.
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "editor/actioneditdlg.h"
 #include "editor/editorlog.h"
@@ -35,7 +34,7 @@ void ActionEditDlg::runOnlineClick() {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
     }
-    if (tableWidget->rowCount() == 0) {
+    if (list.isEmpty()) {
         showInformation(keyText("runonline"), keyText("add_action_first"));
         return;
     }

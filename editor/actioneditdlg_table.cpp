@@ -1,10 +1,10 @@
 // Editing the action list from the table and the servo cards, the live messages that make the
 // robot follow the cards, and the editor's own send path.
-#include <QTableWidget>
+#include <QTableView>
 
 #include "device/operations.h"
 #include "editor/actioneditdlg.h"
-#include "editor/actiontable.h"
+#include "editor/actiontablemodel.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -22,25 +22,6 @@ constexpr int kResetDuration = 1500;
 
 }  // namespace
 
-void ActionEditDlg::showSplice(int first, int removed, int inserted) {
-    // A large change is cheaper as one rebuild than row by row.
-    constexpr int kRowByRow = 64;
-    if (removed > kRowByRow || inserted > kRowByRow ||
-        tableWidget->rowCount() != list.size() - inserted + removed) {
-        updateTableByActions();
-        return;
-    }
-    TableFill fill(this);
-    const int kept = std::min(removed, inserted);
-    for (int i = kept; i < removed; ++i) tableWidget->removeRow(first + kept);
-    for (int i = kept; i < inserted; ++i) tableWidget->insertRow(first + i);
-    for (int i = 0; i < inserted; ++i) updateActionArgs(first + i);
-    // Rows behind a change of length are numbered anew.
-    if (removed != inserted)
-        for (int row = first + inserted; row < list.size(); ++row) updateActionArgs(row);
-    if (preview) preview->listChanged(list.actions());
-}
-
 int ActionEditDlg::entryDuration() const {
     bool ok = false;
     const int value = lineEdit_time->text().trimmed().toInt(&ok);
@@ -57,7 +38,8 @@ ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
 bool ActionEditDlg::showListResult(const ActionList::Result& result) {
     switch (result.outcome) {
         case ActionList::Outcome::Done:
-            showSplice(result.first, result.removed, result.inserted);
+            table->splice(result.first, result.removed, result.inserted);
+            if (preview) preview->listChanged(list.actions());
             setSelectCurrentRow(result.row);
             updateTotalDuration();
             listChanged();
@@ -93,27 +75,27 @@ void ActionEditDlg::addAction() { showListResult(list.add(poseFromSliders(entryD
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    showListResult(list.update(tableWidget->currentRow(), poseFromSliders(entryDuration())));
+    showListResult(list.update(currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    showListResult(list.insert(tableWidget->currentRow(), poseFromSliders(entryDuration())));
+    showListResult(list.insert(currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::deleteAction() {
     if (runningOnline()) return;
-    showListResult(list.remove(tableWidget->currentRow()));
+    showListResult(list.remove(currentRow()));
 }
 
 void ActionEditDlg::moveUpAction() {
     if (runningOnline()) return;
-    showListResult(list.move(tableWidget->currentRow(), -1));
+    showListResult(list.move(currentRow(), -1));
 }
 
 void ActionEditDlg::moveDownAction() {
     if (runningOnline()) return;
-    showListResult(list.move(tableWidget->currentRow(), 1));
+    showListResult(list.move(currentRow(), 1));
 }
 
 void ActionEditDlg::resetServos() {
@@ -148,26 +130,21 @@ void ActionEditDlg::updateSlidersByValue(int index) {
 
 void ActionEditDlg::tableCellChanged(int row, int) { setSelectCurrentRow(row); }
 
-void ActionEditDlg::actionSelect(QTableWidgetItem* item) {
-    if (!item) return;
-    const int row = item->row();
-    if (tableWidget->currentColumn() == actiontable::kMarkerColumn) updateSlidersByValue(row);
+void ActionEditDlg::actionSelect(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const int row = index.row();
+    if (tableWidget->currentIndex().column() == ActionTableModel::kMarkerColumn) updateSlidersByValue(row);
     setSelectCurrentRow(row);
 }
 
-void ActionEditDlg::tableChanged(int row, int column) {
-    // Cells the editor fills itself are not the user's edits.
-    if (fillingTable > 0) return;
-    if (column != actiontable::kDurationColumn || row < 0 || row >= list.size()) return;
-    const QTableWidgetItem* item = tableWidget->item(row, column);
-    if (!item) return;
-    bool ok = false;
-    const int duration = item->text().toInt(&ok);
-    // The column's delegate writes back only whole numbers in range; anything else keeps the list.
-    if (!ok || duration == list.at(row).duration) return;
+void ActionEditDlg::tableChanged(int row, int duration) {
+    // The column's delegate writes back only whole numbers in range; the list refuses the rest.
+    if (row < 0 || row >= list.size() || duration == list.at(row).duration) return;
     const ActionList::Result result = list.setDuration(row, duration);
     if (!result.ok()) return;
-    // Only the total and the modified mark: the cell already shows what the user typed.
+    // The marker and the current cell stay where they are.
+    table->splice(result.first, result.removed, result.inserted);
+    if (preview) preview->listChanged(list.actions());
     updateTotalDuration();
     listChanged();
 }

@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <atomic>
 #include <cmath>
@@ -196,15 +196,14 @@ void TestActionEditDlg::loopBoxVisibleOnDarkGround() {
 
 void TestActionEditDlg::tableColumns() {
     TestEditor dlg(QStringLiteral("en"), nullptr);
-    QTableWidget* table = dlg.tableWidget;
-    QCOMPARE(table->columnCount(), 21);
-    QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral(" "));
-    QCOMPARE(table->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("en", "number"));
-    QCOMPARE(table->horizontalHeaderItem(2)->text(), LanguageTool::getTranslateStr("en", "duration"));
-    QVERIFY(!table->horizontalHeaderItem(1)->text().isEmpty());
-    for (int id = 1; id <= 18; ++id)
-        QCOMPARE(table->horizontalHeaderItem(id + 2)->text(), kSpecial + QString::number(id));
+    QTableView* table = dlg.tableWidget;
+    QCOMPARE(table->model()->columnCount(), 21);
+    QCOMPARE(table->model()->rowCount(), 0);
+    QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
+    QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("en", "number"));
+    QCOMPARE(headerText(dlg, 2), LanguageTool::getTranslateStr("en", "duration"));
+    QVERIFY(!headerText(dlg, 1).isEmpty());
+    for (int id = 1; id <= 18; ++id) QCOMPARE(headerText(dlg, id + 2), kSpecial + QString::number(id));
     QHeaderView* header = table->horizontalHeader();
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
     QCOMPARE(header->sectionResizeMode(2), QHeaderView::Interactive);
@@ -226,15 +225,15 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     dlg.updateTotalDuration();
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTableWidget* table = dlg.tableWidget;
+    QTableView* table = dlg.tableWidget;
 
     for (int column : {0, 1, 3, 20}) {
         table->edit(table->model()->index(1, column));
         QVERIFY2(table->findChild<QLineEdit*>() == nullptr, qPrintable(QString::number(column)));
     }
 
-    table->setCurrentCell(1, 2);
-    table->editItem(table->item(1, 2));
+    setCurrentCell(dlg, 1, 2);
+    table->edit(table->model()->index(1, 2));
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) != nullptr);
     // Out of range: not written back.
@@ -250,14 +249,13 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
 
 void TestActionEditDlg::rebuildIsNotAnEdit() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    QSignalSpy changed(dlg.tableWidget, &QTableWidget::cellChanged);
+    QSignalSpy changed(dlg.tableModel(), &ActionTableModel::durationEdited);
     dlg.setActions(QVector<ActionInfo>(5));
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(3);
-    dlg.updateIndexs();
-    dlg.updateActionArgs(2);
     dlg.deleteAllAction();
     QCOMPARE(changed.count(), 0);
+    QCOMPARE(dlg.actionList().undoCount(), 0);
 }
 
 void TestActionEditDlg::changeLanguage() {
@@ -265,16 +263,15 @@ void TestActionEditDlg::changeLanguage() {
     dlg.changeLanguage(QStringLiteral("en"));
     QCOMPARE(dlg.lan, QStringLiteral("en"));
     QCOMPARE(dlg.checkBox->text(), LanguageTool::getTranslateStr("en", "loop"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("en", "number"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(2)->text(),
-             LanguageTool::getTranslateStr("en", "duration"));
+    QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("en", "number"));
+    QCOMPARE(headerText(dlg, 2), LanguageTool::getTranslateStr("en", "duration"));
     QCOMPARE(dlg.Button_AddAction->text(), LanguageTool::getTranslateStr("en", "add_action"));
     QCOMPARE(dlg.label_time_2->text(), LanguageTool::getTranslateStr("en", "total_duration"));
     QVERIFY(dlg.Button_AddAction->text() != QStringLiteral("添加动作"));
     // What the switch leaves alone.
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(0)->text(), QStringLiteral(" "));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(3)->text(), QStringLiteral("ID:1"));
+    QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
+    QCOMPARE(headerText(dlg, 3), QStringLiteral("ID:1"));
     QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));
     QCOMPARE(dlg.servos[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
     QCOMPARE(dlg.label->text(), QStringLiteral("ms"));
@@ -285,7 +282,7 @@ void TestActionEditDlg::changeLanguage() {
     QCOMPARE(dlg.Button_AddAction->text(), QStringLiteral("添加动作"));
     QCOMPARE(dlg.label_time_2->text(), QStringLiteral("总时长:   "));
     QCOMPARE(dlg.checkBox->text(), QStringLiteral("循环"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("cn", "number"));
+    QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("cn", "number"));
 
     // setLan changes no text.
     dlg.setLan(QStringLiteral("en"));
@@ -371,7 +368,7 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.actionsInfo().size(), 2);
     QCOMPARE(dlg.actionsInfo()[0].duration, 640);
-    QCOMPARE(dlg.tableWidget->rowCount(), 2);
+    QCOMPARE(dlg.tableWidget->model()->rowCount(), 2);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));
     QVERIFY(dlg.checkBox->isChecked());
@@ -568,9 +565,9 @@ void TestActionEditDlg::durationEditorReadable() {
     dlg.updateTableByActions();
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTableWidget* table = dlg.tableWidget;
-    table->setCurrentCell(1, 2);
-    table->editItem(table->item(1, 2));
+    QTableView* table = dlg.tableWidget;
+    setCurrentCell(dlg, 1, 2);
+    table->edit(table->model()->index(1, 2));
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) != nullptr);
     QTRY_VERIFY(editor->isVisible());

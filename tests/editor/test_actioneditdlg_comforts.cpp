@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -50,11 +50,10 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // The table as the user sees it: one line per row, number, duration and positions.
 QStringList tableText(const ActionEditDlg& dlg) {
     QStringList rows;
-    for (int r = 0; r < dlg.tableWidget->rowCount(); ++r) {
+    for (int r = 0; r < dlg.tableWidget->model()->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 1; c < dlg.tableWidget->columnCount(); ++c) {
-            const QTableWidgetItem* item = dlg.tableWidget->item(r, c);
-            cells << (item ? item->text() : QStringLiteral("-"));
+        for (int c = 1; c < dlg.tableWidget->model()->columnCount(); ++c) {
+            cells << cellText(dlg, r, c);
         }
         rows << cells.join(QLatin1Char(','));
     }
@@ -73,7 +72,7 @@ QStringList expectedText(const QVector<ActionInfo>& list) {
 
 void selectRows(ActionEditDlg& dlg, const QList<int>& rows) {
     dlg.tableWidget->clearSelection();
-    dlg.tableWidget->setCurrentCell(rows.first(), 1, QItemSelectionModel::NoUpdate);
+    setCurrentCell(dlg, rows.first(), 1, QItemSelectionModel::NoUpdate);
     for (int row : rows)
         dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(row, 1),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -149,7 +148,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
     };
     const auto duration = [](int row, int value) {
         return Operation(
-            [=](TestEditor& d) { d.tableWidget->item(row, 2)->setText(QString::number(value)); });
+            [=](TestEditor& d) { typeInCell(d, row, 2, QString::number(value)); });
     };
     const auto paste = [](int row, QVector<ActionInfo> rows) {
         return Operation([=](TestEditor& d) {
@@ -157,7 +156,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
             if (row >= 0)
                 d.setSelectCurrentRow(row);
             else
-                d.tableWidget->setCurrentCell(-1, -1);
+                setCurrentCell(d, -1, -1);
             d.pasteRows();
         });
     };
@@ -353,19 +352,19 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     TestEditor second;
     second.openPath = filePath;
     second.openFileClick();
-    second.tableWidget->setCurrentCell(-1, -1);
+    setCurrentCell(second, -1, -1);
     second.pasteRows();
     QCOMPARE(second.actionsInfo(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
     QCOMPARE(second.markedRow(), 2);
     QCOMPARE(tableText(second), expectedText(second.actionsInfo()));
 
     // A duration beyond what the robot takes travels as the file keeps it.
-    second.tableWidget->item(0, 2)->setText(QStringLiteral("3000000"));
+    typeInCell(second, 0, 2, QStringLiteral("3000000"));
     QCOMPARE(second.actionsInfo()[0].duration, 3000000);
     second.setSelectCurrentRow(0);
     second.cutRows();
     QCOMPARE(second.actionsInfo().size(), 3);
-    second.tableWidget->setCurrentCell(-1, -1);
+    setCurrentCell(second, -1, -1);
     second.pasteRows();
     QCOMPARE(second.actionsInfo().size(), 4);
     QCOMPARE(second.actionsInfo()[3].duration, 3000000);
@@ -447,11 +446,11 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     QCOMPARE(dlg.actionList().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
-    dlg.tableWidget->setCurrentCell(-1, -1);
+    setCurrentCell(dlg, -1, -1);
     dlg.pasteRows();
     QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.actionsInfo().last(), kFile[1]);
-    QCOMPARE(dlg.tableWidget->rowCount(), actionfile::kMaxActions);
+    QCOMPARE(dlg.tableWidget->model()->rowCount(), actionfile::kMaxActions);
 
     // A full list saves, and the file opens again.
     dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
@@ -539,7 +538,7 @@ void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     QVERIFY(!dlg.isModified());
-    dlg.tableWidget->item(0, 2)->setText(QStringLiteral("42"));
+    typeInCell(dlg, 0, 2, QStringLiteral("42"));
     QVERIFY(dlg.isModified());
     QVERIFY(!dlg.modifiedLabel->isHidden());
     QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
@@ -583,7 +582,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
-    dlg.tableWidget->item(3, 2)->setText(QStringLiteral("1234"));
+    typeInCell(dlg, 3, 2, QStringLiteral("1234"));
     const QVector<ActionInfo> changed = dlg.actionsInfo();
     const QString path = dlg.filePathLabel->text();
 
@@ -603,7 +602,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     }
 
     // The same question when the program closes: the answer says whether it may.
-    dlg.tableWidget->item(0, 2)->setText(QStringLiteral("99"));
+    typeInCell(dlg, 0, 2, QStringLiteral("99"));
     dlg.answers = {answer};
     QFile::remove(savePath);
     QCOMPARE(dlg.settleUnsaved(), opened);
@@ -773,7 +772,7 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(dlg->openActionFileUpdate(QString::fromUtf8(writeActionFile(kStart)), false));
     QVERIFY(w.close());  // an unchanged list lets the program close without a question
     w.show();
-    dlg->tableWidget->item(0, 2)->setText(QStringLiteral("7"));
+    typeInCell(*dlg, 0, 2, QStringLiteral("7"));
     const QVector<ActionInfo> changed = dlg->actionsInfo();
 
     // The real question box, answered by the button that carries the answer's text.

@@ -1,7 +1,7 @@
 // Editing the action list: add, update, insert, delete, the moves, reset, loading a row, and the
 // live servo and offset messages, checked on the list, the table and the wire.
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include "editorfixture.h"
@@ -42,11 +42,11 @@ class TestActionEditTable : public QObject {
     }
     // The list and the table agree, and the rows are numbered 1 to n.
     void checkTableMirrorsList() {
-        QCOMPARE(dlg->tableWidget->rowCount(), dlg->actionsInfo().size());
+        QCOMPARE(dlg->tableWidget->model()->rowCount(), dlg->actionsInfo().size());
         for (int r = 0; r < dlg->actionsInfo().size(); ++r) {
-            QCOMPARE(dlg->tableWidget->item(r, 1)->text(), QString::number(r + 1));
-            QCOMPARE(dlg->tableWidget->item(r, 2)->text().toInt(), dlg->actionsInfo()[r].duration);
-            QCOMPARE(dlg->tableWidget->item(r, 3)->text().toInt(), dlg->actionsInfo()[r].servoPos[0]);
+            QCOMPARE(cellText(*dlg, r, 1), QString::number(r + 1));
+            QCOMPARE(cellText(*dlg, r, 2).toInt(), dlg->actionsInfo()[r].duration);
+            QCOMPARE(cellText(*dlg, r, 3).toInt(), dlg->actionsInfo()[r].servoPos[0]);
         }
         QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionsInfo()));
     }
@@ -71,7 +71,7 @@ private slots:
         QCOMPARE(dlg->actionsInfo().size(), 1);
         QCOMPARE(dlg->actionsInfo()[0].duration, 800);
         QCOMPARE(dlg->actionsInfo()[0].servoPos[4], 2100);
-        QCOMPARE(dlg->tableWidget->item(0, 7)->text(), QString("2100"));
+        QCOMPARE(cellText(*dlg, 0, 7), QString("2100"));
         QCOMPARE(dlg->markedRow(), 0);
         QCOMPARE(dlg->label_TotalTime->text(), QString("0.800s"));
         checkTableMirrorsList();
@@ -87,7 +87,7 @@ private slots:
     void refusedEntries() {
         QFETCH(QString, entry);
         addRows({500, 600});
-        dlg->tableWidget->setCurrentCell(1, 2);
+        setCurrentCell(*dlg, 1, 2);
         const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->lineEdit_time->setText(entry);
         for (auto op :
@@ -116,7 +116,7 @@ private slots:
         QList<int> ds;
         for (int r = 0; r < rows; ++r) ds << 100 * (r + 1);
         addRows(ds);
-        dlg->tableWidget->setCurrentCell(current, current < 0 ? -1 : 4);
+        setCurrentCell(*dlg, current, current < 0 ? -1 : 4);
         const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->servos[0]->setAngleValue(2222);
         dlg->lineEdit_time->setText("777");
@@ -133,7 +133,7 @@ private slots:
 
     void update() {
         addRows({100, 200, 300});
-        dlg->tableWidget->setCurrentCell(1, 5);
+        setCurrentCell(*dlg, 1, 5);
         dlg->servos[0]->setAngleValue(2000);
         dlg->lineEdit_time->setText("250");
         dlg->updateAction();
@@ -158,7 +158,7 @@ private slots:
         QFETCH(int, marked);
         QFETCH(QList<int>, left);
         addRows(QList<int>({100, 200, 300}).mid(0, rows));
-        dlg->tableWidget->setCurrentCell(current, current < 0 ? -1 : 2);
+        setCurrentCell(*dlg, current, current < 0 ? -1 : 2);
         if (current < 0) dlg->setSelectCurrentRow(-1);
         dlg->deleteAction();
         QCOMPARE(durations(), left);
@@ -223,20 +223,19 @@ private slots:
         QVector<ActionInfo> edited = dlg->actionsInfo();
         edited[1].servoPos[5] = 2400;
         dlg->setActions(edited);
-        dlg->updateActionArgs(1);
         dlg->resetServos();
         wire->take();
         // Column 5 only marks.
-        dlg->tableWidget->setCurrentCell(1, 5);
-        dlg->actionSelect(dlg->tableWidget->item(1, 5));
+        setCurrentCell(*dlg, 1, 5);
+        dlg->actionSelect(dlg->tableWidget->model()->index(1, 5));
         dlg->tableCellChanged(1, 5);
         QCOMPARE(dlg->markedRow(), 1);
         QVERIFY(wire->take().isEmpty());
         QCOMPARE(dlg->servos[5]->getAngleValue(), 1500);
         // Column 0 loads the pose and sends it with the row's duration.
         dlg->setSelectCurrentRow(0);
-        dlg->tableWidget->setCurrentCell(1, 0);
-        dlg->actionSelect(dlg->tableWidget->item(1, 0));
+        setCurrentCell(*dlg, 1, 0);
+        dlg->actionSelect(dlg->tableWidget->model()->index(1, 0));
         dlg->tableCellChanged(1, 0);
         QCOMPARE(dlg->markedRow(), 1);
         QCOMPARE(dlg->servos[5]->getAngleValue(), 2400);
