@@ -106,7 +106,7 @@ void ActionEditDlg::initVaris() {
     dragging = false;
     offset = QPoint(0, 0);
     servos.clear();
-    list = ActionList();
+    document = new ActionDocument(this);
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
     isResetting = false;
@@ -161,7 +161,7 @@ void ActionEditDlg::initViews() {
     }
     orderRobotServos(found);
 
-    table = new ActionTableModel(&list, this);
+    table = new ActionTableModel(&document->list(), this);
     table->setHeaderData(ActionTableModel::kNumberColumn, Qt::Horizontal, keyText("number"));
     table->setHeaderData(ActionTableModel::kDurationColumn, Qt::Horizontal, keyText("duration"));
     tableWidget->setModel(table);
@@ -224,6 +224,16 @@ void ActionEditDlg::initSignals() {
     connect(tableWidget, &QTableView::clicked, this,
             [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
     connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
+    // The table and the preview follow the document; the window shows its name and state.
+    connect(document, &ActionDocument::spliced, table, &ActionTableModel::splice);
+    connect(document, &ActionDocument::reloaded, table, &ActionTableModel::reload);
+    connect(document, &ActionDocument::markerChanged, table, &ActionTableModel::setMarkedRow);
+    // The label's own setText, which elides the path and keeps it whole in the tool tip.
+    connect(document, &ActionDocument::filePathChanged, filePathLabel,
+            [this](const QString& path) { filePathLabel->setText(path); });
+    connect(document, &ActionDocument::modifiedChanged, this, [this](bool modified) {
+        if (modifiedLabel) modifiedLabel->setVisible(modified);
+    });
     connect(Button_Download, &QPushButton::clicked, this, &ActionEditDlg::downloadClick);
     connect(Button_DelectSingle, &QPushButton::clicked, this, &ActionEditDlg::eraseSingle);
     connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
@@ -254,6 +264,9 @@ void ActionEditDlg::initSignals() {
             return positions;
         },
         [this](int row) { setSelectCurrentRow(row); });
+    const auto listToPreview = [this] { preview->listChanged(document->actions()); };
+    connect(document, &ActionDocument::spliced, preview, listToPreview);
+    connect(document, &ActionDocument::reloaded, preview, listToPreview);
     connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
     connect(online, &OnlineRun::stateChanged, this,
             [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });

@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "device/operations.h"
-#include "editor/recentfiles.h"
+#include "editor/actiondocument.h"
 #include "editor/robotsession.h"
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
@@ -70,12 +70,12 @@ public:
     void fitInto(const QRect& area);
 
     // The objects behind the window.
-    ActionList& actionList() { return list; }
-    const ActionList& actionList() const { return list; }
+    ActionDocument* actionDocument() const { return document; }
+    const ActionList& actionList() const { return document->list(); }
     OnlineRun* onlineRun() const { return online; }
     RobotSession* robotSession() const { return session; }
     // The action group being edited, one action per table row.
-    const QVector<ActionInfo>& actionsInfo() const { return list.actions(); }
+    const QVector<ActionInfo>& actionsInfo() const { return document->actions(); }
     // Puts a list in place without an undo step (the history is dropped) and shows it.
     void setActions(const QVector<ActionInfo>& actions);
     // An online run is in progress: most editing, file and device operations do nothing.
@@ -101,18 +101,6 @@ public:
     ActionTableModel* tableModel() const { return table; }
     // The row of the table's current cell, or -1.
     int currentRow() const;
-    // The name a save writes to: the chosen one, with ".rob" added when it has no extension.
-    static QString withFileSuffix(const QString& path);
-    // Why a save failed: the system's error number where one is known, and its reason.
-    struct SaveFailure {
-        bool failed = false;
-        int systemError = 0;
-        QString reason;
-    };
-    // Writes `bytes` as the file at `path` whole, or leaves the old file as it was.
-    static SaveFailure writeWhole(const QString& path, const QByteArray& bytes);
-    // A failed save in the window's language: a full disk by name, else the system's reason.
-    QString saveFailureText(const SaveFailure& failure) const;
 
     // Table editing and live messages.
     void addAction();
@@ -181,11 +169,11 @@ public:
     void mirrorRows();
     void mirrorSliders();
     // The list differs from the file last saved or opened (from the empty list before either).
-    bool isModified() const { return list.isModified(); }
+    bool isModified() const { return document->isModified(); }
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
-    QStringList recentFiles() const { return recent.files(); }
+    QStringList recentFiles() const { return document->recentFiles(); }
     void openRecentFile(const QString& path);
     // The rows the clipboard operations act on: the selected ones in order, else the current one.
     QList<int> chosenRows() const;
@@ -254,17 +242,17 @@ private:
     int entryDuration() const;
     // An action with this duration and the 18 cards' positions.
     ActionInfo poseFromSliders(int duration) const;
-    // Shows what a list edit did: the table, the marker, the total, the modified mark; a refusal
-    // in the error toast. True when the list changed.
-    bool showListResult(const ActionList::Result& result);
+    // Shows what a list edit did: the marker, the total; a refusal in the error toast. True when
+    // the list changed.
+    bool showListResult(const ActionDocument::Result& result);
 
     void initVaris();
     void initViews();
     void initSignals();
     void orderRobotServos(const QList<ServoWidget*>& found);
     void takeFile(const QString& caption, bool intergrate, const char* successKey);
-    bool applyActionFile(const QByteArray& bytes, bool intergrate, QString* error, bool* robotMismatch,
-                         actionfile::Refusal* refusal = nullptr);
+    // What opening or joining a file came to: the success toast, or why it was refused.
+    void showFileResult(const ActionDocument::Result& result, const char* successKey);
     // A refusal of a file in the window's language.
     QString refusalText(const actionfile::Refusal& refusal) const;
     // The editor reads the port while its window is visible and while an online run is on.
@@ -273,26 +261,20 @@ private:
     // Ends an online run from the user-interface thread: stop message, idle look.
     void stopOnlineRun();
     bool saveActions();
-    void takePath(const QString& path, bool intergrate, const char* successKey);
     void initComforts();
     void retextComforts();
-    void listChanged();
     void showTableMenu(const QPoint& pos);
     void showServoMenu(const QPoint& pos);
     bool putOnClipboard(const QList<int>& rows);
-    // Puts actions read from a paste or an import into the list at the marked row, or says why not.
-    void takeRows(const ActionFileResult& result, const char* refusedKey);
-    // Whether the list has room for `count` more actions (actionfile::kMaxActions in all); if not,
-    // says so in an error toast.
-    bool roomForActions(int count);
+    // What a paste or an import came to: the rows taken, or why not.
+    void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
 
     // The screen the window is on, or would open on.
     QScreen* hostScreen() const;
 
     SerialPort* comPort = nullptr;
-    ActionList list;
+    ActionDocument* document = nullptr;
     ActionTableModel* table = nullptr;
-    RecentFiles recent;
     OnlineRun* online = nullptr;
     RobotSession* session = nullptr;
     // The robot drawn in its own window, following the cards, the list and the run.

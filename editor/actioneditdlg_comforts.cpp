@@ -8,9 +8,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,8 +23,6 @@
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "link/protocol.h"
-#include "model/actionclipboard.h"
-#include "model/actiontable.h"
 #include "model/posemirror.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
@@ -124,28 +120,24 @@ void ActionEditDlg::retextComforts() {
     label_29->setToolTip(mirrorPoseAct->toolTip() + QLatin1Char('\n') + previewAct->toolTip());
 }
 
-void ActionEditDlg::listChanged() {
-    if (modifiedLabel) modifiedLabel->setVisible(isModified());
-}
-
 void ActionEditDlg::undoListChange() {
     if (QLineEdit* field = focusedTextField(this)) return field->undo();
     // An online run plays the list as it stood; like the other list changes, undo waits for it.
     if (runningOnline()) return;
     // Only the list and the table: the sliders stay, and nothing is sent to the robot.
-    showListResult(list.undo());
+    showListResult(document->undo());
 }
 
 void ActionEditDlg::redoListChange() {
     if (QLineEdit* field = focusedTextField(this)) return field->redo();
     if (runningOnline()) return;
-    showListResult(list.redo());
+    showListResult(document->redo());
 }
 
 QList<int> ActionEditDlg::chosenRows() const {
     // By the selection's ranges rather than cell by cell: a selection of the whole table is one
     // range however many rows it has, and each row is taken once, in order.
-    const int count = list.size();
+    const int count = document->size();
     QVector<bool> chosen(count, false);
     for (const QItemSelectionRange& range : tableWidget->selectionModel()->selection()) {
         for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
@@ -165,22 +157,18 @@ void ActionEditDlg::copyRows() {
 }
 
 bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
-    if (rows.isEmpty()) return false;
-    QVector<ActionInfo> picked;
-    for (int row : rows) picked << list.at(row);
-    // Text that would not paste again is not put on the clipboard (the list rules hold for every
-    // list, so this is a guard only).
-    const QString invalid = checkList(picked);
-    if (!invalid.isEmpty()) {
-        toolTip->showText(QStringLiteral("error"), invalid);
+    ActionDocument::ClipboardText text;
+    const ActionDocument::Result copied = document->copy(rows, &text);
+    if (copied.reason == ActionDocument::Reason::Empty) return false;
+    if (copied.refused()) {
+        toolTip->showText(QStringLiteral("error"), refusalText(copied.refusal));
         return false;
     }
     // The action file's text for editors and text editors, and the same rows for spreadsheets.
     auto* data = new QMimeData;
-    data->setText(actionclipboard::toText(picked));
-    data->setData(QStringLiteral("text/tab-separated-values"),
-                  actionclipboard::toSpreadsheetText(picked).toUtf8());
-    data->setHtml(actionclipboard::toHtmlTable(picked));
+    data->setText(text.actionText);
+    data->setData(QStringLiteral("text/tab-separated-values"), text.spreadsheetText.toUtf8());
+    data->setHtml(text.html);
     QApplication::clipboard()->setMimeData(data);
     return true;
 }
@@ -190,103 +178,72 @@ void ActionEditDlg::cutRows() {
     if (runningOnline()) return;
     const QList<int> rows = chosenRows();
     // Rows that cannot be copied are not removed either.
-    if (putOnClipboard(rows)) showListResult(list.removeRows(rows));
+    if (putOnClipboard(rows)) showListResult(document->removeRows(rows));
 }
 
 void ActionEditDlg::pasteRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->paste();
     if (runningOnline()) return;
-    // Pasted text obeys the limits of an opened file; a text larger than any file that opens is
-    // refused before it is read.
-    takeRows(actionclipboard::fromText(QApplication::clipboard()->text()), "paste_refused_reason");
+    showRowsResult(document->paste(QApplication::clipboard()->text(), currentRow()), "paste_refused_reason");
 }
 
-void ActionEditDlg::takeRows(const ActionFileResult& result, const char* refusedKey) {
-    if (!result.ok()) {
-        qDebug().noquote() << "rows refused:" << result.error;
-        // Text that is not an action list at all (prose, another robot's file) gets the plain
-        // message; a refused action list says what is wrong with it, so that it can be mended.
-        const QString& key = result.refusal.key;
-        const bool notActions =
-            result.status == ActionFileResult::Status::RobotMismatch || key.isEmpty() ||
-            key.startsWith(QLatin1String("json_")) || key == QLatin1String("table_no_rows") ||
-            key == QLatin1String("file_not_object") || key == QLatin1String("file_no_actions") ||
-            key == QLatin1String("file_actions_not_array");
-        toolTip->showText(
-            QStringLiteral("error"),
-            notActions && qstrcmp(refusedKey, "paste_refused_reason") == 0
-                ? keyText("paste_refused")
-                : keyText(refusedKey).replace(QLatin1String("{}"), refusalText(result.refusal)));
-        return;
+void ActionEditDlg::showRowsResult(const ActionDocument::Result& result, const char* refusedKey) {
+    switch (result.reason) {
+        case ActionDocument::Reason::None:
+            showListResult(result);
+            return;
+        case ActionDocument::Reason::ListFull:
+            qDebug().noquote() << "list full:" << document->size() << "actions, refused more";
+            toolTip->showText(QStringLiteral("error"), refusalText(result.refusal));
+            return;
+        default:
+            break;
     }
-    if (!roomForActions(result.actions.size())) return;
-    const int current = currentRow();
-    showListResult(
-        list.insertRows(current >= 0 && current < list.size() ? current : list.size(), result.actions));
+    qDebug().noquote() << "rows refused:" << result.refusal.english();
+    // Text that is not an action list at all (prose, another robot's file) gets the plain
+    // message; a refused action list says what is wrong with it, so that it can be mended.
+    const QString& key = result.refusal.key;
+    const bool notActions = result.reason == ActionDocument::Reason::OtherRobot || key.isEmpty() ||
+                            key.startsWith(QLatin1String("json_")) || key == QLatin1String("table_no_rows") ||
+                            key == QLatin1String("file_not_object") ||
+                            key == QLatin1String("file_no_actions") ||
+                            key == QLatin1String("file_actions_not_array");
+    toolTip->showText(QStringLiteral("error"),
+                      notActions && qstrcmp(refusedKey, "paste_refused_reason") == 0
+                          ? keyText("paste_refused")
+                          : keyText(refusedKey).replace(QLatin1String("{}"), refusalText(result.refusal)));
 }
 
 void ActionEditDlg::exportCsv(bool selectedOnly) {
-    QVector<ActionInfo> rows;
-    if (selectedOnly) {
-        for (int row : chosenRows()) rows << list.at(row);
-    } else {
-        rows = list.actions();
-    }
-    if (rows.isEmpty()) {
+    const QList<int> rows = selectedOnly ? chosenRows() : QList<int>();
+    if (selectedOnly ? rows.isEmpty() : document->list().isEmpty()) {
         toolTip->showText(QStringLiteral("error"), keyText("csv_nothing_to_export"));
         return;
     }
-    QString path = chooseCsvPath(true, keyText("csv_export_caption"));
+    const QString path = chooseCsvPath(true, keyText("csv_export_caption"));
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QLatin1String(".csv");
-    const SaveFailure failure = writeWhole(path, actiontable::toText(rows, QLatin1Char(',')).toUtf8());
-    if (failure.failed) {
-        qDebug().noquote() << "cannot export" << path << ":" << failure.reason;
+    const ActionDocument::Result written = document->exportCsv(path, rows);
+    if (written.refused()) {
+        qDebug().noquote() << "cannot export" << written.path << ":" << written.refusal.english();
         toolTip->showText(QStringLiteral("error"),
-                          QStringLiteral("%1: %2").arg(path, saveFailureText(failure)));
+                          QStringLiteral("%1: %2").arg(written.path, refusalText(written.refusal)));
         return;
     }
     toolTip->showText(QString(),
-                      keyText("csv_exported").replace(QLatin1String("{}"), QString::number(rows.size())) +
-                          QStringLiteral(": ") + QDir::toNativeSeparators(path));
+                      keyText("csv_exported").replace(QLatin1String("{}"), QString::number(written.count)) +
+                          QStringLiteral(": ") + QDir::toNativeSeparators(written.path));
 }
 
 void ActionEditDlg::importCsv() {
     if (runningOnline()) return;
     const QString path = chooseCsvPath(false, keyText("csv_import_caption"));
     if (path.isEmpty()) return;
-    // The limits of an opened action file: a regular file, not larger than any list.
-    QFile file(path);
-    const QFileInfo info(path);
-    ActionFileResult result;
-    if (!info.isFile()) {
-        result.refusal = actionfile::Refusal{QStringLiteral("file_not_regular"), {}};
-    } else if (info.size() > actionfile::kMaxFileBytes) {
-        result.refusal = actionfile::Refusal{QStringLiteral("file_too_large"),
-                                             {QString::number(actionfile::kMaxFileBytes / (1024 * 1024))}};
-    } else if (!file.open(QIODevice::ReadOnly)) {
-        result.refusal = actionfile::Refusal{QStringLiteral("file_unreadable"), {file.errorString()}};
-    } else {
-        QByteArray bytes = file.read(actionfile::kMaxFileBytes + 1);
-        if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a spreadsheet's byte-order mark
-        result = actiontable::fromText(QString::fromUtf8(bytes));
-    }
-    if (!result.refusal.key.isEmpty()) result.error = result.refusal.english();
-    takeRows(result, "csv_import_refused");
-}
-
-bool ActionEditDlg::roomForActions(int count) {
-    if (list.hasRoomFor(count)) return true;
-    qDebug().noquote() << "list full:" << list.size() << "actions, refused" << count << "more";
-    toolTip->showText(
-        QStringLiteral("error"),
-        keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
-    return false;
+    showRowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
 }
 
 void ActionEditDlg::mirrorRows() {
     if (runningOnline()) return;
-    showListResult(list.mirror(chosenRows()));
+    showListResult(document->mirror(chosenRows()));
 }
 
 void ActionEditDlg::mirrorSliders() {
@@ -338,9 +295,7 @@ ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
 void ActionEditDlg::openRecentFile(const QString& path) {
     if (runningOnline()) return;
     if (!settleUnsaved()) return;
-    takePath(path, false, "open_file");
-    // A file that is gone is not offered again.
-    if (!QFileInfo(path).isReadable()) recent.forget(path);
+    showFileResult(document->open(path), "open_file");
 }
 
 QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
@@ -348,8 +303,8 @@ QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     menu->setStyleSheet(QLatin1String(kMenuStyle));
     const bool editable = !runningOnline();
     const bool hasRows = !chosenRows().isEmpty();
-    undoAct->setEnabled(editable && list.canUndo());
-    redoAct->setEnabled(editable && list.canRedo());
+    undoAct->setEnabled(editable && document->list().canUndo());
+    redoAct->setEnabled(editable && document->list().canRedo());
     copyAct->setEnabled(hasRows);
     cutAct->setEnabled(editable && hasRows);
     pasteAct->setEnabled(editable);
@@ -362,7 +317,7 @@ QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
     menu->addAction(previewAct);
     menu->addSeparator();
     QAction* exportAll = menu->addAction(keyText("csv_export_list"), this, [this] { exportCsv(false); });
-    exportAll->setEnabled(list.size() > 0);
+    exportAll->setEnabled(document->size() > 0);
     QAction* exportChosen = menu->addAction(keyText("csv_export_rows"), this, [this] { exportCsv(true); });
     exportChosen->setEnabled(hasRows);
     menu->addAction(keyText("csv_import"), this, [this] { importCsv(); })->setEnabled(editable);
@@ -404,8 +359,8 @@ void ActionEditDlg::showServoMenu(const QPoint& pos) {
 
 QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {
     const QString filter = QStringLiteral("CSV (*.csv)");
-    if (!save) return QFileDialog::getOpenFileName(this, caption, recent.lastFolder(), filter);
-    QFileDialog dialog(this, caption, recent.lastFolder(), filter);
+    if (!save) return QFileDialog::getOpenFileName(this, caption, document->lastFolder(), filter);
+    QFileDialog dialog(this, caption, document->lastFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
@@ -413,4 +368,4 @@ QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {
                : QString();
 }
 
-void ActionEditDlg::openPreview() { preview->open(lan, list.actions()); }
+void ActionEditDlg::openPreview() { preview->open(lan, document->actions()); }

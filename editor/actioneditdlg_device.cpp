@@ -28,7 +28,7 @@ void ActionEditDlg::downloadClick() {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
     }
-    if (list.isEmpty()) {
+    if (document->list().isEmpty()) {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
     }
@@ -38,8 +38,8 @@ void ActionEditDlg::downloadClick() {
     downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::cnList(), Button_Download->text());
     if (downloadButtonKey.isEmpty())
         downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::enList(), Button_Download->text());
-    downloadProgress(comboBox_action->currentText(), 0, list.size());
-    session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), list.actions(), 0});
+    downloadProgress(comboBox_action->currentText(), 0, document->size());
+    session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), document->actions(), 0});
 }
 
 void ActionEditDlg::eraseSingle() {
@@ -153,7 +153,7 @@ bool ActionEditDlg::listFitsMessages() {
     // A duration edited in the table may be beyond what the message carries; the robot would
     // store another time than the table shows. The reason is told in the window's language.
     actionfile::Refusal invalid;
-    if (checkActions(list.actions(), &invalid).isEmpty()) return true;
+    if (checkActions(document->actions(), &invalid).isEmpty()) return true;
     toolTip->showText(QStringLiteral("error"),
                       keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
     return false;

@@ -34,7 +34,7 @@ void ActionEditDlg::runOnlineClick() {
         toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
         return;
     }
-    if (list.isEmpty()) {
+    if (document->list().isEmpty()) {
         showInformation(keyText("runonline"), keyText("add_action_first"));
         return;
     }
@@ -45,8 +45,8 @@ void ActionEditDlg::runOnlineClick() {
     if (!listFitsMessages()) return;
     const int run = online->begin();
     updateReaderClaim();
-    qCDebug(lcEditor) << "online run" << run << "starts with" << list.size() << "actions";
-    session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), list.actions(), run});
+    qCDebug(lcEditor) << "online run" << run << "starts with" << document->size() << "actions";
+    session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), document->actions(), run});
 }
 
 void ActionEditDlg::stopOnlineRun() {

@@ -35,21 +35,18 @@ ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
     return action;
 }
 
-bool ActionEditDlg::showListResult(const ActionList::Result& result) {
+bool ActionEditDlg::showListResult(const ActionDocument::Result& result) {
     switch (result.outcome) {
         case ActionList::Outcome::Done:
-            table->splice(result.first, result.removed, result.inserted);
-            if (preview) preview->listChanged(list.actions());
             setSelectCurrentRow(result.row);
             updateTotalDuration();
-            listChanged();
             return true;
         case ActionList::Outcome::Unchanged:
             // A move of two equal poses changes nothing, but the marker follows the row.
             if (result.row >= 0) setSelectCurrentRow(result.row);
             return false;
         case ActionList::Outcome::ListFull:
-            qCDebug(lcEditor).noquote() << "list full:" << list.size() << "actions";
+            qCDebug(lcEditor).noquote() << "list full:" << document->size() << "actions";
             toolTip->showText(
                 QStringLiteral("error"),
                 keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
@@ -71,31 +68,31 @@ bool ActionEditDlg::showListResult(const ActionList::Result& result) {
     return false;
 }
 
-void ActionEditDlg::addAction() { showListResult(list.add(poseFromSliders(entryDuration()))); }
+void ActionEditDlg::addAction() { showListResult(document->add(poseFromSliders(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    showListResult(list.update(currentRow(), poseFromSliders(entryDuration())));
+    showListResult(document->update(currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    showListResult(list.insert(currentRow(), poseFromSliders(entryDuration())));
+    showListResult(document->insert(currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::deleteAction() {
     if (runningOnline()) return;
-    showListResult(list.remove(currentRow()));
+    showListResult(document->remove(currentRow()));
 }
 
 void ActionEditDlg::moveUpAction() {
     if (runningOnline()) return;
-    showListResult(list.move(currentRow(), -1));
+    showListResult(document->move(currentRow(), -1));
 }
 
 void ActionEditDlg::moveDownAction() {
     if (runningOnline()) return;
-    showListResult(list.move(currentRow(), 1));
+    showListResult(document->move(currentRow(), 1));
 }
 
 void ActionEditDlg::resetServos() {
@@ -111,8 +108,8 @@ void ActionEditDlg::endCardsMove() {
 }
 
 void ActionEditDlg::updateSlidersByValue(int index) {
-    if (index < 0 || index >= list.size()) return;
-    const ActionInfo action = list.at(index);
+    if (index < 0 || index >= document->size()) return;
+    const ActionInfo action = document->list().at(index);
     isResetting = true;
     for (int i = 0; i < servos.size() && i < action.servoPos.size(); ++i)
         servos[i]->setAngleValue(action.servoPos[i]);
@@ -139,14 +136,9 @@ void ActionEditDlg::actionSelect(const QModelIndex& index) {
 
 void ActionEditDlg::tableChanged(int row, int duration) {
     // The column's delegate writes back only whole numbers in range; the list refuses the rest.
-    if (row < 0 || row >= list.size() || duration == list.at(row).duration) return;
-    const ActionList::Result result = list.setDuration(row, duration);
-    if (!result.ok()) return;
+    if (row < 0 || row >= document->size() || duration == document->list().at(row).duration) return;
     // The marker and the current cell stay where they are.
-    table->splice(result.first, result.removed, result.inserted);
-    if (preview) preview->listChanged(list.actions());
-    updateTotalDuration();
-    listChanged();
+    if (document->setDuration(row, duration).changed()) updateTotalDuration();
 }
 
 void ActionEditDlg::angleChanged(int sid, int angle) {

@@ -782,12 +782,8 @@ void TestActionEditDlgFiles::saveFailureInWindowLanguage() {
     QFETCH(QString, lan);
     QFETCH(int, error);
     QFETCH(QString, text);
-    TestEditor dlg(lan);
-    ActionEditDlg::SaveFailure failure;
-    failure.failed = true;
-    failure.systemError = error;
-    failure.reason = QStringLiteral("Input/output error");
-    QCOMPARE(dlg.saveFailureText(failure), text);
+    const actionfile::Refusal refusal = ActionDocument::writeRefusal(error, QStringLiteral("Input/output error"));
+    QCOMPARE(refusal.fill(LanguageTool::getTranslateStr(lan, refusal.key)), text);
 }
 
 // On a full disk the save says so, and the file it would have replaced is left whole. The disk is
