@@ -23,6 +23,7 @@
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
+#include "editor/robotcommands.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
@@ -85,8 +86,7 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     qRegisterMetaType<ActionEditDlg::TaskKind>("ActionEditDlg::TaskKind");
     setupUi(this);
     this->lan = lan;
-    this->comPort = comPort;
-    initVaris();
+    initVaris(comPort);
     initViews();
     initSignals();
     initComforts();
@@ -102,7 +102,7 @@ ActionEditDlg::~ActionEditDlg() {
     delete toolTip;
 }
 
-void ActionEditDlg::initVaris() {
+void ActionEditDlg::initVaris(SerialPort* comPort) {
     dragging = false;
     offset = QPoint(0, 0);
     servos.clear();
@@ -115,6 +115,7 @@ void ActionEditDlg::initVaris() {
     online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
     session = new RobotSession(comPort, online, this);
+    commands = new RobotCommands(comPort, lan, this);
 }
 
 void ActionEditDlg::initViews() {
@@ -254,7 +255,6 @@ void ActionEditDlg::initSignals() {
     pass(&RobotSession::taskDoneSignal, &ActionEditDlg::taskDoneSignal);
     pass(&RobotSession::runonlineAbortSignal, &ActionEditDlg::runonlineAbortSignal);
     pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
-    pass(&RobotSession::taskResultSignal, &ActionEditDlg::taskResultSignal);
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
     preview = new EditorPreview(
         this,
@@ -275,14 +275,14 @@ void ActionEditDlg::initSignals() {
     connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
     connect(this, &ActionEditDlg::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
     connect(this, &ActionEditDlg::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
-    connect(this, &ActionEditDlg::tooltipShowSignal, toolTip, &ToastTip::showText);
+    connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
+    connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
     connect(this, &ActionEditDlg::readAngleSignal, this, &ActionEditDlg::updateReadAngle);
     connect(this, &ActionEditDlg::readOffsetSignal, this, &ActionEditDlg::updateOffset);
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
     connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, &ActionEditDlg::downloadOffsetOver);
     connect(this, &ActionEditDlg::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
-    connect(this, &ActionEditDlg::taskResultSignal, this, &ActionEditDlg::showTaskResult);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {
@@ -319,12 +319,16 @@ void ActionEditDlg::showDialog() {
     session->queue(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
 }
 
-void ActionEditDlg::setLan(const QString& code) { lan = code; }
+void ActionEditDlg::setLan(const QString& code) {
+    lan = code;
+    commands->setLanguage(code);
+}
 
 void ActionEditDlg::changeLanguage(const QString& code) {
     lan = code;
     windowshell::retextForm(this, code);
     if (preview) preview->setLanguage(code);
+    commands->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {

@@ -19,6 +19,7 @@
 #include "ui_actioneditdlg.h"
 
 class ActionTableModel;
+class RobotCommands;
 class EditorPreview;
 class OnlineRun;
 class QAction;
@@ -74,6 +75,7 @@ public:
     const ActionList& actionList() const { return document->list(); }
     OnlineRun* onlineRun() const { return online; }
     RobotSession* robotSession() const { return session; }
+    RobotCommands* robotCommands() const { return commands; }
     // The action group being edited, one action per table row.
     const QVector<ActionInfo>& actionsInfo() const { return document->actions(); }
     // Puts a list in place without an undo step (the history is dropped) and shows it.
@@ -121,11 +123,8 @@ public:
     void offsetChanged(int sid, int offset);
     // Loads the pose of a row into the cards and sends it with the row's duration.
     void updateSlidersByValue(int index);
-    // The one-servo move; the live messages use duration 0.
-    void sendPosChangeCmd(int sid, int angle, int duration = 0);
-    void sendOffsetChangeCmd(int sid, int offset);
+    // The editor's send path (the robot commands' own).
     void sendCmd(const QString& cmd);
-    void writeComData(const QString& text);
 
     // Device operations.
     void downloadClick();
@@ -138,9 +137,6 @@ public:
     void downloadStatusShow(bool status);
     // A download's progress: `done` of `total` actions acknowledged for `slot`.
     void downloadProgress(const QString& slot, int done, int total);
-    // The text of a task's result, made here in the window's language: erase, offset read and
-    // offset store (the task thread hands over only the operation's status).
-    void showTaskResult(ActionEditDlg::TaskKind kind, int status);
     void updateReadAngle(const QString& text);
     void updateOffset(const QString& text);
     void downloadOffsetOver();
@@ -200,7 +196,6 @@ signals:
     void downloadStatusSignal(bool status);
     void runonlineOverSignal();
     void runonlineSetIndexSignal(int index);
-    void tooltipShowSignal(const QString& kind, const QString& text);
     void readAngleSignal(const QString& text);
     void readOffsetSignal(const QString& text);
     void downloadOffsetOverSignal();
@@ -210,9 +205,6 @@ signals:
     // Emitted on the task thread: at the start of a download (0), after each acknowledgement, and
     // at its end with the number acknowledged.
     void downloadProgressSignal(const QString& slot, int done, int total);
-    // Emitted on the task thread with the status of an erase, an offset read that failed or an
-    // offset store (the status enum of the device operation, as a number).
-    void taskResultSignal(ActionEditDlg::TaskKind kind, int status);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -246,7 +238,7 @@ private:
     // the list changed.
     bool showListResult(const ActionDocument::Result& result);
 
-    void initVaris();
+    void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
     void orderRobotServos(const QList<ServoWidget*>& found);
@@ -272,7 +264,7 @@ private:
     // The screen the window is on, or would open on.
     QScreen* hostScreen() const;
 
-    SerialPort* comPort = nullptr;
+    RobotCommands* commands = nullptr;
     ActionDocument* document = nullptr;
     ActionTableModel* table = nullptr;
     OnlineRun* online = nullptr;

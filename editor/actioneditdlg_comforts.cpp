@@ -22,7 +22,7 @@
 #include "editor/actioneditdlg.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
-#include "link/protocol.h"
+#include "editor/robotcommands.h"
 #include "model/posemirror.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
@@ -260,7 +260,7 @@ void ActionEditDlg::mirrorSliders() {
     bool ok = false;
     int duration = lineEdit_time->text().toInt(&ok);
     if (!ok || duration < 0 || duration > 65535) duration = kMirrorMoveDuration;
-    sendCmd(protocol::moveServosCmd(duration, positions));
+    commands->sendPose(duration, positions);
 }
 
 bool ActionEditDlg::settleUnsaved() {

@@ -9,8 +9,7 @@
 #include "device/answers.h"
 #include "editor/actioneditdlg.h"
 #include "editor/editorlog.h"
-#include "link/protocol.h"
-#include "link/serialport.h"
+#include "editor/robotcommands.h"
 #include "model/actionfile.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -24,10 +23,7 @@ constexpr int kReturnDuration = 1500;
 
 void ActionEditDlg::downloadClick() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
+    if (!commands->guard()) return;
     if (document->list().isEmpty()) {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
@@ -44,37 +40,25 @@ void ActionEditDlg::downloadClick() {
 
 void ActionEditDlg::eraseSingle() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
+    if (!commands->guard()) return;
     session->queue(Task{TaskKind::ERASE_SINGLE, comboBox_action->currentText(), {}, 0});
 }
 
 void ActionEditDlg::eraseAll() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
+    if (!commands->guard()) return;
     session->queue(Task{TaskKind::ERASE_ALL, QString(), {}, 0});
 }
 
 void ActionEditDlg::runAction() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
-    sendCmd(protocol::runGroupCmd(comboBox_action->currentText()));
+    if (!commands->guard()) return;
+    commands->runGroup(comboBox_action->currentText());
 }
 
 void ActionEditDlg::stopRunAction() {
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
-    sendCmd(protocol::stopGroupCmd());
+    if (!commands->guard()) return;
+    commands->stopGroup();
 }
 
 void ActionEditDlg::readOffsetClick() { session->queue(Task{TaskKind::READ_DEV, QString(), {}, 0}); }
@@ -145,7 +129,7 @@ void ActionEditDlg::downloadOffsetOver() {
     if (initServosAngle.size() != servoCnt) return;
     isResetting = true;
     for (int i = 0; i < servoCnt && i < servos.size(); ++i) servos[i]->setAngleValue(initServosAngle[i]);
-    sendCmd(protocol::moveServosCmd(kReturnDuration, initServosAngle));
+    commands->sendPose(kReturnDuration, initServosAngle);
     endCardsMove();
 }
 
@@ -157,43 +141,4 @@ bool ActionEditDlg::listFitsMessages() {
     toolTip->showText(QStringLiteral("error"),
                       keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
     return false;
-}
-
-void ActionEditDlg::showTaskResult(ActionEditDlg::TaskKind kind, int status) {
-    const auto show = [this](const char* toastKind, const char* key) {
-        emit tooltipShowSignal(QLatin1String(toastKind), keyText(key));
-    };
-    switch (kind) {
-        case TaskKind::ERASE_SINGLE:
-        case TaskKind::ERASE_ALL:
-            switch (static_cast<device::EraseResult::Status>(status)) {
-                case device::EraseResult::Status::Erased:
-                    show("success",
-                         kind == TaskKind::ERASE_SINGLE ? "delete_file_success" : "delete_all_file_success");
-                    break;
-                case device::EraseResult::Status::NoAnswer:
-                case device::EraseResult::Status::PortClosed:
-                    show("error", "delete_file_fail");
-                    break;
-                // Another answer is not taken for a failure; a cancelled erase says nothing.
-                case device::EraseResult::Status::OtherAnswer:
-                case device::EraseResult::Status::Cancelled:
-                    break;
-            }
-            break;
-        case TaskKind::READ_DEV:
-            // A read offset list arrives by readOffsetSignal, which says its own success.
-            if (status != static_cast<int>(device::ReadResult::Status::Ok) &&
-                status != static_cast<int>(device::ReadResult::Status::Cancelled))
-                show("error", "read_offset_fail");
-            break;
-        case TaskKind::DOWNLOAD_DEV:
-            if (status == static_cast<int>(device::StoreResult::Status::Stored))
-                show("success", "download_offset_success");
-            else if (status == static_cast<int>(device::StoreResult::Status::Refused))
-                show("error", "download_offset_fail");
-            break;
-        default:
-            break;
-    }
 }

@@ -7,8 +7,7 @@
 #include "editor/actioneditdlg.h"
 #include "editor/editorlog.h"
 #include "editor/onlinerun.h"
-#include "link/protocol.h"
-#include "link/serialport.h"
+#include "editor/robotcommands.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
@@ -30,10 +29,7 @@ void ActionEditDlg::setRunLook(bool running) {
 }
 
 void ActionEditDlg::runOnlineClick() {
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
+    if (!commands->guard()) return;
     if (document->list().isEmpty()) {
         showInformation(keyText("runonline"), keyText("add_action_first"));
         return;
@@ -62,14 +58,14 @@ void ActionEditDlg::runonlineSetIndex(int index) {
 
 void ActionEditDlg::handleRunonlineOver() {
     if (!runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
+    if (!commands->isConnected()) {
         online->end();
         updateReaderClaim();
         showInformation(keyText("runonline_stop"), keyText("disconnect_to_stop"));
         return;
     }
     if (checkBox->isChecked()) {
-        sendCmd(protocol::runGroupCmd(QLatin1String(kOnlineSlot)));
+        commands->runGroup(QLatin1String(kOnlineSlot));
         emit runonlineSetIndexSignal(0);
         return;
     }

@@ -8,8 +8,7 @@
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
-#include "link/protocol.h"
-#include "link/serialport.h"
+#include "editor/robotcommands.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 #include "widgets/numberedit.h"
@@ -98,7 +97,7 @@ void ActionEditDlg::moveDownAction() {
 void ActionEditDlg::resetServos() {
     isResetting = true;
     for (ServoWidget* servo : qAsConst(servos)) servo->setAngleValue(kCentre);
-    sendCmd(protocol::moveServosCmd(kResetDuration, QVector<int>(servoCnt, kCentre)));
+    commands->sendPose(kResetDuration, QVector<int>(servoCnt, kCentre));
     endCardsMove();
 }
 
@@ -122,7 +121,7 @@ void ActionEditDlg::updateSlidersByValue(int index) {
         toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
         return;
     }
-    sendCmd(protocol::moveServosCmd(action.duration, action.servoPos));
+    commands->sendPose(action.duration, action.servoPos);
 }
 
 void ActionEditDlg::tableCellChanged(int row, int) { setSelectCurrentRow(row); }
@@ -144,27 +143,12 @@ void ActionEditDlg::tableChanged(int row, int duration) {
 void ActionEditDlg::angleChanged(int sid, int angle) {
     qCDebug(lcEditor).noquote() << "angleChanged" << sid << angle;
     if (isResetting) return;
-    sendPosChangeCmd(sid, angle);
+    commands->sendPosChangeCmd(sid, angle);
 }
 
 void ActionEditDlg::offsetChanged(int sid, int offset) {
     qCDebug(lcEditor).noquote() << "offsetChanged" << sid << offset;
-    sendOffsetChangeCmd(sid, offset);
+    commands->sendOffsetChangeCmd(sid, offset);
 }
 
-void ActionEditDlg::sendPosChangeCmd(int sid, int angle, int duration) {
-    sendCmd(protocol::moveServoCmd(sid, angle, duration));
-}
-
-void ActionEditDlg::sendOffsetChangeCmd(int sid, int offset) { sendCmd(protocol::setOffsetCmd(sid, offset)); }
-
-void ActionEditDlg::sendCmd(const QString& cmd) {
-    // Traced once, where it is framed and handed to the port.
-    writeComData(cmd);
-}
-
-void ActionEditDlg::writeComData(const QString& text) {
-    // Queued behind what waits for the line, so that a drag never holds the window on a full line;
-    // a failed write is dropped: the port watchdog of the main window deals with a lost device.
-    if (comPort) device::post(*comPort, text);
-}
+void ActionEditDlg::sendCmd(const QString& cmd) { commands->sendCmd(cmd); }
