@@ -20,6 +20,7 @@
 
 class ActionTableModel;
 class RobotCommands;
+class EditorActions;
 class EditorPreview;
 class OnlineRun;
 class QAction;
@@ -173,12 +174,8 @@ public:
     void openRecentFile(const QString& path);
     // The rows the clipboard operations act on: the selected ones in order, else the current one.
     QList<int> chosenRows() const;
-    // The context menus, built afresh in the current language each time (the caller owns them).
-    QMenu* createTableMenu(QWidget* parent);
-    QMenu* createServoMenu(QWidget* parent);
-    QAction* undoAct = nullptr;
-    QAction* previewAct = nullptr;  // opens the robot preview (Ctrl+P)
-    QAction* redoAct = nullptr;
+    // Every action of the window with its shortcut and enable rule, and the context menus.
+    EditorActions* editorActions() const { return actions; }
     QLabel* modifiedLabel = nullptr;
 
     // State.
@@ -255,8 +252,6 @@ private:
     bool saveActions();
     void initComforts();
     void retextComforts();
-    void showTableMenu(const QPoint& pos);
-    void showServoMenu(const QPoint& pos);
     bool putOnClipboard(const QList<int>& rows);
     // What a paste or an import came to: the rows taken, or why not.
     void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
@@ -286,9 +281,5 @@ private:
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 
-    QAction* copyAct = nullptr;
-    QAction* cutAct = nullptr;
-    QAction* pasteAct = nullptr;
-    QAction* mirrorRowAct = nullptr;
-    QAction* mirrorPoseAct = nullptr;
+    EditorActions* actions = nullptr;
 };

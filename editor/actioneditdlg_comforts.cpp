@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
+#include "editor/editoractions.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
@@ -33,12 +34,6 @@ namespace {
 // it can travel in two bytes, else this.
 constexpr int kMirrorMoveDuration = 1000;
 
-QString shortcutText(const QAction* action) {
-    QStringList keys;
-    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::NativeText);
-    return keys.join(QStringLiteral(" / "));
-}
-
 // The text field inside the window that has the keyboard (the duration entry, a card's spin box,
 // a duration cell being edited), if any: there Ctrl+Z, C, X and V are the field's own. Qt gives
 // a focused field the first claim on them, but the handlers check as well, so that the list
@@ -50,15 +45,6 @@ QLineEdit* focusedTextField(const QWidget* window) {
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
     return nullptr;
 }
-
-// The main window's dark sheet reaches every descendant; the menus take the light look of the
-// message boxes instead, so that entries that cannot act now read as greyed out.
-const char* const kMenuStyle =
-    "QMenu { background-color: #f5f5f5; color: #333; border: 1px solid #b4b4b4; padding: 2px; }"
-    "QMenu::item { padding: 5px 24px 5px 16px; background-color: transparent; }"
-    "QMenu::item:selected { background-color: #8497C6; color: white; }"
-    "QMenu::item:disabled { color: #a0a0a0; }"
-    "QMenu::separator { height: 1px; background: #c8c8c8; margin: 3px 8px; }";
 
 }  // namespace
 
@@ -72,52 +58,47 @@ void ActionEditDlg::initComforts() {
         layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
     modifiedLabel->hide();
 
-    auto makeAction = [this](const QList<QKeySequence>& keys, void (ActionEditDlg::*handler)()) {
-        auto* action = new QAction(this);
-        action->setShortcuts(keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        QWidget::addAction(action);  // the window-wide shortcut; addAction() is the Add button
-        connect(action, &QAction::triggered, this, handler);
-        return action;
-    };
-    undoAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_Z)}, &ActionEditDlg::undoListChange);
-    redoAct = makeAction({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)},
-                         &ActionEditDlg::redoListChange);
-    copyAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_C)}, &ActionEditDlg::copyRows);
-    cutAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_X)}, &ActionEditDlg::cutRows);
-    pasteAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_V)}, &ActionEditDlg::pasteRows);
-    mirrorRowAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_M)}, &ActionEditDlg::mirrorRows);
-    mirrorPoseAct =
-        makeAction({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)}, &ActionEditDlg::mirrorSliders);
-    previewAct = makeAction({QKeySequence(Qt::CTRL | Qt::Key_P)}, &ActionEditDlg::openPreview);
+    actions = new EditorActions(this, [this] {
+        EditorActions::State state;
+        state.editable = !runningOnline();
+        state.hasRows = !chosenRows().isEmpty();
+        state.hasList = !document->list().isEmpty();
+        state.canUndo = document->list().canUndo();
+        state.canRedo = document->list().canRedo();
+        state.recentFiles = document->recentFiles();
+        return state;
+    });
+    connect(actions->undo, &QAction::triggered, this, &ActionEditDlg::undoListChange);
+    connect(actions->redo, &QAction::triggered, this, &ActionEditDlg::redoListChange);
+    connect(actions->copy, &QAction::triggered, this, &ActionEditDlg::copyRows);
+    connect(actions->cut, &QAction::triggered, this, &ActionEditDlg::cutRows);
+    connect(actions->paste, &QAction::triggered, this, &ActionEditDlg::pasteRows);
+    connect(actions->mirrorRows, &QAction::triggered, this, &ActionEditDlg::mirrorRows);
+    connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
+    connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
+    connect(actions, &EditorActions::exportCsvRequested, this, &ActionEditDlg::exportCsv);
+    connect(actions, &EditorActions::importCsvRequested, this, &ActionEditDlg::importCsv);
+    connect(actions, &EditorActions::recentFileRequested, this, &ActionEditDlg::openRecentFile);
 
     tableWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tableWidget, &QWidget::customContextMenuRequested, this, &ActionEditDlg::showTableMenu);
+    connect(tableWidget, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(actions->createTableMenu(this));
+        menu->exec(tableWidget->viewport()->mapToGlobal(pos));
+    });
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     widget_6->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget_6, &QWidget::customContextMenuRequested, this, &ActionEditDlg::showServoMenu);
+    connect(widget_6, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(actions->createServoMenu(this));
+        menu->exec(widget_6->mapToGlobal(pos));
+    });
 
     retextComforts();
 }
 
 void ActionEditDlg::retextComforts() {
-    const QList<std::pair<QAction*, const char*>> texts{{undoAct, "undo"},
-                                                        {redoAct, "redo"},
-                                                        {copyAct, "copy_actions"},
-                                                        {cutAct, "cut_actions"},
-                                                        {pasteAct, "paste_actions"},
-                                                        {mirrorRowAct, "mirror_action"},
-                                                        {mirrorPoseAct, "mirror_pose"},
-                                                        {previewAct, "preview_open"}};
-    QStringList tableTips;
-    for (const auto& entry : texts) {
-        const QString text = keyText(entry.second);
-        entry.first->setText(text);
-        entry.first->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcutText(entry.first)));
-        if (entry.first != mirrorPoseAct) tableTips << entry.first->toolTip();
-    }
-    tableWidget->setToolTip(tableTips.join(QLatin1Char('\n')));
-    label_29->setToolTip(mirrorPoseAct->toolTip() + QLatin1Char('\n') + previewAct->toolTip());
+    actions->retext(lan);
+    tableWidget->setToolTip(actions->tableToolTip());
+    label_29->setToolTip(actions->cardsToolTip());
 }
 
 void ActionEditDlg::undoListChange() {
@@ -296,65 +277,6 @@ void ActionEditDlg::openRecentFile(const QString& path) {
     if (runningOnline()) return;
     if (!settleUnsaved()) return;
     showFileResult(document->open(path), "open_file");
-}
-
-QMenu* ActionEditDlg::createTableMenu(QWidget* parent) {
-    auto* menu = new QMenu(parent);
-    menu->setStyleSheet(QLatin1String(kMenuStyle));
-    const bool editable = !runningOnline();
-    const bool hasRows = !chosenRows().isEmpty();
-    undoAct->setEnabled(editable && document->list().canUndo());
-    redoAct->setEnabled(editable && document->list().canRedo());
-    copyAct->setEnabled(hasRows);
-    cutAct->setEnabled(editable && hasRows);
-    pasteAct->setEnabled(editable);
-    mirrorRowAct->setEnabled(editable && hasRows);
-    menu->addActions({undoAct, redoAct});
-    menu->addSeparator();
-    menu->addActions({copyAct, cutAct, pasteAct});
-    menu->addSeparator();
-    menu->addAction(mirrorRowAct);
-    menu->addAction(previewAct);
-    menu->addSeparator();
-    QAction* exportAll = menu->addAction(keyText("csv_export_list"), this, [this] { exportCsv(false); });
-    exportAll->setEnabled(document->size() > 0);
-    QAction* exportChosen = menu->addAction(keyText("csv_export_rows"), this, [this] { exportCsv(true); });
-    exportChosen->setEnabled(hasRows);
-    menu->addAction(keyText("csv_import"), this, [this] { importCsv(); })->setEnabled(editable);
-    menu->addSeparator();
-    QMenu* recentMenu = menu->addMenu(keyText("recent_files"));
-    recentMenu->setObjectName(QStringLiteral("recentMenu"));
-    const QStringList files = recentFiles();
-    for (const QString& path : files) {
-        QAction* entry = recentMenu->addAction(QDir::toNativeSeparators(path));
-        entry->setEnabled(editable);
-        connect(entry, &QAction::triggered, this, [this, path] { openRecentFile(path); });
-    }
-    if (files.isEmpty()) recentMenu->addAction(keyText("no_recent_files"))->setEnabled(false);
-    // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        for (QAction* action : {undoAct, redoAct, copyAct, cutAct, pasteAct, mirrorRowAct})
-            action->setEnabled(true);
-    });
-    return menu;
-}
-
-QMenu* ActionEditDlg::createServoMenu(QWidget* parent) {
-    auto* menu = new QMenu(parent);
-    menu->setStyleSheet(QLatin1String(kMenuStyle));
-    menu->addAction(mirrorPoseAct);
-    menu->addAction(previewAct);
-    return menu;
-}
-
-void ActionEditDlg::showTableMenu(const QPoint& pos) {
-    std::unique_ptr<QMenu> menu(createTableMenu(this));
-    menu->exec(tableWidget->viewport()->mapToGlobal(pos));
-}
-
-void ActionEditDlg::showServoMenu(const QPoint& pos) {
-    std::unique_ptr<QMenu> menu(createServoMenu(this));
-    menu->exec(widget_6->mapToGlobal(pos));
 }
 
 QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {

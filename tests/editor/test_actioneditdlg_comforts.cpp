@@ -21,6 +21,7 @@
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
+#include "editor/editoractions.h"
 #include "editorfixture.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
@@ -658,7 +659,7 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     settings.setValue(QStringLiteral("editor/recentFiles"), many);
     settings.sync();
     QCOMPARE(next.recentFiles(), many.mid(0, 5));
-    std::unique_ptr<QMenu> menu(next.createTableMenu(&next));
+    std::unique_ptr<QMenu> menu(next.editorActions()->createTableMenu(&next));
     const auto* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
     QVERIFY(recent);
     QCOMPARE(recent->actions().size(), 5);
@@ -670,7 +671,7 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
     dlg.openFileClick();
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         dlg.changeLanguage(lan);
-        std::unique_ptr<QMenu> menu(dlg.createTableMenu(nullptr));
+        std::unique_ptr<QMenu> menu(dlg.editorActions()->createTableMenu(nullptr));
         QStringList texts;
         for (QAction* action : menu->actions())
             if (!action->isSeparator()) texts << action->text();
@@ -682,16 +683,16 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
                                      text("csv_export_list"),
                                      text("csv_export_rows"), text("csv_import"), text("recent_files")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
-        QVERIFY(dlg.undoAct->isEnabled());
-        QVERIFY(!dlg.redoAct->isEnabled());
+        QVERIFY(dlg.editorActions()->undo->isEnabled());
+        QVERIFY(!dlg.editorActions()->redo->isEnabled());
         QCOMPARE(menu->findChild<QMenu*>(QStringLiteral("recentMenu"))->actions().first()->text(),
                  QDir::toNativeSeparators(startPath));
         // Tooltips name the shortcuts.
-        QVERIFY(dlg.undoAct->toolTip().contains(QStringLiteral("Ctrl+Z")));
-        QVERIFY(dlg.redoAct->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
-        QVERIFY(dlg.redoAct->toolTip().contains(QStringLiteral("Ctrl+Y")));
+        QVERIFY(dlg.editorActions()->undo->toolTip().contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(dlg.editorActions()->redo->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+        QVERIFY(dlg.editorActions()->redo->toolTip().contains(QStringLiteral("Ctrl+Y")));
         QVERIFY(dlg.tableWidget->toolTip().contains(text("paste_actions") + QStringLiteral(" (Ctrl+V)")));
-        std::unique_ptr<QMenu> servoMenu(dlg.createServoMenu(nullptr));
+        std::unique_ptr<QMenu> servoMenu(dlg.editorActions()->createServoMenu(nullptr));
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
         QCOMPARE(servoMenu->actions().last()->text(), text("preview_open"));
     }

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "editor/editorpreview.h"
+#include "editor/editoractions.h"
 #include "editorfixture.h"
 #include "model/actionlist.h"
 #include "preview/robotpreviewview.h"
@@ -48,7 +49,7 @@ void TestEditorPreview::followsTheEditor() {
     dlg.setActions(three);
     dlg.show();
     QVERIFY(!dlg.robotPreview()->isOpen());
-    dlg.previewAct->trigger();
+    dlg.editorActions()->preview->trigger();
     RobotPreviewWindow* w = dlg.robotPreview()->window();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->totalMs(), 1200);
