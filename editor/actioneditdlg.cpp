@@ -24,6 +24,7 @@
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
+#include "editor/servopanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
@@ -36,6 +37,8 @@
 namespace {
 
 constexpr int kFirstSlot = 6;
+// The duration of the move back to the pose read, after an offset download.
+constexpr int kReturnDuration = 1500;
 constexpr int kLastSlot = 254;
 constexpr int kDurationMin = 1;
 constexpr int kDurationMax = actionfile::kMaxDuration;
@@ -105,13 +108,10 @@ ActionEditDlg::~ActionEditDlg() {
 void ActionEditDlg::initVaris(SerialPort* comPort) {
     dragging = false;
     offset = QPoint(0, 0);
-    servos.clear();
     document = new ActionDocument(this);
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
-    isResetting = false;
     isShowNormal = true;
-    initServosAngle.clear();
     online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
     session = new RobotSession(comPort, online, this);
@@ -121,7 +121,6 @@ void ActionEditDlg::initVaris(SerialPort* comPort) {
 void ActionEditDlg::initViews() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    servoCnt = ActionInfo::kServoCount;
 
     for (QPushButton* button :
          {Button_AddAction, Button_UpdateAction, Button_MoveUpAction, Button_InsertAction,
@@ -140,27 +139,7 @@ void ActionEditDlg::initViews() {
     connect(closeBtn, &QPushButton::clicked, this, &ActionEditDlg::closeWindow);
     connect(normalBtn, &QPushButton::clicked, this, &ActionEditDlg::normalWindow);
 
-    QList<ServoWidget*> found;
-    for (ServoWidget* servo : findChildren<ServoWidget*>()) {
-        const QString name = servo->objectName();
-        const int underscore = name.indexOf(QLatin1Char('_'));
-        if (underscore < 0) continue;
-        bool ok = false;
-        const int id = name.mid(underscore + 1).toInt(&ok);
-        if (!ok) continue;
-        servo->setId(id);
-        // Settles the card at 1500 before anyone listens, so building the window sends nothing.
-        servo->setRange();
-        connect(servo, &ServoWidget::angleChangeSignal, this, &ActionEditDlg::angleChanged);
-        connect(servo, &ServoWidget::offsetChangeSignal, this, &ActionEditDlg::offsetChanged);
-        // Cards moved together (a row loaded, a reset) reach the preview once, at the end.
-        connect(servo, &ServoWidget::angleChangeSignal, this, [this] {
-            if (preview && !isResetting) preview->cardsChanged();
-        });
-        found.append(servo);
-        qCDebug(lcEditor).noquote() << "找到: " + name;
-    }
-    orderRobotServos(found);
+    cards = new ServoPanel(this, commands, this);
 
     table = new ActionTableModel(&document->list(), this);
     table->setHeaderData(ActionTableModel::kNumberColumn, Qt::Horizontal, keyText("number"));
@@ -196,18 +175,6 @@ void ActionEditDlg::initViews() {
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
-}
-
-void ActionEditDlg::orderRobotServos(const QList<ServoWidget*>& found) {
-    servos.clear();
-    for (int id = 1; id <= servoCnt; ++id) {
-        for (ServoWidget* servo : found) {
-            if (servo->getId() == id) {
-                servos.append(servo);
-                break;
-            }
-        }
-    }
 }
 
 void ActionEditDlg::initSignals() {
@@ -257,13 +224,7 @@ void ActionEditDlg::initSignals() {
     pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
     preview = new EditorPreview(
-        this,
-        [this] {
-            QVector<int> positions;
-            for (const ServoWidget* servo : qAsConst(servos)) positions << servo->getAngleValue();
-            return positions;
-        },
-        [this](int row) { setSelectCurrentRow(row); });
+        this, [this] { return cards->pose(); }, [this](int row) { setSelectCurrentRow(row); });
     const auto listToPreview = [this] { preview->listChanged(document->actions()); };
     connect(document, &ActionDocument::spliced, preview, listToPreview);
     connect(document, &ActionDocument::reloaded, preview, listToPreview);
@@ -277,11 +238,22 @@ void ActionEditDlg::initSignals() {
     connect(this, &ActionEditDlg::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
     connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
     connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
-    connect(this, &ActionEditDlg::readAngleSignal, this, &ActionEditDlg::updateReadAngle);
-    connect(this, &ActionEditDlg::readOffsetSignal, this, &ActionEditDlg::updateOffset);
+    connect(cards, &ServoPanel::poseChanged, preview, &EditorPreview::cardsChanged);
+    connect(this, &ActionEditDlg::readAngleSignal, cards, &ServoPanel::takePositions);
+    connect(this, &ActionEditDlg::readOffsetSignal, this, [this](const QString& fields) {
+        // Each change is reported by its card and so sent back to the robot as a set-offset message.
+        if (cards->takeOffsets(fields))
+            toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
+    });
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
-    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, &ActionEditDlg::downloadOffsetOver);
+    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, [this] {
+        // Back to the pose read before the offsets were stored; only a whole pose.
+        if (cards->returnPose().size() != ActionInfo::kServoCount) return;
+        const QVector<int> pose = cards->returnPose();
+        cards->setPose(pose);
+        commands->sendPose(kReturnDuration, pose);
+    });
     connect(this, &ActionEditDlg::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
 }
 

@@ -29,7 +29,7 @@ class QMenu;
 class QModelIndex;
 class QScreen;
 class SerialPort;
-class ServoWidget;
+class ServoPanel;
 class ToastTip;
 
 class ActionEditDlg : public QDialog, public Ui_Dialog {
@@ -77,6 +77,8 @@ public:
     OnlineRun* onlineRun() const { return online; }
     RobotSession* robotSession() const { return session; }
     RobotCommands* robotCommands() const { return commands; }
+    // The 18 servo cards.
+    ServoPanel* servoPanel() const { return cards; }
     // The action group being edited, one action per table row.
     const QVector<ActionInfo>& actionsInfo() const { return document->actions(); }
     // Puts a list in place without an undo step (the history is dropped) and shows it.
@@ -113,15 +115,10 @@ public:
     void moveUpAction();
     void moveDownAction();
     void resetServos();
-    // Ends a move of several cards together (started by setting isResetting): the preview
-    // follows once, with the whole pose.
-    void endCardsMove();
     void tableCellChanged(int row, int column);
     void actionSelect(const QModelIndex& index);
     // A duration the user committed in the table's duration cell of `row`.
     void tableChanged(int row, int duration);
-    void angleChanged(int sid, int angle);
-    void offsetChanged(int sid, int offset);
     // Loads the pose of a row into the cards and sends it with the row's duration.
     void updateSlidersByValue(int index);
     // The editor's send path (the robot commands' own).
@@ -138,9 +135,6 @@ public:
     void downloadStatusShow(bool status);
     // A download's progress: `done` of `total` actions acknowledged for `slot`.
     void downloadProgress(const QString& slot, int done, int total);
-    void updateReadAngle(const QString& text);
-    void updateOffset(const QString& text);
-    void downloadOffsetOver();
 
     // Online run.
     void runOnlineClick();
@@ -182,12 +176,8 @@ public:
     QString lan;
     bool dragging = false;
     QPoint offset;
-    QList<ServoWidget*> servos;
     ToastTip* toolTip = nullptr;
-    bool isResetting = false;
     bool isShowNormal = true;
-    QVector<int> initServosAngle;
-    int servoCnt = 0;
 
 signals:
     void downloadStatusSignal(bool status);
@@ -238,7 +228,6 @@ private:
     void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
-    void orderRobotServos(const QList<ServoWidget*>& found);
     void takeFile(const QString& caption, bool intergrate, const char* successKey);
     // What opening or joining a file came to: the success toast, or why it was refused.
     void showFileResult(const ActionDocument::Result& result, const char* successKey);
@@ -260,6 +249,7 @@ private:
     QScreen* hostScreen() const;
 
     RobotCommands* commands = nullptr;
+    ServoPanel* cards = nullptr;
     ActionDocument* document = nullptr;
     ActionTableModel* table = nullptr;
     OnlineRun* online = nullptr;

@@ -24,6 +24,7 @@
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
+#include "editor/servopanel.h"
 #include "model/posemirror.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
@@ -228,20 +229,15 @@ void ActionEditDlg::mirrorRows() {
 }
 
 void ActionEditDlg::mirrorSliders() {
-    QVector<int> positions;
-    for (const ServoWidget* servo : servos) positions << servo->getAngleValue();
-    if (!posemirror::mirrorPositions(positions, &positions)) {
+    if (!cards->mirror()) {
         toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
         return;
     }
-    // The cards move together and the robot follows in one message, as when a row is loaded.
-    isResetting = true;
-    for (int i = 0; i < servos.size(); ++i) servos[i]->setAngleValue(positions[i]);
-    endCardsMove();
+    // The robot follows in one message, as when a row is loaded.
     bool ok = false;
     int duration = lineEdit_time->text().toInt(&ok);
     if (!ok || duration < 0 || duration > 65535) duration = kMirrorMoveDuration;
-    commands->sendPose(duration, positions);
+    commands->sendPose(duration, cards->pose());
 }
 
 bool ActionEditDlg::settleUnsaved() {

@@ -15,12 +15,6 @@
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
 
-namespace {
-
-constexpr int kReturnDuration = 1500;
-
-}  // namespace
-
 void ActionEditDlg::downloadClick() {
     if (runningOnline()) return;
     if (!commands->guard()) return;
@@ -98,39 +92,6 @@ void ActionEditDlg::downloadStatusShow(bool status) {
         if (!text.isEmpty()) Button_Download->setText(text);
     }
     Button_Download->setEnabled(true);
-}
-
-void ActionEditDlg::updateReadAngle(const QString& text) {
-    initServosAngle.clear();
-    const QVector<device::ServoPosition> pairs = device::parsePositions(text);
-    qCDebug(lcEditor).noquote() << "positions read:" << text << "usable pairs:" << pairs.size();
-    if (pairs.isEmpty()) return;
-    isResetting = true;
-    for (const device::ServoPosition& pair : pairs) {
-        if (pair.id - 1 < servos.size()) servos[pair.id - 1]->setAngleValue(pair.position);
-    }
-    endCardsMove();
-    // The pose to return to after an offset download; only a whole pose is worth returning to.
-    if (const auto byId = device::positionsById(pairs)) initServosAngle = *byId;
-}
-
-void ActionEditDlg::updateOffset(const QString& text) {
-    const QVector<std::optional<int>> offsets = device::parseOffsets(text);
-    qCDebug(lcEditor).noquote() << "offsets read:" << text;
-    if (offsets.isEmpty()) return;
-    // Each change is reported by its card and so sent back to the robot as a set-offset message.
-    for (int k = 0; k < offsets.size() && k < servos.size(); ++k) {
-        if (offsets[k]) servos[k]->setOffsetValue(*offsets[k]);
-    }
-    toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
-}
-
-void ActionEditDlg::downloadOffsetOver() {
-    if (initServosAngle.size() != servoCnt) return;
-    isResetting = true;
-    for (int i = 0; i < servoCnt && i < servos.size(); ++i) servos[i]->setAngleValue(initServosAngle[i]);
-    commands->sendPose(kReturnDuration, initServosAngle);
-    endCardsMove();
 }
 
 bool ActionEditDlg::listFitsMessages() {

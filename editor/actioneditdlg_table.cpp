@@ -9,6 +9,7 @@
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
+#include "editor/servopanel.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 #include "widgets/numberedit.h"
@@ -30,7 +31,8 @@ int ActionEditDlg::entryDuration() const {
 ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
     ActionInfo action;
     action.duration = duration;
-    for (int i = 0; i < servoCnt && i < servos.size(); ++i) action.servoPos[i] = servos[i]->getAngleValue();
+    const QVector<int> pose = cards->pose();
+    for (int i = 0; i < ActionInfo::kServoCount && i < pose.size(); ++i) action.servoPos[i] = pose[i];
     return action;
 }
 
@@ -95,24 +97,15 @@ void ActionEditDlg::moveDownAction() {
 }
 
 void ActionEditDlg::resetServos() {
-    isResetting = true;
-    for (ServoWidget* servo : qAsConst(servos)) servo->setAngleValue(kCentre);
-    commands->sendPose(kResetDuration, QVector<int>(servoCnt, kCentre));
-    endCardsMove();
-}
-
-void ActionEditDlg::endCardsMove() {
-    isResetting = false;
-    if (preview) preview->cardsChanged();
+    cards->setPose(QVector<int>(ActionInfo::kServoCount, kCentre));
+    commands->sendPose(kResetDuration, QVector<int>(ActionInfo::kServoCount, kCentre));
 }
 
 void ActionEditDlg::updateSlidersByValue(int index) {
     if (index < 0 || index >= document->size()) return;
     const ActionInfo action = document->list().at(index);
-    isResetting = true;
-    for (int i = 0; i < servos.size() && i < action.servoPos.size(); ++i)
-        servos[i]->setAngleValue(action.servoPos[i]);
-    isResetting = false;
+    // The preview takes the row rather than the cards' pose.
+    cards->setPose(action.servoPos, false);
     if (preview) preview->rowLoaded(index);
     // A duration edited in the table may be beyond what the message carries: the cards follow,
     // the robot is not told a time it would misread. Nothing outside the cards' range is sent
@@ -138,17 +131,6 @@ void ActionEditDlg::tableChanged(int row, int duration) {
     if (row < 0 || row >= document->size() || duration == document->list().at(row).duration) return;
     // The marker and the current cell stay where they are.
     if (document->setDuration(row, duration).changed()) updateTotalDuration();
-}
-
-void ActionEditDlg::angleChanged(int sid, int angle) {
-    qCDebug(lcEditor).noquote() << "angleChanged" << sid << angle;
-    if (isResetting) return;
-    commands->sendPosChangeCmd(sid, angle);
-}
-
-void ActionEditDlg::offsetChanged(int sid, int offset) {
-    qCDebug(lcEditor).noquote() << "offsetChanged" << sid << offset;
-    commands->sendOffsetChangeCmd(sid, offset);
 }
 
 void ActionEditDlg::sendCmd(const QString& cmd) { commands->sendCmd(cmd); }

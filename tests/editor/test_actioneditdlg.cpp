@@ -20,6 +20,7 @@
 #include <memory>
 #include <thread>
 
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editorfixture.h"
 #include "link/serialport.h"
@@ -94,11 +95,11 @@ void TestActionEditDlg::formDefaults() {
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0"));
     QCOMPARE(dlg.filePathLabel->text(), QString());
     QVERIFY(!dlg.checkBox->isChecked());
-    QCOMPARE(dlg.servoCnt, 18);
+    QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     QVERIFY(!dlg.runningOnline());
     QVERIFY(dlg.isShowNormal);
     QVERIFY(dlg.actionsInfo().isEmpty());
-    QVERIFY(dlg.initServosAngle.isEmpty());
+    QVERIFY(dlg.servoPanel()->returnPose().isEmpty());
 
     // Chinese form texts until the first switch, whatever language the window was built with.
     const QVector<QPair<QAbstractButton*, QString>> buttons{
@@ -123,9 +124,9 @@ void TestActionEditDlg::servoCardsOverRobot() {
     const QVector<QPoint> places{{490, 125}, {385, 95},  {275, 60},  {490, 220}, {365, 205}, {240, 220},
                                  {490, 315}, {385, 340}, {275, 385}, {595, 315}, {700, 340}, {810, 385},
                                  {595, 220}, {715, 205}, {840, 220}, {595, 125}, {700, 95},  {810, 60}};
-    QCOMPARE(dlg.servos.size(), 18);
+    QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     for (int i = 0; i < 18; ++i) {
-        ServoWidget* servo = dlg.servos[i];
+        ServoWidget* servo = dlg.servoPanel()->cards()[i];
         QCOMPARE(servo->objectName(), QStringLiteral("servo_%1").arg(i + 1));
         QCOMPARE(servo->getId(), i + 1);
         QCOMPARE(servo->getAngleValue(), 1500);
@@ -273,7 +274,7 @@ void TestActionEditDlg::changeLanguage() {
     QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
     QCOMPARE(headerText(dlg, 3), QStringLiteral("ID:1"));
     QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));
-    QCOMPARE(dlg.servos[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
+    QCOMPARE(dlg.servoPanel()->cards()[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
     QCOMPARE(dlg.label->text(), QStringLiteral("ms"));
     QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
 

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editor/editoractions.h"
 #include "editorfixture.h"
@@ -174,9 +175,9 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         });
     };
     const auto setSliders = [](TestEditor& d, int first) {
-        d.isResetting = true;
-        for (int i = 0; i < d.servos.size(); ++i) d.servos[i]->setAngleValue(first + 17 * i);
-        d.isResetting = false;
+        d.servoPanel()->holdLiveMoves(true);
+        for (int i = 0; i < d.servoPanel()->cards().size(); ++i) d.servoPanel()->cards()[i]->setAngleValue(first + 17 * i);
+        d.servoPanel()->holdLiveMoves(false);
     };
     const auto add = [=](int ms, int first) {
         return Operation([=](TestEditor& d) {
@@ -279,7 +280,7 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     dlg.openPath = filePath;
     dlg.integFileClick();
     QVector<int> sliders;
-    for (const ServoWidget* servo : dlg.servos) sliders << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.servoPanel()->cards()) sliders << servo->getAngleValue();
     wire.take();
 
     dlg.onlineRun()->begin();
@@ -296,7 +297,7 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     QCOMPARE(dlg.actionsInfo(), kStart + kFile);
 
     QVector<int> after;
-    for (const ServoWidget* servo : dlg.servos) after << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.servoPanel()->cards()) after << servo->getAngleValue();
     QCOMPARE(after, sliders);
     QCoreApplication::processEvents();
     QCOMPARE(wire.take(), QList<QByteArray>());
@@ -516,18 +517,18 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QCOMPARE(dlg.actionList().undoCount(), steps);
 
     // The sliders: the cards swap sides and the robot gets one all-servo move.
-    dlg.isResetting = true;
-    dlg.servos[0]->setAngleValue(700);
-    dlg.servos[16]->setAngleValue(2100);
-    dlg.isResetting = false;
+    dlg.servoPanel()->holdLiveMoves(true);
+    dlg.servoPanel()->cards()[0]->setAngleValue(700);
+    dlg.servoPanel()->cards()[16]->setAngleValue(2100);
+    dlg.servoPanel()->holdLiveMoves(false);
     wire.take();
     dlg.mirrorSliders();
-    QCOMPARE(dlg.servos[15]->getAngleValue(), 2300);
-    QCOMPARE(dlg.servos[0]->getAngleValue(), 1500);
-    QCOMPARE(dlg.servos[1]->getAngleValue(), 900);
-    QCOMPARE(dlg.servos[16]->getAngleValue(), 1500);
+    QCOMPARE(dlg.servoPanel()->cards()[15]->getAngleValue(), 2300);
+    QCOMPARE(dlg.servoPanel()->cards()[0]->getAngleValue(), 1500);
+    QCOMPARE(dlg.servoPanel()->cards()[1]->getAngleValue(), 900);
+    QCOMPARE(dlg.servoPanel()->cards()[16]->getAngleValue(), 1500);
     QVector<int> positions;
-    for (const ServoWidget* servo : dlg.servos) positions << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.servoPanel()->cards()) positions << servo->getAngleValue();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
     QVERIFY(dlg.actionsInfo() == far);  // the list is not touched
 }

@@ -4,6 +4,7 @@
 #include <QTableView>
 #include <QtTest>
 
+#include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -29,7 +30,7 @@ class TestActionEditTable : public QObject {
     // Adds one action per duration, with servo 1 at 1000 + the row and the rest where they are.
     void addRows(const QList<int>& durations) {
         for (int d : durations) {
-            dlg->servos[0]->setAngleValue(1000 + dlg->actionsInfo().size());
+            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + dlg->actionsInfo().size());
             dlg->lineEdit_time->setText(QString::number(d));
             dlg->addAction();
         }
@@ -64,7 +65,7 @@ private slots:
     }
 
     void addOnEmptyTable() {
-        dlg->servos[4]->setAngleValue(2100);
+        dlg->servoPanel()->cards()[4]->setAngleValue(2100);
         wire->take();
         dlg->lineEdit_time->setText("800");
         dlg->addAction();
@@ -118,7 +119,7 @@ private slots:
         addRows(ds);
         setCurrentCell(*dlg, current, current < 0 ? -1 : 4);
         const QVector<ActionInfo> before = dlg->actionsInfo();
-        dlg->servos[0]->setAngleValue(2222);
+        dlg->servoPanel()->cards()[0]->setAngleValue(2222);
         dlg->lineEdit_time->setText("777");
         dlg->insertAction();
         QCOMPARE(dlg->actionsInfo().size(), rows + 1);
@@ -134,7 +135,7 @@ private slots:
     void update() {
         addRows({100, 200, 300});
         setCurrentCell(*dlg, 1, 5);
-        dlg->servos[0]->setAngleValue(2000);
+        dlg->servoPanel()->cards()[0]->setAngleValue(2000);
         dlg->lineEdit_time->setText("250");
         dlg->updateAction();
         QCOMPARE(durations(), QList<int>({100, 250, 300}));
@@ -209,12 +210,12 @@ private slots:
 
     void resetSendsOneAllServoMove() {
         addRows({100});
-        dlg->servos[2]->setAngleValue(900);
+        dlg->servoPanel()->cards()[2]->setAngleValue(900);
         wire->take();
         const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->resetServos();
         QCOMPARE(wire->take(), resetMessage());
-        for (ServoWidget* servo : dlg->servos) QCOMPARE(servo->getAngleValue(), 1500);
+        for (ServoWidget* servo : dlg->servoPanel()->cards()) QCOMPARE(servo->getAngleValue(), 1500);
         QCOMPARE(dlg->actionsInfo(), before);
     }
 
@@ -231,14 +232,14 @@ private slots:
         dlg->tableCellChanged(1, 5);
         QCOMPARE(dlg->markedRow(), 1);
         QVERIFY(wire->take().isEmpty());
-        QCOMPARE(dlg->servos[5]->getAngleValue(), 1500);
+        QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 1500);
         // Column 0 loads the pose and sends it with the row's duration.
         dlg->setSelectCurrentRow(0);
         setCurrentCell(*dlg, 1, 0);
         dlg->actionSelect(dlg->tableWidget->model()->index(1, 0));
         dlg->tableCellChanged(1, 0);
         QCOMPARE(dlg->markedRow(), 1);
-        QCOMPARE(dlg->servos[5]->getAngleValue(), 2400);
+        QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 2400);
         const QList<QByteArray> sent = wire->take();
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent[0].startsWith("L|18|32|3|1|"));
@@ -252,25 +253,25 @@ private slots:
         edited[0].servoPos[0] = 600;
         dlg->setActions(edited);
         dlg->updateSlidersByValue(0);
-        QCOMPARE(dlg->servos[0]->getAngleValue(), 600);
+        QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 600);
         QVERIFY(wire->take().isEmpty());
         QCOMPARE(dlg->toolTip->kind(), QString("error"));
     }
 
     void liveMessages() {
-        dlg->servos[2]->setAngleValue(1501);
+        dlg->servoPanel()->cards()[2]->setAngleValue(1501);
         wire->take();
-        dlg->servos[2]->setAngleValue(1502);
+        dlg->servoPanel()->cards()[2]->setAngleValue(1502);
         QCOMPARE(wire->take(), QList<QByteArray>({"L|1|0|0|3|222|5", "L|1|0|0|3|222|5"}));
-        dlg->servos[6]->setOffsetValue(-12);
+        dlg->servoPanel()->cards()[6]->setOffsetValue(-12);
         QCOMPARE(wire->take(), QList<QByteArray>({"G|1|7|-12"}));
     }
 
     void closedPortSendsNothing() {
         addRows({100});
         wire->port.close();
-        dlg->servos[2]->setAngleValue(1900);
-        dlg->servos[6]->setOffsetValue(5);
+        dlg->servoPanel()->cards()[2]->setAngleValue(1900);
+        dlg->servoPanel()->cards()[6]->setOffsetValue(5);
         dlg->resetServos();
         dlg->setSelectCurrentRow(0);
         dlg->updateSlidersByValue(0);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QtTest>
 
+#include "editor/servopanel.h"
 #include "editor/editorpreview.h"
 #include "editor/editoractions.h"
 #include "editorfixture.h"
@@ -56,9 +57,9 @@ void TestEditorPreview::followsTheEditor() {
     QCOMPARE(w->language(), QStringLiteral("en"));
 
     // A card moved: the preview shows the cards' pose at once.
-    dlg.servos[4]->setAngleValue(2000);
+    dlg.servoPanel()->cards()[4]->setAngleValue(2000);
     QVector<int> cards;
-    for (const ServoWidget* s : dlg.servos) cards << s->getAngleValue();
+    for (const ServoWidget* s : dlg.servoPanel()->cards()) cards << s->getAngleValue();
     QVERIFY(shows(w, cards));
 
     // A row loaded from the table: the preview takes its whole pose once, not each card's step.
