@@ -223,6 +223,7 @@ void ActionEditDlg::initSignals() {
     pass(&RobotSession::runonlineAbortSignal, &ActionEditDlg::runonlineAbortSignal);
     pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
+    connect(online, &OnlineRun::readerClaimChanged, session, &RobotSession::setReaderClaim);
     preview = new EditorPreview(
         this, [this] { return cards->pose(); }, [this](int row) { setSelectCurrentRow(row); });
     const auto listToPreview = [this] { preview->listChanged(document->actions()); };
@@ -380,16 +381,14 @@ void ActionEditDlg::closeEvent(QCloseEvent* event) {
 
 void ActionEditDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    session->setReaderClaim(true);
+    online->setWindowShown(true);
 }
 
 void ActionEditDlg::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     // A minimised window still counts as visible: its answers still belong to the editor.
-    updateReaderClaim();
+    online->setWindowShown(isVisible());
 }
-
-void ActionEditDlg::updateReaderClaim() { session->setReaderClaim(isVisible() || runningOnline()); }
 
 void ActionEditDlg::setTaskTiming(const device::Timing& timing) { session->setTiming(timing); }
 

@@ -233,8 +233,6 @@ private:
     void showFileResult(const ActionDocument::Result& result, const char* successKey);
     // A refusal of a file in the window's language.
     QString refusalText(const actionfile::Refusal& refusal) const;
-    // The editor reads the port while its window is visible and while an online run is on.
-    void updateReaderClaim();
     void setRunLook(bool running);
     // Ends an online run from the user-interface thread: stop message, idle look.
     void stopOnlineRun();

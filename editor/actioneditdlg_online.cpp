@@ -40,7 +40,6 @@ void ActionEditDlg::runOnlineClick() {
     }
     if (!listFitsMessages()) return;
     const int run = online->begin();
-    updateReaderClaim();
     qCDebug(lcEditor) << "online run" << run << "starts with" << document->size() << "actions";
     session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), document->actions(), run});
 }
@@ -48,7 +47,6 @@ void ActionEditDlg::runOnlineClick() {
 void ActionEditDlg::stopOnlineRun() {
     stopRunAction();
     online->end();
-    updateReaderClaim();
 }
 
 void ActionEditDlg::runonlineSetIndex(int index) {
@@ -57,25 +55,22 @@ void ActionEditDlg::runonlineSetIndex(int index) {
 }
 
 void ActionEditDlg::handleRunonlineOver() {
-    if (!runningOnline()) return;
-    if (!commands->isConnected()) {
-        online->end();
-        updateReaderClaim();
-        showInformation(keyText("runonline_stop"), keyText("disconnect_to_stop"));
-        return;
+    switch (online->listPlayed(checkBox->isChecked(), commands->isConnected())) {
+        case OnlineRun::AtEnd::Ignored:
+            return;
+        case OnlineRun::AtEnd::Disconnected:
+            showInformation(keyText("runonline_stop"), keyText("disconnect_to_stop"));
+            return;
+        case OnlineRun::AtEnd::Again:
+            commands->runGroup(QLatin1String(kOnlineSlot));
+            emit runonlineSetIndexSignal(0);
+            return;
+        case OnlineRun::AtEnd::Over:
+            showInformation(keyText("runonline_over"), keyText("runonline_over"));
+            return;
     }
-    if (checkBox->isChecked()) {
-        commands->runGroup(QLatin1String(kOnlineSlot));
-        emit runonlineSetIndexSignal(0);
-        return;
-    }
-    online->end();
-    updateReaderClaim();
-    showInformation(keyText("runonline_over"), keyText("runonline_over"));
 }
 
 void ActionEditDlg::handleRunonlineAbort(int run) {
-    if (!online->isCurrent(run)) return;
-    online->end();
-    updateReaderClaim();
+    if (online->isCurrent(run)) online->end();
 }
