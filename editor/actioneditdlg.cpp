@@ -1,6 +1,7 @@
-// The editor window's shell: construction, wiring, language, the title bar and keys. The action
-// list, table editing, device work and the online run live in actioneditdlg_*.cpp, over the
-// objects that own them (ActionList, RobotSession, OnlineRun, RecentFiles).
+// The editor window's shell: construction, wiring, language, the title bar and keys. The window's
+// handlers live in actioneditdlg_*.cpp, over the objects that own the work: ActionDocument (the
+// list and its files), ActionTableModel, ServoPanel, RobotCommands, EditorActions, RobotSession
+// and OnlineRun.
 #include "editor/actioneditdlg.h"
 
 #include <QCheckBox>
@@ -92,7 +93,7 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initVaris(comPort);
     initViews();
     initSignals();
-    initComforts();
+    initListTools();
 }
 
 ActionEditDlg::~ActionEditDlg() {
@@ -313,7 +314,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
                                                                : QStringLiteral("duration"),
                                                            now));
     }
-    retextComforts();
+    retextListTools();
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {

@@ -143,8 +143,9 @@ public:
     // The online run's download failed: the run ends without starting, no box (the toast said it).
     void handleRunonlineAbort(int run);
 
-    // Editing comforts: undo and redo of every list change, rows on the clipboard, mirrored
-    // poses, unsaved work and recent files (actioneditdlg_comforts.cpp).
+    // The list's tools beyond the buttons: undo and redo of every list change, rows on the
+    // clipboard and in .csv files, mirrored poses, unsaved work and recent files
+    // (actioneditdlg_listtools.cpp).
     enum class UnsavedAnswer { Save, Discard, Cancel };
     void undoListChange();
     void redoListChange();
@@ -237,8 +238,8 @@ private:
     // Ends an online run from the user-interface thread: stop message, idle look.
     void stopOnlineRun();
     bool saveActions();
-    void initComforts();
-    void retextComforts();
+    void initListTools();
+    void retextListTools();
     bool putOnClipboard(const QList<int>& rows);
     // What a paste or an import came to: the rows taken, or why not.
     void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);

@@ -1,8 +1,8 @@
 // Work on the robot itself: downloading the list into a slot, erasing, running and stopping
 // slots, reading the positions and the offsets and downloading the offsets. What waits for an
-// answer runs on the robot session's task thread; the rest is written at once. The session hands
-// over results as values (statuses and counts); only this window's thread makes texts of them, in
-// the language it holds.
+// answer runs on the robot session's task thread; the rest is written at once by RobotCommands. The
+// session hands over results as values (statuses and counts), which are made texts of on this
+// window's thread, in the language it holds.
 #include <QComboBox>
 #include <QPushButton>
 

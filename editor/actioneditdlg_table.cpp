@@ -1,5 +1,5 @@
-// Editing the action list from the table and the servo cards, the live messages that make the
-// robot follow the cards, and the editor's own send path.
+// Editing the action list from the buttons, the table and the servo cards: add, update, insert,
+// delete, the moves, reset, loading a row and a duration typed into the table.
 #include <QTableView>
 
 #include "device/operations.h"

@@ -1,7 +1,7 @@
-// What people who compose motion sequences expect of any editor: undo and redo of every change
-// to the list, rows on the clipboard, mirrored poses, no unsaved work lost without a question, and
-// the files used last. The fixed form gets no new buttons: these live on shortcuts and on the
-// context menus of the table and of the servo cards.
+// The list's tools beyond the form's buttons: undo and redo of every change to the list, rows on
+// the clipboard and in .csv files, mirrored poses, no unsaved work lost without a question, and the
+// files used last. The fixed form gets no new buttons: these live on the shortcuts and context
+// menus of EditorActions; the work itself is the document's and the servo panel's.
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QBoxLayout>
@@ -49,7 +49,7 @@ QLineEdit* focusedTextField(const QWidget* window) {
 
 }  // namespace
 
-void ActionEditDlg::initComforts() {
+void ActionEditDlg::initListTools() {
     // The asterisk stands beside the title text, not in it: the title's text is a form text that
     // the language switch looks up, and the window title stays as the main window expects it.
     modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
@@ -93,10 +93,10 @@ void ActionEditDlg::initComforts() {
         menu->exec(widget_6->mapToGlobal(pos));
     });
 
-    retextComforts();
+    retextListTools();
 }
 
-void ActionEditDlg::retextComforts() {
+void ActionEditDlg::retextListTools() {
     actions->retext(lan);
     tableWidget->setToolTip(actions->tableToolTip());
     label_29->setToolTip(actions->cardsToolTip());
