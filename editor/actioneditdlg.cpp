@@ -146,6 +146,9 @@ void ActionEditDlg::initViews() {
     table->setHeaderData(ActionTableModel::kNumberColumn, Qt::Horizontal, keyText("number"));
     table->setHeaderData(ActionTableModel::kDurationColumn, Qt::Horizontal, keyText("duration"));
     tableWidget->setModel(table);
+    // The form shows the header's sort indicator; the table widget never set it on a section, and
+    // the table is not sorted, so no section carries it.
+    tableWidget->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     QHeaderView* header = tableWidget->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
     header->setSectionResizeMode(ActionTableModel::kMarkerColumn, QHeaderView::Interactive);

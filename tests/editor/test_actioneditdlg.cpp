@@ -212,6 +212,8 @@ void TestActionEditDlg::tableColumns() {
     QCOMPARE(header->sectionResizeMode(20), QHeaderView::Stretch);
     QCOMPARE(header->sectionSize(0), 30);
     QCOMPARE(header->sectionSize(2), 90);
+    // No section carries the sort indicator the form turns on: the table is not sorted.
+    QVERIFY(header->sortIndicatorSection() < 0 || !header->isSortIndicatorShown());
     QVERIFY(!table->verticalHeader()->isVisible());
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), 22);
     QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
