@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +70,8 @@ int main(int argc, char* argv[]) {
         dlg.tableWidget->repaint();
         QApplication::processEvents();
         openMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (dlg.tableWidget->rowCount() != actions || dlg.toolTip->kind() != QLatin1String("success")) {
+        if (dlg.tableWidget->model()->rowCount() != actions ||
+            dlg.toolTip->kind() != QLatin1String("success")) {
             std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
             return 1;
         }

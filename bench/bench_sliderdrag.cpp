@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
@@ -58,7 +59,7 @@ QByteArray expectedWire() {
 }
 
 bool dragOnce(VirtualRobot& sim, SerialPort& port, ActionEditDlg& dlg, Run* run) {
-    QSlider* slider = dlg.servos[0]->findChild<QSlider*>(QStringLiteral("angleSlider"));
+    QSlider* slider = dlg.servoPanel()->cards()[0]->findChild<QSlider*>(QStringLiteral("angleSlider"));
     slider->setValue(kFirst - 1);
     port.drain();
     QCoreApplication::processEvents();

@@ -1,6 +1,7 @@
-// The editor window's shell: construction, wiring, language, the title bar and keys. The action
-// list, table editing, device work and the online run live in actioneditdlg_*.cpp, over the
-// objects that own them (ActionList, RobotSession, OnlineRun, RecentFiles).
+// The editor window's shell: construction, wiring, language, the title bar and keys. The window's
+// handlers live in actioneditdlg_*.cpp, over the objects that own the work: ActionDocument (the
+// list and its files), ActionTableModel, ServoPanel, RobotCommands, EditorActions, RobotSession
+// and OnlineRun.
 #include "editor/actioneditdlg.h"
 
 #include <QCheckBox>
@@ -16,13 +17,15 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStringList>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWindow>
 
-#include "editor/actiontable.h"
+#include "editor/actiontablemodel.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
+#include "editor/robotcommands.h"
+#include "editor/servopanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
@@ -35,18 +38,20 @@
 namespace {
 
 constexpr int kFirstSlot = 6;
+// The duration of the move back to the pose read, after an offset download.
+constexpr int kReturnDuration = 1500;
 constexpr int kLastSlot = 254;
 constexpr int kDurationMin = 1;
 constexpr int kDurationMax = actionfile::kMaxDuration;
 
 const char* const kTableStyle =
-    "QTableWidget { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
+    "QTableView { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
     " border: 1px solid #3D3D3D; font-size: 12px; }"
-    "QTableWidget::item { padding: 1px; }"
-    "QTableWidget::item:selected { background-color: #2A2C3B; color: white; }"
+    "QTableView::item { padding: 1px; }"
+    "QTableView::item:selected { background-color: #2A2C3B; color: white; }"
     // The duration cell's editor: otherwise the main window's dark ground with the toolkit's dark
     // text, unreadable.
-    "QTableWidget QLineEdit { background-color: #61697E; color: white; border: 1px solid white;"
+    "QTableView QLineEdit { background-color: #61697E; color: white; border: 1px solid white;"
     " selection-background-color: #2A2C3B; selection-color: white; }"
     "QHeaderView::section { background-color: #596072; color: white; padding: 1px;"
     " border: 1px solid #2A2C3B; font-size: 12px; }"
@@ -85,39 +90,38 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     qRegisterMetaType<ActionEditDlg::TaskKind>("ActionEditDlg::TaskKind");
     setupUi(this);
     this->lan = lan;
-    this->comPort = comPort;
-    initVaris();
+    initVaris(comPort);
     initViews();
     initSignals();
-    initComforts();
+    initListTools();
 }
 
 ActionEditDlg::~ActionEditDlg() {
     // The task thread's work may still emit into this object: it must be gone before anything
     // else is.
     session->shutdown();
+    // A duration editor still open commits when it loses the focus as the widgets go, and this
+    // window's part of the object is gone by then.
+    table->disconnect(this);
     delete toolTip;
 }
 
-void ActionEditDlg::initVaris() {
+void ActionEditDlg::initVaris(SerialPort* comPort) {
     dragging = false;
     offset = QPoint(0, 0);
-    servos.clear();
-    list = ActionList();
+    document = new ActionDocument(this);
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
-    isResetting = false;
     isShowNormal = true;
-    initServosAngle.clear();
     online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
     session = new RobotSession(comPort, online, this);
+    commands = new RobotCommands(comPort, lan, this);
 }
 
 void ActionEditDlg::initViews() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    servoCnt = ActionInfo::kServoCount;
 
     for (QPushButton* button :
          {Button_AddAction, Button_UpdateAction, Button_MoveUpAction, Button_InsertAction,
@@ -136,41 +140,25 @@ void ActionEditDlg::initViews() {
     connect(closeBtn, &QPushButton::clicked, this, &ActionEditDlg::closeWindow);
     connect(normalBtn, &QPushButton::clicked, this, &ActionEditDlg::normalWindow);
 
-    QList<ServoWidget*> found;
-    for (ServoWidget* servo : findChildren<ServoWidget*>()) {
-        const QString name = servo->objectName();
-        const int underscore = name.indexOf(QLatin1Char('_'));
-        if (underscore < 0) continue;
-        bool ok = false;
-        const int id = name.mid(underscore + 1).toInt(&ok);
-        if (!ok) continue;
-        servo->setId(id);
-        // Settles the card at 1500 before anyone listens, so building the window sends nothing.
-        servo->setRange();
-        connect(servo, &ServoWidget::angleChangeSignal, this, &ActionEditDlg::angleChanged);
-        connect(servo, &ServoWidget::offsetChangeSignal, this, &ActionEditDlg::offsetChanged);
-        // Cards moved together (a row loaded, a reset) reach the preview once, at the end.
-        connect(servo, &ServoWidget::angleChangeSignal, this, [this] {
-            if (preview && !isResetting) preview->cardsChanged();
-        });
-        found.append(servo);
-        qCDebug(lcEditor).noquote() << "找到: " + name;
-    }
-    orderRobotServos(found);
+    cards = new ServoPanel(this, commands, this);
 
-    QStringList headers{QStringLiteral(" "), keyText("number"), keyText("duration")};
-    for (int id = 1; id <= servoCnt; ++id) headers << QStringLiteral("ID:%1").arg(id);
-    tableWidget->setColumnCount(actiontable::kColumnCount);
-    tableWidget->setHorizontalHeaderLabels(headers);
+    table = new ActionTableModel(&document->list(), this);
+    table->setHeaderData(ActionTableModel::kNumberColumn, Qt::Horizontal, keyText("number"));
+    table->setHeaderData(ActionTableModel::kDurationColumn, Qt::Horizontal, keyText("duration"));
+    tableWidget->setModel(table);
+    // The form shows the header's sort indicator; the table widget never set it on a section, and
+    // the table is not sorted, so no section carries it.
+    tableWidget->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     QHeaderView* header = tableWidget->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(actiontable::kMarkerColumn, QHeaderView::Interactive);
-    header->setSectionResizeMode(actiontable::kDurationColumn, QHeaderView::Interactive);
-    header->resizeSection(actiontable::kMarkerColumn, 30);
-    header->resizeSection(actiontable::kDurationColumn, 90);
+    header->setSectionResizeMode(ActionTableModel::kMarkerColumn, QHeaderView::Interactive);
+    header->setSectionResizeMode(ActionTableModel::kDurationColumn, QHeaderView::Interactive);
+    header->resizeSection(ActionTableModel::kMarkerColumn, 30);
+    header->resizeSection(ActionTableModel::kDurationColumn, 90);
     tableWidget->setItemDelegate(new ReadOnlyDelegate(tableWidget));
     tableWidget->setItemDelegateForColumn(
-        actiontable::kDurationColumn, new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
+        ActionTableModel::kDurationColumn,
+        new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
 
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
@@ -193,18 +181,6 @@ void ActionEditDlg::initViews() {
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
 }
 
-void ActionEditDlg::orderRobotServos(const QList<ServoWidget*>& found) {
-    servos.clear();
-    for (int id = 1; id <= servoCnt; ++id) {
-        for (ServoWidget* servo : found) {
-            if (servo->getId() == id) {
-                servos.append(servo);
-                break;
-            }
-        }
-    }
-}
-
 void ActionEditDlg::initSignals() {
     connect(Button_AddAction, &QPushButton::clicked, this, &ActionEditDlg::addAction);
     connect(Button_UpdateAction, &QPushButton::clicked, this, &ActionEditDlg::updateAction);
@@ -216,9 +192,20 @@ void ActionEditDlg::initSignals() {
     connect(Button_OpenActionGroup, &QPushButton::clicked, this, &ActionEditDlg::openFileClick);
     connect(Button_SaveActionGroup, &QPushButton::clicked, this, &ActionEditDlg::saveFileClick);
     connect(Button_TandemActionGroup, &QPushButton::clicked, this, &ActionEditDlg::integFileClick);
-    connect(tableWidget, &QTableWidget::cellClicked, this, &ActionEditDlg::tableCellChanged);
-    connect(tableWidget, &QTableWidget::itemClicked, this, &ActionEditDlg::actionSelect);
-    connect(tableWidget, &QTableWidget::cellChanged, this, &ActionEditDlg::tableChanged);
+    connect(tableWidget, &QTableView::clicked, this, &ActionEditDlg::actionSelect);
+    connect(tableWidget, &QTableView::clicked, this,
+            [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
+    connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
+    // The table and the preview follow the document; the window shows its name and state.
+    connect(document, &ActionDocument::spliced, table, &ActionTableModel::splice);
+    connect(document, &ActionDocument::reloaded, table, &ActionTableModel::reload);
+    connect(document, &ActionDocument::markerChanged, table, &ActionTableModel::setMarkedRow);
+    // The label's own setText, which elides the path and keeps it whole in the tool tip.
+    connect(document, &ActionDocument::filePathChanged, filePathLabel,
+            [this](const QString& path) { filePathLabel->setText(path); });
+    connect(document, &ActionDocument::modifiedChanged, this, [this](bool modified) {
+        if (modifiedLabel) modifiedLabel->setVisible(modified);
+    });
     connect(Button_Download, &QPushButton::clicked, this, &ActionEditDlg::downloadClick);
     connect(Button_DelectSingle, &QPushButton::clicked, this, &ActionEditDlg::eraseSingle);
     connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
@@ -239,16 +226,13 @@ void ActionEditDlg::initSignals() {
     pass(&RobotSession::taskDoneSignal, &ActionEditDlg::taskDoneSignal);
     pass(&RobotSession::runonlineAbortSignal, &ActionEditDlg::runonlineAbortSignal);
     pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
-    pass(&RobotSession::taskResultSignal, &ActionEditDlg::taskResultSignal);
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
+    connect(online, &OnlineRun::readerClaimChanged, session, &RobotSession::setReaderClaim);
     preview = new EditorPreview(
-        this,
-        [this] {
-            QVector<int> positions;
-            for (const ServoWidget* servo : qAsConst(servos)) positions << servo->getAngleValue();
-            return positions;
-        },
-        [this](int row) { setSelectCurrentRow(row); });
+        this, [this] { return cards->pose(); }, [this](int row) { setSelectCurrentRow(row); });
+    const auto listToPreview = [this] { preview->listChanged(document->actions()); };
+    connect(document, &ActionDocument::spliced, preview, listToPreview);
+    connect(document, &ActionDocument::reloaded, preview, listToPreview);
     connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
     connect(online, &OnlineRun::stateChanged, this,
             [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });
@@ -257,14 +241,25 @@ void ActionEditDlg::initSignals() {
     connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
     connect(this, &ActionEditDlg::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
     connect(this, &ActionEditDlg::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
-    connect(this, &ActionEditDlg::tooltipShowSignal, toolTip, &ToastTip::showText);
-    connect(this, &ActionEditDlg::readAngleSignal, this, &ActionEditDlg::updateReadAngle);
-    connect(this, &ActionEditDlg::readOffsetSignal, this, &ActionEditDlg::updateOffset);
+    connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
+    connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
+    connect(cards, &ServoPanel::poseChanged, preview, &EditorPreview::cardsChanged);
+    connect(this, &ActionEditDlg::readAngleSignal, cards, &ServoPanel::takePositions);
+    connect(this, &ActionEditDlg::readOffsetSignal, this, [this](const QString& fields) {
+        // Each change is reported by its card and so sent back to the robot as a set-offset message.
+        if (cards->takeOffsets(fields))
+            toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
+    });
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
-    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, &ActionEditDlg::downloadOffsetOver);
+    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, [this] {
+        // Back to the pose read before the offsets were stored; only a whole pose.
+        if (cards->returnPose().size() != ActionInfo::kServoCount) return;
+        const QVector<int> pose = cards->returnPose();
+        cards->setPose(pose);
+        commands->sendPose(kReturnDuration, pose);
+    });
     connect(this, &ActionEditDlg::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
-    connect(this, &ActionEditDlg::taskResultSignal, this, &ActionEditDlg::showTaskResult);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {
@@ -301,20 +296,28 @@ void ActionEditDlg::showDialog() {
     session->queue(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
 }
 
-void ActionEditDlg::setLan(const QString& code) { lan = code; }
+void ActionEditDlg::setLan(const QString& code) {
+    lan = code;
+    commands->setLanguage(code);
+}
 
 void ActionEditDlg::changeLanguage(const QString& code) {
     lan = code;
     windowshell::retextForm(this, code);
     if (preview) preview->setLanguage(code);
+    commands->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
-    for (int column : {1, 2}) {
-        QTableWidgetItem* header = tableWidget->horizontalHeaderItem(column);
-        header->setText(LanguageTool::getTranslateStr(
-            code, column == 1 ? QStringLiteral("number") : QStringLiteral("duration"), header->text()));
+    for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {
+        const QString now = table->headerData(column, Qt::Horizontal).toString();
+        table->setHeaderData(column, Qt::Horizontal,
+                             LanguageTool::getTranslateStr(code,
+                                                           column == ActionTableModel::kNumberColumn
+                                                               ? QStringLiteral("number")
+                                                               : QStringLiteral("duration"),
+                                                           now));
     }
-    retextComforts();
+    retextListTools();
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {
@@ -382,16 +385,14 @@ void ActionEditDlg::closeEvent(QCloseEvent* event) {
 
 void ActionEditDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    session->setReaderClaim(true);
+    online->setWindowShown(true);
 }
 
 void ActionEditDlg::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     // A minimised window still counts as visible: its answers still belong to the editor.
-    updateReaderClaim();
+    online->setWindowShown(isVisible());
 }
-
-void ActionEditDlg::updateReaderClaim() { session->setReaderClaim(isVisible() || runningOnline()); }
 
 void ActionEditDlg::setTaskTiming(const device::Timing& timing) { session->setTiming(timing); }
 

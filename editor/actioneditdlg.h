@@ -11,22 +11,25 @@
 #include <optional>
 
 #include "device/operations.h"
-#include "editor/recentfiles.h"
+#include "editor/actiondocument.h"
 #include "editor/robotsession.h"
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
 #include "model/actionlist.h"
 #include "ui_actioneditdlg.h"
 
+class ActionTableModel;
+class RobotCommands;
+class EditorActions;
 class EditorPreview;
 class OnlineRun;
 class QAction;
 class QLabel;
 class QMenu;
+class QModelIndex;
 class QScreen;
-class QTableWidgetItem;
 class SerialPort;
-class ServoWidget;
+class ServoPanel;
 class ToastTip;
 
 class ActionEditDlg : public QDialog, public Ui_Dialog {
@@ -69,12 +72,15 @@ public:
     void fitInto(const QRect& area);
 
     // The objects behind the window.
-    ActionList& actionList() { return list; }
-    const ActionList& actionList() const { return list; }
+    ActionDocument* actionDocument() const { return document; }
+    const ActionList& actionList() const { return document->list(); }
     OnlineRun* onlineRun() const { return online; }
     RobotSession* robotSession() const { return session; }
+    RobotCommands* robotCommands() const { return commands; }
+    // The 18 servo cards.
+    ServoPanel* servoPanel() const { return cards; }
     // The action group being edited, one action per table row.
-    const QVector<ActionInfo>& actionsInfo() const { return list.actions(); }
+    const QVector<ActionInfo>& actionsInfo() const { return document->actions(); }
     // Puts a list in place without an undo step (the history is dropped) and shows it.
     void setActions(const QVector<ActionInfo>& actions);
     // An online run is in progress: most editing, file and device operations do nothing.
@@ -91,25 +97,15 @@ public:
     // refused; `error` then says why.
     bool openActionFileUpdate(const QString& fileStr, bool intergrate, QString* error = nullptr);
     void deleteAllAction();
-    void updateActionArgs(int index);
-    void updateIndexs();
     void setSelectCurrentRow(int row);
     void updateTableByActions();
     void updateTotalDuration();
     // The row carrying the marker, or -1.
     int markedRow() const;
-    // The name a save writes to: the chosen one, with ".rob" added when it has no extension.
-    static QString withFileSuffix(const QString& path);
-    // Why a save failed: the system's error number where one is known, and its reason.
-    struct SaveFailure {
-        bool failed = false;
-        int systemError = 0;
-        QString reason;
-    };
-    // Writes `bytes` as the file at `path` whole, or leaves the old file as it was.
-    static SaveFailure writeWhole(const QString& path, const QByteArray& bytes);
-    // A failed save in the window's language: a full disk by name, else the system's reason.
-    QString saveFailureText(const SaveFailure& failure) const;
+    // The table's model, over the list.
+    ActionTableModel* tableModel() const { return table; }
+    // The row of the table's current cell, or -1.
+    int currentRow() const;
 
     // Table editing and live messages.
     void addAction();
@@ -119,21 +115,14 @@ public:
     void moveUpAction();
     void moveDownAction();
     void resetServos();
-    // Ends a move of several cards together (started by setting isResetting): the preview
-    // follows once, with the whole pose.
-    void endCardsMove();
     void tableCellChanged(int row, int column);
-    void actionSelect(QTableWidgetItem* item);
-    void tableChanged(int row, int column);
-    void angleChanged(int sid, int angle);
-    void offsetChanged(int sid, int offset);
+    void actionSelect(const QModelIndex& index);
+    // A duration the user committed in the table's duration cell of `row`.
+    void tableChanged(int row, int duration);
     // Loads the pose of a row into the cards and sends it with the row's duration.
     void updateSlidersByValue(int index);
-    // The one-servo move; the live messages use duration 0.
-    void sendPosChangeCmd(int sid, int angle, int duration = 0);
-    void sendOffsetChangeCmd(int sid, int offset);
+    // The editor's send path (the robot commands' own).
     void sendCmd(const QString& cmd);
-    void writeComData(const QString& text);
 
     // Device operations.
     void downloadClick();
@@ -146,12 +135,6 @@ public:
     void downloadStatusShow(bool status);
     // A download's progress: `done` of `total` actions acknowledged for `slot`.
     void downloadProgress(const QString& slot, int done, int total);
-    // The text of a task's result, made here in the window's language: erase, offset read and
-    // offset store (the task thread hands over only the operation's status).
-    void showTaskResult(ActionEditDlg::TaskKind kind, int status);
-    void updateReadAngle(const QString& text);
-    void updateOffset(const QString& text);
-    void downloadOffsetOver();
 
     // Online run.
     void runOnlineClick();
@@ -160,8 +143,9 @@ public:
     // The online run's download failed: the run ends without starting, no box (the toast said it).
     void handleRunonlineAbort(int run);
 
-    // Editing comforts: undo and redo of every list change, rows on the clipboard, mirrored
-    // poses, unsaved work and recent files (actioneditdlg_comforts.cpp).
+    // The list's tools beyond the buttons: undo and redo of every list change, rows on the
+    // clipboard and in .csv files, mirrored poses, unsaved work and recent files
+    // (actioneditdlg_listtools.cpp).
     enum class UnsavedAnswer { Save, Discard, Cancel };
     void undoListChange();
     void redoListChange();
@@ -177,38 +161,29 @@ public:
     void mirrorRows();
     void mirrorSliders();
     // The list differs from the file last saved or opened (from the empty list before either).
-    bool isModified() const { return list.isModified(); }
+    bool isModified() const { return document->isModified(); }
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
-    QStringList recentFiles() const { return recent.files(); }
+    QStringList recentFiles() const { return document->recentFiles(); }
     void openRecentFile(const QString& path);
     // The rows the clipboard operations act on: the selected ones in order, else the current one.
     QList<int> chosenRows() const;
-    // The context menus, built afresh in the current language each time (the caller owns them).
-    QMenu* createTableMenu(QWidget* parent);
-    QMenu* createServoMenu(QWidget* parent);
-    QAction* undoAct = nullptr;
-    QAction* previewAct = nullptr;  // opens the robot preview (Ctrl+P)
-    QAction* redoAct = nullptr;
+    // Every action of the window with its shortcut and enable rule, and the context menus.
+    EditorActions* editorActions() const { return actions; }
     QLabel* modifiedLabel = nullptr;
 
     // State.
     QString lan;
     bool dragging = false;
     QPoint offset;
-    QList<ServoWidget*> servos;
     ToastTip* toolTip = nullptr;
-    bool isResetting = false;
     bool isShowNormal = true;
-    QVector<int> initServosAngle;
-    int servoCnt = 0;
 
 signals:
     void downloadStatusSignal(bool status);
     void runonlineOverSignal();
     void runonlineSetIndexSignal(int index);
-    void tooltipShowSignal(const QString& kind, const QString& text);
     void readAngleSignal(const QString& text);
     void readOffsetSignal(const QString& text);
     void downloadOffsetOverSignal();
@@ -218,9 +193,6 @@ signals:
     // Emitted on the task thread: at the start of a download (0), after each acknowledgement, and
     // at its end with the number acknowledged.
     void downloadProgressSignal(const QString& slot, int done, int total);
-    // Emitted on the task thread with the status of an erase, an offset read that failed or an
-    // offset store (the status enum of the device operation, as a number).
-    void taskResultSignal(ActionEditDlg::TaskKind kind, int status);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -246,64 +218,39 @@ protected:
     bool listFitsMessages();
 
 private:
-    // Marks a stretch in which the editor fills cells itself: the table's signals are held back
-    // and `tableChanged` ignores what it may still see, so no fill counts as a user's edit.
-    class TableFill {
-    public:
-        explicit TableFill(ActionEditDlg* dlg);
-        ~TableFill();
-        TableFill(const TableFill&) = delete;
-        TableFill& operator=(const TableFill&) = delete;
-
-    private:
-        ActionEditDlg* dlg;
-        bool wasBlocked;
-    };
-
     // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
     int entryDuration() const;
     // An action with this duration and the 18 cards' positions.
     ActionInfo poseFromSliders(int duration) const;
-    // Shows what a list edit did: the table, the marker, the total, the modified mark; a refusal
-    // in the error toast. True when the list changed.
-    bool showListResult(const ActionList::Result& result);
-    // The table follows a splice of the list: from `first`, `removed` rows gave way to `inserted`.
-    void showSplice(int first, int removed, int inserted);
+    // Shows what a list edit did: the marker, the total; a refusal in the error toast. True when
+    // the list changed.
+    bool showListResult(const ActionDocument::Result& result);
 
-    void initVaris();
+    void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
-    void orderRobotServos(const QList<ServoWidget*>& found);
     void takeFile(const QString& caption, bool intergrate, const char* successKey);
-    bool applyActionFile(const QByteArray& bytes, bool intergrate, QString* error, bool* robotMismatch,
-                         actionfile::Refusal* refusal = nullptr);
+    // What opening or joining a file came to: the success toast, or why it was refused.
+    void showFileResult(const ActionDocument::Result& result, const char* successKey);
     // A refusal of a file in the window's language.
     QString refusalText(const actionfile::Refusal& refusal) const;
-    // The editor reads the port while its window is visible and while an online run is on.
-    void updateReaderClaim();
     void setRunLook(bool running);
     // Ends an online run from the user-interface thread: stop message, idle look.
     void stopOnlineRun();
     bool saveActions();
-    void takePath(const QString& path, bool intergrate, const char* successKey);
-    void initComforts();
-    void retextComforts();
-    void listChanged();
-    void showTableMenu(const QPoint& pos);
-    void showServoMenu(const QPoint& pos);
+    void initListTools();
+    void retextListTools();
     bool putOnClipboard(const QList<int>& rows);
-    // Puts actions read from a paste or an import into the list at the marked row, or says why not.
-    void takeRows(const ActionFileResult& result, const char* refusedKey);
-    // Whether the list has room for `count` more actions (actionfile::kMaxActions in all); if not,
-    // says so in an error toast.
-    bool roomForActions(int count);
+    // What a paste or an import came to: the rows taken, or why not.
+    void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
 
     // The screen the window is on, or would open on.
     QScreen* hostScreen() const;
 
-    SerialPort* comPort = nullptr;
-    ActionList list;
-    RecentFiles recent;
+    RobotCommands* commands = nullptr;
+    ServoPanel* cards = nullptr;
+    ActionDocument* document = nullptr;
+    ActionTableModel* table = nullptr;
     OnlineRun* online = nullptr;
     RobotSession* session = nullptr;
     // The robot drawn in its own window, following the cards, the list and the run.
@@ -323,11 +270,5 @@ private:
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 
-    QAction* copyAct = nullptr;
-    QAction* cutAct = nullptr;
-    QAction* pasteAct = nullptr;
-    QAction* mirrorRowAct = nullptr;
-    QAction* mirrorPoseAct = nullptr;
-
-    int fillingTable = 0;
+    EditorActions* actions = nullptr;
 };

@@ -1,35 +1,24 @@
 // Work on the robot itself: downloading the list into a slot, erasing, running and stopping
 // slots, reading the positions and the offsets and downloading the offsets. What waits for an
-// answer runs on the robot session's task thread; the rest is written at once. The session hands
-// over results as values (statuses and counts); only this window's thread makes texts of them, in
-// the language it holds.
+// answer runs on the robot session's task thread; the rest is written at once by RobotCommands. The
+// session hands over results as values (statuses and counts), which are made texts of on this
+// window's thread, in the language it holds.
 #include <QComboBox>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "device/answers.h"
 #include "editor/actioneditdlg.h"
 #include "editor/editorlog.h"
-#include "link/protocol.h"
-#include "link/serialport.h"
+#include "editor/robotcommands.h"
 #include "model/actionfile.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 #include "widgets/servowidget.h"
 
-namespace {
-
-constexpr int kReturnDuration = 1500;
-
-}  // namespace
-
 void ActionEditDlg::downloadClick() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
-    if (tableWidget->rowCount() == 0) {
+    if (!commands->guard()) return;
+    if (document->list().isEmpty()) {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
     }
@@ -39,43 +28,31 @@ void ActionEditDlg::downloadClick() {
     downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::cnList(), Button_Download->text());
     if (downloadButtonKey.isEmpty())
         downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::enList(), Button_Download->text());
-    downloadProgress(comboBox_action->currentText(), 0, list.size());
-    session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), list.actions(), 0});
+    downloadProgress(comboBox_action->currentText(), 0, document->size());
+    session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), document->actions(), 0});
 }
 
 void ActionEditDlg::eraseSingle() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
+    if (!commands->guard()) return;
     session->queue(Task{TaskKind::ERASE_SINGLE, comboBox_action->currentText(), {}, 0});
 }
 
 void ActionEditDlg::eraseAll() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
+    if (!commands->guard()) return;
     session->queue(Task{TaskKind::ERASE_ALL, QString(), {}, 0});
 }
 
 void ActionEditDlg::runAction() {
     if (runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
-    sendCmd(protocol::runGroupCmd(comboBox_action->currentText()));
+    if (!commands->guard()) return;
+    commands->runGroup(comboBox_action->currentText());
 }
 
 void ActionEditDlg::stopRunAction() {
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
-    sendCmd(protocol::stopGroupCmd());
+    if (!commands->guard()) return;
+    commands->stopGroup();
 }
 
 void ActionEditDlg::readOffsetClick() { session->queue(Task{TaskKind::READ_DEV, QString(), {}, 0}); }
@@ -117,84 +94,12 @@ void ActionEditDlg::downloadStatusShow(bool status) {
     Button_Download->setEnabled(true);
 }
 
-void ActionEditDlg::updateReadAngle(const QString& text) {
-    initServosAngle.clear();
-    const QVector<device::ServoPosition> pairs = device::parsePositions(text);
-    qCDebug(lcEditor).noquote() << "positions read:" << text << "usable pairs:" << pairs.size();
-    if (pairs.isEmpty()) return;
-    isResetting = true;
-    for (const device::ServoPosition& pair : pairs) {
-        if (pair.id - 1 < servos.size()) servos[pair.id - 1]->setAngleValue(pair.position);
-    }
-    endCardsMove();
-    // The pose to return to after an offset download; only a whole pose is worth returning to.
-    if (const auto byId = device::positionsById(pairs)) initServosAngle = *byId;
-}
-
-void ActionEditDlg::updateOffset(const QString& text) {
-    const QVector<std::optional<int>> offsets = device::parseOffsets(text);
-    qCDebug(lcEditor).noquote() << "offsets read:" << text;
-    if (offsets.isEmpty()) return;
-    // Each change is reported by its card and so sent back to the robot as a set-offset message.
-    for (int k = 0; k < offsets.size() && k < servos.size(); ++k) {
-        if (offsets[k]) servos[k]->setOffsetValue(*offsets[k]);
-    }
-    toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
-}
-
-void ActionEditDlg::downloadOffsetOver() {
-    if (initServosAngle.size() != servoCnt) return;
-    isResetting = true;
-    for (int i = 0; i < servoCnt && i < servos.size(); ++i) servos[i]->setAngleValue(initServosAngle[i]);
-    sendCmd(protocol::moveServosCmd(kReturnDuration, initServosAngle));
-    endCardsMove();
-}
-
 bool ActionEditDlg::listFitsMessages() {
     // A duration edited in the table may be beyond what the message carries; the robot would
     // store another time than the table shows. The reason is told in the window's language.
     actionfile::Refusal invalid;
-    if (checkActions(list.actions(), &invalid).isEmpty()) return true;
+    if (checkActions(document->actions(), &invalid).isEmpty()) return true;
     toolTip->showText(QStringLiteral("error"),
                       keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
     return false;
-}
-
-void ActionEditDlg::showTaskResult(ActionEditDlg::TaskKind kind, int status) {
-    const auto show = [this](const char* toastKind, const char* key) {
-        emit tooltipShowSignal(QLatin1String(toastKind), keyText(key));
-    };
-    switch (kind) {
-        case TaskKind::ERASE_SINGLE:
-        case TaskKind::ERASE_ALL:
-            switch (static_cast<device::EraseResult::Status>(status)) {
-                case device::EraseResult::Status::Erased:
-                    show("success",
-                         kind == TaskKind::ERASE_SINGLE ? "delete_file_success" : "delete_all_file_success");
-                    break;
-                case device::EraseResult::Status::NoAnswer:
-                case device::EraseResult::Status::PortClosed:
-                    show("error", "delete_file_fail");
-                    break;
-                // Another answer is not taken for a failure; a cancelled erase says nothing.
-                case device::EraseResult::Status::OtherAnswer:
-                case device::EraseResult::Status::Cancelled:
-                    break;
-            }
-            break;
-        case TaskKind::READ_DEV:
-            // A read offset list arrives by readOffsetSignal, which says its own success.
-            if (status != static_cast<int>(device::ReadResult::Status::Ok) &&
-                status != static_cast<int>(device::ReadResult::Status::Cancelled))
-                show("error", "read_offset_fail");
-            break;
-        case TaskKind::DOWNLOAD_DEV:
-            if (status == static_cast<int>(device::StoreResult::Status::Stored))
-                show("success", "download_offset_success");
-            else if (status == static_cast<int>(device::StoreResult::Status::Refused))
-                show("error", "download_offset_fail");
-            break;
-        default:
-            break;
-    }
 }

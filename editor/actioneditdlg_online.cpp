@@ -3,13 +3,11 @@
 // task thread's half is the robot session's.
 #include <QCheckBox>
 #include <QPushButton>
-#include <QTableWidget>
 
 #include "editor/actioneditdlg.h"
 #include "editor/editorlog.h"
 #include "editor/onlinerun.h"
-#include "link/protocol.h"
-#include "link/serialport.h"
+#include "editor/robotcommands.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
@@ -31,11 +29,8 @@ void ActionEditDlg::setRunLook(bool running) {
 }
 
 void ActionEditDlg::runOnlineClick() {
-    if (!comPort || !comPort->isOpen()) {
-        toolTip->showText(QStringLiteral("info"), keyText("connect_first"));
-        return;
-    }
-    if (tableWidget->rowCount() == 0) {
+    if (!commands->guard()) return;
+    if (document->list().isEmpty()) {
         showInformation(keyText("runonline"), keyText("add_action_first"));
         return;
     }
@@ -45,15 +40,13 @@ void ActionEditDlg::runOnlineClick() {
     }
     if (!listFitsMessages()) return;
     const int run = online->begin();
-    updateReaderClaim();
-    qCDebug(lcEditor) << "online run" << run << "starts with" << list.size() << "actions";
-    session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), list.actions(), run});
+    qCDebug(lcEditor) << "online run" << run << "starts with" << document->size() << "actions";
+    session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), document->actions(), run});
 }
 
 void ActionEditDlg::stopOnlineRun() {
     stopRunAction();
     online->end();
-    updateReaderClaim();
 }
 
 void ActionEditDlg::runonlineSetIndex(int index) {
@@ -62,25 +55,22 @@ void ActionEditDlg::runonlineSetIndex(int index) {
 }
 
 void ActionEditDlg::handleRunonlineOver() {
-    if (!runningOnline()) return;
-    if (!comPort || !comPort->isOpen()) {
-        online->end();
-        updateReaderClaim();
-        showInformation(keyText("runonline_stop"), keyText("disconnect_to_stop"));
-        return;
+    switch (online->listPlayed(checkBox->isChecked(), commands->isConnected())) {
+        case OnlineRun::AtEnd::Ignored:
+            return;
+        case OnlineRun::AtEnd::Disconnected:
+            showInformation(keyText("runonline_stop"), keyText("disconnect_to_stop"));
+            return;
+        case OnlineRun::AtEnd::Again:
+            commands->runGroup(QLatin1String(kOnlineSlot));
+            emit runonlineSetIndexSignal(0);
+            return;
+        case OnlineRun::AtEnd::Over:
+            showInformation(keyText("runonline_over"), keyText("runonline_over"));
+            return;
     }
-    if (checkBox->isChecked()) {
-        sendCmd(protocol::runGroupCmd(QLatin1String(kOnlineSlot)));
-        emit runonlineSetIndexSignal(0);
-        return;
-    }
-    online->end();
-    updateReaderClaim();
-    showInformation(keyText("runonline_over"), keyText("runonline_over"));
 }
 
 void ActionEditDlg::handleRunonlineAbort(int run) {
-    if (!online->isCurrent(run)) return;
-    online->end();
-    updateReaderClaim();
+    if (online->isCurrent(run)) online->end();
 }

@@ -1,15 +1,15 @@
-// Editing the action list from the table and the servo cards, the live messages that make the
-// robot follow the cards, and the editor's own send path.
-#include <QTableWidget>
+// Editing the action list from the buttons, the table and the servo cards: add, update, insert,
+// delete, the moves, reset, loading a row and a duration typed into the table.
+#include <QTableView>
 
 #include "device/operations.h"
 #include "editor/actioneditdlg.h"
-#include "editor/actiontable.h"
+#include "editor/actiontablemodel.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
-#include "link/protocol.h"
-#include "link/serialport.h"
+#include "editor/robotcommands.h"
+#include "editor/servopanel.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 #include "widgets/numberedit.h"
@@ -22,25 +22,6 @@ constexpr int kResetDuration = 1500;
 
 }  // namespace
 
-void ActionEditDlg::showSplice(int first, int removed, int inserted) {
-    // A large change is cheaper as one rebuild than row by row.
-    constexpr int kRowByRow = 64;
-    if (removed > kRowByRow || inserted > kRowByRow ||
-        tableWidget->rowCount() != list.size() - inserted + removed) {
-        updateTableByActions();
-        return;
-    }
-    TableFill fill(this);
-    const int kept = std::min(removed, inserted);
-    for (int i = kept; i < removed; ++i) tableWidget->removeRow(first + kept);
-    for (int i = kept; i < inserted; ++i) tableWidget->insertRow(first + i);
-    for (int i = 0; i < inserted; ++i) updateActionArgs(first + i);
-    // Rows behind a change of length are numbered anew.
-    if (removed != inserted)
-        for (int row = first + inserted; row < list.size(); ++row) updateActionArgs(row);
-    if (preview) preview->listChanged(list.actions());
-}
-
 int ActionEditDlg::entryDuration() const {
     bool ok = false;
     const int value = lineEdit_time->text().trimmed().toInt(&ok);
@@ -50,24 +31,23 @@ int ActionEditDlg::entryDuration() const {
 ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
     ActionInfo action;
     action.duration = duration;
-    for (int i = 0; i < servoCnt && i < servos.size(); ++i) action.servoPos[i] = servos[i]->getAngleValue();
+    const QVector<int> pose = cards->pose();
+    for (int i = 0; i < ActionInfo::kServoCount && i < pose.size(); ++i) action.servoPos[i] = pose[i];
     return action;
 }
 
-bool ActionEditDlg::showListResult(const ActionList::Result& result) {
+bool ActionEditDlg::showListResult(const ActionDocument::Result& result) {
     switch (result.outcome) {
         case ActionList::Outcome::Done:
-            showSplice(result.first, result.removed, result.inserted);
             setSelectCurrentRow(result.row);
             updateTotalDuration();
-            listChanged();
             return true;
         case ActionList::Outcome::Unchanged:
             // A move of two equal poses changes nothing, but the marker follows the row.
             if (result.row >= 0) setSelectCurrentRow(result.row);
             return false;
         case ActionList::Outcome::ListFull:
-            qCDebug(lcEditor).noquote() << "list full:" << list.size() << "actions";
+            qCDebug(lcEditor).noquote() << "list full:" << document->size() << "actions";
             toolTip->showText(
                 QStringLiteral("error"),
                 keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
@@ -89,52 +69,43 @@ bool ActionEditDlg::showListResult(const ActionList::Result& result) {
     return false;
 }
 
-void ActionEditDlg::addAction() { showListResult(list.add(poseFromSliders(entryDuration()))); }
+void ActionEditDlg::addAction() { showListResult(document->add(poseFromSliders(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    showListResult(list.update(tableWidget->currentRow(), poseFromSliders(entryDuration())));
+    showListResult(document->update(currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    showListResult(list.insert(tableWidget->currentRow(), poseFromSliders(entryDuration())));
+    showListResult(document->insert(currentRow(), poseFromSliders(entryDuration())));
 }
 
 void ActionEditDlg::deleteAction() {
     if (runningOnline()) return;
-    showListResult(list.remove(tableWidget->currentRow()));
+    showListResult(document->remove(currentRow()));
 }
 
 void ActionEditDlg::moveUpAction() {
     if (runningOnline()) return;
-    showListResult(list.move(tableWidget->currentRow(), -1));
+    showListResult(document->move(currentRow(), -1));
 }
 
 void ActionEditDlg::moveDownAction() {
     if (runningOnline()) return;
-    showListResult(list.move(tableWidget->currentRow(), 1));
+    showListResult(document->move(currentRow(), 1));
 }
 
 void ActionEditDlg::resetServos() {
-    isResetting = true;
-    for (ServoWidget* servo : qAsConst(servos)) servo->setAngleValue(kCentre);
-    sendCmd(protocol::moveServosCmd(kResetDuration, QVector<int>(servoCnt, kCentre)));
-    endCardsMove();
-}
-
-void ActionEditDlg::endCardsMove() {
-    isResetting = false;
-    if (preview) preview->cardsChanged();
+    cards->setPose(QVector<int>(ActionInfo::kServoCount, kCentre));
+    commands->sendPose(kResetDuration, QVector<int>(ActionInfo::kServoCount, kCentre));
 }
 
 void ActionEditDlg::updateSlidersByValue(int index) {
-    if (index < 0 || index >= list.size()) return;
-    const ActionInfo action = list.at(index);
-    isResetting = true;
-    for (int i = 0; i < servos.size() && i < action.servoPos.size(); ++i)
-        servos[i]->setAngleValue(action.servoPos[i]);
-    isResetting = false;
+    if (index < 0 || index >= document->size()) return;
+    const ActionInfo action = document->list().at(index);
+    // The preview takes the row rather than the cards' pose.
+    cards->setPose(action.servoPos, false);
     if (preview) preview->rowLoaded(index);
     // A duration edited in the table may be beyond what the message carries: the cards follow,
     // the robot is not told a time it would misread. Nothing outside the cards' range is sent
@@ -143,59 +114,23 @@ void ActionEditDlg::updateSlidersByValue(int index) {
         toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
         return;
     }
-    sendCmd(protocol::moveServosCmd(action.duration, action.servoPos));
+    commands->sendPose(action.duration, action.servoPos);
 }
 
 void ActionEditDlg::tableCellChanged(int row, int) { setSelectCurrentRow(row); }
 
-void ActionEditDlg::actionSelect(QTableWidgetItem* item) {
-    if (!item) return;
-    const int row = item->row();
-    if (tableWidget->currentColumn() == actiontable::kMarkerColumn) updateSlidersByValue(row);
+void ActionEditDlg::actionSelect(const QModelIndex& index) {
+    if (!index.isValid()) return;
+    const int row = index.row();
+    if (tableWidget->currentIndex().column() == ActionTableModel::kMarkerColumn) updateSlidersByValue(row);
     setSelectCurrentRow(row);
 }
 
-void ActionEditDlg::tableChanged(int row, int column) {
-    // Cells the editor fills itself are not the user's edits.
-    if (fillingTable > 0) return;
-    if (column != actiontable::kDurationColumn || row < 0 || row >= list.size()) return;
-    const QTableWidgetItem* item = tableWidget->item(row, column);
-    if (!item) return;
-    bool ok = false;
-    const int duration = item->text().toInt(&ok);
-    // The column's delegate writes back only whole numbers in range; anything else keeps the list.
-    if (!ok || duration == list.at(row).duration) return;
-    const ActionList::Result result = list.setDuration(row, duration);
-    if (!result.ok()) return;
-    // Only the total and the modified mark: the cell already shows what the user typed.
-    updateTotalDuration();
-    listChanged();
+void ActionEditDlg::tableChanged(int row, int duration) {
+    // The column's delegate writes back only whole numbers in range; the list refuses the rest.
+    if (row < 0 || row >= document->size() || duration == document->list().at(row).duration) return;
+    // The marker and the current cell stay where they are.
+    if (document->setDuration(row, duration).changed()) updateTotalDuration();
 }
 
-void ActionEditDlg::angleChanged(int sid, int angle) {
-    qCDebug(lcEditor).noquote() << "angleChanged" << sid << angle;
-    if (isResetting) return;
-    sendPosChangeCmd(sid, angle);
-}
-
-void ActionEditDlg::offsetChanged(int sid, int offset) {
-    qCDebug(lcEditor).noquote() << "offsetChanged" << sid << offset;
-    sendOffsetChangeCmd(sid, offset);
-}
-
-void ActionEditDlg::sendPosChangeCmd(int sid, int angle, int duration) {
-    sendCmd(protocol::moveServoCmd(sid, angle, duration));
-}
-
-void ActionEditDlg::sendOffsetChangeCmd(int sid, int offset) { sendCmd(protocol::setOffsetCmd(sid, offset)); }
-
-void ActionEditDlg::sendCmd(const QString& cmd) {
-    // Traced once, where it is framed and handed to the port.
-    writeComData(cmd);
-}
-
-void ActionEditDlg::writeComData(const QString& text) {
-    // Queued behind what waits for the line, so that a drag never holds the window on a full line;
-    // a failed write is dropped: the port watchdog of the main window deals with a lost device.
-    if (comPort) device::post(*comPort, text);
-}
+void ActionEditDlg::sendCmd(const QString& cmd) { commands->sendCmd(cmd); }

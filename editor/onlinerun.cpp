@@ -28,4 +28,23 @@ void OnlineRun::end() {
 
 void OnlineRun::setState(State state) {
     if (current.exchange(state) != state) emit stateChanged(state);
+    tellClaim();
+}
+
+OnlineRun::AtEnd OnlineRun::listPlayed(bool loop, bool connected) {
+    if (!isOn()) return AtEnd::Ignored;
+    if (connected && loop) return AtEnd::Again;
+    end();
+    return connected ? AtEnd::Over : AtEnd::Disconnected;
+}
+
+void OnlineRun::setWindowShown(bool shown) {
+    windowShown = shown;
+    tellClaim();
+}
+
+void OnlineRun::tellClaim() {
+    if (claimsReader() == toldClaim) return;
+    toldClaim = claimsReader();
+    emit readerClaimChanged(toldClaim);
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The online run's state: idle, downloading (the list goes into slot 0) or playing (the robot
 // reports each row), which run is the current one, and the row being played; a signal for each
-// change, so that the window and anything else that shows the run can follow it.
+// change, so that the window and anything else that shows the run can follow it. It also decides
+// what follows the end of the list (again in a loop, or the end) and when the editor must be the
+// port's only reader.
 #include <QObject>
 #include <atomic>
 
@@ -30,15 +32,34 @@ public:
     // Back to idle (a stop, the end, a failed download).
     void end();
 
+    // What follows when the robot has played the whole list.
+    enum class AtEnd {
+        Ignored,       // no run is on any more
+        Disconnected,  // the robot is gone: the run has ended
+        Again,         // looping: play the slot again from the first row
+        Over,          // the run has ended
+    };
+    AtEnd listPlayed(bool loop, bool connected);
+
+    // The editor reads the port alone while its window is shown and while a run is on; each
+    // change of that is told by readerClaimChanged. User-interface thread.
+    void setWindowShown(bool shown);
+    bool claimsReader() const { return windowShown || isOn(); }
+
 signals:
     void stateChanged(OnlineRun::State state);
     void rowChanged(int row);
+    void readerClaimChanged(bool claim);
 
 private:
     void setState(State state);
+    void tellClaim();
 
     // Written on the user-interface thread, read by the editor task thread.
     std::atomic<State> current{State::Idle};
     std::atomic<int> number{0};
-    int playedRow = -1;  // user-interface thread only
+    // User-interface thread only.
+    int playedRow = -1;
+    bool windowShown = false;
+    bool toldClaim = false;
 };

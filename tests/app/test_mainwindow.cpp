@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 
@@ -127,7 +127,7 @@ void MainWindowShell::editorIsBuiltOnFirstUse() {
     const QString lan = w.currentLanguage();
     QCOMPARE(dlg->Button_AddAction->text(), LanguageTool::getTranslateStr(lan, QStringLiteral("add_action")));
     QCOMPARE(dlg->checkBox->text(), LanguageTool::getTranslateStr(lan, QStringLiteral("loop")));
-    QCOMPARE(dlg->tableWidget->horizontalHeaderItem(2)->text(),
+    QCOMPARE(dlg->tableWidget->model()->headerData(2, Qt::Horizontal).toString(),
              LanguageTool::getTranslateStr(lan, QStringLiteral("duration")));
 }
 

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editorwindow.h"
 #include "link/serialport.h"
@@ -43,7 +44,7 @@ class EditorEndToEnd : public QObject {
     void composeThree() {
         dlg->lineEdit_time->setText("100");
         for (int i = 1; i <= 3; ++i) {
-            dlg->servos[0]->setAngleValue(1000 + i);
+            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
             dlg->addAction();
         }
     }
@@ -180,9 +181,9 @@ private slots:
         sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(dlg->servos[0]->getAngleValue(), taken ? 1601 : 1500);
-        QCOMPARE(dlg->servos[16]->getAngleValue(), taken ? 1617 : 1500);
-        QCOMPARE(dlg->initServosAngle.size(), taken ? 18 : 0);
+        QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), taken ? 1601 : 1500);
+        QCOMPARE(dlg->servoPanel()->cards()[16]->getAngleValue(), taken ? 1617 : 1500);
+        QCOMPARE(dlg->servoPanel()->returnPose().size(), taken ? 18 : 0);
         // Setting the cards from the answer sends no position message.
         QVERIFY(startingWith(ed->sent(), "L|").isEmpty());
         // The offset download returns the servos to the positions read, or moves nothing.
@@ -199,7 +200,7 @@ private slots:
     }
 
     void offsetAnswer() {
-        dlg->servos[1]->setOffsetValue(-5);
+        dlg->servoPanel()->cards()[1]->setOffsetValue(-5);
         // Writes are queued: the set-offset message reaches the wire before the record is cleared.
         QVERIFY(ed->waitSent("G|1|2|-5", 1));
         sim->command("silent on");
@@ -211,8 +212,8 @@ private slots:
         sim->command("say G|3|1|-5|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|-100&");
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QTRY_COMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
-        QCOMPARE(dlg->servos[0]->getOffsetValue(), 1);
-        QCOMPARE(dlg->servos[17]->getOffsetValue(), -100);
+        QCOMPARE(dlg->servoPanel()->cards()[0]->getOffsetValue(), 1);
+        QCOMPARE(dlg->servoPanel()->cards()[17]->getOffsetValue(), -100);
         // One set-offset message per changed value (servo 2 kept its -5).
         QTRY_COMPARE(startingWith(ed->sent(), "G|1|"),
                      QList<QByteArray>({"G|1|1|1", "G|1|3|3", "G|1|18|-100"}));
@@ -273,7 +274,7 @@ private slots:
     void loopedRunOfInstantActionsEnds() {
         dlg->lineEdit_time->setText("0");
         for (int i = 1; i <= 3; ++i) {
-            dlg->servos[0]->setAngleValue(1000 + i);
+            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
             dlg->addAction();
         }
         dlg->checkBox->setChecked(true);

@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editorwindow.h"
 #include "link/serialport.h"
@@ -271,16 +272,16 @@ private slots:
         if (isDownload(op) || op == "playback") {
             dlg->lineEdit_time->setText(op == "playback" ? "300" : "100");
             for (int i = 1; i <= 3; ++i) {
-                dlg->servos[0]->setAngleValue(1000 + i);
+                dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
                 dlg->addAction();
             }
         }
         // A card that differs from the robot: a position read that is taken shows it.
-        const int robotPosition = dlg->servos[0]->getAngleValue();
+        const int robotPosition = dlg->servoPanel()->cards()[0]->getAngleValue();
         if (op == "positions") {
-            dlg->isResetting = true;
-            dlg->servos[0]->setAngleValue(1234);
-            dlg->isResetting = false;
+            dlg->servoPanel()->holdLiveMoves(true);
+            dlg->servoPanel()->cards()[0]->setAngleValue(1234);
+            dlg->servoPanel()->holdLiveMoves(false);
         }
         QVERIFY(sim->sync());
         dlg->toolTip->showText("none", "");
@@ -406,15 +407,15 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_ANGLE), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok")
-                QCOMPARE(dlg->servos[0]->getAngleValue(), sayType ? 1601 : robotPosition);
+                QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), sayType ? 1601 : robotPosition);
             else
-                QCOMPARE(dlg->servos[0]->getAngleValue(), 1234);
+                QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 1234);
         } else if (op == "readOffsets") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok" || (expect == "either" && dlg->toolTip->kind() == "success")) {
                 QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
-                if (sayType && mid) QCOMPARE(dlg->servos[0]->getOffsetValue(), 7);
+                if (sayType && mid) QCOMPARE(dlg->servoPanel()->cards()[0]->getOffsetValue(), 7);
             } else {
                 QCOMPARE(dlg->toolTip->kind(), QString("error"));
                 QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_fail"));

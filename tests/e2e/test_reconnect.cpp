@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editorwindow.h"
 #include "link/portlist.h"
@@ -260,7 +261,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
     VirtualRobot& sim = ed.robot();
     dlg->lineEdit_time->setText("100");
     for (int i = 1; i <= 3; ++i) {
-        dlg->servos[0]->setAngleValue(1000 + i);
+        dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
     QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
@@ -311,7 +312,7 @@ void Reconnect::onlineRunIsNotRestarted() {
     VirtualRobot& sim = ed.robot();
     dlg->lineEdit_time->setText("300");
     for (int i = 1; i <= 3; ++i) {
-        dlg->servos[0]->setAngleValue(1000 + i);
+        dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
     QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);

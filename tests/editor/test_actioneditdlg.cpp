@@ -13,13 +13,14 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 #include <atomic>
 #include <cmath>
 #include <memory>
 #include <thread>
 
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editorfixture.h"
 #include "link/serialport.h"
@@ -94,11 +95,11 @@ void TestActionEditDlg::formDefaults() {
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0"));
     QCOMPARE(dlg.filePathLabel->text(), QString());
     QVERIFY(!dlg.checkBox->isChecked());
-    QCOMPARE(dlg.servoCnt, 18);
+    QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     QVERIFY(!dlg.runningOnline());
     QVERIFY(dlg.isShowNormal);
     QVERIFY(dlg.actionsInfo().isEmpty());
-    QVERIFY(dlg.initServosAngle.isEmpty());
+    QVERIFY(dlg.servoPanel()->returnPose().isEmpty());
 
     // Chinese form texts until the first switch, whatever language the window was built with.
     const QVector<QPair<QAbstractButton*, QString>> buttons{
@@ -123,9 +124,9 @@ void TestActionEditDlg::servoCardsOverRobot() {
     const QVector<QPoint> places{{490, 125}, {385, 95},  {275, 60},  {490, 220}, {365, 205}, {240, 220},
                                  {490, 315}, {385, 340}, {275, 385}, {595, 315}, {700, 340}, {810, 385},
                                  {595, 220}, {715, 205}, {840, 220}, {595, 125}, {700, 95},  {810, 60}};
-    QCOMPARE(dlg.servos.size(), 18);
+    QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     for (int i = 0; i < 18; ++i) {
-        ServoWidget* servo = dlg.servos[i];
+        ServoWidget* servo = dlg.servoPanel()->cards()[i];
         QCOMPARE(servo->objectName(), QStringLiteral("servo_%1").arg(i + 1));
         QCOMPARE(servo->getId(), i + 1);
         QCOMPARE(servo->getAngleValue(), 1500);
@@ -196,15 +197,14 @@ void TestActionEditDlg::loopBoxVisibleOnDarkGround() {
 
 void TestActionEditDlg::tableColumns() {
     TestEditor dlg(QStringLiteral("en"), nullptr);
-    QTableWidget* table = dlg.tableWidget;
-    QCOMPARE(table->columnCount(), 21);
-    QCOMPARE(table->rowCount(), 0);
-    QCOMPARE(table->horizontalHeaderItem(0)->text(), QStringLiteral(" "));
-    QCOMPARE(table->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("en", "number"));
-    QCOMPARE(table->horizontalHeaderItem(2)->text(), LanguageTool::getTranslateStr("en", "duration"));
-    QVERIFY(!table->horizontalHeaderItem(1)->text().isEmpty());
-    for (int id = 1; id <= 18; ++id)
-        QCOMPARE(table->horizontalHeaderItem(id + 2)->text(), kSpecial + QString::number(id));
+    QTableView* table = dlg.tableWidget;
+    QCOMPARE(table->model()->columnCount(), 21);
+    QCOMPARE(table->model()->rowCount(), 0);
+    QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
+    QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("en", "number"));
+    QCOMPARE(headerText(dlg, 2), LanguageTool::getTranslateStr("en", "duration"));
+    QVERIFY(!headerText(dlg, 1).isEmpty());
+    for (int id = 1; id <= 18; ++id) QCOMPARE(headerText(dlg, id + 2), kSpecial + QString::number(id));
     QHeaderView* header = table->horizontalHeader();
     QCOMPARE(header->sectionResizeMode(0), QHeaderView::Interactive);
     QCOMPARE(header->sectionResizeMode(2), QHeaderView::Interactive);
@@ -212,6 +212,8 @@ void TestActionEditDlg::tableColumns() {
     QCOMPARE(header->sectionResizeMode(20), QHeaderView::Stretch);
     QCOMPARE(header->sectionSize(0), 30);
     QCOMPARE(header->sectionSize(2), 90);
+    // No section carries the sort indicator the form turns on: the table is not sorted.
+    QVERIFY(header->sortIndicatorSection() < 0 || !header->isSortIndicatorShown());
     QVERIFY(!table->verticalHeader()->isVisible());
     QCOMPARE(table->verticalHeader()->defaultSectionSize(), 22);
     QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -226,15 +228,15 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     dlg.updateTotalDuration();
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTableWidget* table = dlg.tableWidget;
+    QTableView* table = dlg.tableWidget;
 
     for (int column : {0, 1, 3, 20}) {
         table->edit(table->model()->index(1, column));
         QVERIFY2(table->findChild<QLineEdit*>() == nullptr, qPrintable(QString::number(column)));
     }
 
-    table->setCurrentCell(1, 2);
-    table->editItem(table->item(1, 2));
+    setCurrentCell(dlg, 1, 2);
+    table->edit(table->model()->index(1, 2));
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) != nullptr);
     // Out of range: not written back.
@@ -250,14 +252,13 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
 
 void TestActionEditDlg::rebuildIsNotAnEdit() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    QSignalSpy changed(dlg.tableWidget, &QTableWidget::cellChanged);
+    QSignalSpy changed(dlg.tableModel(), &ActionTableModel::durationEdited);
     dlg.setActions(QVector<ActionInfo>(5));
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(3);
-    dlg.updateIndexs();
-    dlg.updateActionArgs(2);
     dlg.deleteAllAction();
     QCOMPARE(changed.count(), 0);
+    QCOMPARE(dlg.actionList().undoCount(), 0);
 }
 
 void TestActionEditDlg::changeLanguage() {
@@ -265,18 +266,17 @@ void TestActionEditDlg::changeLanguage() {
     dlg.changeLanguage(QStringLiteral("en"));
     QCOMPARE(dlg.lan, QStringLiteral("en"));
     QCOMPARE(dlg.checkBox->text(), LanguageTool::getTranslateStr("en", "loop"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("en", "number"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(2)->text(),
-             LanguageTool::getTranslateStr("en", "duration"));
+    QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("en", "number"));
+    QCOMPARE(headerText(dlg, 2), LanguageTool::getTranslateStr("en", "duration"));
     QCOMPARE(dlg.Button_AddAction->text(), LanguageTool::getTranslateStr("en", "add_action"));
     QCOMPARE(dlg.label_time_2->text(), LanguageTool::getTranslateStr("en", "total_duration"));
     QVERIFY(dlg.Button_AddAction->text() != QStringLiteral("添加动作"));
     // What the switch leaves alone.
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(0)->text(), QStringLiteral(" "));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(3)->text(), QStringLiteral("ID:1"));
+    QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
+    QCOMPARE(headerText(dlg, 3), QStringLiteral("ID:1"));
     QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));
-    QCOMPARE(dlg.servos[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
+    QCOMPARE(dlg.servoPanel()->cards()[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
     QCOMPARE(dlg.label->text(), QStringLiteral("ms"));
     QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
 
@@ -285,7 +285,7 @@ void TestActionEditDlg::changeLanguage() {
     QCOMPARE(dlg.Button_AddAction->text(), QStringLiteral("添加动作"));
     QCOMPARE(dlg.label_time_2->text(), QStringLiteral("总时长:   "));
     QCOMPARE(dlg.checkBox->text(), QStringLiteral("循环"));
-    QCOMPARE(dlg.tableWidget->horizontalHeaderItem(1)->text(), LanguageTool::getTranslateStr("cn", "number"));
+    QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("cn", "number"));
 
     // setLan changes no text.
     dlg.setLan(QStringLiteral("en"));
@@ -371,7 +371,7 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.actionsInfo().size(), 2);
     QCOMPARE(dlg.actionsInfo()[0].duration, 640);
-    QCOMPARE(dlg.tableWidget->rowCount(), 2);
+    QCOMPARE(dlg.tableWidget->model()->rowCount(), 2);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));
     QVERIFY(dlg.checkBox->isChecked());
@@ -568,9 +568,9 @@ void TestActionEditDlg::durationEditorReadable() {
     dlg.updateTableByActions();
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    QTableWidget* table = dlg.tableWidget;
-    table->setCurrentCell(1, 2);
-    table->editItem(table->item(1, 2));
+    QTableView* table = dlg.tableWidget;
+    setCurrentCell(dlg, 1, 2);
+    table->edit(table->model()->index(1, 2));
     QLineEdit* editor = nullptr;
     QTRY_VERIFY((editor = table->findChild<QLineEdit*>()) != nullptr);
     QTRY_VERIFY(editor->isVisible());

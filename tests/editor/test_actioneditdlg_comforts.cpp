@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -20,7 +20,9 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/editoractions.h"
 #include "editorfixture.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
@@ -50,11 +52,10 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 // The table as the user sees it: one line per row, number, duration and positions.
 QStringList tableText(const ActionEditDlg& dlg) {
     QStringList rows;
-    for (int r = 0; r < dlg.tableWidget->rowCount(); ++r) {
+    for (int r = 0; r < dlg.tableWidget->model()->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 1; c < dlg.tableWidget->columnCount(); ++c) {
-            const QTableWidgetItem* item = dlg.tableWidget->item(r, c);
-            cells << (item ? item->text() : QStringLiteral("-"));
+        for (int c = 1; c < dlg.tableWidget->model()->columnCount(); ++c) {
+            cells << cellText(dlg, r, c);
         }
         rows << cells.join(QLatin1Char(','));
     }
@@ -73,7 +74,7 @@ QStringList expectedText(const QVector<ActionInfo>& list) {
 
 void selectRows(ActionEditDlg& dlg, const QList<int>& rows) {
     dlg.tableWidget->clearSelection();
-    dlg.tableWidget->setCurrentCell(rows.first(), 1, QItemSelectionModel::NoUpdate);
+    setCurrentCell(dlg, rows.first(), 1, QItemSelectionModel::NoUpdate);
     for (int row : rows)
         dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(row, 1),
                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -149,7 +150,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
     };
     const auto duration = [](int row, int value) {
         return Operation(
-            [=](TestEditor& d) { d.tableWidget->item(row, 2)->setText(QString::number(value)); });
+            [=](TestEditor& d) { typeInCell(d, row, 2, QString::number(value)); });
     };
     const auto paste = [](int row, QVector<ActionInfo> rows) {
         return Operation([=](TestEditor& d) {
@@ -157,7 +158,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
             if (row >= 0)
                 d.setSelectCurrentRow(row);
             else
-                d.tableWidget->setCurrentCell(-1, -1);
+                setCurrentCell(d, -1, -1);
             d.pasteRows();
         });
     };
@@ -174,9 +175,9 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         });
     };
     const auto setSliders = [](TestEditor& d, int first) {
-        d.isResetting = true;
-        for (int i = 0; i < d.servos.size(); ++i) d.servos[i]->setAngleValue(first + 17 * i);
-        d.isResetting = false;
+        d.servoPanel()->holdLiveMoves(true);
+        for (int i = 0; i < d.servoPanel()->cards().size(); ++i) d.servoPanel()->cards()[i]->setAngleValue(first + 17 * i);
+        d.servoPanel()->holdLiveMoves(false);
     };
     const auto add = [=](int ms, int first) {
         return Operation([=](TestEditor& d) {
@@ -279,7 +280,7 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     dlg.openPath = filePath;
     dlg.integFileClick();
     QVector<int> sliders;
-    for (const ServoWidget* servo : dlg.servos) sliders << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.servoPanel()->cards()) sliders << servo->getAngleValue();
     wire.take();
 
     dlg.onlineRun()->begin();
@@ -296,7 +297,7 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     QCOMPARE(dlg.actionsInfo(), kStart + kFile);
 
     QVector<int> after;
-    for (const ServoWidget* servo : dlg.servos) after << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.servoPanel()->cards()) after << servo->getAngleValue();
     QCOMPARE(after, sliders);
     QCoreApplication::processEvents();
     QCOMPARE(wire.take(), QList<QByteArray>());
@@ -353,19 +354,19 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     TestEditor second;
     second.openPath = filePath;
     second.openFileClick();
-    second.tableWidget->setCurrentCell(-1, -1);
+    setCurrentCell(second, -1, -1);
     second.pasteRows();
     QCOMPARE(second.actionsInfo(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
     QCOMPARE(second.markedRow(), 2);
     QCOMPARE(tableText(second), expectedText(second.actionsInfo()));
 
     // A duration beyond what the robot takes travels as the file keeps it.
-    second.tableWidget->item(0, 2)->setText(QStringLiteral("3000000"));
+    typeInCell(second, 0, 2, QStringLiteral("3000000"));
     QCOMPARE(second.actionsInfo()[0].duration, 3000000);
     second.setSelectCurrentRow(0);
     second.cutRows();
     QCOMPARE(second.actionsInfo().size(), 3);
-    second.tableWidget->setCurrentCell(-1, -1);
+    setCurrentCell(second, -1, -1);
     second.pasteRows();
     QCOMPARE(second.actionsInfo().size(), 4);
     QCOMPARE(second.actionsInfo()[3].duration, 3000000);
@@ -447,11 +448,11 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     QCOMPARE(dlg.actionList().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
-    dlg.tableWidget->setCurrentCell(-1, -1);
+    setCurrentCell(dlg, -1, -1);
     dlg.pasteRows();
     QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.actionsInfo().last(), kFile[1]);
-    QCOMPARE(dlg.tableWidget->rowCount(), actionfile::kMaxActions);
+    QCOMPARE(dlg.tableWidget->model()->rowCount(), actionfile::kMaxActions);
 
     // A full list saves, and the file opens again.
     dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
@@ -516,18 +517,18 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QCOMPARE(dlg.actionList().undoCount(), steps);
 
     // The sliders: the cards swap sides and the robot gets one all-servo move.
-    dlg.isResetting = true;
-    dlg.servos[0]->setAngleValue(700);
-    dlg.servos[16]->setAngleValue(2100);
-    dlg.isResetting = false;
+    dlg.servoPanel()->holdLiveMoves(true);
+    dlg.servoPanel()->cards()[0]->setAngleValue(700);
+    dlg.servoPanel()->cards()[16]->setAngleValue(2100);
+    dlg.servoPanel()->holdLiveMoves(false);
     wire.take();
     dlg.mirrorSliders();
-    QCOMPARE(dlg.servos[15]->getAngleValue(), 2300);
-    QCOMPARE(dlg.servos[0]->getAngleValue(), 1500);
-    QCOMPARE(dlg.servos[1]->getAngleValue(), 900);
-    QCOMPARE(dlg.servos[16]->getAngleValue(), 1500);
+    QCOMPARE(dlg.servoPanel()->cards()[15]->getAngleValue(), 2300);
+    QCOMPARE(dlg.servoPanel()->cards()[0]->getAngleValue(), 1500);
+    QCOMPARE(dlg.servoPanel()->cards()[1]->getAngleValue(), 900);
+    QCOMPARE(dlg.servoPanel()->cards()[16]->getAngleValue(), 1500);
     QVector<int> positions;
-    for (const ServoWidget* servo : dlg.servos) positions << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.servoPanel()->cards()) positions << servo->getAngleValue();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
     QVERIFY(dlg.actionsInfo() == far);  // the list is not touched
 }
@@ -539,7 +540,7 @@ void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     QVERIFY(!dlg.isModified());
-    dlg.tableWidget->item(0, 2)->setText(QStringLiteral("42"));
+    typeInCell(dlg, 0, 2, QStringLiteral("42"));
     QVERIFY(dlg.isModified());
     QVERIFY(!dlg.modifiedLabel->isHidden());
     QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
@@ -583,7 +584,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
-    dlg.tableWidget->item(3, 2)->setText(QStringLiteral("1234"));
+    typeInCell(dlg, 3, 2, QStringLiteral("1234"));
     const QVector<ActionInfo> changed = dlg.actionsInfo();
     const QString path = dlg.filePathLabel->text();
 
@@ -603,7 +604,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     }
 
     // The same question when the program closes: the answer says whether it may.
-    dlg.tableWidget->item(0, 2)->setText(QStringLiteral("99"));
+    typeInCell(dlg, 0, 2, QStringLiteral("99"));
     dlg.answers = {answer};
     QFile::remove(savePath);
     QCOMPARE(dlg.settleUnsaved(), opened);
@@ -659,7 +660,7 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     settings.setValue(QStringLiteral("editor/recentFiles"), many);
     settings.sync();
     QCOMPARE(next.recentFiles(), many.mid(0, 5));
-    std::unique_ptr<QMenu> menu(next.createTableMenu(&next));
+    std::unique_ptr<QMenu> menu(next.editorActions()->createTableMenu(&next));
     const auto* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
     QVERIFY(recent);
     QCOMPARE(recent->actions().size(), 5);
@@ -671,7 +672,7 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
     dlg.openFileClick();
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         dlg.changeLanguage(lan);
-        std::unique_ptr<QMenu> menu(dlg.createTableMenu(nullptr));
+        std::unique_ptr<QMenu> menu(dlg.editorActions()->createTableMenu(nullptr));
         QStringList texts;
         for (QAction* action : menu->actions())
             if (!action->isSeparator()) texts << action->text();
@@ -683,16 +684,16 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
                                      text("csv_export_list"),
                                      text("csv_export_rows"), text("csv_import"), text("recent_files")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
-        QVERIFY(dlg.undoAct->isEnabled());
-        QVERIFY(!dlg.redoAct->isEnabled());
+        QVERIFY(dlg.editorActions()->undo->isEnabled());
+        QVERIFY(!dlg.editorActions()->redo->isEnabled());
         QCOMPARE(menu->findChild<QMenu*>(QStringLiteral("recentMenu"))->actions().first()->text(),
                  QDir::toNativeSeparators(startPath));
         // Tooltips name the shortcuts.
-        QVERIFY(dlg.undoAct->toolTip().contains(QStringLiteral("Ctrl+Z")));
-        QVERIFY(dlg.redoAct->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
-        QVERIFY(dlg.redoAct->toolTip().contains(QStringLiteral("Ctrl+Y")));
+        QVERIFY(dlg.editorActions()->undo->toolTip().contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(dlg.editorActions()->redo->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+        QVERIFY(dlg.editorActions()->redo->toolTip().contains(QStringLiteral("Ctrl+Y")));
         QVERIFY(dlg.tableWidget->toolTip().contains(text("paste_actions") + QStringLiteral(" (Ctrl+V)")));
-        std::unique_ptr<QMenu> servoMenu(dlg.createServoMenu(nullptr));
+        std::unique_ptr<QMenu> servoMenu(dlg.editorActions()->createServoMenu(nullptr));
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
         QCOMPARE(servoMenu->actions().last()->text(), text("preview_open"));
     }
@@ -773,7 +774,7 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(dlg->openActionFileUpdate(QString::fromUtf8(writeActionFile(kStart)), false));
     QVERIFY(w.close());  // an unchanged list lets the program close without a question
     w.show();
-    dlg->tableWidget->item(0, 2)->setText(QStringLiteral("7"));
+    typeInCell(*dlg, 0, 2, QStringLiteral("7"));
     const QVector<ActionInfo> changed = dlg->actionsInfo();
 
     // The real question box, answered by the button that carries the answer's text.

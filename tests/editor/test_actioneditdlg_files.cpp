@@ -8,7 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
@@ -55,16 +55,15 @@ struct Snapshot {
     static Snapshot of(const ActionEditDlg& dlg) {
         Snapshot s;
         s.actions = dlg.actionsInfo();
-        for (int r = 0; r < dlg.tableWidget->rowCount(); ++r) {
+        for (int r = 0; r < dlg.tableWidget->model()->rowCount(); ++r) {
             QStringList row;
-            for (int c = 1; c < dlg.tableWidget->columnCount(); ++c) {
-                const QTableWidgetItem* item = dlg.tableWidget->item(r, c);
-                row << (item ? item->text() : QStringLiteral("<none>"));
+            for (int c = 1; c < dlg.tableWidget->model()->columnCount(); ++c) {
+                row << cellText(dlg, r, c);
             }
             s.cells << row.join(QLatin1Char(','));
         }
         s.marked = dlg.markedRow();
-        s.currentRow = dlg.tableWidget->currentRow();
+        s.currentRow = dlg.currentRow();
         s.total = dlg.label_TotalTime->text();
         return s;
     }
@@ -145,41 +144,50 @@ void TestActionEditDlgFiles::tableFollowsList() {
     TestEditor dlg;
     dlg.setActions(kThree);
     dlg.updateTableByActions();
-    QTableWidget* table = dlg.tableWidget;
-    QCOMPARE(table->rowCount(), 3);
+    QTableView* table = dlg.tableWidget;
+    QAbstractItemModel* model = table->model();
+    const auto cell = [model](int r, int c) { return model->index(r, c); };
+    QCOMPARE(model->rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
-        QCOMPARE(table->item(r, 1)->text(), QString::number(r + 1));
-        QCOMPARE(table->item(r, 1)->flags(), Qt::ItemIsEnabled);
-        QCOMPARE(table->item(r, 2)->text(), QString::number(kThree[r].duration));
+        QCOMPARE(cellText(dlg, r, 1), QString::number(r + 1));
+        QCOMPARE(model->flags(cell(r, 1)), Qt::ItemIsEnabled);
+        QCOMPARE(cellText(dlg, r, 2), QString::number(kThree[r].duration));
         for (int i = 0; i < 18; ++i)
-            QCOMPARE(table->item(r, 3 + i)->text(), QString::number(kThree[r].servoPos[i]));
-        QCOMPARE(table->item(r, 2)->textAlignment(), int(Qt::AlignCenter));
+            QCOMPARE(cellText(dlg, r, 3 + i), QString::number(kThree[r].servoPos[i]));
+        QCOMPARE(cell(r, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     }
     QCOMPARE(dlg.markedRow(), 0);
-    QCOMPARE(table->currentRow(), 0);
-    QVERIFY(table->item(0, 0)->text().isEmpty());
+    QCOMPARE(dlg.currentRow(), 0);
+    QVERIFY(cellText(dlg, 0, 0).isEmpty());
 
     // Moving the marker leaves exactly one row marked.
     dlg.setSelectCurrentRow(2);
     QCOMPARE(dlg.markedRow(), 2);
-    QCOMPARE(table->currentRow(), 2);
-    QCOMPARE(table->currentColumn(), 0);
+    QCOMPARE(dlg.currentRow(), 2);
+    QCOMPARE(table->currentIndex().column(), 0);
     int icons = 0;
-    for (int r = 0; r < 3; ++r) icons += table->item(r, 0)->icon().isNull() ? 0 : 1;
+    int markedCells = 0;
+    for (int r = 0; r < 3; ++r) {
+        icons += cell(r, 0).data(Qt::DecorationRole).isValid() ? 1 : 0;
+        for (int c = 0; c < model->columnCount(); ++c)
+            markedCells += cell(r, c).data(ActionTableModel::MarkerRole).toBool() ? 1 : 0;
+    }
     QCOMPARE(icons, 1);
-    QCOMPARE(table->item(2, 0)->flags(), Qt::ItemIsEnabled);
-    QCOMPARE(table->item(2, 0)->textAlignment(), int(Qt::AlignRight | Qt::AlignVCenter));
+    QCOMPARE(markedCells, model->columnCount());
+    QVERIFY(cell(2, 0).data(ActionTableModel::MarkerRole).toBool());
+    QCOMPARE(model->flags(cell(2, 0)), Qt::ItemIsEnabled);
+    QCOMPARE(cell(2, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     // The whole marked row is selected, and only it (the marker and number cells are not selectable).
     QVERIFY(table->selectionModel()->isRowSelected(2, QModelIndex()));
     const QModelIndexList selected = table->selectionModel()->selectedIndexes();
-    QCOMPARE(selected.size(), table->columnCount() - 2);
+    QCOMPARE(selected.size(), model->columnCount() - 2);
     for (const QModelIndex& index : selected) QCOMPARE(index.row(), 2);
 
     // A shorter list shrinks the table; the marker returns to row 0.
     dlg.setActions(kTwo);
     dlg.updateTableByActions();
-    QCOMPARE(table->rowCount(), 2);
-    QCOMPARE(table->item(1, 2)->text(), QStringLiteral("500"));
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
     QCOMPARE(dlg.markedRow(), 0);
 }
 
@@ -190,7 +198,7 @@ void TestActionEditDlgFiles::markerOutsideTable() {
     dlg.setSelectCurrentRow(1);
     dlg.setSelectCurrentRow(7);
     QCOMPARE(dlg.markedRow(), -1);
-    QCOMPARE(dlg.tableWidget->currentRow(), 1);
+    QCOMPARE(dlg.currentRow(), 1);
     dlg.setSelectCurrentRow(-1);
     QCOMPARE(dlg.markedRow(), -1);
 }
@@ -213,7 +221,7 @@ void TestActionEditDlgFiles::totalText() {
     QCOMPARE(dlg.label_TotalTime->text(), total);
     dlg.deleteAllAction();
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0.000s"));
-    QCOMPARE(dlg.tableWidget->rowCount(), 0);
+    QCOMPARE(dlg.tableWidget->model()->rowCount(), 0);
 }
 
 void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
@@ -248,7 +256,7 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     QVERIFY(writeFile(opener.openPath, fileText(kTwo)));
     opener.openFileClick();
     QCOMPARE(opener.actionsInfo(), kTwo);
-    QCOMPARE(opener.tableWidget->rowCount(), 2);
+    QCOMPARE(opener.tableWidget->model()->rowCount(), 2);
 }
 
 void TestActionEditDlgFiles::oneActionFileLayout() {
@@ -290,10 +298,10 @@ void TestActionEditDlgFiles::joinAppends() {
     QCOMPARE(dlg.toolTip->text(), key("integrate_file"));
     QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
     QCOMPARE(dlg.actionsInfo(), kTwo + kThree);
-    QCOMPARE(dlg.tableWidget->rowCount(), 5);
-    for (int r = 0; r < 5; ++r) QCOMPARE(dlg.tableWidget->item(r, 1)->text(), QString::number(r + 1));
-    QCOMPARE(dlg.tableWidget->item(1, 2)->text(), QStringLiteral("500"));
-    QCOMPARE(dlg.tableWidget->item(4, 20)->text(), QString::number(500 + 7 * 17));
+    QCOMPARE(dlg.tableWidget->model()->rowCount(), 5);
+    for (int r = 0; r < 5; ++r) QCOMPARE(cellText(dlg, r, 1), QString::number(r + 1));
+    QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
+    QCOMPARE(cellText(dlg, 4, 20), QString::number(500 + 7 * 17));
     QCOMPARE(dlg.markedRow(), 0);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("67.865s"));
 }
@@ -501,7 +509,7 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     opener.openFileClick();
     QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
     QCOMPARE(opener.actionsInfo(), dlg.actionsInfo());
-    QCOMPARE(opener.tableWidget->item(1, 2)->text(), QStringLiteral("70000"));
+    QCOMPARE(cellText(opener, 1, 2), QStringLiteral("70000"));
     QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionsInfo()));
 
     // Download and the online run share this check.
@@ -774,12 +782,8 @@ void TestActionEditDlgFiles::saveFailureInWindowLanguage() {
     QFETCH(QString, lan);
     QFETCH(int, error);
     QFETCH(QString, text);
-    TestEditor dlg(lan);
-    ActionEditDlg::SaveFailure failure;
-    failure.failed = true;
-    failure.systemError = error;
-    failure.reason = QStringLiteral("Input/output error");
-    QCOMPARE(dlg.saveFailureText(failure), text);
+    const actionfile::Refusal refusal = ActionDocument::writeRefusal(error, QStringLiteral("Input/output error"));
+    QCOMPARE(refusal.fill(LanguageTool::getTranslateStr(lan, refusal.key)), text);
 }
 
 // On a full disk the save says so, and the file it would have replaced is left whole. The disk is

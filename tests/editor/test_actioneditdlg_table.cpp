@@ -1,9 +1,10 @@
 // Editing the action list: add, update, insert, delete, the moves, reset, loading a row, and the
 // live servo and offset messages, checked on the list, the table and the wire.
 #include <QLabel>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtTest>
 
+#include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -29,7 +30,7 @@ class TestActionEditTable : public QObject {
     // Adds one action per duration, with servo 1 at 1000 + the row and the rest where they are.
     void addRows(const QList<int>& durations) {
         for (int d : durations) {
-            dlg->servos[0]->setAngleValue(1000 + dlg->actionsInfo().size());
+            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + dlg->actionsInfo().size());
             dlg->lineEdit_time->setText(QString::number(d));
             dlg->addAction();
         }
@@ -42,11 +43,11 @@ class TestActionEditTable : public QObject {
     }
     // The list and the table agree, and the rows are numbered 1 to n.
     void checkTableMirrorsList() {
-        QCOMPARE(dlg->tableWidget->rowCount(), dlg->actionsInfo().size());
+        QCOMPARE(dlg->tableWidget->model()->rowCount(), dlg->actionsInfo().size());
         for (int r = 0; r < dlg->actionsInfo().size(); ++r) {
-            QCOMPARE(dlg->tableWidget->item(r, 1)->text(), QString::number(r + 1));
-            QCOMPARE(dlg->tableWidget->item(r, 2)->text().toInt(), dlg->actionsInfo()[r].duration);
-            QCOMPARE(dlg->tableWidget->item(r, 3)->text().toInt(), dlg->actionsInfo()[r].servoPos[0]);
+            QCOMPARE(cellText(*dlg, r, 1), QString::number(r + 1));
+            QCOMPARE(cellText(*dlg, r, 2).toInt(), dlg->actionsInfo()[r].duration);
+            QCOMPARE(cellText(*dlg, r, 3).toInt(), dlg->actionsInfo()[r].servoPos[0]);
         }
         QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionsInfo()));
     }
@@ -64,14 +65,14 @@ private slots:
     }
 
     void addOnEmptyTable() {
-        dlg->servos[4]->setAngleValue(2100);
+        dlg->servoPanel()->cards()[4]->setAngleValue(2100);
         wire->take();
         dlg->lineEdit_time->setText("800");
         dlg->addAction();
         QCOMPARE(dlg->actionsInfo().size(), 1);
         QCOMPARE(dlg->actionsInfo()[0].duration, 800);
         QCOMPARE(dlg->actionsInfo()[0].servoPos[4], 2100);
-        QCOMPARE(dlg->tableWidget->item(0, 7)->text(), QString("2100"));
+        QCOMPARE(cellText(*dlg, 0, 7), QString("2100"));
         QCOMPARE(dlg->markedRow(), 0);
         QCOMPARE(dlg->label_TotalTime->text(), QString("0.800s"));
         checkTableMirrorsList();
@@ -87,7 +88,7 @@ private slots:
     void refusedEntries() {
         QFETCH(QString, entry);
         addRows({500, 600});
-        dlg->tableWidget->setCurrentCell(1, 2);
+        setCurrentCell(*dlg, 1, 2);
         const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->lineEdit_time->setText(entry);
         for (auto op :
@@ -116,9 +117,9 @@ private slots:
         QList<int> ds;
         for (int r = 0; r < rows; ++r) ds << 100 * (r + 1);
         addRows(ds);
-        dlg->tableWidget->setCurrentCell(current, current < 0 ? -1 : 4);
+        setCurrentCell(*dlg, current, current < 0 ? -1 : 4);
         const QVector<ActionInfo> before = dlg->actionsInfo();
-        dlg->servos[0]->setAngleValue(2222);
+        dlg->servoPanel()->cards()[0]->setAngleValue(2222);
         dlg->lineEdit_time->setText("777");
         dlg->insertAction();
         QCOMPARE(dlg->actionsInfo().size(), rows + 1);
@@ -133,8 +134,8 @@ private slots:
 
     void update() {
         addRows({100, 200, 300});
-        dlg->tableWidget->setCurrentCell(1, 5);
-        dlg->servos[0]->setAngleValue(2000);
+        setCurrentCell(*dlg, 1, 5);
+        dlg->servoPanel()->cards()[0]->setAngleValue(2000);
         dlg->lineEdit_time->setText("250");
         dlg->updateAction();
         QCOMPARE(durations(), QList<int>({100, 250, 300}));
@@ -158,7 +159,7 @@ private slots:
         QFETCH(int, marked);
         QFETCH(QList<int>, left);
         addRows(QList<int>({100, 200, 300}).mid(0, rows));
-        dlg->tableWidget->setCurrentCell(current, current < 0 ? -1 : 2);
+        setCurrentCell(*dlg, current, current < 0 ? -1 : 2);
         if (current < 0) dlg->setSelectCurrentRow(-1);
         dlg->deleteAction();
         QCOMPARE(durations(), left);
@@ -209,12 +210,12 @@ private slots:
 
     void resetSendsOneAllServoMove() {
         addRows({100});
-        dlg->servos[2]->setAngleValue(900);
+        dlg->servoPanel()->cards()[2]->setAngleValue(900);
         wire->take();
         const QVector<ActionInfo> before = dlg->actionsInfo();
         dlg->resetServos();
         QCOMPARE(wire->take(), resetMessage());
-        for (ServoWidget* servo : dlg->servos) QCOMPARE(servo->getAngleValue(), 1500);
+        for (ServoWidget* servo : dlg->servoPanel()->cards()) QCOMPARE(servo->getAngleValue(), 1500);
         QCOMPARE(dlg->actionsInfo(), before);
     }
 
@@ -223,23 +224,22 @@ private slots:
         QVector<ActionInfo> edited = dlg->actionsInfo();
         edited[1].servoPos[5] = 2400;
         dlg->setActions(edited);
-        dlg->updateActionArgs(1);
         dlg->resetServos();
         wire->take();
         // Column 5 only marks.
-        dlg->tableWidget->setCurrentCell(1, 5);
-        dlg->actionSelect(dlg->tableWidget->item(1, 5));
+        setCurrentCell(*dlg, 1, 5);
+        dlg->actionSelect(dlg->tableWidget->model()->index(1, 5));
         dlg->tableCellChanged(1, 5);
         QCOMPARE(dlg->markedRow(), 1);
         QVERIFY(wire->take().isEmpty());
-        QCOMPARE(dlg->servos[5]->getAngleValue(), 1500);
+        QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 1500);
         // Column 0 loads the pose and sends it with the row's duration.
         dlg->setSelectCurrentRow(0);
-        dlg->tableWidget->setCurrentCell(1, 0);
-        dlg->actionSelect(dlg->tableWidget->item(1, 0));
+        setCurrentCell(*dlg, 1, 0);
+        dlg->actionSelect(dlg->tableWidget->model()->index(1, 0));
         dlg->tableCellChanged(1, 0);
         QCOMPARE(dlg->markedRow(), 1);
-        QCOMPARE(dlg->servos[5]->getAngleValue(), 2400);
+        QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 2400);
         const QList<QByteArray> sent = wire->take();
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent[0].startsWith("L|18|32|3|1|"));
@@ -253,25 +253,25 @@ private slots:
         edited[0].servoPos[0] = 600;
         dlg->setActions(edited);
         dlg->updateSlidersByValue(0);
-        QCOMPARE(dlg->servos[0]->getAngleValue(), 600);
+        QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 600);
         QVERIFY(wire->take().isEmpty());
         QCOMPARE(dlg->toolTip->kind(), QString("error"));
     }
 
     void liveMessages() {
-        dlg->servos[2]->setAngleValue(1501);
+        dlg->servoPanel()->cards()[2]->setAngleValue(1501);
         wire->take();
-        dlg->servos[2]->setAngleValue(1502);
+        dlg->servoPanel()->cards()[2]->setAngleValue(1502);
         QCOMPARE(wire->take(), QList<QByteArray>({"L|1|0|0|3|222|5", "L|1|0|0|3|222|5"}));
-        dlg->servos[6]->setOffsetValue(-12);
+        dlg->servoPanel()->cards()[6]->setOffsetValue(-12);
         QCOMPARE(wire->take(), QList<QByteArray>({"G|1|7|-12"}));
     }
 
     void closedPortSendsNothing() {
         addRows({100});
         wire->port.close();
-        dlg->servos[2]->setAngleValue(1900);
-        dlg->servos[6]->setOffsetValue(5);
+        dlg->servoPanel()->cards()[2]->setAngleValue(1900);
+        dlg->servoPanel()->cards()[6]->setOffsetValue(5);
         dlg->resetServos();
         dlg->setSelectCurrentRow(0);
         dlg->updateSlidersByValue(0);

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QtTest>
 
+#include "editor/servopanel.h"
 #include "editor/editorpreview.h"
+#include "editor/editoractions.h"
 #include "editorfixture.h"
 #include "model/actionlist.h"
 #include "preview/robotpreviewview.h"
@@ -48,16 +50,16 @@ void TestEditorPreview::followsTheEditor() {
     dlg.setActions(three);
     dlg.show();
     QVERIFY(!dlg.robotPreview()->isOpen());
-    dlg.previewAct->trigger();
+    dlg.editorActions()->preview->trigger();
     RobotPreviewWindow* w = dlg.robotPreview()->window();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->totalMs(), 1200);
     QCOMPARE(w->language(), QStringLiteral("en"));
 
     // A card moved: the preview shows the cards' pose at once.
-    dlg.servos[4]->setAngleValue(2000);
+    dlg.servoPanel()->cards()[4]->setAngleValue(2000);
     QVector<int> cards;
-    for (const ServoWidget* s : dlg.servos) cards << s->getAngleValue();
+    for (const ServoWidget* s : dlg.servoPanel()->cards()) cards << s->getAngleValue();
     QVERIFY(shows(w, cards));
 
     // A row loaded from the table: the preview takes its whole pose once, not each card's step.

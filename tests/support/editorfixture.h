@@ -6,8 +6,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTableView>
 
 #include "editor/actioneditdlg.h"
+#include "editor/actiontablemodel.h"
 #include "editor/onlinerun.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
@@ -52,6 +54,24 @@ protected:
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
 };
+
+// The table as a user sees and types into it.
+inline QString cellText(const ActionEditDlg& dlg, int row, int column) {
+    return dlg.tableWidget->model()->index(row, column).data().toString();
+}
+inline QString headerText(const ActionEditDlg& dlg, int column) {
+    return dlg.tableWidget->model()->headerData(column, Qt::Horizontal).toString();
+}
+// What the duration cell's editor writes back when the user commits `text`.
+inline bool typeInCell(ActionEditDlg& dlg, int row, int column, const QString& text) {
+    return dlg.tableWidget->model()->setData(dlg.tableWidget->model()->index(row, column), text);
+}
+// The table's current cell, as the keyboard or a click puts it (an invalid cell clears it).
+inline void setCurrentCell(
+    ActionEditDlg& dlg, int row, int column,
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect) {
+    dlg.tableWidget->selectionModel()->setCurrentIndex(dlg.tableWidget->model()->index(row, column), command);
+}
 
 class WireEnd {
 public:

@@ -1,0 +1,126 @@
+#include "editor/editoractions.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QWidget>
+
+#include "ui/languagetool.h"
+
+namespace {
+
+QString shortcutText(const QAction* action) {
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::NativeText);
+    return keys.join(QStringLiteral(" / "));
+}
+
+// The main window's dark sheet reaches every descendant; the menus take the light look of the
+// message boxes instead, so that entries that cannot act now read as greyed out.
+const char* const kMenuStyle =
+    "QMenu { background-color: #f5f5f5; color: #333; border: 1px solid #b4b4b4; padding: 2px; }"
+    "QMenu::item { padding: 5px 24px 5px 16px; background-color: transparent; }"
+    "QMenu::item:selected { background-color: #8497C6; color: white; }"
+    "QMenu::item:disabled { color: #a0a0a0; }"
+    "QMenu::separator { height: 1px; background: #c8c8c8; margin: 3px 8px; }";
+
+}  // namespace
+
+QAction* EditorActions::make(QWidget* window, const QList<QKeySequence>& keys) {
+    auto* action = new QAction(window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    return action;
+}
+
+EditorActions::EditorActions(QWidget* window, std::function<State()> state)
+    : QObject(window),
+      undo(make(window, {QKeySequence(Qt::CTRL | Qt::Key_Z)})),
+      redo(
+          make(window, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})),
+      copy(make(window, {QKeySequence(Qt::CTRL | Qt::Key_C)})),
+      cut(make(window, {QKeySequence(Qt::CTRL | Qt::Key_X)})),
+      paste(make(window, {QKeySequence(Qt::CTRL | Qt::Key_V)})),
+      mirrorRows(make(window, {QKeySequence(Qt::CTRL | Qt::Key_M)})),
+      mirrorPose(make(window, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)})),
+      preview(make(window, {QKeySequence(Qt::CTRL | Qt::Key_P)})),
+      state(std::move(state)) {}
+
+void EditorActions::retext(const QString& code) {
+    lan = code;
+    const QList<std::pair<QAction*, const char*>> texts{{undo, "undo"},
+                                                        {redo, "redo"},
+                                                        {copy, "copy_actions"},
+                                                        {cut, "cut_actions"},
+                                                        {paste, "paste_actions"},
+                                                        {mirrorRows, "mirror_action"},
+                                                        {mirrorPose, "mirror_pose"},
+                                                        {preview, "preview_open"}};
+    for (const auto& entry : texts) {
+        const QString text = LanguageTool::getTranslateStr(lan, QLatin1String(entry.second));
+        entry.first->setText(text);
+        entry.first->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcutText(entry.first)));
+    }
+}
+
+QString EditorActions::tableToolTip() const {
+    QStringList tips;
+    for (const QAction* action : {undo, redo, copy, cut, paste, mirrorRows, preview})
+        tips << action->toolTip();
+    return tips.join(QLatin1Char('\n'));
+}
+
+QString EditorActions::cardsToolTip() const {
+    return mirrorPose->toolTip() + QLatin1Char('\n') + preview->toolTip();
+}
+
+QMenu* EditorActions::createTableMenu(QWidget* parent) {
+    const auto text = [this](const char* key) {
+        return LanguageTool::getTranslateStr(lan, QLatin1String(key));
+    };
+    const State now = state();
+    auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
+    undo->setEnabled(now.editable && now.canUndo);
+    redo->setEnabled(now.editable && now.canRedo);
+    copy->setEnabled(now.hasRows);
+    cut->setEnabled(now.editable && now.hasRows);
+    paste->setEnabled(now.editable);
+    mirrorRows->setEnabled(now.editable && now.hasRows);
+    menu->addActions({undo, redo});
+    menu->addSeparator();
+    menu->addActions({copy, cut, paste});
+    menu->addSeparator();
+    menu->addAction(mirrorRows);
+    menu->addAction(preview);
+    menu->addSeparator();
+    menu->addAction(text("csv_export_list"), this, [this] { emit exportCsvRequested(false); })
+        ->setEnabled(now.hasList);
+    menu->addAction(text("csv_export_rows"), this, [this] { emit exportCsvRequested(true); })
+        ->setEnabled(now.hasRows);
+    menu->addAction(text("csv_import"), this, [this] { emit importCsvRequested(); })
+        ->setEnabled(now.editable);
+    menu->addSeparator();
+    QMenu* recentMenu = menu->addMenu(text("recent_files"));
+    recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    for (const QString& path : now.recentFiles) {
+        QAction* entry = recentMenu->addAction(QDir::toNativeSeparators(path));
+        entry->setEnabled(now.editable);
+        connect(entry, &QAction::triggered, this, [this, path] { emit recentFileRequested(path); });
+    }
+    if (now.recentFiles.isEmpty()) recentMenu->addAction(text("no_recent_files"))->setEnabled(false);
+    // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+        for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows}) action->setEnabled(true);
+    });
+    return menu;
+}
+
+QMenu* EditorActions::createServoMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
+    menu->addAction(mirrorPose);
+    menu->addAction(preview);
+    return menu;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the editor says to the robot on the port the main window lends it: the live moves and
+// commands (every message the editor builds itself), the one "is a robot connected?" guard with
+// its refusal, and the words for each device operation's outcome in the user's language. It owns
+// no port and no thread: messages are queued on the lent port's write queue.
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "editor/robotsession.h"
+
+class SerialPort;
+
+class RobotCommands : public QObject {
+    Q_OBJECT
+
+public:
+    RobotCommands(SerialPort* port, const QString& lan, QObject* parent = nullptr);
+
+    void setLanguage(const QString& code) { lan = code; }
+
+    // Whether a robot is connected: the lent port is open.
+    bool isConnected() const;
+    // True when a robot is connected; otherwise the refusal goes out as a notice.
+    bool guard();
+
+    // The one-servo move (live messages use duration 0), the all-servo move, the set-offset message.
+    void sendPosChangeCmd(int sid, int angle, int duration = 0);
+    void sendPose(int duration, const QVector<int>& positions);
+    void sendOffsetChangeCmd(int sid, int offset);
+    // Runs and stops an action group slot.
+    void runGroup(const QString& slot);
+    void stopGroup();
+    // The editor's send path: framed and queued behind what waits for the line, so that a drag
+    // never holds the window on a full line; with the port closed nothing is sent.
+    void sendCmd(const QString& cmd);
+
+    // The notice for a task's outcome (the device operation's status as a number): erase, offset
+    // read and offset store; nothing for the other tasks and for outcomes that say nothing.
+    void showTaskResult(RobotSession::TaskKind kind, int status);
+
+signals:
+    // A toast to show: its kind ("success", "error", "info") and its text in the user's language.
+    void notice(const QString& kind, const QString& text);
+
+private:
+    QString keyText(const char* key) const;
+
+    SerialPort* port;
+    QString lan;
+};
