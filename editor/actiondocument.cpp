@@ -1,6 +1,5 @@
 #include "editor/actiondocument.h"
 
-
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
