@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -160,6 +161,10 @@ private slots:
     void receiveAfterAFailedDeviceWaitsForTheClose();
     void claimMadeWhileReceivingLeavesTheAnswerToTheClaimant();
     void readSomeTakesWhatHasComeWithoutWaitingForSilence();
+    void failedDescriptorIsReportedOnce_data();
+    void failedDescriptorIsReportedOnce();
+    void cutMessageIsEndedBeforeTheNextOne_data();
+    void cutMessageIsEndedBeforeTheNextOne();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -756,6 +761,144 @@ void TestSerialPort::readSomeTakesWhatHasComeWithoutWaitingForSilence() {
     port.close();
     QCOMPARE(port.readSome(1000, &ok), QByteArray());
     QVERIFY(!ok);
+}
+
+namespace {
+
+// Everything the robot's end can read, until the line has been quiet for a moment.
+QByteArray drainMaster(const Pty& pty) {
+    QByteArray out;
+    char buf[65536];
+    for (;;) {
+        pollfd pfd{pty.master(), POLLIN, 0};
+        if (::poll(&pfd, 1, 200) <= 0) return out;
+        const ssize_t n = ::read(pty.master(), buf, sizeof buf);
+        if (n <= 0) return out;
+        out.append(buf, static_cast<int>(n));
+    }
+}
+
+int waitingAtMaster(const Pty& pty) {
+    int count = 0;
+    return ::ioctl(pty.master(), FIONREAD, &count) == 0 ? count : 0;
+}
+
+}  // namespace
+
+// However the hang-up is met (the receive loop, the editor's reads, a write, a drain, the
+// watchdog's look), the device is marked failed, the listener hears of it once, and the port stays
+// open for its owner to close; closing clears the mark.
+void TestSerialPort::failedDescriptorIsReportedOnce_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"receive", "poll", "readSome", "write", "post", "drain", "look"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TestSerialPort::failedDescriptorIsReportedOnce() {
+    QFETCH(QString, how);
+    Pty pty;
+    SerialPort port;
+    std::atomic<int> told{0};
+    port.setFailureListener([&] { ++told; });
+    QVERIFY(openOn(pty, port));
+    QVERIFY(!port.lookForHangUp());  // a healthy line shows nothing
+    QVERIFY(!port.deviceFailed());
+    pty.closeMaster();
+
+    bool ok = true;
+    if (how == "receive") {
+        Receiver receiver(port);
+        QVERIFY(waitFor([&] { return receiver.failed() == 1; }));
+    } else if (how == "poll") {
+        port.poll(&ok);
+        QVERIFY(!ok);
+    } else if (how == "readSome") {
+        port.readSome(1000, &ok);
+        QVERIFY(!ok);
+    } else if (how == "write") {
+        QVERIFY(!port.write("C|0|0|0&"));
+    } else if (how == "post") {
+        QVERIFY(port.post("C|0|0|0&"));
+        // The listener hears of it just after the mark is set, on the queue's thread.
+        QVERIFY(waitFor([&] { return told.load() > 0; }));
+    } else if (how == "drain") {
+        QVERIFY(!port.drain());
+    } else {
+        QVERIFY(port.lookForHangUp());
+    }
+    QVERIFY(port.deviceFailed());
+    QVERIFY(port.isOpen());
+    QCOMPARE(told.load(), 1);
+    // Met again, it is the same failure.
+    QVERIFY(!port.write("C|0|0|0&"));
+    QVERIFY(port.lookForHangUp());
+    QCOMPARE(told.load(), 1);
+
+    port.close();
+    QVERIFY(!port.deviceFailed());
+    QVERIFY(!port.lookForHangUp());
+}
+
+// A message that went out in part, because the robot stopped reading (the stall limit) or because a
+// close gave up on it, must not swallow the start of the next one: the next write on that line
+// begins with a lone terminator, and the cut write reported failure.
+void TestSerialPort::cutMessageIsEndedBeforeTheNextOne_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("sameLine");  // the port is opened again on the line that was cut
+    QTest::newRow("stall limit") << "stall" << true;
+    QTest::newRow("close's grace, same line again") << "close" << true;
+    QTest::newRow("close's grace, another line") << "close" << false;
+}
+
+void TestSerialPort::cutMessageIsEndedBeforeTheNextOne() {
+    QFETCH(QString, how);
+    QFETCH(bool, sameLine);
+    Pty pty;
+    SerialPort port;
+    // Far more than the line holds, so that it is certainly cut.
+    const QByteArray big = QByteArray("L|") + QByteArray(1 << 20, '7') + '&';
+    const QByteArray stop = protocol::frame(protocol::walkCmd(0, 0, 0));
+    port.setWriteStallLimit(how == "stall" ? 300 : 600000);
+    QVERIFY(openOn(pty, port));
+    QVERIFY(!port.owesTerminator());
+
+    if (how == "stall") {
+        QVERIFY(!port.write(big));
+    } else {
+        std::atomic<int> written{-1};
+        TaskThread task(port, [&] { written = port.write(big) ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(waitingAtMaster(pty) > 0, testtime::scaled(5000));
+        port.close();
+        task.joinWhenDone();
+        QCOMPARE(written.load(), 0);
+    }
+    QVERIFY(port.owesTerminator());
+    // The robot reads the first part, and nothing ended it.
+    const QByteArray fragment = drainMaster(pty);
+    QVERIFY(fragment.size() > 2);
+    QVERIFY(fragment.size() < big.size());
+    QVERIFY(big.startsWith(fragment));
+
+    Pty other;
+    if (how == "close") {
+        if (sameLine) {
+            QVERIFY(port.open());
+        } else {
+            QVERIFY(openOn(other, port));
+            QVERIFY(!port.owesTerminator());
+        }
+    }
+    QVERIFY(port.write(stop));
+    QVERIFY(!port.owesTerminator());
+    if (sameLine) {
+        QCOMPARE(drainMaster(pty), QByteArray("&") + stop);
+    } else {
+        QCOMPARE(drainMaster(other), stop);
+        QCOMPARE(drainMaster(pty), QByteArray());
+    }
+    // Settled: the next message goes out as it is.
+    QVERIFY(port.write(stop));
+    QCOMPARE(drainMaster(sameLine ? pty : other), stop);
 }
 
 QTEST_APPLESS_MAIN(TestSerialPort)
