@@ -1,11 +1,14 @@
 // The serial port against a pseudo-terminal made here: the test plays the robot on the master side.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -165,6 +168,8 @@ private slots:
     void failedDescriptorIsReportedOnce();
     void cutMessageIsEndedBeforeTheNextOne_data();
     void cutMessageIsEndedBeforeTheNextOne();
+    void portCostsOneDescriptorUntilSomeoneWaits();
+    void portWorksWhenTheSystemRefusesWakeUpDescriptors();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -899,6 +904,110 @@ void TestSerialPort::cutMessageIsEndedBeforeTheNextOne() {
     // Settled: the next message goes out as it is.
     QVERIFY(port.write(stop));
     QCOMPARE(drainMaster(sameLine ? pty : other), stop);
+}
+
+namespace {
+
+int openDescriptors() {
+    // Less the one that lists them.
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() -
+           1;
+}
+
+// Every descriptor the process may still open is taken, but `spare`, until the object ends; the
+// soft limit is put back then.
+class DescriptorsTaken {
+public:
+    explicit DescriptorsTaken(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            taken_.push_back(fd);
+        }
+        ok_ = ok_ && errno == EMFILE && static_cast<int>(taken_.size()) >= spare;
+        for (int i = 0; i < spare && !taken_.empty(); ++i) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~DescriptorsTaken() {
+        for (int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+// The tool opens hundreds of ports at once: one that is only written, polled and drained costs its
+// device's descriptor alone. The receive loop's wake-up is made by the first receive(), the wake-up
+// of a write that waits for room by the first such wait.
+void TestSerialPort::portCostsOneDescriptorUntilSomeoneWaits() {
+    Pty pty;
+    const int before = openDescriptors();
+    {
+        SerialPort port;
+        QCOMPARE(openDescriptors(), before);
+        QVERIFY(openOn(pty, port));
+        QVERIFY(port.write("M&"));
+        QVERIFY(port.post("C|0|0|0&"));
+        QVERIFY(port.drain());
+        bool ok = false;
+        port.poll(&ok);
+        port.readSome(10, &ok);
+        QVERIFY(ok);
+        QCOMPARE(openDescriptors(), before + 1);
+        {
+            Receiver receiver(port);
+            QVERIFY(pty.writeAll("A|7400&"));
+            QVERIFY(waitFor([&] { return receiver.received() == "A|7400&"; }));
+        }
+        QCOMPARE(openDescriptors(), before + 2);
+        port.close();
+        QCOMPARE(openDescriptors(), before + 1);
+    }
+    QCOMPARE(openDescriptors(), before);
+}
+
+// Out of descriptors but the device's own, the port still receives, wakes and closes promptly
+// behind a write that waits for room: without a wake-up descriptor the waits look every few
+// milliseconds instead.
+void TestSerialPort::portWorksWhenTheSystemRefusesWakeUpDescriptors() {
+    Pty pty;
+    SerialPort port;
+    port.setWriteStallLimit(600000);
+    const int filler = fillLine(pty);
+    QVERIFY(filler > 0);
+    {
+        DescriptorsTaken full(1);
+        QVERIFY(full.ok());
+        QVERIFY(openOn(pty, port));
+        QCOMPARE(::eventfd(0, EFD_CLOEXEC), -1);  // nothing left for a wake-up
+        Receiver receiver(port);
+        QVERIFY(pty.writeAll("A|7400&"));
+        QVERIFY(waitFor([&] { return receiver.received() == "A|7400&"; }));
+        port.wakeReceiver();
+        QVERIFY(waitFor([&] { return receiver.woken() == 1; }));
+
+        std::atomic<int> written{-1};
+        TaskThread task(port, [&] { written = port.write(QByteArray(1 << 16, 'x')) ? 1 : 0; });
+        QTRY_COMPARE_WITH_TIMEOUT(port.queuedWrites(), 1, testtime::scaled(5000));
+        QElapsedTimer timer;
+        timer.start();
+        port.close();
+        task.joinWhenDone();
+        QCOMPARE(written.load(), 0);
+        QVERIFY2(timer.elapsed() < testtime::scaled(5000), qPrintable(QString::number(timer.elapsed())));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSerialPort)
