@@ -103,6 +103,7 @@ public:
     void setFailureListener(std::function<void()> listener);
     // A message was cut short on this port's line and the lone terminator that ends it has not yet
     // gone out; kept across close and a reopen at the same name, dropped when another name opens.
+    // Waits behind a write in progress (up to the stall limit): not for the user-interface thread.
     bool owesTerminator() const;
     // Makes a receive() in progress (or the next one) return Woken, so that its loop can look at
     // its own stop flag.
