@@ -104,7 +104,7 @@ void MainWindow::handleDisconnect() {
 
 void MainWindow::handleDeviceGone() {
     // A look that came after the user closed the port, or after it was opened anew, is stale.
-    if (!serial->isOpen() || portlist::isPresent(serial->currentPort())) return;
+    if (!serial->portLost()) return;
     handleDisconnect();
     serial->awaitReturn();
     showSerialWaiting(serial->waiting());

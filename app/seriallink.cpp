@@ -12,7 +12,11 @@
 #include "link/tracerepeats.h"
 #include "link/tracetext.h"
 
-SerialLink::SerialLink(QObject* parent) : QObject(parent) {}
+SerialLink::SerialLink(QObject* parent) : QObject(parent) {
+    // A failed read or write on any thread (the receive loop, the editor's task, the write queue)
+    // brings the watchdog's look forward.
+    comPort.setFailureListener([this] { emit deviceFailed(); });
+}
 
 SerialLink::~SerialLink() { stopReceiving(); }
 
@@ -70,11 +74,8 @@ void SerialLink::recvComThread() {
     while (running) {
         SerialPort::ReceiveEnd end = SerialPort::ReceiveEnd::Woken;
         const QByteArray bytes = comPort.receive(&end);
-        if (end == SerialPort::ReceiveEnd::Failed) {
-            // The device hung up or failed: the watchdog takes over from here.
-            emit deviceFailed();
-            continue;
-        }
+        // The device hung up or failed: the port has told the watchdog, which takes over from here.
+        if (end == SerialPort::ReceiveEnd::Failed) continue;
         if (end != SerialPort::ReceiveEnd::Data) continue;  // woken
         QString text;
         if (!protocol::decodeUtf8(bytes, &text)) {
@@ -104,7 +105,13 @@ void SerialLink::checkComPort() {
         if (!back.isEmpty()) emit deviceReturned(back);
         return;
     }
-    if (!portlist::isPresent(port)) emit portGone();
+    // A failed descriptor is the device gone, even when its path is back already (a quick replug).
+    if (comPort.lookForHangUp() || !portlist::isPresent(port)) emit portGone();
+}
+
+bool SerialLink::portLost() const {
+    if (!comPort.isOpen()) return false;
+    return comPort.deviceFailed() || !portlist::isPresent(currentPort());
 }
 
 namespace {

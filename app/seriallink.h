@@ -50,6 +50,9 @@ public:
     // link waits, `deviceReturned` when that device is back.
     bool watchdogNeeded() const;
     void checkComPort();
+    // Whether the open port has lost its device: the descriptor failed or the path is gone. False
+    // while closed (a look that came after the user closed the port is stale).
+    bool portLost() const;
 
     // Waiting for the device that vanished (user-interface thread): the device the port was last
     // open on is remembered, and each look of the watchdog asks whether it is back. A device
@@ -65,9 +68,10 @@ public:
 signals:
     // From the receive thread.
     void received(const QString& text);
-    // From the receive thread: the device hung up or failed; the watchdog should look at once.
+    // From the thread that found it (receive loop, write queue, editor's task, tick): the device
+    // hung up or failed; the watchdog should look at once.
     void deviceFailed();
-    // From the tick: the open port's device is gone (cable pulled).
+    // From the tick: the open port's device is gone (cable pulled, or its descriptor failed).
     void portGone();
     // From the tick while waiting: the device is back at `path`. Repeated until the window opens it.
     void deviceReturned(const QString& path);

@@ -73,8 +73,30 @@ bool configureRaw(int fd) {
 }
 
 // Without a wake-up descriptor (the system refused one) receive() falls back to waking this often
-// to look at its state; it then still works, only not for free.
+// to look at its state, and a write waiting for room to look for a close; it then still works,
+// only not for free.
 constexpr int kNoWakeFdPollMs = 50;
+constexpr int kNoWriteWakeFdPollMs = 20;
+
+// Ends the first part of a cut message on the robot's side before anything else is written.
+constexpr char kTerminator = '&';
+
+int makeEventFd() { return ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK); }
+
+void signalEventFd(int fd) {
+    if (fd < 0) return;
+    const quint64 one = 1;
+    // A full counter (never in practice) still leaves the descriptor readable: nothing is lost.
+    while (::write(fd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+void clearEventFd(int fd) {
+    if (fd < 0) return;
+    quint64 count = 0;
+    while (::read(fd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+}
 
 }  // namespace
 
@@ -101,11 +123,10 @@ private:
     std::unique_lock<std::mutex> lock_;
 };
 
+// Only the device's own descriptor at first: the wake-up descriptors are made by their first use,
+// so that a port that is only written and polled (the tool's, hundreds at once) costs one.
 SerialPort::SerialPort()
-    : wakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      writeWakeFd_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
-      writeStallMs_(kWriteStallMs),
-      writes_([this](const QByteArray& bytes) { return writeQueued(bytes); }) {}
+    : writeStallMs_(kWriteStallMs), writes_([this](const QByteArray& bytes) { return writeQueued(bytes); }) {}
 
 SerialPort::~SerialPort() {
     close();
@@ -114,19 +135,40 @@ SerialPort::~SerialPort() {
     if (writeWakeFd_ >= 0) ::close(writeWakeFd_);
 }
 
-void SerialPort::signalWake() {
-    if (wakeFd_ < 0) return;
-    const quint64 one = 1;
-    // A full counter (never in practice) still leaves the descriptor readable: nothing is lost.
-    while (::write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-    }
+void SerialPort::signalWake() { signalEventFd(wakeFd_.load()); }
+
+void SerialPort::clearWake() { clearEventFd(wakeFd_.load()); }
+
+void SerialPort::setFailureListener(std::function<void()> listener) {
+    failureListener_ = std::move(listener);
 }
 
-void SerialPort::clearWake() {
-    if (wakeFd_ < 0) return;
-    quint64 count = 0;
-    while (::read(wakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
+void SerialPort::markFailed() {
+    {
+        std::lock_guard<std::mutex> state(stateMutex_);
+        if (fd_ < 0 || deviceFailed_) return;
+        deviceFailed_ = true;
     }
+    qCDebug(lcLink) << "the device failed:" << portName();
+    stateChanged_.notify_all();
+    if (failureListener_) failureListener_();
+}
+
+bool SerialPort::lookForHangUp() {
+    if (deviceFailed()) return true;
+    // Either lock keeps the descriptor; the write lock is the one no receive() holds while it waits.
+    std::unique_lock<std::mutex> lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock() || fd_ < 0) return false;
+    // No events asked for: a hang-up and an error are reported anyway, and nothing is read.
+    pollfd pfd{fd_, 0, 0};
+    if (::poll(&pfd, 1, 0) <= 0 || !(pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) return false;
+    markFailed();
+    return true;
+}
+
+bool SerialPort::owesTerminator() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return cut_;
 }
 
 void SerialPort::setPortName(const QString& path) {
@@ -198,6 +240,8 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
         return fail(err);
     }
 
+    // A fragment left on another device's line is no business of this one.
+    if (cut_ && cutName_ != path) cut_ = false;
     fd_ = fd;
     open_ = true;
     {
@@ -212,11 +256,7 @@ void SerialPort::finishWrites() {
     // What the line takes at once still goes out (a last message before a disconnect); a write
     // waiting for room gives up, and the rest is dropped behind it.
     ++closing_;
-    if (writeWakeFd_ >= 0) {
-        const quint64 one = 1;
-        while (::write(writeWakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-    }
+    signalEventFd(writeWakeFd_.load());
     writes_.flush();
     // A wake-up left behind costs the next write that waits one look at the line.
     --closing_;
@@ -262,60 +302,103 @@ int SerialPort::queuedWrites() const { return writes_.pending(); }
 
 void SerialPort::setWriteStallLimit(int ms) { writeStallMs_ = std::max(1, ms); }
 
-bool SerialPort::writeQueued(const QByteArray& bytes) {
+int SerialPort::writeWakeFd() {
+    if (writeWakeFd_ < 0 && !writeWakeFailed_) {
+        writeWakeFd_ = makeEventFd();
+        writeWakeFailed_ = writeWakeFd_ < 0;
+    }
+    return writeWakeFd_;
+}
+
+bool SerialPort::writeQueued(const QByteArray& message) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ < 0) return false;
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
+    // The robot holds the first part of a message cut short: the terminator ends it as a malformed
+    // message of its own, instead of letting it swallow the start of this one.
+    const QByteArray bytes = cut_ ? kTerminator + message : message;
+    const qsizetype prefix = cut_ ? 1 : 0;
+    qsizetype written = 0;
+    // Every way out says what reached the line: a message that went out in part leaves the line
+    // owing a terminator, one that went out whole (or a terminator alone) settles it.
+    auto finish = [&](bool ok) {
+        if (written > prefix && written < bytes.size()) {
+            if (!cut_) qCDebug(lcLink) << "a message was cut after" << written - prefix << "bytes";
+            cut_ = true;
+            cutName_ = portName();
+        } else if (written >= prefix && prefix > 0) {
+            cut_ = false;
+        }
+        return ok && written == bytes.size();
+    };
     bool graceStarted = false;
     Clock::time_point graceEnd;
-    while (left > 0) {
-        const ssize_t n = ::write(fd_, p, static_cast<size_t>(left));
+    while (written < bytes.size()) {
+        const ssize_t n =
+            ::write(fd_, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
         if (n > 0) {
-            p += n;
-            left -= n;
+            written += n;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            // EIO, ENXIO: the device is gone, whatever its path says.
+            markFailed();
+            return finish(false);
+        }
         // The line is full. A close in progress does not wait for it to drain: a message not begun
         // is given up at once, one begun gets a short grace to end whole (the robot would read its
         // first half and the next session's first message as one).
+        const int wakeFd = writeWakeFd();
         int waitMs = writeStallMs_.load();
         if (closing_.load() > 0) {
-            if (left == bytes.size()) return false;
+            if (written <= prefix) return finish(false);
             if (!graceStarted) {
                 graceStarted = true;
                 graceEnd = Clock::now() + kCloseGrace;
             }
             const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(graceEnd - Clock::now());
-            if (rest.count() <= 0) return false;
+            if (rest.count() <= 0) return finish(false);
             waitMs = std::min<int>(waitMs, static_cast<int>(rest.count()));
         }
-        pollfd fds[2] = {{fd_, POLLOUT, 0}, {writeWakeFd_, POLLIN, 0}};
-        const int r = ::poll(fds, writeWakeFd_ >= 0 ? 2 : 1, waitMs);
+        // Without a wake-up descriptor the wait looks for a close every so often, and the stall
+        // limit is counted from the time it began.
+        const bool sliced = wakeFd < 0 && closing_.load() == 0;
+        const auto stallEnd = Clock::now() + std::chrono::milliseconds(waitMs);
+        pollfd fds[2] = {{fd_, POLLOUT, 0}, {wakeFd, POLLIN, 0}};
+        int r = 0;
+        for (;;) {
+            const int slice = sliced ? std::min(waitMs, kNoWriteWakeFdPollMs) : waitMs;
+            r = ::poll(fds, wakeFd >= 0 ? 2 : 1, slice);
+            if (r != 0 || !sliced || closing_.load() > 0) break;
+            waitMs = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(stallEnd - Clock::now()).count());
+            if (waitMs <= 0) break;
+        }
         if (r < 0 && errno == EINTR) continue;
         if (r == 0 && closing_.load() > 0) continue;  // the grace is over: the loop gives up
         if (r <= 0) {
-            qCDebug(lcLink) << "write gave up: the device took nothing for" << waitMs << "ms";
-            return false;
+            qCDebug(lcLink) << "write gave up: the device took nothing for" << writeStallMs_.load() << "ms";
+            return finish(false);
         }
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) return false;
+        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            markFailed();
+            return finish(false);
+        }
         // A wake-up (a close) sends the loop back to the write, which takes what fits or gives up;
         // taken back before closing_ is looked at again, so that none is missed.
-        if (writeWakeFd_ >= 0 && (fds[1].revents & POLLIN)) {
-            quint64 count = 0;
-            while (::read(writeWakeFd_, &count, sizeof count) < 0 && errno == EINTR) {
-            }
-        }
+        if (wakeFd >= 0 && (fds[1].revents & POLLIN)) clearEventFd(wakeFd);
     }
-    return true;
+    return finish(true);
 }
 
 QByteArray SerialPort::poll(bool* ok) {
     // Only the read lock: a writer never waits behind the 10 ms read time-out.
     ReadLock read(*this);
-    return pollLocked(ok);
+    bool good = true;
+    QByteArray bytes = pollLocked(&good);
+    if (!good) markFailed();
+    if (ok) *ok = good;
+    return bytes;
 }
 
 QByteArray SerialPort::pollLocked(bool* ok) {
@@ -370,6 +453,9 @@ QByteArray SerialPort::receive(ReceiveEnd* end) {
     for (;;) {
         {
             std::unique_lock<std::mutex> state(stateMutex_);
+            // Made before the state is looked at under this lock: whoever changes the state after
+            // that look finds the descriptor and wakes the poll below. Tried again while refused.
+            if (wakeFd_ < 0) wakeFd_ = makeEventFd();
             stateChanged_.wait(state, [this] {
                 return wakeRequested_ ||
                        (lockWanted_ == 0 && readerClaims_ == 0 && open_.load() && !deviceFailed_);
@@ -385,12 +471,12 @@ QByteArray SerialPort::receive(ReceiveEnd* end) {
             std::lock_guard<std::mutex> state(stateMutex_);
             if (wakeRequested_ || lockWanted_ > 0 || readerClaims_ > 0 || deviceFailed_ || fd_ < 0) continue;
         }
-        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        const int r = ::poll(fds, 2, wakeFd_ >= 0 ? -1 : kNoWakeFdPollMs);
+        const int wakeFd = wakeFd_.load();
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        const int r = ::poll(fds, wakeFd >= 0 ? 2 : 1, wakeFd >= 0 ? -1 : kNoWakeFdPollMs);
         if (r < 0 && errno != EINTR) {
-            // Not the device's fault; pace the retry through the failure state like a failed device.
-            std::lock_guard<std::mutex> state(stateMutex_);
-            deviceFailed_ = true;
+            // The descriptor itself is refused: the device is as good as gone.
+            markFailed();
             *end = ReceiveEnd::Failed;
             return {};
         }
@@ -402,8 +488,7 @@ QByteArray SerialPort::receive(ReceiveEnd* end) {
         QByteArray bytes = pollLocked(&ok);
         if (!ok) {
             // Failing again at once on every call would spin; wait for the watchdog's close.
-            std::lock_guard<std::mutex> state(stateMutex_);
-            deviceFailed_ = true;
+            markFailed();
             *end = ReceiveEnd::Failed;
             return bytes;
         }
@@ -432,15 +517,19 @@ bool SerialPort::drain() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (fd_ < 0) return false;
     while (::tcdrain(fd_) != 0) {
-        if (errno != EINTR) return false;
+        if (errno == EINTR) continue;
+        markFailed();
+        return false;
     }
     return true;
 }
 
 QByteArray SerialPort::readSome(int timeoutMs, bool* ok) {
     if (ok) *ok = true;
-    auto failed = [ok]() {
+    // Nothing is marked on a closed port: markFailed() looks at the descriptor.
+    auto failed = [this, ok]() {
         if (ok) *ok = false;
+        markFailed();
     };
     ReadLock read(*this);
     QByteArray out;

@@ -10,11 +10,17 @@
 // Writes go out in the order they were asked for, through the port's write queue (link/writequeue.h):
 // post() returns at once however full the line is, write() waits for its own message; either way
 // the queue's thread writes each message whole under the write lock.
+// A failed descriptor is the device gone, whatever its path says (a quick replug brings the path
+// back at once): the first failed read, write or hang-up marks the device failed and tells the
+// owner, whose watchdog then closes the port. A message cut short (the line stalled, or a close
+// gave up on it) leaves its first part in the robot; the next write on that line begins with a lone
+// terminator, so that the fragment ends as a malformed message of its own.
 // Built on termios directly: it must also open pseudo-terminals (the virtual robot, bridges).
 #include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 #include "link/robotchannel.h"
@@ -52,7 +58,7 @@ public:
     // Writes the whole message, after the messages handed over before it, and waits until it is
     // written; false when closed or when the device failed. A device that accepts nothing at all
     // for the stall limit (2 s) also fails the write, so that nothing waits for ever; the messages
-    // queued behind a failed one are dropped.
+    // queued behind a failed one are dropped. True only when every byte went out.
     bool write(const QByteArray& bytes) override;
     // Queues the whole message behind those handed over before it and returns without waiting for
     // the line: the user-interface thread's way. False when closed.
@@ -85,8 +91,20 @@ public:
     // unclaimed reader only.
     enum class ReceiveEnd { Data, Woken, Failed };
     QByteArray receive(ReceiveEnd* end);
-    // The open device failed under receive() (hang-up, I/O error); cleared by open and close.
+    // The open device failed (a hang-up or an I/O error on a read, a write or a drain); cleared by
+    // open and close. The port stays open: closing is the owner's decision.
     bool deviceFailed() const;
+    // deviceFailed(), or a hang-up found now by a look at the descriptor that reads nothing: for a
+    // watchdog while no one reads. A look that would wait behind a write in progress is skipped
+    // (that write finds the hang-up itself).
+    bool lookForHangUp();
+    // Called once each time the open device fails, on the thread that found it, with the port's
+    // locks held: it may only hand over (poke a thread, emit a queued signal). Set before opening.
+    void setFailureListener(std::function<void()> listener);
+    // A message was cut short on this port's line and the lone terminator that ends it has not yet
+    // gone out; kept across close and a reopen at the same name, dropped when another name opens.
+    // Waits behind a write in progress (up to the stall limit): not for the user-interface thread.
+    bool owesTerminator() const;
     // Makes a receive() in progress (or the next one) return Woken, so that its loop can look at
     // its own stop flag.
     void wakeReceiver();
@@ -111,8 +129,13 @@ private:
     QByteArray pollLocked(bool* ok);
     void signalWake();
     void clearWake();
+    // With the read or the write lock held: the open device failed; tells the listener once.
+    void markFailed();
     // The write queue's sink: one message whole under the write lock (write queue's thread).
     bool writeQueued(const QByteArray& bytes);
+    // With the write lock held: the descriptor that wakes a write waiting for room, made when the
+    // first write has to wait; -1 when the system refuses one (the wait then looks every 20 ms).
+    int writeWakeFd();
 
     std::mutex readMutex_;      // reads (and the wait inside receive())
     mutable std::mutex mutex_;  // writes, drain, line states
@@ -135,14 +158,24 @@ private:
     int readerClaims_ = 0;
     bool wakeRequested_ = false;
     bool deviceFailed_ = false;
-    // An eventfd, readable while a wake-up is pending; wakes receive() out of poll(2).
-    int wakeFd_ = -1;
+    // An eventfd, readable while a wake-up is pending; wakes receive() out of poll(2). Made by the
+    // first receive() (a port no one receives from, as the tool's, costs no descriptor for it);
+    // written under stateMutex_, read by the wakers.
+    std::atomic<int> wakeFd_{-1};
+    // Set before opening (user-interface thread); called by markFailed().
+    std::function<void()> failureListener_;
 
     // Counts the close() calls (any thread) waiting for the queue: meanwhile a write takes only what
-    // the line accepts at once. The eventfd wakes a write that waits for room on the line.
+    // the line accepts at once. The eventfd wakes a write that waits for room on the line; made
+    // under mutex_ by the first write that waits, read by finishWrites(). Both sequentially
+    // consistent, so that a close either sees the descriptor or is seen by the write.
     std::atomic<int> closing_{0};
-    int writeWakeFd_ = -1;
+    std::atomic<int> writeWakeFd_{-1};
+    bool writeWakeFailed_ = false;  // under mutex_: the system refused the descriptor once
     std::atomic<int> writeStallMs_;
+    // Under mutex_: the line at `cutName_` holds the first part of a message that was cut short.
+    bool cut_ = false;
+    QString cutName_;
     // Last, so that its thread ends before the rest goes away.
     WriteQueue writes_;
 };

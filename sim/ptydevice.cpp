@@ -58,6 +58,7 @@ bool PtyDevice::open(QString* error) {
         return fail("fcntl");
     }
     readNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Read, this);
+    readNotifier->setEnabled(reading);
     connect(readNotifier, &QSocketNotifier::activated, this, &PtyDevice::readMaster);
     writeNotifier = new QSocketNotifier(masterFd, QSocketNotifier::Write, this);
     writeNotifier->setEnabled(false);
@@ -65,9 +66,19 @@ bool PtyDevice::open(QString* error) {
     return true;
 }
 
+void PtyDevice::setReading(bool on) {
+    reading = on;
+    if (readNotifier != nullptr) {
+        readNotifier->setEnabled(on);
+    }
+    if (on && masterFd >= 0) {
+        readMaster();
+    }
+}
+
 void PtyDevice::readMaster() {
     char buffer[4096];
-    for (;;) {
+    while (reading) {
         const ssize_t n = ::read(masterFd, buffer, sizeof buffer);
         if (n > 0) {
             emit received(QByteArray(buffer, static_cast<int>(n)));

@@ -25,6 +25,9 @@ public:
     int unreadBySlave() const;
     // Throws away what nobody has read, as a serial line with no listener loses its bytes.
     void discardUnread();
+    // Stops or resumes taking the app's bytes: while stopped, the line fills and the app's writes
+    // stall, as behind a robot (or a bridge) that reads nothing. Kept across close and open.
+    void setReading(bool on);
     // Closes both sides; the slave path goes away with the master.
     void close();
 
@@ -36,6 +39,7 @@ private:
     void flushPending();
 
     int masterFd = -1;
+    bool reading = true;
     int slaveFd = -1;
     QString path;
     QByteArray pending;

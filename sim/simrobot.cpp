@@ -284,6 +284,10 @@ bool SimRobot::runCommand(const QString& line) {
             it.value()->setReadBufferSize(on ? 1 : 0);
             if (!on) receiveTcp(it.key());
         }
+    } else if (command == QLatin1String("stop-reading-serial") && readSwitch(argument, &on) &&
+               pty != nullptr) {
+        // The robot's serial side takes nothing more: the line fills and the app's writes stall.
+        pty->setReading(!on);
     } else if (command == QLatin1String("echo")) {
         printLine(argument);
     } else if (command == QLatin1String("close-tcp") && argument.isEmpty()) {

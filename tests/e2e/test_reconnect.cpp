@@ -4,6 +4,7 @@
 // a link to its pseudo-terminal at a fixed path, as a USB adapter keeps its by-id name.
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -14,6 +15,7 @@
 #include "editor/actioneditdlg.h"
 #include "editorwindow.h"
 #include "link/portlist.h"
+#include "link/protocol.h"
 #include "link/serialport.h"
 #include "livewindow.h"
 #include "queuedrecord.h"
@@ -81,6 +83,28 @@ private:
     QStringList seen_;
 };
 
+// What reached the robot, message by message, checked against what the window handed over: each
+// piece a whole message sent, except at most one first part of a message cut short; and the last
+// piece `last`, whole (no fragment swallowed it). Empty when all holds, else what is wrong.
+QString piecesFault(const QByteArray& wire, const QSet<QByteArray>& sent, const QByteArray& last, int* cut) {
+    QList<QByteArray> pieces = wire.split('&');
+    if (!pieces.isEmpty() && pieces.last().isEmpty()) pieces.removeLast();
+    if (pieces.isEmpty() || pieces.last() != last)
+        return QStringLiteral("the last message is \"%1\"")
+            .arg(QString::fromLatin1(pieces.isEmpty() ? QByteArray() : pieces.last().right(60)));
+    pieces.removeLast();
+    *cut = 0;
+    for (const QByteArray& piece : pieces) {
+        if (sent.contains(piece)) continue;
+        bool prefix = false;
+        for (const QByteArray& message : sent)
+            prefix = prefix || (message.startsWith(piece) && !piece.isEmpty());
+        if (!prefix || ++*cut > 1)
+            return QStringLiteral("not a message sent: \"%1\"").arg(QString::fromLatin1(piece.left(60)));
+    }
+    return QString();
+}
+
 }  // namespace
 
 class Reconnect : public QObject {
@@ -103,6 +127,10 @@ private slots:
     void userEndsTheWait_data();
     void userEndsTheWait();
     void faultMatrix();
+    void quickReplugIsTakenBack_data();
+    void quickReplugIsTakenBack();
+    void cutMessageDoesNotSwallowTheNext_data();
+    void cutMessageDoesNotSwallowTheNext();
     void interruptedDownloadFailsAndTheNextSucceeds();
     void onlineRunIsNotRestarted();
 };
@@ -249,8 +277,106 @@ void Reconnect::faultMatrix() {
     sim.command(QStringLiteral("plug"));
     QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("open"), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(sim.wire().mid(mark).startsWith("C|0|0|0&"), kWaitMs);
+
+    // Gone and back at once, quicker than the watchdog looks: the failed descriptor is no
+    // connection, and the robot is taken back through a new one.
+    QVERIFY(live->activate());
+    const int quick = sim.wire().size();
+    sim.command(QStringLiteral("replug 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.wire().mid(quick).startsWith("C|0|0|0&"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("open"), kWaitMs);
     QVERIFY2(watch.fault().isEmpty(), qPrintable(watch.fault()));
     qInfo() << "states shown:" << watch.seen();
+}
+
+// The device gone and its path back before the watchdog looks (a hub's reset, a loose connector):
+// the descriptor that failed is closed and the robot taken back as after a pull, whatever the
+// delay, and what the window sends afterwards reaches it.
+void Reconnect::quickReplugIsTakenBack_data() {
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("editorShown");  // the editor reads the port, not the receive loop
+    for (int delay : {0, 20, 50, 100, 250}) QTest::addRow("replug %d ms", delay) << delay << false;
+    QTest::newRow("replug 0 ms, editor shown") << 0 << true;
+}
+
+void Reconnect::quickReplugIsTakenBack() {
+    QFETCH(int, delayMs);
+    QFETCH(bool, editorShown);
+    auto live = startLive();
+    QVERIFY(live);
+    MainWindow& w = live->window();
+    VirtualRobot& sim = live->sim();
+    if (editorShown) {
+        w.editorDialog()->showDialog();
+        QTRY_VERIFY(w.serialPort()->readerClaimed());
+    }
+    live->forget();
+    const int mark = sim.wire().size();
+    sim.command(QStringLiteral("replug %1").arg(delayMs));
+    QVERIFY(sim.sync());
+    // The stop first, through a new descriptor.
+    QTRY_VERIFY_WITH_TIMEOUT(sim.wire().mid(mark).startsWith("C|0|0|0&"), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("open"), kWaitMs);
+    QVERIFY(!w.serialPort()->deviceFailed());
+    live->forget();
+    w.sendCmd(QStringLiteral("C|0|25|0"));
+    QCOMPARE(live->sent(), QByteArray("C|0|25|0&"));
+}
+
+// The robot stops reading in the middle of the window's messages: the write gives up at the stall
+// limit, or the user's Disconnect gives up in the close's grace, with part of a message on the line.
+// Once the robot reads again, the next message arrives whole, as a message of its own.
+void Reconnect::cutMessageDoesNotSwallowTheNext_data() {
+    QTest::addColumn<bool>("disconnect");
+    QTest::newRow("stall limit") << false;
+    QTest::newRow("Disconnect during the stall") << true;
+}
+
+void Reconnect::cutMessageDoesNotSwallowTheNext() {
+    QFETCH(bool, disconnect);
+    auto live = startLive();
+    QVERIFY(live);
+    MainWindow& w = live->window();
+    VirtualRobot& sim = live->sim();
+    live->forget();
+    const int mark = sim.wire().size();
+    sim.command(QStringLiteral("stop-reading-serial on"));
+    QVERIFY(sim.sync());
+    // Live servo moves as the editor sends them, far more than the line holds (some 70 KB); their
+    // trace lines would drown the test's own.
+    constexpr int kMoves = 8000;
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QSet<QByteArray> sent;
+    for (int i = 0; i < kMoves; ++i) {
+        const QString move = protocol::moveServoCmd(1 + i % 18, 500 + i % 2000, 0);
+        sent.insert(move.toLatin1());
+        w.sendCmd(move);
+    }
+    if (disconnect) {
+        QTRY_VERIFY_WITH_TIMEOUT(w.serialPort()->queuedWrites() < kMoves, kWaitMs);
+        QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+        QCOMPARE(shownState(w), QStringLiteral("closed"));
+    }
+    // Given up: the stall limit, or the close, dropped the rest.
+    QTRY_COMPARE_WITH_TIMEOUT(w.serialPort()->queuedWrites(), 0, 30000);
+    QLoggingCategory::setFilterRules(QString());
+    const bool cut = w.serialPort()->owesTerminator();
+    sim.command(QStringLiteral("stop-reading-serial off"));
+    QVERIFY(sim.sync());
+    if (disconnect) {
+        QTest::mousePress(w.serialComboBox, Qt::LeftButton);
+        w.serialComboBox->setCurrentIndex(w.serialComboBox->findText(linkPath()));
+        QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+        QCOMPARE(shownState(w), QStringLiteral("open"));
+    }
+    w.sendCmd(QStringLiteral("C|0|0|0"));
+    QTRY_VERIFY_WITH_TIMEOUT(sim.wire().endsWith("C|0|0|0&"), kWaitMs);
+    int fragments = 0;
+    const QString fault = piecesFault(sim.wire().mid(mark), sent, "C|0|0|0", &fragments);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    QCOMPARE(fragments, cut ? 1 : 0);
+    // A line that filled exactly at a message's end leaves nothing to end; rare, and still right.
+    qInfo() << (cut ? "a message was cut and ended by the terminator" : "the line filled at a message's end");
 }
 
 void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {

@@ -1,10 +1,14 @@
 // The serial port against a pseudo-terminal made here: the test plays the robot on the master side.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -160,6 +164,12 @@ private slots:
     void receiveAfterAFailedDeviceWaitsForTheClose();
     void claimMadeWhileReceivingLeavesTheAnswerToTheClaimant();
     void readSomeTakesWhatHasComeWithoutWaitingForSilence();
+    void failedDescriptorIsReportedOnce_data();
+    void failedDescriptorIsReportedOnce();
+    void cutMessageIsEndedBeforeTheNextOne_data();
+    void cutMessageIsEndedBeforeTheNextOne();
+    void portCostsOneDescriptorUntilSomeoneWaits();
+    void portWorksWhenTheSystemRefusesWakeUpDescriptors();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -756,6 +766,248 @@ void TestSerialPort::readSomeTakesWhatHasComeWithoutWaitingForSilence() {
     port.close();
     QCOMPARE(port.readSome(1000, &ok), QByteArray());
     QVERIFY(!ok);
+}
+
+namespace {
+
+// Everything the robot's end can read, until the line has been quiet for a moment.
+QByteArray drainMaster(const Pty& pty) {
+    QByteArray out;
+    char buf[65536];
+    for (;;) {
+        pollfd pfd{pty.master(), POLLIN, 0};
+        if (::poll(&pfd, 1, 200) <= 0) return out;
+        const ssize_t n = ::read(pty.master(), buf, sizeof buf);
+        if (n <= 0) return out;
+        out.append(buf, static_cast<int>(n));
+    }
+}
+
+int waitingAtMaster(const Pty& pty) {
+    int count = 0;
+    return ::ioctl(pty.master(), FIONREAD, &count) == 0 ? count : 0;
+}
+
+}  // namespace
+
+// However the hang-up is met (the receive loop, the editor's reads, a write, a drain, the
+// watchdog's look), the device is marked failed, the listener hears of it once, and the port stays
+// open for its owner to close; closing clears the mark.
+void TestSerialPort::failedDescriptorIsReportedOnce_data() {
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"receive", "poll", "readSome", "write", "post", "drain", "look"})
+        QTest::newRow(how) << QString::fromLatin1(how);
+}
+
+void TestSerialPort::failedDescriptorIsReportedOnce() {
+    QFETCH(QString, how);
+    Pty pty;
+    SerialPort port;
+    std::atomic<int> told{0};
+    port.setFailureListener([&] { ++told; });
+    QVERIFY(openOn(pty, port));
+    QVERIFY(!port.lookForHangUp());  // a healthy line shows nothing
+    QVERIFY(!port.deviceFailed());
+    pty.closeMaster();
+
+    bool ok = true;
+    if (how == "receive") {
+        Receiver receiver(port);
+        QVERIFY(waitFor([&] { return receiver.failed() == 1; }));
+    } else if (how == "poll") {
+        port.poll(&ok);
+        QVERIFY(!ok);
+    } else if (how == "readSome") {
+        port.readSome(1000, &ok);
+        QVERIFY(!ok);
+    } else if (how == "write") {
+        QVERIFY(!port.write("C|0|0|0&"));
+    } else if (how == "post") {
+        QVERIFY(port.post("C|0|0|0&"));
+        // The listener hears of it just after the mark is set, on the queue's thread.
+        QVERIFY(waitFor([&] { return told.load() > 0; }));
+    } else if (how == "drain") {
+        QVERIFY(!port.drain());
+    } else {
+        QVERIFY(port.lookForHangUp());
+    }
+    QVERIFY(port.deviceFailed());
+    QVERIFY(port.isOpen());
+    QCOMPARE(told.load(), 1);
+    // Met again, it is the same failure.
+    QVERIFY(!port.write("C|0|0|0&"));
+    QVERIFY(port.lookForHangUp());
+    QCOMPARE(told.load(), 1);
+
+    port.close();
+    QVERIFY(!port.deviceFailed());
+    QVERIFY(!port.lookForHangUp());
+}
+
+// A message that went out in part, because the robot stopped reading (the stall limit) or because a
+// close gave up on it, must not swallow the start of the next one: the next write on that line
+// begins with a lone terminator, and the cut write reported failure.
+void TestSerialPort::cutMessageIsEndedBeforeTheNextOne_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("sameLine");  // the port is opened again on the line that was cut
+    QTest::newRow("stall limit") << "stall" << true;
+    QTest::newRow("close's grace, same line again") << "close" << true;
+    QTest::newRow("close's grace, another line") << "close" << false;
+}
+
+void TestSerialPort::cutMessageIsEndedBeforeTheNextOne() {
+    QFETCH(QString, how);
+    QFETCH(bool, sameLine);
+    Pty pty;
+    SerialPort port;
+    // Far more than the line holds, so that it is certainly cut.
+    const QByteArray big = QByteArray("L|") + QByteArray(1 << 20, '7') + '&';
+    const QByteArray stop = protocol::frame(protocol::walkCmd(0, 0, 0));
+    port.setWriteStallLimit(how == "stall" ? 300 : 600000);
+    QVERIFY(openOn(pty, port));
+    QVERIFY(!port.owesTerminator());
+
+    if (how == "stall") {
+        QVERIFY(!port.write(big));
+    } else {
+        std::atomic<int> written{-1};
+        TaskThread task(port, [&] { written = port.write(big) ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(waitingAtMaster(pty) > 0, testtime::scaled(5000));
+        port.close();
+        task.joinWhenDone();
+        QCOMPARE(written.load(), 0);
+    }
+    QVERIFY(port.owesTerminator());
+    // The robot reads the first part, and nothing ended it.
+    const QByteArray fragment = drainMaster(pty);
+    QVERIFY(fragment.size() > 2);
+    QVERIFY(fragment.size() < big.size());
+    QVERIFY(big.startsWith(fragment));
+
+    Pty other;
+    if (how == "close") {
+        if (sameLine) {
+            QVERIFY(port.open());
+        } else {
+            QVERIFY(openOn(other, port));
+            QVERIFY(!port.owesTerminator());
+        }
+    }
+    QVERIFY(port.write(stop));
+    QVERIFY(!port.owesTerminator());
+    if (sameLine) {
+        QCOMPARE(drainMaster(pty), QByteArray("&") + stop);
+    } else {
+        QCOMPARE(drainMaster(other), stop);
+        QCOMPARE(drainMaster(pty), QByteArray());
+    }
+    // Settled: the next message goes out as it is.
+    QVERIFY(port.write(stop));
+    QCOMPARE(drainMaster(sameLine ? pty : other), stop);
+}
+
+namespace {
+
+int openDescriptors() {
+    // Less the one that lists them.
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size() -
+           1;
+}
+
+// Every descriptor the process may still open is taken, but `spare`, until the object ends; the
+// soft limit is put back then.
+class DescriptorsTaken {
+public:
+    explicit DescriptorsTaken(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit low = saved_;
+        low.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 4096);
+        ok_ = ::setrlimit(RLIMIT_NOFILE, &low) == 0;
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            taken_.push_back(fd);
+        }
+        ok_ = ok_ && errno == EMFILE && static_cast<int>(taken_.size()) >= spare;
+        for (int i = 0; i < spare && !taken_.empty(); ++i) {
+            ::close(taken_.back());
+            taken_.pop_back();
+        }
+    }
+    ~DescriptorsTaken() {
+        for (int fd : taken_) ::close(fd);
+        ::setrlimit(RLIMIT_NOFILE, &saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit saved_{};
+    std::vector<int> taken_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+// The tool opens hundreds of ports at once: one that is only written, polled and drained costs its
+// device's descriptor alone. The receive loop's wake-up is made by the first receive(), the wake-up
+// of a write that waits for room by the first such wait.
+void TestSerialPort::portCostsOneDescriptorUntilSomeoneWaits() {
+    Pty pty;
+    const int before = openDescriptors();
+    {
+        SerialPort port;
+        QCOMPARE(openDescriptors(), before);
+        QVERIFY(openOn(pty, port));
+        QVERIFY(port.write("M&"));
+        QVERIFY(port.post("C|0|0|0&"));
+        QVERIFY(port.drain());
+        bool ok = false;
+        port.poll(&ok);
+        port.readSome(10, &ok);
+        QVERIFY(ok);
+        QCOMPARE(openDescriptors(), before + 1);
+        {
+            Receiver receiver(port);
+            QVERIFY(pty.writeAll("A|7400&"));
+            QVERIFY(waitFor([&] { return receiver.received() == "A|7400&"; }));
+        }
+        QCOMPARE(openDescriptors(), before + 2);
+        port.close();
+        QCOMPARE(openDescriptors(), before + 1);
+    }
+    QCOMPARE(openDescriptors(), before);
+}
+
+// Out of descriptors but the device's own, the port still receives, wakes and closes promptly
+// behind a write that waits for room: without a wake-up descriptor the waits look every few
+// milliseconds instead.
+void TestSerialPort::portWorksWhenTheSystemRefusesWakeUpDescriptors() {
+    Pty pty;
+    SerialPort port;
+    port.setWriteStallLimit(600000);
+    const int filler = fillLine(pty);
+    QVERIFY(filler > 0);
+    {
+        DescriptorsTaken full(1);
+        QVERIFY(full.ok());
+        QVERIFY(openOn(pty, port));
+        QCOMPARE(::eventfd(0, EFD_CLOEXEC), -1);  // nothing left for a wake-up
+        Receiver receiver(port);
+        QVERIFY(pty.writeAll("A|7400&"));
+        QVERIFY(waitFor([&] { return receiver.received() == "A|7400&"; }));
+        port.wakeReceiver();
+        QVERIFY(waitFor([&] { return receiver.woken() == 1; }));
+
+        std::atomic<int> written{-1};
+        TaskThread task(port, [&] { written = port.write(QByteArray(1 << 16, 'x')) ? 1 : 0; });
+        QTRY_COMPARE_WITH_TIMEOUT(port.queuedWrites(), 1, testtime::scaled(5000));
+        QElapsedTimer timer;
+        timer.start();
+        port.close();
+        task.joinWhenDone();
+        QCOMPARE(written.load(), 0);
+        QVERIFY2(timer.elapsed() < testtime::scaled(5000), qPrintable(QString::number(timer.elapsed())));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSerialPort)

@@ -266,6 +266,20 @@ void TestSimProgram::faultSwitches() {
     QVERIFY(pty.write("G|2&"));
     QCOMPARE(pty.readUntilContains("&"), QByteArray("G|2|0&"));
 
+    // Not reading: the robot takes nothing more, so the line fills and a writer is refused; reading
+    // again, it takes everything that waited.
+    QVERIFY(commandAndWait(*sim, "stop-reading-serial on"));
+    const int before = sim->wire().size();
+    const QByteArray chunk = QByteArray("C|0|0|0&").repeated(512);
+    int filled = 0;
+    for (int i = 0; i < 1000 && pty.write(chunk); ++i) filled += chunk.size();
+    QVERIFY2(filled < 1000 * chunk.size(), "the line never filled");
+    QVERIFY(sim->sync());
+    QCOMPARE(sim->wire().size(), before);
+    QVERIFY(commandAndWait(*sim, "stop-reading-serial off"));
+    QTRY_VERIFY_WITH_TIMEOUT(sim->wire().size() >= before + filled, kTimeoutMs);
+    QVERIFY(sim->wire().mid(before).startsWith(chunk));
+
     // Say sends its text raw, escapes turned into bytes, no terminator added.
     QVERIFY(commandAndWait(*sim, "say K&A|7400&\\xff"));
     QCOMPARE(pty.readUntil([](const QByteArray& g) { return g.endsWith('\xff'); }),
