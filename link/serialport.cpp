@@ -187,10 +187,21 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
     };
 
     // Other serial programs take a flock on the device; honour theirs and take ours. TIOCEXCL
-    // additionally keeps later opens out of the tty (for anyone but root).
+    // additionally keeps later opens out of the tty (for anyone but root, who is let in: so it is
+    // asked whether another holds it so).
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return fail(EBUSY);
+#endif
     if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
-    if (!configureRaw(fd)) return fail(errno);
+    // Given back on close, so that a port that was only asked is left as it was found.
+    termios previous{};
+    const bool hadSettings = ::tcgetattr(fd, &previous) == 0;
+    if (!configureRaw(fd)) {
+        ::ioctl(fd, TIOCNXCL);
+        return fail(errno);
+    }
 
     int err = 0;
     if (!applyLine(fd, TIOCM_DTR, dtr_, &err) || !applyLine(fd, TIOCM_RTS, rts_, &err)) {
@@ -200,6 +211,8 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
 
     fd_ = fd;
     open_ = true;
+    previousSettings_ = previous;
+    restoreSettings_ = hadSettings;
     {
         std::lock_guard<std::mutex> state(stateMutex_);
         deviceFailed_ = false;
@@ -239,6 +252,7 @@ void SerialPort::closeLocked() {
     if (fd_ < 0) return;
     // The exclusive flag outlives our descriptor while another one keeps the tty open (the
     // virtual robot may hold its own end), which would refuse our next open with EBUSY.
+    if (restoreSettings_) ::tcsetattr(fd_, TCSANOW, &previousSettings_);
     ::ioctl(fd_, TIOCNXCL);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);  // not retried on EINTR: the descriptor is gone either way on Linux
