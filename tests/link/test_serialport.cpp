@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include "heldterminal.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
@@ -160,6 +161,8 @@ private slots:
     void receiveAfterAFailedDeviceWaitsForTheClose();
     void claimMadeWhileReceivingLeavesTheAnswerToTheClaimant();
     void readSomeTakesWhatHasComeWithoutWaitingForSilence();
+    void closeGivesTheLineItsSettingsBack();
+    void portHeldExclusivelyIsBusyEvenForRoot();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -756,6 +759,39 @@ void TestSerialPort::readSomeTakesWhatHasComeWithoutWaitingForSilence() {
     port.close();
     QCOMPARE(port.readSome(1000, &ok), QByteArray());
     QVERIFY(!ok);
+}
+
+// A serial terminal had the line at 9600 baud in canonical mode: after the port was open (raw at
+// 115200) and closed, the line is as it was.
+void TestSerialPort::closeGivesTheLineItsSettingsBack() {
+    Pty pty;
+    QVERIFY(pty.isOpen());
+    HeldTerminal other(pty.slavePath(), HeldTerminal::Open);
+    QVERIFY(other.ok());
+    const LineSettings before = lineSettings(pty.slave());
+    SerialPort port;
+    QVERIFY(openOn(pty, port));
+    QCOMPARE(lineSettings(pty.slave()).out, speed_t(B115200));
+    port.close();
+    QVERIFY(lineSettings(pty.slave()) == before);
+}
+
+// The exclusive flag keeps other accounts out of a terminal at open, but lets root in: it is asked
+// for, so that root too leaves such a port alone, and the port is not changed.
+void TestSerialPort::portHeldExclusivelyIsBusyEvenForRoot() {
+    Pty pty;
+    QVERIFY(pty.isOpen());
+    HeldTerminal other(pty.slavePath(), HeldTerminal::Exclusive);
+    QVERIFY(other.ok());
+    const LineSettings before = lineSettings(pty.slave());
+    SerialPort port;
+    port.setPortName(pty.slavePath());
+    QString error;
+    int code = 0;
+    QVERIFY(!port.open(&error, &code));
+    QCOMPARE(code, EBUSY);
+    QVERIFY2(error.contains(strerrorText(EBUSY)), qPrintable(error));
+    QVERIFY(lineSettings(pty.slave()) == before);
 }
 
 QTEST_APPLESS_MAIN(TestSerialPort)
