@@ -274,6 +274,10 @@ void CliMany::outOfDescriptors_data() {
 void CliMany::outOfDescriptors() {
     QFETCH(QString, limit);
     QFETCH(bool, enough);
+    // The sanitizers' own checks open pipes (to test memory before reading a type): without a
+    // descriptor left they report the program's objects as corrupt and end it.
+    if (!enough && testtime::instrumented())
+        QSKIP("a sanitizer's runtime needs descriptors of its own, which this row takes away");
     std::vector<std::unique_ptr<PseudoTerminal>> silent;
     QStringList paths;
     for (int i = 0; i < 6; ++i) {
