@@ -199,12 +199,16 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
     termios previous{};
     const bool hadSettings = ::tcgetattr(fd, &previous) == 0;
     if (!configureRaw(fd)) {
+        const int err = errno;
+        // A refused change may still have been carried out in part.
+        if (hadSettings) ::tcsetattr(fd, TCSANOW, &previous);
         ::ioctl(fd, TIOCNXCL);
-        return fail(errno);
+        return fail(err);
     }
 
     int err = 0;
     if (!applyLine(fd, TIOCM_DTR, dtr_, &err) || !applyLine(fd, TIOCM_RTS, rts_, &err)) {
+        if (hadSettings) ::tcsetattr(fd, TCSANOW, &previous);
         ::ioctl(fd, TIOCNXCL);
         return fail(err);
     }
@@ -250,9 +254,9 @@ void SerialPort::close() {
 
 void SerialPort::closeLocked() {
     if (fd_ < 0) return;
+    if (restoreSettings_) ::tcsetattr(fd_, TCSANOW, &previousSettings_);
     // The exclusive flag outlives our descriptor while another one keeps the tty open (the
     // virtual robot may hold its own end), which would refuse our next open with EBUSY.
-    if (restoreSettings_) ::tcsetattr(fd_, TCSANOW, &previousSettings_);
     ::ioctl(fd_, TIOCNXCL);
     ::flock(fd_, LOCK_UN);
     ::close(fd_);  // not retried on EINTR: the descriptor is gone either way on Linux
