@@ -292,7 +292,8 @@ void CliMany::outOfDescriptors() {
     paths << robotPaths;
     const QString tooMany = qt_error_string(EMFILE);
 
-    for (const QStringList& command : {QStringList{"--all", "stop"}, QStringList{"ports", "--probe"}}) {
+    for (const QStringList& command :
+         {QStringList{"--all", "stop"}, QStringList{"ports", "--probe"}, QStringList{"stop"}}) {
         QVector<int> wireBefore;
         for (const auto& robot : robots) wireBefore << robot->wire().size();
         const CliResult r = runCliWithFileLimit(limit, extraPorts(paths) + command);
@@ -300,15 +301,22 @@ void CliMany::outOfDescriptors() {
         const bool probe = command.first() == "ports";
         const QStringList out = linesOf(r.out);
         QStringList err = linesOf(r.err);
+        if (enough && command.first() == "stop") {
+            // Every port asked: four robots answer, and none is chosen.
+            QVERIFY2(r.status == 3 && err.size() == 1 && err.first().contains("Several robots answer"),
+                     qPrintable(what));
+            continue;
+        }
         if (enough) {
             QVERIFY2(r.status == 0 && err.isEmpty(), qPrintable(what));
             QCOMPARE(out.size(), probe ? 4 : 5);
             continue;
         }
         QVERIFY2(r.status > 0, qPrintable(what));
-        if (!probe) {
-            QVERIFY2(!err.isEmpty() && err.takeLast().contains(" robots failed: "), qPrintable(what));
-        }
+        if (!err.isEmpty() && command.first() != "ports")
+            QVERIFY2(err.takeLast().contains(command.first() == "stop" ? "Not every port could be asked"
+                                                                       : " robots failed: "),
+                     qPrintable(what));
         // Each line on standard error is a port that could not be asked, with the reason.
         QSet<QString> failed;
         for (const QString& line : err) {
@@ -316,6 +324,12 @@ void CliMany::outOfDescriptors() {
             failed << line.mid(14, line.indexOf(": ", 14) - 14);
         }
         QVERIFY2(!failed.isEmpty(), qPrintable(what));
+        if (command.first() == "stop") {
+            // -p left out: a port not asked may be the robot or a second one, so none is told.
+            for (int i = 0; i < robots.size(); ++i)
+                QVERIFY(!robots[i]->wire().mid(wireBefore.at(i)).contains("K|"));
+            continue;
+        }
         // Each robot: done (or listed), or named as failed; never passed over.
         for (int i = 0; i < robots.size(); ++i) {
             const QString path = robotPaths.at(i);
