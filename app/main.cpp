@@ -10,6 +10,7 @@
 #include "app/dpiscaling.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "link/descriptorlimit.h"
 #include "link/portlist.h"
 
 namespace {
@@ -56,6 +57,8 @@ bool asksForTextOnly(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     QElapsedTimer startClock;
     startClock.start();
+    // Every serial port costs descriptors; the soft limit is only a default.
+    descriptorlimit::raiseToHardLimit();
     // Trace lines carry a category per folder ("vantorik.link", "vantorik.app", ...) so that
     // QT_LOGGING_RULES can switch them; the console shows the lines without the category's name,
     // as they always read. QT_MESSAGE_PATTERN still overrides this.

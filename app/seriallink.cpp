@@ -21,6 +21,17 @@ SerialLink::SerialLink(QObject* parent) : QObject(parent) {
 SerialLink::~SerialLink() { stopReceiving(); }
 
 bool SerialLink::open(const QString& name, const portopening::RefusalTexts& texts, QString* explanation) {
+    // While waiting, the device seen back is looked at once more as it is opened: the link may have
+    // been pointed elsewhere since the watchdog's look.
+    std::optional<deviceidentity::Identity> wanted;
+    {
+        std::lock_guard<std::mutex> lock(curPortMutex);
+        wanted = awaited;
+    }
+    if (wanted && !deviceidentity::sameDevice(*wanted, deviceidentity::identify(name))) {
+        if (explanation) *explanation = name + QStringLiteral(": not the robot that vanished");
+        return false;
+    }
     const portopening::Opening opening = portopening::openOrExplain(comPort, name, texts);
     if (!opening.ok) {
         if (explanation) *explanation = opening.explanation;

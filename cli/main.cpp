@@ -9,6 +9,7 @@
 
 #include "cli/render.h"
 #include "cli/tool.h"
+#include "link/descriptorlimit.h"
 
 namespace {
 
@@ -27,6 +28,8 @@ int main(int argc, char* argv[]) {
     // A reader that went away (a closed pipe) makes the write fail rather than end the tool
     // without a word: lost output has an exit status of its own.
     ::signal(SIGPIPE, SIG_IGN);
+    // A classroom of robots costs a few descriptors a port: far more than the usual soft limit.
+    descriptorlimit::raiseToHardLimit();
     qInstallMessageHandler(quietMessages);
     // Drawing needs Qt Gui's application (fonts); everything else runs on the plain core one, so
     // that no graphics library is touched where it is not needed.

@@ -27,7 +27,8 @@ struct Robot {
     int status = 0;
     QString progress;
     bool done = false;
-    bool robot() const { return status != kNotARobot; }
+    bool robot() const { return status >= 0; }
+    bool skipped() const { return status == kSkipped; }
 };
 
 struct Board {
@@ -136,7 +137,7 @@ int runOnRobots(ToolIo& io, const Options& o, const QStringList& ports, const Ro
     }
 
     const auto report = [&io, &o](const Robot& robot) {
-        if (!robot.robot()) return;
+        if (!robot.robot() && !robot.skipped()) return;
         const QString port = shownText(robot.port);
         if (io.json()) {
             QJsonObject object = robot.result.json;
@@ -169,8 +170,8 @@ int runOnRobots(ToolIo& io, const Options& o, const QStringList& ports, const Ro
                 for (const Robot& robot : board.robots) {
                     QString state = shownText(robot.progress);
                     if (robot.done)
-                        state = robot.robot() ? robotLine(io, o.command, robot.result)
-                                              : io.text("cli_robot_none");
+                        state = robot.robot() || robot.skipped() ? robotLine(io, o.command, robot.result)
+                                                                 : io.text("cli_robot_none");
                     lines.append(shownText(robot.port) + QStringLiteral(": ") + state);
                 }
             }

@@ -13,9 +13,12 @@
 namespace cli {
 
 // Runs the command on one port, reporting through the given ToolIo; returns its exit status, or
-// kNotARobot when the port turned out to hold no robot (it is then left out of the lines).
+// kNotARobot when the port turned out to hold no robot (it is then left out of the lines), or
+// kSkipped when another program holds it (its line, the failure reported, says so; it is not
+// counted among the robots).
 using RobotWork = std::function<int(ToolIo& io, const QString& port)>;
 constexpr int kNotARobot = -1;
+constexpr int kSkipped = -2;
 
 // Returns kNotARobot, having written nothing, when no port held a robot.
 int runOnRobots(ToolIo& io, const Options& options, const QStringList& ports, const RobotWork& work);

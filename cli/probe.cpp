@@ -1,5 +1,7 @@
 #include "cli/probe.h"
 
+#include <errno.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <thread>
@@ -23,25 +25,53 @@ bool answersAsRobot(SerialPort& port, std::chrono::milliseconds wait) {
     return result.ok() && positionsOf(result.fields).has_value();
 }
 
-namespace {
-
-bool portAnswers(const QString& path, std::chrono::milliseconds wait) {
-    SerialPort port;
-    return portopening::open(port, path) && answersAsRobot(port, wait);
+ProbeOutcome openOutcome(int errorCode) {
+    switch (errorCode) {
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+        case ENOTDIR:
+        case ENOTTY:
+        case EISDIR:
+        case EIO:
+            return ProbeOutcome::NotARobot;
+        case EBUSY:
+            return ProbeOutcome::Skipped;
+        default:
+            return ProbeOutcome::Failed;
+    }
 }
 
-}  // namespace
+ProbedPort probePort(SerialPort& port, const QString& path, std::chrono::milliseconds wait) {
+    ProbedPort probed;
+    probed.path = path;
+    QString reason;
+    int errorCode = 0;
+    if (!portopening::open(port, path, &reason, &errorCode)) {
+        probed.outcome = openOutcome(errorCode);
+        probed.errorCode = errorCode;
+        const QString named = path + QStringLiteral(": ");
+        probed.reason = reason.startsWith(named) ? reason.mid(named.size()) : reason;
+        return probed;
+    }
+    probed.outcome = answersAsRobot(port, wait) ? ProbeOutcome::Robot : ProbeOutcome::NotARobot;
+    if (!probed.answered()) port.close();
+    return probed;
+}
 
 QVector<ProbedPort> probePorts(const QStringList& paths, std::chrono::milliseconds wait) {
     QVector<ProbedPort> ports(paths.size());
     std::vector<std::thread> askers;
     askers.reserve(static_cast<size_t>(paths.size()));
     for (int i = 0; i < paths.size(); ++i) {
-        ports[i].path = paths.at(i);
-        ports[i].stableName = stableName(paths.at(i));
         // Each element is written by its own thread only.
         ProbedPort* entry = &ports[i];
-        askers.emplace_back([entry, wait]() { entry->answered = portAnswers(entry->path, wait); });
+        const QString path = paths.at(i);
+        askers.emplace_back([entry, path, wait]() {
+            SerialPort port;
+            *entry = probePort(port, path, wait);
+            entry->stableName = stableName(path);
+        });
     }
     for (std::thread& t : askers) t.join();
     return ports;
@@ -64,7 +94,7 @@ QString stableName(const QString& path, const QString& linkRoot) {
 QStringList answeredPaths(const QVector<ProbedPort>& ports) {
     QStringList paths;
     for (const ProbedPort& port : ports) {
-        if (port.answered) paths.append(port.path);
+        if (port.answered()) paths.append(port.path);
     }
     return paths;
 }

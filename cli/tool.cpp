@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -64,25 +65,59 @@ int listPorts(ToolIo& io) {
     return io.succeed();
 }
 
+// The kind of failure of a port that could not be asked.
+Failure probeFailure(const ProbedPort& port) {
+    const Failure failure = openFailure(port.errorCode);
+    return failure == Failure::None ? Failure::Other : failure;
+}
+
+// The line for a port that was not asked, without the port: skipped, or why it could not be.
+QString notAskedLine(const ToolIo& io, const ProbedPort& port) {
+    return io.text(port.outcome == ProbeOutcome::Skipped ? "cli_port_skipped" : "cli_port_not_asked",
+                   {port.reason});
+}
+
+// Says on standard error which ports were left alone or could not be asked; the worst failure of
+// those that could not be asked (None when every port was).
+Failure reportNotAsked(ToolIo& io, const QVector<ProbedPort>& ports) {
+    Failure worst = Failure::None;
+    for (const ProbedPort& port : ports) {
+        if (port.outcome != ProbeOutcome::Skipped && port.outcome != ProbeOutcome::Failed) continue;
+        io.errorLine(shownText(port.path) + QStringLiteral(": ") + shownText(notAskedLine(io, port)));
+        if (port.outcome == ProbeOutcome::Failed && exitStatus(probeFailure(port)) > exitStatus(worst))
+            worst = probeFailure(port);
+    }
+    return worst;
+}
+
 int listProbedPorts(ToolIo& io) {
-    const QVector<ProbedPort> ports = probePorts(portlist::availablePorts());
+    const QVector<ProbedPort> ports = probePorts(portlist::availablePorts(portlist::Listing::ForProbing));
     if (io.json()) {
         QJsonArray list;
+        int status = 0;
         for (const ProbedPort& port : ports) {
             QJsonObject entry;
             entry.insert(QStringLiteral("path"), port.path);
             entry.insert(QStringLiteral("stable_name"), port.stableName);
-            entry.insert(QStringLiteral("answered"), port.answered);
+            entry.insert(QStringLiteral("answered"), port.answered());
+            if (port.outcome == ProbeOutcome::Skipped) entry.insert(QStringLiteral("skipped"), port.reason);
+            if (port.outcome == ProbeOutcome::Failed) {
+                entry.insert(QStringLiteral("error"), failureName(probeFailure(port)));
+                entry.insert(QStringLiteral("message"), port.reason);
+                status = std::max(status, exitStatus(probeFailure(port)));
+            }
             list.append(entry);
         }
         QJsonObject result;
         result.insert(QStringLiteral("ports"), list);
-        return io.succeed(result);
+        const int output = io.succeed(result);
+        return std::max(status, output);
     }
     for (const ProbedPort& port : ports) {
-        if (port.answered) io.print(shownText(port.path) + QLatin1Char('\n'));
+        if (port.answered()) io.print(shownText(port.path) + QLatin1Char('\n'));
     }
-    return io.succeed();
+    const int status = exitStatus(reportNotAsked(io, ports));
+    return std::max(status, io.succeed());
 }
 
 // What came within `timeoutMs`, or nothing; `lost` when the link is gone (port vanished,
@@ -255,8 +290,20 @@ int runOnPort(ToolIo& io, const Options& o, const DevicePlan& plan, const QStrin
 // at once on the same open port, so that a slow port that never answers holds up no robot.
 int probeThenRun(ToolIo& io, const Options& o, const DevicePlan& plan, const QString& path) {
     SerialPort port;
-    if (!portopening::open(port, path) || !answersAsRobot(port)) return kNotARobot;
-    return runOnOpenPort(io, o, plan, port, path);
+    const ProbedPort probed = probePort(port, path);
+    switch (probed.outcome) {
+        case ProbeOutcome::Robot:
+            return runOnOpenPort(io, o, plan, port, path);
+        case ProbeOutcome::NotARobot:
+            break;
+        case ProbeOutcome::Skipped:
+            io.fail(Failure::PortBusy, notAskedLine(io, probed), {{QStringLiteral("skipped"), true}});
+            return kSkipped;
+        case ProbeOutcome::Failed:
+            // Perhaps a robot: its command was not done, which is no success.
+            return io.fail(probeFailure(probed), notAskedLine(io, probed));
+    }
+    return kNotARobot;
 }
 
 // "HOST" or "HOST:PORT" (the robot's port 9023 when none is given); false when the robot could not
@@ -319,8 +366,9 @@ int runTool(const QStringList& words) {
     // touched before the files are checked: a refused file sends nothing. Which of several ports
     // holds the robot is asked only after that, for the same reason.
     const bool many = manyRobots(o);
-    const QStringList available =
-        o.wifiHost.isEmpty() && (!many || o.all) ? portlist::availablePorts() : QStringList();
+    const QStringList available = o.wifiHost.isEmpty() && (!many || o.all)
+                                      ? portlist::availablePorts(portlist::Listing::ForProbing)
+                                      : QStringList();
     PortChoice choice = o.wifiHost.isEmpty() && !many ? choosePort(o.port, available) : PortChoice{};
     io.setPlace(choice.path);
     DevicePlan plan;
@@ -350,7 +398,16 @@ int runTool(const QStringList& words) {
     if (choice.errorKey == QLatin1String("cli_several_ports")) {
         // Several ports and no -p: the one that answers as a robot, so that a built-in serial
         // port or a modem does not stand in the way.
-        const QStringList robots = answeredPaths(probePorts(available));
+        const QVector<ProbedPort> probed = probePorts(available);
+        // A port that could not be asked may be the robot, or a second one: no port is chosen.
+        const Failure notAsked = reportNotAsked(io, probed);
+        if (notAsked != Failure::None) {
+            QStringList ports;
+            for (const ProbedPort& port : probed)
+                if (port.outcome == ProbeOutcome::Failed) ports << shownText(port.path);
+            return io.fail(notAsked, io.text("cli_ports_not_asked", {ports.join(QStringLiteral(", "))}));
+        }
+        const QStringList robots = answeredPaths(probed);
         if (robots.size() == 1) {
             choice = PortChoice{};
             choice.path = robots.first();

@@ -1,6 +1,7 @@
 #include "link/portlist.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSerialPortInfo>
 #include <mutex>
 
@@ -31,11 +32,19 @@ QStringList extraPorts() {
     return extraList();
 }
 
-QStringList availablePorts() {
+bool isBuiltInUart(const QString& path, bool describesDevice) {
+    static const QRegularExpression uart(QStringLiteral("^/dev/ttyS[0-9]+$"));
+    return !describesDevice && uart.match(path).hasMatch();
+}
+
+QStringList availablePorts(Listing listing) {
     QStringList ports;
     const auto infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : infos) {
         const QString path = info.systemLocation();
+        const bool describesDevice = info.hasVendorIdentifier() || info.hasProductIdentifier() ||
+                                     !info.serialNumber().isEmpty() || !info.manufacturer().isEmpty();
+        if (listing == Listing::ForProbing && isBuiltInUart(path, describesDevice)) continue;
         if (!ports.contains(path)) ports.append(path);
     }
     // Pseudo-terminals (the virtual robot, bridges) are not in the system's list; they count only

@@ -3,11 +3,19 @@
 #include <cerrno>
 
 #include "link/permissionhint.h"
+#include "link/portinuse.h"
 #include "link/serialport.h"
 
 namespace portopening {
 
 bool open(SerialPort& port, const QString& path, QString* errorText, int* errorCode) {
+    // Before the port is touched: another program's lock file, or a terminal someone works in.
+    const portinuse::Holder holder = portinuse::holderOf(path);
+    if (holder.held()) {
+        if (errorText) *errorText = portinuse::describe(path, holder);
+        if (errorCode) *errorCode = holder.kind == portinuse::Holder::Unknown ? holder.error : EBUSY;
+        return false;
+    }
     port.setPortName(path);
     // The port is closed here, so both lines are only recorded and applied together as the
     // device opens; a pause between them would change nothing on the line.

@@ -24,7 +24,9 @@ struct Opening {
 };
 
 // Opens `path` on `port` with both modem lines (DTR, RTS) inactive from the start: some boards
-// reset on DTR. The reason of a refusal comes as the port gives it, headed by the path.
+// reset on DTR. A port that another program has locked (a lock file) or that is a process's
+// controlling terminal is refused with EBUSY before it is opened. The reason of a refusal comes as
+// the port gives it, headed by the path.
 bool open(SerialPort& port, const QString& path, QString* errorText = nullptr, int* errorCode = nullptr);
 
 // The text for a refusal: `reason` put into `texts.tip`, then, for EACCES, " — " and the hint for

@@ -229,13 +229,28 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
     };
 
     // Other serial programs take a flock on the device; honour theirs and take ours. TIOCEXCL
-    // additionally keeps later opens out of the tty (for anyone but root).
+    // additionally keeps later opens out of the tty (for anyone but root, who is let in: so it is
+    // asked whether another holds it so).
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+#ifdef TIOCGEXCL
+    int exclusive = 0;
+    if (::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive != 0) return fail(EBUSY);
+#endif
     if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
-    if (!configureRaw(fd)) return fail(errno);
+    // Given back on close, so that a port that was only asked is left as it was found.
+    termios previous{};
+    const bool hadSettings = ::tcgetattr(fd, &previous) == 0;
+    if (!configureRaw(fd)) {
+        const int err = errno;
+        // A refused change may still have been carried out in part.
+        if (hadSettings) ::tcsetattr(fd, TCSANOW, &previous);
+        ::ioctl(fd, TIOCNXCL);
+        return fail(err);
+    }
 
     int err = 0;
     if (!applyLine(fd, TIOCM_DTR, dtr_, &err) || !applyLine(fd, TIOCM_RTS, rts_, &err)) {
+        if (hadSettings) ::tcsetattr(fd, TCSANOW, &previous);
         ::ioctl(fd, TIOCNXCL);
         return fail(err);
     }
@@ -244,6 +259,8 @@ bool SerialPort::open(QString* errorText_, int* errorCode) {
     if (cut_ && cutName_ != path) cut_ = false;
     fd_ = fd;
     open_ = true;
+    previousSettings_ = previous;
+    restoreSettings_ = hadSettings;
     {
         std::lock_guard<std::mutex> state(stateMutex_);
         deviceFailed_ = false;
@@ -277,6 +294,7 @@ void SerialPort::close() {
 
 void SerialPort::closeLocked() {
     if (fd_ < 0) return;
+    if (restoreSettings_) ::tcsetattr(fd_, TCSANOW, &previousSettings_);
     // The exclusive flag outlives our descriptor while another one keeps the tty open (the
     // virtual robot may hold its own end), which would refuse our next open with EBUSY.
     ::ioctl(fd_, TIOCNXCL);

@@ -16,6 +16,8 @@
 // gave up on it) leaves its first part in the robot; the next write on that line begins with a lone
 // terminator, so that the fragment ends as a malformed message of its own.
 // Built on termios directly: it must also open pseudo-terminals (the virtual robot, bridges).
+#include <termios.h>
+
 #include <QByteArray>
 #include <QString>
 #include <atomic>
@@ -41,9 +43,10 @@ public:
     bool setDtr(bool active);
     bool setRts(bool active);
 
-    // 115200 baud, 8N1, no flow control, raw. Fails (with a readable reason: the path and the
-    // system's error text) when the device is missing, not permitted, not a terminal, held
-    // exclusively by another program (flock or TIOCEXCL), or when this port is already open.
+    // 115200 baud, 8N1, no flow control, raw; close() gives the device back the settings it had.
+    // Fails (with a readable reason: the path and the system's error text) when the device is
+    // missing, not permitted, not a terminal, held exclusively by another program (flock or
+    // TIOCEXCL, told before anything is changed), or when this port is already open.
     // `errorCode` gets the errno of the failure (EACCES, EBUSY, ENOENT...), 0 on success, so that a
     // caller can tell the kinds apart without reading the text.
     bool open(QString* errorText = nullptr, int* errorCode = nullptr);
@@ -140,6 +143,9 @@ private:
     std::mutex readMutex_;      // reads (and the wait inside receive())
     mutable std::mutex mutex_;  // writes, drain, line states
     int fd_ = -1;               // changed only under both locks
+    // The line settings the device had before open, given back on close (with fd_).
+    termios previousSettings_{};
+    bool restoreSettings_ = false;
     // Mirrors fd_ so that isOpen() does not wait behind a poll in progress; written under mutex_.
     std::atomic<bool> open_{false};
     // The name has its own small lock for the same reason.

@@ -4,7 +4,9 @@
 
 QString cliPath() { return QStringLiteral(VANTORIK_CLI_PATH); }
 
-void startCli(QProcess& process, const QStringList& args) {
+namespace {
+
+void start(QProcess& process, const QString& program, const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The messages compared below are the English ones.
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -12,12 +14,10 @@ void startCli(QProcess& process, const QStringList& args) {
     env.remove(QStringLiteral("LANGUAGE"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(cliPath(), args);
+    process.start(program, args);
 }
 
-CliResult runCli(const QStringList& args, int timeoutMs) {
-    QProcess process;
-    startCli(process, args);
+CliResult finish(QProcess& process, int timeoutMs) {
     CliResult result;
     if (!process.waitForStarted(5000) || !process.waitForFinished(timeoutMs)) {
         process.kill();
@@ -30,4 +30,22 @@ CliResult runCli(const QStringList& args, int timeoutMs) {
     result.err = process.readAllStandardError();
     if (process.exitStatus() == QProcess::NormalExit) result.status = process.exitCode();
     return result;
+}
+
+}  // namespace
+
+void startCli(QProcess& process, const QStringList& args) { start(process, cliPath(), args); }
+
+CliResult runCli(const QStringList& args, int timeoutMs) {
+    QProcess process;
+    startCli(process, args);
+    return finish(process, timeoutMs);
+}
+
+CliResult runCliWithFileLimit(const QString& limit, const QStringList& args, int timeoutMs) {
+    QProcess process;
+    // The shell lowers its own limit, which the tool inherits as it takes the shell's place.
+    const QString script = QStringLiteral("ulimit %1 && exec \"$0\" \"$@\"").arg(limit);
+    start(process, QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), script, cliPath()} + args);
+    return finish(process, timeoutMs);
 }

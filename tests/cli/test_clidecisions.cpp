@@ -20,6 +20,7 @@ using namespace cli;
 
 Q_DECLARE_METATYPE(cli::Command)
 Q_DECLARE_METATYPE(cli::Failure)
+Q_DECLARE_METATYPE(cli::ProbeOutcome)
 
 class TestCliDecisions : public QObject {
     Q_OBJECT
@@ -44,6 +45,8 @@ private slots:
     void exitStatusesAreDistinct();
     void openFailures_data();
     void openFailures();
+    void probeOutcomesOfOpens_data();
+    void probeOutcomesOfOpens();
     void readsPositions_data();
     void readsPositions();
     void readsOffsets_data();
@@ -511,6 +514,32 @@ void TestCliDecisions::openFailures() {
     QFETCH(int, error);
     QFETCH(Failure, failure);
     QCOMPARE(openFailure(error), failure);
+}
+
+// What a port is when it could not be opened: nothing there is no robot, another program's is left
+// alone, and whatever leaves the question open (out of descriptors, of memory, of permission) is a
+// failure of that port, never passed over as "no robot".
+void TestCliDecisions::probeOutcomesOfOpens_data() {
+    QTest::addColumn<int>("error");
+    QTest::addColumn<ProbeOutcome>("outcome");
+    QTest::newRow("vanished") << ENOENT << ProbeOutcome::NotARobot;
+    QTest::newRow("unplugged adapter") << ENXIO << ProbeOutcome::NotARobot;
+    QTest::newRow("no device") << ENODEV << ProbeOutcome::NotARobot;
+    QTest::newRow("not a terminal") << ENOTTY << ProbeOutcome::NotARobot;
+    QTest::newRow("a folder") << EISDIR << ProbeOutcome::NotARobot;
+    QTest::newRow("a UART without hardware") << EIO << ProbeOutcome::NotARobot;
+    QTest::newRow("another program's") << EBUSY << ProbeOutcome::Skipped;
+    QTest::newRow("out of descriptors") << EMFILE << ProbeOutcome::Failed;
+    QTest::newRow("system out of descriptors") << ENFILE << ProbeOutcome::Failed;
+    QTest::newRow("out of memory") << ENOMEM << ProbeOutcome::Failed;
+    QTest::newRow("no permission") << EACCES << ProbeOutcome::Failed;
+    QTest::newRow("not permitted") << EPERM << ProbeOutcome::Failed;
+}
+
+void TestCliDecisions::probeOutcomesOfOpens() {
+    QFETCH(int, error);
+    QFETCH(ProbeOutcome, outcome);
+    QCOMPARE(openOutcome(error), outcome);
 }
 
 static QString pairs(int count, int position) {

@@ -61,6 +61,8 @@ private slots:
     void allDownloadsIntoEveryRobot();
     void failingRobotsAreNamedAndStopNoOther();
     void severalRobotsAsJson();
+    void outOfDescriptors_data();
+    void outOfDescriptors();
 
 private:
     std::unique_ptr<VirtualRobot> startSim(const QStringList& args = {});
@@ -256,6 +258,86 @@ void CliMany::severalRobotsAsJson() {
     QCOMPARE(byPort.value(a->ptyPath()).value("slot").toInt(), 8);
     QCOMPARE(byPort.value("/dev/vantorik-none").value("ok").toBool(false), false);
     QCOMPARE(byPort.value("/dev/vantorik-none").value("error").toString(), QStringLiteral("no-port"));
+}
+
+// Out of descriptors, a classroom command fails for the ports it could not ask, naming each with
+// the reason, and never reports success for the robots it left out. Silent ports hold their
+// descriptors for the probe's whole wait, so that not every port can be open at once. The tool
+// raises a lowered soft limit to the hard one by itself.
+void CliMany::outOfDescriptors_data() {
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<bool>("enough");
+    QTest::newRow("soft and hard limit lowered") << "-n 20" << false;
+    QTest::newRow("soft limit lowered only") << "-S -n 20" << true;
+}
+
+void CliMany::outOfDescriptors() {
+    QFETCH(QString, limit);
+    QFETCH(bool, enough);
+    // The sanitizers' own checks open pipes (to test memory before reading a type): without a
+    // descriptor left they report the program's objects as corrupt and end it.
+    if (!enough && testtime::instrumented())
+        QSKIP("a sanitizer's runtime needs descriptors of its own, which this row takes away");
+    std::vector<std::unique_ptr<PseudoTerminal>> silent;
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) {
+        silent.push_back(std::make_unique<PseudoTerminal>(PseudoTerminal::Raw));
+        QVERIFY(silent.back()->isOpen());
+        paths << silent.back()->slavePath();
+    }
+    auto robots = startClass(4, {});
+    QCOMPARE(int(robots.size()), 4);
+    QStringList robotPaths;
+    for (const auto& robot : robots) robotPaths << robot->ptyPath();
+    paths << robotPaths;
+    const QString tooMany = qt_error_string(EMFILE);
+
+    for (const QStringList& command :
+         {QStringList{"--all", "stop"}, QStringList{"ports", "--probe"}, QStringList{"stop"}}) {
+        QVector<int> wireBefore;
+        for (const auto& robot : robots) wireBefore << robot->wire().size();
+        const CliResult r = runCliWithFileLimit(limit, extraPorts(paths) + command);
+        const QString what = command.join(' ') + ":\n" + QString::fromUtf8(r.out + r.err);
+        const bool probe = command.first() == "ports";
+        const QStringList out = linesOf(r.out);
+        QStringList err = linesOf(r.err);
+        if (enough && command.first() == "stop") {
+            // Every port asked: four robots answer, and none is chosen.
+            QVERIFY2(r.status == 3 && err.size() == 1 && err.first().contains("Several robots answer"),
+                     qPrintable(what));
+            continue;
+        }
+        if (enough) {
+            QVERIFY2(r.status == 0 && err.isEmpty(), qPrintable(what));
+            QCOMPARE(out.size(), probe ? 4 : 5);
+            continue;
+        }
+        QVERIFY2(r.status > 0, qPrintable(what));
+        if (!err.isEmpty() && command.first() != "ports")
+            QVERIFY2(err.takeLast().contains(command.first() == "stop" ? "Not every port could be asked"
+                                                                       : " robots failed: "),
+                     qPrintable(what));
+        // Each line on standard error is a port that could not be asked, with the reason.
+        QSet<QString> failed;
+        for (const QString& line : err) {
+            QVERIFY2(line.startsWith("vantorik-cli: /dev/") && line.endsWith(tooMany), qPrintable(what));
+            failed << line.mid(14, line.indexOf(": ", 14) - 14);
+        }
+        QVERIFY2(!failed.isEmpty(), qPrintable(what));
+        if (command.first() == "stop") {
+            // -p left out: a port not asked may be the robot or a second one, so none is told.
+            for (int i = 0; i < robots.size(); ++i)
+                QVERIFY(!robots[i]->wire().mid(wireBefore.at(i)).contains("K|"));
+            continue;
+        }
+        // Each robot: done (or listed), or named as failed; never passed over.
+        for (int i = 0; i < robots.size(); ++i) {
+            const QString path = robotPaths.at(i);
+            const bool done = out.contains(probe ? path : path + ": done");
+            QVERIFY2(done != failed.contains(path), qPrintable(path + " in " + what));
+            if (done && !probe) QTRY_COMPARE(robots[i]->wire().mid(wireBefore.at(i)), QByteArray("M&K|2&"));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(CliMany)

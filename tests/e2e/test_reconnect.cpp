@@ -1,11 +1,16 @@
 // The robot's cable pulled and pushed back during live control and in the editor: the window waits
 // for that robot (and no other), says so, takes it back within a watchdog period with the stop
 // message first, and goes on as before; Disconnect or another port ends the wait. The robot keeps
-// a link to its pseudo-terminal at a fixed path, as a USB adapter keeps its by-id name.
+// a link to its pseudo-terminal at a fixed path, as a USB adapter keeps its by-id name; a link of
+// that name that leads to a shell's terminal, or that another user made, is not followed.
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -14,10 +19,12 @@
 #include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
 #include "editorwindow.h"
+#include "heldterminal.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "livewindow.h"
+#include "pseudoterminal.h"
 #include "queuedrecord.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -124,6 +131,8 @@ class Reconnect : public QObject {
 private slots:
     void replugDuringLiveControl();
     void anotherDeviceIsNotTaken();
+    void linkToATerminalInUseIsNotFollowed_data();
+    void linkToATerminalInUseIsNotFollowed();
     void userEndsTheWait_data();
     void userEndsTheWait();
     void faultMatrix();
@@ -183,6 +192,54 @@ void Reconnect::anotherDeviceIsNotTaken() {
     QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("open"), kWaitMs);
     QCOMPARE(live->sent(), QByteArray("C|0|0|0&"));
     QCOMPARE(other.wire(), QByteArray());
+}
+
+void Reconnect::linkToATerminalInUseIsNotFollowed_data() {
+    QTest::addColumn<bool>("otherUser");  // false: a shell's terminal behind this user's link
+    QTest::newRow("a shell's terminal") << false;
+    QTest::newRow("a link another user made") << true;
+}
+
+// While the window waits, the link's name leads to another pseudo-terminal: a shell's (a process
+// has it as its controlling terminal, at 9600 baud in canonical mode), or a free one behind a link
+// another user made. It is never opened, nothing reaches it, its settings stay; the robot itself
+// coming back is taken as ever.
+void Reconnect::linkToATerminalInUseIsNotFollowed() {
+    QFETCH(bool, otherUser);
+    if (otherUser && ::geteuid() != 0) QSKIP("making a link of another user's needs root");
+    auto live = startLive();
+    QVERIFY(live);
+    MainWindow& w = live->window();
+    live->sim().command(QStringLiteral("unplug"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("waiting"), kWaitMs);
+    QVERIFY(!QFile::exists(linkPath()));
+
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    HeldTerminal holder(pty.slavePath(), otherUser ? HeldTerminal::Open : HeldTerminal::Controlling);
+    QVERIFY(holder.ok());
+    const LineSettings before = lineSettings(pty.master());
+    // Every open of the terminal from now on shows as an event.
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, pty.slavePath().toLocal8Bit().constData(), IN_OPEN) >= 0);
+    QVERIFY(QFile::link(pty.slavePath(), linkPath()));
+    if (otherUser) QCOMPARE(::lchown(linkPath().toLocal8Bit().constData(), 65534, 65534), 0);
+
+    QVERIFY(live->waitScans(4));  // well over four looks of the watchdog
+    QCOMPARE(shownState(w), QStringLiteral("waiting"));
+    char events[4096];
+    QCOMPARE(int(::read(watch, events, sizeof events)), -1);  // nothing opened it
+    QCOMPARE(pty.readAvailable(), QByteArray());
+    QVERIFY(lineSettings(pty.master()) == before);
+
+    // The robot itself: its link takes the place of that one.
+    live->sim().command(QStringLiteral("plug"));
+    QTRY_COMPARE_WITH_TIMEOUT(shownState(w), QStringLiteral("open"), kWaitMs);
+    QCOMPARE(live->sent(), QByteArray("C|0|0|0&"));
+    QCOMPARE(pty.readAvailable(), QByteArray());
+    QCOMPARE(int(::read(watch, events, sizeof events)), -1);
 }
 
 void Reconnect::userEndsTheWait_data() {

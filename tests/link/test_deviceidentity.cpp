@@ -1,14 +1,23 @@
 // Telling a robot that comes back from another device that appears: the identity rules by table,
-// and the by-id link found for a device path.
+// the by-id link found for a device path, and which terminals someone uses, read from a small copy
+// of /proc.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "link/deviceidentity.h"
+#include "pseudoterminal.h"
 
+using deviceidentity::DeviceNumber;
 using deviceidentity::Identity;
+using deviceidentity::TerminalKind;
 
 Q_DECLARE_METATYPE(Identity)
+Q_DECLARE_METATYPE(TerminalKind)
 
 namespace {
 
@@ -16,7 +25,41 @@ Identity usb(const QString& path, const QString& byId, const QString& serial, qu
     return Identity{path, byId, serial, vid, pid, false};
 }
 
-Identity fixedLink(const QString& path) { return Identity{path, {}, {}, 0, 0, true}; }
+constexpr uint kUser = 1000;
+
+// A link of its own to a line: the virtual robot's, a bridge's.
+Identity fixedLink(const QString& path, uint owner = kUser, TerminalKind kind = TerminalKind::PtySlave,
+                   int terminalOf = 0) {
+    Identity id{path, {}, {}, 0, 0, true};
+    id.linkOwner = owner;
+    id.terminal = kind;
+    id.terminalOf = terminalOf;
+    return id;
+}
+
+Identity inUse(Identity id, int pid) {
+    id.terminalOf = pid;
+    return id;
+}
+
+// This machine's kind of /proc/tty/drivers.
+const QByteArray kDrivers =
+    "/dev/tty             /dev/tty        5       0 system:/dev/tty\n"
+    "/dev/console         /dev/console    5       1 system:console\n"
+    "/dev/ptmx            /dev/ptmx       5       2 system\n"
+    "/dev/vc/0            /dev/vc/0       4       0 system:vtmaster\n"
+    "usbserial            /dev/ttyUSB   188 0-511 serial\n"
+    "serial               /dev/ttyS       4 64-111 serial\n"
+    "pty_slave            /dev/pts      136 0-1048575 pty:slave\n"
+    "pty_master           /dev/ptm      128 0-1048575 pty:master\n"
+    "unknown              /dev/tty        4 1-63 console\n";
+
+// A /proc/PID/stat line whose controlling terminal is `tty`, in the kernel's encoding.
+QByteArray statLine(int pid, const QByteArray& command, DeviceNumber tty) {
+    const quint32 nr = (tty.minor & 0xff) | (tty.major << 8) | ((tty.minor & ~0xffu) << 12);
+    return QByteArray::number(pid) + " (" + command + ") S 1 " + QByteArray::number(pid) + " " +
+           QByteArray::number(pid) + " " + QByteArray::number(nr) + " -1 4194560 0 0 0 0\n";
+}
 
 const QString kById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial_A1B2-if00-port0");
 const QString kOtherById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial_C3D4-if00-port0");
@@ -30,6 +73,12 @@ private slots:
     void sameDevice_data();
     void sameDevice();
     void identifyReadsTheSystemsNames();
+    void terminalKinds_data();
+    void terminalKinds();
+    void statLines_data();
+    void statLines();
+    void terminalUseFromProc();
+    void identifyTellsALinksOwnerAndItsTerminalsUse();
 };
 
 void TestDeviceIdentity::sameDevice_data() {
@@ -67,6 +116,28 @@ void TestDeviceIdentity::sameDevice_data() {
         << false;
     // A pseudo-terminal behind a fixed link (the virtual robot, a bridge): its path is its name.
     QTest::newRow("fixed link, back again") << fixedLink("/tmp/robot") << fixedLink("/tmp/robot") << true;
+    // Anyone may make a link of that name in /tmp while the robot is away.
+    QTest::newRow("fixed link made again by another user")
+        << fixedLink("/tmp/robot") << fixedLink("/tmp/robot", 1001) << false;
+    // A shell's or an editor's terminal, or one whose use could not be read, is never taken.
+    QTest::newRow("fixed link to a shell's terminal")
+        << fixedLink("/tmp/robot") << fixedLink("/tmp/robot", kUser, TerminalKind::PtySlave, 4242) << false;
+    QTest::newRow("fixed link, use of its terminal unknown")
+        << fixedLink("/tmp/robot") << fixedLink("/tmp/robot", kUser, TerminalKind::PtySlave, -1) << false;
+    QTest::newRow("fixed link to something that is no terminal")
+        << fixedLink("/tmp/robot") << fixedLink("/tmp/robot", kUser, TerminalKind::None) << false;
+    QTest::newRow("fixed link to a console")
+        << fixedLink("/tmp/robot") << fixedLink("/tmp/robot", kUser, TerminalKind::Other) << false;
+    QTest::newRow("fixed link, now to a serial line")
+        << fixedLink("/tmp/robot") << fixedLink("/tmp/robot", kUser, TerminalKind::Serial) << false;
+    Identity replaced = fixedLink("/tmp/robot");
+    replaced.pathIsLink = false;
+    QTest::newRow("fixed link, now a device node of that name")
+        << fixedLink("/tmp/robot") << replaced << false;
+    QTest::newRow("by-id link equal, now someone's terminal") << robot << inUse(robot, 77) << false;
+    QTest::newRow("serial number equal, use unknown")
+        << usb("/dev/ttyUSB0", {}, "A1B2", 0x1a86, 0x7523)
+        << inUse(usb("/dev/ttyUSB3", {}, "A1B2", 0x1a86, 0x7523), -1) << false;
     QTest::newRow("fixed link, another pseudo-terminal elsewhere")
         << fixedLink("/tmp/robot") << usb("/dev/pts/7", {}, {}, 0, 0) << false;
     QTest::newRow("fixed link, now a USB adapter")
@@ -159,6 +230,134 @@ void TestDeviceIdentity::identifyReadsTheSystemsNames() {
     // The link removed (the device unplugged and its link not yet made again): no stable name.
     QVERIFY(QFile::remove(link));
     QCOMPARE(deviceidentity::byIdLink(device, system.byIdDir), QString());
+}
+
+void TestDeviceIdentity::terminalKinds_data() {
+    QTest::addColumn<QByteArray>("drivers");
+    QTest::addColumn<uint>("major");
+    QTest::addColumn<uint>("minor");
+    QTest::addColumn<TerminalKind>("kind");
+    QTest::newRow("pseudo-terminal") << kDrivers << 136u << 7u << TerminalKind::PtySlave;
+    QTest::newRow("pseudo-terminal above 255") << kDrivers << 136u << 70000u << TerminalKind::PtySlave;
+    QTest::newRow("USB adapter") << kDrivers << 188u << 0u << TerminalKind::Serial;
+    QTest::newRow("UART") << kDrivers << 4u << 64u << TerminalKind::Serial;
+    QTest::newRow("virtual console") << kDrivers << 4u << 1u << TerminalKind::Other;
+    QTest::newRow("/dev/tty") << kDrivers << 5u << 0u << TerminalKind::Other;
+    QTest::newRow("pseudo-terminal master") << kDrivers << 128u << 3u << TerminalKind::Other;
+    QTest::newRow("no terminal (/dev/null)") << kDrivers << 1u << 3u << TerminalKind::None;
+    QTest::newRow("past a driver's range") << kDrivers << 4u << 112u << TerminalKind::None;
+    QTest::newRow("a single minor") << QByteArray("serial_8250 /dev/ttyS 4 64 serial\n") << 4u << 64u
+                                    << TerminalKind::Serial;
+    QTest::newRow("a torn line") << QByteArray("pty_slave /dev/pts 136\n") << 136u << 1u
+                                 << TerminalKind::None;
+    // Without the drivers' list the numbers the kernel has long used.
+    QTest::newRow("unlisted: pseudo-terminal") << QByteArray() << 136u << 2u << TerminalKind::PtySlave;
+    QTest::newRow("unlisted: ACM adapter") << QByteArray() << 166u << 0u << TerminalKind::Serial;
+    QTest::newRow("unlisted: console") << QByteArray() << 4u << 1u << TerminalKind::Other;
+    QTest::newRow("unlisted: another device") << QByteArray() << 1u << 3u << TerminalKind::None;
+}
+
+void TestDeviceIdentity::terminalKinds() {
+    QFETCH(QByteArray, drivers);
+    QFETCH(uint, major);
+    QFETCH(uint, minor);
+    QFETCH(TerminalKind, kind);
+    QCOMPARE(deviceidentity::terminalKind(DeviceNumber{major, minor}, drivers), kind);
+}
+
+void TestDeviceIdentity::statLines_data() {
+    QTest::addColumn<QByteArray>("stat");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<uint>("major");
+    QTest::addColumn<uint>("minor");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("a shell on pts/3") << statLine(812, "bash", {136, 3}) << true << 136u << 3u << "bash";
+    QTest::newRow("pts/300: the minor's high bits")
+        << statLine(9, "vim", {136, 300}) << true << 136u << 300u << "vim";
+    QTest::newRow("no terminal") << statLine(1, "init", {0, 0}) << true << 0u << 0u << "init";
+    // A name may hold spaces and parentheses; the fields count from the last one.
+    QTest::newRow("a name with ') 5 6 ('")
+        << statLine(44, "a) 5 6 (b", {188, 1}) << true << 188u << 1u << "a) 5 6 (b";
+    QTest::newRow("cut short") << QByteArray("44 (cat) S 1 44") << false << 0u << 0u << "";
+    QTest::newRow("not a stat line") << QByteArray("hello") << false << 0u << 0u << "";
+    QTest::newRow("empty") << QByteArray() << false << 0u << 0u << "";
+}
+
+void TestDeviceIdentity::statLines() {
+    QFETCH(QByteArray, stat);
+    QFETCH(bool, ok);
+    DeviceNumber tty{99, 99};
+    QString read;
+    QCOMPARE(deviceidentity::readStat(stat, &tty, &read), ok);
+    if (!ok) return;
+    QFETCH(uint, major);
+    QFETCH(uint, minor);
+    QFETCH(QString, command);
+    QCOMPARE(tty.major, major);
+    QCOMPARE(tty.minor, minor);
+    QCOMPARE(read, command);
+}
+
+// A /proc of three processes, one of them a shell on pts/5; a process that ended while the folder
+// was read; and one whose stat cannot be read, which leaves the answer unknown.
+void TestDeviceIdentity::terminalUseFromProc() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir proc(dir.path());
+    for (const char* folder : {"1", "300", "812", "913", "self", "tty"}) QVERIFY(proc.mkpath(folder));
+    QVERIFY(writeFile(proc.filePath("1/stat"), statLine(1, "init", {0, 0})));
+    QVERIFY(writeFile(proc.filePath("300/stat"), statLine(300, "socat", {0, 0})));
+    QVERIFY(writeFile(proc.filePath("812/stat"), statLine(812, "bash", {136, 5})));
+    // 913 ended: its folder is empty.
+    const DeviceNumber shells{136, 5};
+    deviceidentity::TerminalUse use = deviceidentity::terminalUse(shells, dir.path());
+    QVERIFY(use.known());
+    QCOMPARE(use.pid, 812);
+    QCOMPARE(use.command, QStringLiteral("bash"));
+    use = deviceidentity::terminalUse(DeviceNumber{136, 6}, dir.path());
+    QVERIFY(use.known());
+    QCOMPARE(use.pid, 0);
+
+    QVERIFY(proc.mkpath("400/stat"));  // a read that fails, as with no descriptor left
+    use = deviceidentity::terminalUse(DeviceNumber{136, 6}, dir.path());
+    QVERIFY(!use.known());
+    QCOMPARE(use.pid, 0);
+    QVERIFY(!deviceidentity::terminalUse(shells, dir.filePath("none")).known());
+}
+
+// A real pseudo-terminal behind a link of this user's, and a copy of /proc in which a shell has it
+// as its terminal or no process has.
+void TestDeviceIdentity::identifyTellsALinksOwnerAndItsTerminalsUse() {
+    PseudoTerminal pty;
+    QVERIFY(pty.isOpen());
+    struct stat st {};
+    QCOMPARE(::stat(pty.slavePath().toLocal8Bit().constData(), &st), 0);
+    const DeviceNumber number{::major(st.st_rdev), ::minor(st.st_rdev)};
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir root(dir.path());
+    QVERIFY(root.mkpath("proc/tty") && root.mkpath("proc/1"));
+    QVERIFY(writeFile(root.filePath("proc/tty/drivers"), kDrivers));
+    QVERIFY(writeFile(root.filePath("proc/1/stat"), statLine(1, "init", {0, 0})));
+    const QString link = root.filePath("robot");
+    QVERIFY(QFile::link(pty.slavePath(), link));
+    deviceidentity::SystemPaths system;
+    system.procDir = root.filePath("proc");
+
+    const Identity free = deviceidentity::identify(link, system);
+    QVERIFY(free.pathIsLink);
+    QCOMPARE(free.linkOwner, uint(::getuid()));
+    QCOMPARE(free.terminal, TerminalKind::PtySlave);
+    QCOMPARE(free.terminalOf, 0);
+    QVERIFY(deviceidentity::sameDevice(free, deviceidentity::identify(link, system)));
+    QCOMPARE(deviceidentity::terminalAt(link, system.procDir), TerminalKind::PtySlave);
+    QCOMPARE(deviceidentity::terminalAt(root.filePath("proc/1/stat"), system.procDir), TerminalKind::None);
+
+    QVERIFY(root.mkpath("proc/2230"));
+    QVERIFY(writeFile(root.filePath("proc/2230/stat"), statLine(2230, "zsh", number)));
+    const Identity shell = deviceidentity::identify(link, system);
+    QCOMPARE(shell.terminalOf, 2230);
+    QVERIFY(!deviceidentity::sameDevice(free, shell));
 }
 
 QTEST_MAIN(TestDeviceIdentity)

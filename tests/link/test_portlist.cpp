@@ -12,6 +12,8 @@ private slots:
     void cleanup() { portlist::setExtraPorts({}); }
     void extraPathListedOnlyWhileItExists();
     void extrasFollowSystemPortsOnceEach();
+    void builtInUarts_data();
+    void builtInUarts();
 };
 
 void TestPortList::extraPathListedOnlyWhileItExists() {
@@ -52,6 +54,27 @@ void TestPortList::extrasFollowSystemPortsOnceEach() {
     const QStringList listed = portlist::availablePorts();
     QCOMPARE(listed.mid(0, system.size()), system);
     QCOMPARE(listed.mid(system.size()), (QStringList{b, a}));
+}
+
+// A computer's own serial port (often its console) is asked only when named.
+void TestPortList::builtInUarts_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("describesDevice");
+    QTest::addColumn<bool>("builtIn");
+    QTest::newRow("UART") << "/dev/ttyS0" << false << true;
+    QTest::newRow("UART 12") << "/dev/ttyS12" << false << true;
+    QTest::newRow("UART with a device the system names") << "/dev/ttyS4" << true << false;
+    QTest::newRow("USB adapter") << "/dev/ttyUSB0" << false << false;
+    QTest::newRow("ACM adapter") << "/dev/ttyACM0" << false << false;
+    QTest::newRow("another name beginning ttyS") << "/dev/ttySAC0" << false << false;
+    QTest::newRow("elsewhere") << "/tmp/ttyS0" << false << false;
+}
+
+void TestPortList::builtInUarts() {
+    QFETCH(QString, path);
+    QFETCH(bool, describesDevice);
+    QFETCH(bool, builtIn);
+    QCOMPARE(portlist::isBuiltInUart(path, describesDevice), builtIn);
 }
 
 QTEST_GUILESS_MAIN(TestPortList)

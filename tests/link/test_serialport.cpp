@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "heldterminal.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
@@ -170,6 +171,8 @@ private slots:
     void cutMessageIsEndedBeforeTheNextOne();
     void portCostsOneDescriptorUntilSomeoneWaits();
     void portWorksWhenTheSystemRefusesWakeUpDescriptors();
+    void closeGivesTheLineItsSettingsBack();
+    void portHeldExclusivelyIsBusyEvenForRoot();
 };
 
 void TestSerialPort::opensWithRawLineSettings() {
@@ -1008,6 +1011,39 @@ void TestSerialPort::portWorksWhenTheSystemRefusesWakeUpDescriptors() {
         QCOMPARE(written.load(), 0);
         QVERIFY2(timer.elapsed() < testtime::scaled(5000), qPrintable(QString::number(timer.elapsed())));
     }
+}
+
+// A serial terminal had the line at 9600 baud in canonical mode: after the port was open (raw at
+// 115200) and closed, the line is as it was.
+void TestSerialPort::closeGivesTheLineItsSettingsBack() {
+    Pty pty;
+    QVERIFY(pty.isOpen());
+    HeldTerminal other(pty.slavePath(), HeldTerminal::Open);
+    QVERIFY(other.ok());
+    const LineSettings before = lineSettings(pty.slave());
+    SerialPort port;
+    QVERIFY(openOn(pty, port));
+    QCOMPARE(lineSettings(pty.slave()).out, speed_t(B115200));
+    port.close();
+    QVERIFY(lineSettings(pty.slave()) == before);
+}
+
+// The exclusive flag keeps other accounts out of a terminal at open, but lets root in: it is asked
+// for, so that root too leaves such a port alone, and the port is not changed.
+void TestSerialPort::portHeldExclusivelyIsBusyEvenForRoot() {
+    Pty pty;
+    QVERIFY(pty.isOpen());
+    HeldTerminal other(pty.slavePath(), HeldTerminal::Exclusive);
+    QVERIFY(other.ok());
+    const LineSettings before = lineSettings(pty.slave());
+    SerialPort port;
+    port.setPortName(pty.slavePath());
+    QString error;
+    int code = 0;
+    QVERIFY(!port.open(&error, &code));
+    QCOMPARE(code, EBUSY);
+    QVERIFY2(error.contains(strerrorText(EBUSY)), qPrintable(error));
+    QVERIFY(lineSettings(pty.slave()) == before);
 }
 
 QTEST_APPLESS_MAIN(TestSerialPort)

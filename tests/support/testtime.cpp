@@ -4,13 +4,17 @@
 
 namespace testtime {
 
+bool instrumented() {
+#ifdef VANTORIK_INSTRUMENTED
+    return true;
+#else
+    return false;
+#endif
+}
+
 int factor() {
     static const int value = [] {
-#ifdef VANTORIK_INSTRUMENTED
-        int f = 5;
-#else
-        int f = 1;
-#endif
+        int f = instrumented() ? 5 : 1;
         bool ok = false;
         const int extra = qEnvironmentVariableIntValue("VANTORIK_TEST_TIME_FACTOR", &ok);
         if (ok && extra >= 1) f *= extra;

@@ -11,6 +11,9 @@ namespace testtime {
 // VANTORIK_TEST_TIME_FACTOR from the environment when it is set (a whole number, at least 1).
 int factor();
 
+// Whether this is an instrumented build (a sanitizer's runtime is in every program it starts).
+bool instrumented();
+
 // `ms` stretched by factor().
 int scaled(int ms);
 
