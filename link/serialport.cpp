@@ -293,9 +293,9 @@ bool SerialPort::write(const QByteArray& bytes) {
     return writes_.write(bytes);
 }
 
-bool SerialPort::post(const QByteArray& bytes) {
+bool SerialPort::post(const QByteArray& bytes, Delivery delivery) {
     if (!open_.load()) return false;
-    return writes_.post(bytes);
+    return writes_.post(bytes, delivery);
 }
 
 int SerialPort::queuedWrites() const { return writes_.pending(); }

@@ -61,8 +61,9 @@ public:
     // queued behind a failed one are dropped. True only when every byte went out.
     bool write(const QByteArray& bytes) override;
     // Queues the whole message behind those handed over before it and returns without waiting for
-    // the line: the user-interface thread's way. False when closed.
-    bool post(const QByteArray& bytes) override;
+    // the line: the user-interface thread's way. A live move may be replaced while it waits
+    // (WriteQueue::post). False when closed.
+    bool post(const QByteArray& bytes, Delivery delivery = Delivery::Each) override;
     // Messages queued and not yet written.
     int queuedWrites() const;
     // How long a write may make no progress at all before it fails; for a device known to pause.

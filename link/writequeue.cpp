@@ -1,6 +1,8 @@
 #include "link/writequeue.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <iterator>
 
 #include "link/logging.h"
 
@@ -8,12 +10,14 @@ WriteQueue::WriteQueue(Sink sink) : sink_(std::move(sink)) {}
 
 WriteQueue::~WriteQueue() { stop(); }
 
-bool WriteQueue::post(const QByteArray& bytes) { return enqueue(Item{bytes, false, nullptr}); }
+bool WriteQueue::post(const QByteArray& bytes, Delivery delivery) {
+    return enqueue(Item{bytes, false, delivery == Delivery::Latest, nullptr});
+}
 
 bool WriteQueue::write(const QByteArray& bytes) {
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> outcome = done->get_future();
-    if (!enqueue(Item{bytes, false, done})) return false;
+    if (!enqueue(Item{bytes, false, false, done})) return false;
     return outcome.get();
 }
 
@@ -25,7 +29,7 @@ bool WriteQueue::flush() {
     }
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> outcome = done->get_future();
-    if (!enqueue(Item{QByteArray(), true, done})) return false;
+    if (!enqueue(Item{QByteArray(), true, false, done})) return false;
     return outcome.get();
 }
 
@@ -38,6 +42,7 @@ bool WriteQueue::enqueue(Item item) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return false;
+        if (item.live) replaceLocked(item.bytes);
         items_.push_back(std::move(item));
         // A port that is never written to (or a tool that only reads) costs no thread.
         if (!thread_.joinable()) thread_ = std::thread(&WriteQueue::run, this);
@@ -56,6 +61,21 @@ void WriteQueue::stop() {
     }
     wake_.notify_one();
     if (thread.joinable()) thread.join();
+}
+
+void WriteQueue::replaceLocked(const QByteArray& bytes) {
+    // Only live moves stand behind the last other message, and after one replaced pass there are at
+    // most one per servo, one of all servos and one attitude: the walk back is short.
+    auto first = items_.end();
+    while (first != items_.begin() && std::prev(first)->live) --first;
+    const auto kept = std::remove_if(first, items_.end(),
+                                     [&](const Item& waiting) { return livemove::replaces(bytes, waiting.bytes); });
+    const auto count = std::distance(kept, items_.end());
+    if (count == 0) return;
+    items_.erase(kept, items_.end());
+    // Logged now and then, not per drag step: a drag replaces hundreds a second.
+    replaced_ += count;
+    if (replaced_ % 1000 < count) qCDebug(lcLink) << replaced_ << "stale live moves replaced so far";
 }
 
 void WriteQueue::dropLocked() {

@@ -2,8 +2,10 @@
 // The messages waiting for one device's line, in the order they were handed over, and the thread that
 // writes them as the line drains: a caller on the user-interface thread hands a message over and
 // returns at once, however full the line is; a caller that needs the outcome waits for its own
-// message, which goes out after everything handed over before it. Nothing is merged or dropped while
-// the device takes bytes; once a write fails (the device is gone, the port is closing) the messages
+// message, which goes out after everything handed over before it. While the device takes bytes
+// nothing is dropped but a stale live move: a live move still waiting is taken out when a newer live
+// move replaces it (link/livemove.h), and the newer one waits at the end, where it was handed over,
+// so that every other message keeps its place relative to it. Once a write fails (the device is gone, the port is closing) the messages
 // behind it are dropped, since the failed one may have left half a message on the line.
 #include <QByteArray>
 #include <condition_variable>
@@ -13,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "link/livemove.h"
 
 class WriteQueue {
 public:
@@ -26,8 +30,11 @@ public:
     WriteQueue(const WriteQueue&) = delete;
     WriteQueue& operator=(const WriteQueue&) = delete;
 
-    // Hands `bytes` over and returns without waiting for the line. False only after stop().
-    bool post(const QByteArray& bytes);
+    // Hands `bytes` over and returns without waiting for the line. False only after stop(). A
+    // live move (Delivery::Latest) takes out the waiting live moves it replaces, back to the last
+    // message that is not live: a live move handed over before a request is what that request
+    // finds on the robot, so it is never taken out from behind one.
+    bool post(const QByteArray& bytes, Delivery delivery = Delivery::Each);
     // Hands `bytes` over and waits until it has been written (true) or dropped (false).
     bool write(const QByteArray& bytes);
     // Waits until everything handed over before the call has been written or dropped; false when
@@ -44,11 +51,14 @@ private:
     struct Item {
         QByteArray bytes;
         bool marker = false;                       // flush(): reaches its turn, writes nothing
+        bool live = false;                         // a live move, which a newer one may replace
         std::shared_ptr<std::promise<bool>> done;  // for write() and flush(); empty for post()
     };
 
     bool enqueue(Item item);
     void run();
+    // With `mutex_` held: takes out the waiting live moves that `bytes` replaces.
+    void replaceLocked(const QByteArray& bytes);
     // With `mutex_` held: ends every waiting item as dropped.
     void dropLocked();
 
@@ -58,5 +68,6 @@ private:
     std::deque<Item> items_;
     bool writing_ = false;   // the thread has taken an item and not finished it
     bool stopping_ = false;  // set by stop(); the thread ends
+    long long replaced_ = 0; // live moves taken out unsent, for the trace
     std::thread thread_;     // started with the first message, joined by stop()
 };
