@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -134,6 +135,10 @@ private:
     void markFailed();
     // The write queue's sink: one message whole under the write lock (write queue's thread).
     bool writeQueued(const QByteArray& bytes);
+    // The write queue's pacing: how long the line still needs for what it was given, and the
+    // sink's note of the bytes it gave (the write queue's thread).
+    std::chrono::nanoseconds lineBacklog() const;
+    void noteLineBytes(qsizetype bytes);
     // With the write lock held: the descriptor that wakes a write waiting for room, made when the
     // first write has to wait; -1 when the system refuses one (the wait then looks every 20 ms).
     int writeWakeFd();
@@ -177,6 +182,9 @@ private:
     // Under mutex_: the line at `cutName_` holds the first part of a message that was cut short.
     bool cut_ = false;
     QString cutName_;
+    // When the line will have sent the bytes written so far, in steady-clock nanoseconds, as its
+    // speed says: written by the write queue's thread after each message, read by its pacing.
+    std::atomic<qint64> lineFreeAtNs_{0};
     // Last, so that its thread ends before the rest goes away.
     WriteQueue writes_;
 };

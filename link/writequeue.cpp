@@ -6,7 +6,7 @@
 
 #include "link/logging.h"
 
-WriteQueue::WriteQueue(Sink sink) : sink_(std::move(sink)) {}
+WriteQueue::WriteQueue(Sink sink, Backlog backlog) : sink_(std::move(sink)), backlog_(std::move(backlog)) {}
 
 WriteQueue::~WriteQueue() { stop(); }
 
@@ -93,6 +93,20 @@ void WriteQueue::run() {
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !items_.empty(); });
         if (items_.empty()) return;  // stopping, and nothing left
+        if (backlog_ && items_.front().live) {
+            // The line's device may keep far more than the line sends in a moment (a
+            // pseudo-terminal keeps kilobytes): a live move waits here, where a newer one can
+            // still replace it, until the line is nearly through with what it holds.
+            lock.unlock();
+            const std::chrono::nanoseconds ahead = backlog_();
+            lock.lock();
+            if (stopping_ || items_.empty()) continue;
+            if (ahead > kLiveAhead) {
+                // A post wakes it early; the loop looks again.
+                wake_.wait_for(lock, ahead - kLiveAhead);
+                continue;
+            }
+        }
         Item item = std::move(items_.front());
         items_.pop_front();
         if (item.marker) {

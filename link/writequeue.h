@@ -8,6 +8,7 @@
 // so that every other message keeps its place relative to it. Once a write fails (the device is gone, the port is closing) the messages
 // behind it are dropped, since the failed one may have left half a message on the line.
 #include <QByteArray>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,8 +24,15 @@ public:
     // Writes one message whole, blocking until it is on its way; false when it could not (the
     // device failed, or the owner made it give up). Called on the queue's thread only.
     using Sink = std::function<bool(const QByteArray&)>;
+    // How long the line still needs for the bytes the sink has given it (any thread but the
+    // caller's lock-free). A live move at the head waits here while the line holds more than
+    // kLiveAhead, so that it can still be replaced instead of sitting in the device's buffer.
+    using Backlog = std::function<std::chrono::nanoseconds()>;
+    // Enough to keep the line busy from one message to the next, little enough that the robot
+    // is never more than this behind the newest live move.
+    static constexpr std::chrono::milliseconds kLiveAhead{10};
 
-    explicit WriteQueue(Sink sink);
+    explicit WriteQueue(Sink sink, Backlog backlog = {});
     // stop().
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
@@ -63,6 +71,7 @@ private:
     void dropLocked();
 
     const Sink sink_;
+    const Backlog backlog_;
     mutable std::mutex mutex_;  // guards everything below; never held while the sink writes
     std::condition_variable wake_;
     std::deque<Item> items_;
