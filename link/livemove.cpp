@@ -22,10 +22,16 @@ int fieldNumber(const QByteArray& field) {
 Target target(const QByteArray& framed) {
     if (!framed.endsWith(protocol::kTerminator)) return {};
     const QList<QByteArray> fields = framed.left(framed.size() - 1).split('|');
+    if (fields.at(0) == "F") {
+        // The attitude's values may be negative.
+        if (fields.size() != 7) return {};
+        for (const QByteArray& field : fields.mid(1))
+            if (!protocol::parseWholeNumber(QString::fromLatin1(field))) return {};
+        return {Target::Attitude, 0};
+    }
+    if (fields.at(0) != "L" || fields.size() < 2) return {};
     for (const QByteArray& field : fields.mid(1))
         if (fieldNumber(field) < 0) return {};
-    if (fields.at(0) == "F" && fields.size() == 7) return {Target::Attitude, 0};
-    if (fields.at(0) != "L" || fields.size() < 2) return {};
     const int count = fieldNumber(fields.at(1));
     if (count < 1 || fields.size() != 4 + 3 * count) return {};
     if (count == 1) {

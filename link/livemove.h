@@ -20,7 +20,7 @@ struct Target {
     int servo = 0;  // for Servo: its id, 1 to 18
 };
 // "L|1|lo|hi|id|lo|hi&" sets servo id; "L|18|lo|hi|1|lo|hi|...|18|lo|hi&" with ids 1 to 18 in
-// order sets all servos; "F|" with six fields sets the attitude. Anything else sets nothing that
+// order sets all servos; "F|" with six whole numbers sets the attitude. Anything else sets nothing that
 // a newer move could take over (a download message, a short or malformed move).
 Target target(const QByteArray& framed);
 
