@@ -6,7 +6,8 @@
 
 #include "link/logging.h"
 
-WriteQueue::WriteQueue(Sink sink, Backlog backlog) : sink_(std::move(sink)), backlog_(std::move(backlog)) {}
+WriteQueue::WriteQueue(Sink sink, Backlog backlog, std::chrono::milliseconds maxHold)
+    : sink_(std::move(sink)), backlog_(std::move(backlog)), maxHold_(maxHold) {}
 
 WriteQueue::~WriteQueue() { stop(); }
 
@@ -89,7 +90,11 @@ void WriteQueue::dropLocked() {
 }
 
 void WriteQueue::run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
+    // While live moves wait at the head: when they go anyway, whatever the line's estimate says
+    // (a device that takes bytes faster than the line's speed, as a pseudo-terminal, has none).
+    Clock::time_point holdEnd = Clock::time_point::max();
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !items_.empty(); });
         if (items_.empty()) return;  // stopping, and nothing left
@@ -101,12 +106,15 @@ void WriteQueue::run() {
             const std::chrono::nanoseconds ahead = backlog_();
             lock.lock();
             if (stopping_ || items_.empty()) continue;
-            if (ahead > kLiveAhead) {
+            const Clock::time_point now = Clock::now();
+            if (holdEnd == Clock::time_point::max()) holdEnd = now + maxHold_;
+            if (ahead > kLiveAhead && now < holdEnd) {
                 // A post wakes it early; the loop looks again.
-                wake_.wait_for(lock, ahead - kLiveAhead);
+                wake_.wait_for(lock, std::min<Clock::duration>(ahead - kLiveAhead, holdEnd - now));
                 continue;
             }
         }
+        holdEnd = Clock::time_point::max();
         Item item = std::move(items_.front());
         items_.pop_front();
         if (item.marker) {

@@ -31,8 +31,11 @@ public:
     // Enough to keep the line busy from one message to the next, little enough that the robot
     // is never more than this behind the newest live move.
     static constexpr std::chrono::milliseconds kLiveAhead{10};
+    // The longest live moves wait at the head for the line: its estimate may be wrong (a device
+    // faster than the line's speed), and then the robot is at most this behind.
+    static constexpr std::chrono::milliseconds kMaxLiveHold{50};
 
-    explicit WriteQueue(Sink sink, Backlog backlog = {});
+    explicit WriteQueue(Sink sink, Backlog backlog = {}, std::chrono::milliseconds maxHold = kMaxLiveHold);
     // stop().
     ~WriteQueue();
     WriteQueue(const WriteQueue&) = delete;
@@ -72,6 +75,7 @@ private:
 
     const Sink sink_;
     const Backlog backlog_;
+    const std::chrono::milliseconds maxHold_;
     mutable std::mutex mutex_;  // guards everything below; never held while the sink writes
     std::condition_variable wake_;
     std::deque<Item> items_;

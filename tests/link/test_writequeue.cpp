@@ -237,7 +237,7 @@ void TestWriteQueue::liveMoveWaitsWhileTheLineIsBusy() {
     line.setOpen(true);
     std::atomic<long long> busyNs{std::chrono::nanoseconds(std::chrono::hours(1)).count()};
     WriteQueue queue([&](const QByteArray& b) { return line.sink(b); },
-                     [&] { return std::chrono::nanoseconds(busyNs.load()); });
+                     [&] { return std::chrono::nanoseconds(busyNs.load()); }, std::chrono::hours(1));
     // Only a live move waits for the line to empty; anything else goes to the device at once.
     QVERIFY(queue.post("x&"));
     QTRY_COMPARE_WITH_TIMEOUT(line.written(), QList<QByteArray>{"x&"}, testtime::scaled(5000));
@@ -248,6 +248,13 @@ void TestWriteQueue::liveMoveWaitsWhileTheLineIsBusy() {
     QVERIFY(queue.post("end&"));
     QVERIFY(queue.flush());
     QCOMPARE(line.written(), (QList<QByteArray>{"x&", servo(1, 3), "end&"}));
+
+    // A line whose estimate never ends (a device faster than its line's speed) holds a live move
+    // no longer than the queue's limit.
+    WriteQueue stuck([&](const QByteArray& b) { return line.sink(b); },
+                     [] { return std::chrono::nanoseconds(std::chrono::hours(1)); });
+    QVERIFY(stuck.post(servo(2, 1), Delivery::Latest));
+    QTRY_COMPARE_WITH_TIMEOUT(line.written().constLast(), servo(2, 1), testtime::scaled(5000));
 }
 
 QTEST_GUILESS_MAIN(TestWriteQueue)
