@@ -24,9 +24,9 @@ public:
     // Writes one message whole, blocking until it is on its way; false when it could not (the
     // device failed, or the owner made it give up). Called on the queue's thread only.
     using Sink = std::function<bool(const QByteArray&)>;
-    // How long the line still needs for the bytes the sink has given it (any thread but the
-    // caller's lock-free). A live move at the head waits here while the line holds more than
-    // kLiveAhead, so that it can still be replaced instead of sitting in the device's buffer.
+    // How long the line still needs for the bytes the sink has given it; called on the queue's
+    // thread without the queue's lock. A live move at the head waits while the line holds more
+    // than kLiveAhead, so that it can still be replaced instead of sitting in the device's buffer.
     using Backlog = std::function<std::chrono::nanoseconds()>;
     // Enough to keep the line busy from one message to the next, little enough that the robot
     // is never more than this behind the newest live move.
