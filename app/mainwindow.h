@@ -50,8 +50,9 @@ public:
     // How often the port watchdog looks (also for a robot that vanished and may come back).
     static int watchdogPeriodMs();
 
-    // Send fan-out: the command text (without terminator) goes to the open link.
-    void sendCmd(const QString& cmd);
+    // Send fan-out: the command text (without terminator) goes to the open link; a live move
+    // (Delivery::Latest) may be replaced on the serial line while it waits.
+    void sendCmd(const QString& cmd, Delivery delivery = Delivery::Each);
     // Receive dispatch of both links: shows battery reports, ignores the rest.
     void handleRecvMsg(const QString& msg);
     void updateVolLabel(int millivolts);

@@ -15,11 +15,11 @@
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
-void MainWindow::sendCmd(const QString& cmd) {
+void MainWindow::sendCmd(const QString& cmd, Delivery delivery) {
     qCDebug(lcApp).noquote() << "sendCmd:" << cmd;
     // The two links exclude each other: at most one of them takes it.
     if (serial->isOpen())
-        serial->send(cmd);
+        serial->send(cmd, delivery);
     else
         wifi->send(cmd);
 }

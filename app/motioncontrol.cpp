@@ -32,7 +32,7 @@ void MotionControl::sendMoveCmd() {
     const QString cmd = protocol::walkCmd(xSpeed, ySpeed, rotateValue);
     if (cmd == movePrevCmd) return;
     movePrevCmd = cmd;
-    send_(cmd);
+    send_(cmd, Delivery::Each);
 }
 
 void MotionControl::padPressed(int index) {
@@ -68,12 +68,12 @@ void MotionControl::turnReleased() {
 void MotionControl::stop() {
     xSpeed = ySpeed = 0;
     rotateValue = 0;
-    send_(protocol::walkCmd(0, 0, 0));
+    send_(protocol::walkCmd(0, 0, 0), Delivery::Each);
 }
 
 void MotionControl::linkRestored() {
     movePrevCmd = protocol::walkCmd(0, 0, 0);
-    send_(movePrevCmd);
+    send_(movePrevCmd, Delivery::Each);
 }
 
 bool MotionControl::trackKey(const QString& key, bool press, qint64 nowMs) {
@@ -150,7 +150,7 @@ void MotionControl::sendAttiCmd() {
     const QString cmd = protocol::attitudeCmd(yaw, roll, pitch, shiftX, shiftY, zHeight);
     if (cmd == attiPrevCmd) return;
     attiPrevCmd = cmd;
-    send_(cmd);
+    send_(cmd, Delivery::Latest);
 }
 
 void MotionControl::tilt(int newPitch, int newRoll) {
@@ -183,6 +183,6 @@ void MotionControl::attention(const std::function<void()>& resetControls) {
     // Remember what the robot was told: otherwise a height that equals the one before the click
     // (a page step on a slider goes straight back to it) would be taken for already sent.
     attiPrevCmd = protocol::attentionCmd();
-    send_(attiPrevCmd);
+    send_(attiPrevCmd, Delivery::Each);
     noSendAttiFlag = false;
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include "app/walking.h"
+#include "link/livemove.h"
 
 class KeyDetect;
 
@@ -20,7 +21,9 @@ class MotionControl : public QObject {
     Q_OBJECT
 
 public:
-    using Sender = std::function<void(const QString& cmd)>;
+    // An attitude comes as Delivery::Latest: a newer attitude may replace it while it waits for the
+    // line. Walking, stop and attention messages come as Delivery::Each.
+    using Sender = std::function<void(const QString& cmd, Delivery delivery)>;
     // Fills in the parts of a decision's controls that the window knows: the tab and the controller.
     using Context = std::function<void(walking::Controls& c)>;
 

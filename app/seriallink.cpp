@@ -60,10 +60,10 @@ QString SerialLink::currentPort() const {
     return curPort;
 }
 
-bool SerialLink::send(const QString& cmd) {
+bool SerialLink::send(const QString& cmd, Delivery delivery) {
     if (!comPort.isOpen()) return false;
     // Called on the user-interface thread: a full line queues the message instead of holding it.
-    return postCommand(comPort, cmd, lcApp());
+    return postCommand(comPort, cmd, lcApp(), delivery);
 }
 
 void SerialLink::startReceiving() {

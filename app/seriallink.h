@@ -36,7 +36,7 @@ public:
 
     // Frames one command and hands it to the port's write queue, without waiting for the line;
     // nothing while closed. Trace "cmd: TEXT".
-    bool send(const QString& cmd);
+    bool send(const QString& cmd, Delivery delivery = Delivery::Each);
 
     // Starts and ends the receive thread (user-interface thread); both may be called again.
     void startReceiving();

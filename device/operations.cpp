@@ -37,7 +37,9 @@ bool Control::pause(milliseconds d) const {
 
 bool send(RobotChannel& port, const QString& cmd) { return sendCommand(port, cmd, lcDevice()); }
 
-bool post(RobotChannel& port, const QString& cmd) { return postCommand(port, cmd, lcDevice()); }
+bool post(RobotChannel& port, const QString& cmd, Delivery delivery) {
+    return postCommand(port, cmd, lcDevice(), delivery);
+}
 
 bool request(RobotChannel& port, const QString& cmd) {
     port.discardInput();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 
+#include "link/livemove.h"
 #include "model/actioninfo.h"
 
 class RobotChannel;
@@ -50,7 +51,7 @@ struct Control {
 bool send(RobotChannel& port, const QString& cmd);
 // As send(), without waiting for the line (postCommand): for the user-interface thread's messages
 // that expect no answer. True when written or queued to be written.
-bool post(RobotChannel& port, const QString& cmd);
+bool post(RobotChannel& port, const QString& cmd, Delivery delivery = Delivery::Each);
 // As send(), for a message whose answer is awaited next: first drops the input not yet read, so
 // that a late answer to an earlier request is not taken for this one's.
 bool request(RobotChannel& port, const QString& cmd);

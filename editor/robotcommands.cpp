@@ -22,11 +22,11 @@ bool RobotCommands::guard() {
 }
 
 void RobotCommands::sendPosChangeCmd(int sid, int angle, int duration) {
-    sendCmd(protocol::moveServoCmd(sid, angle, duration));
+    sendCmd(protocol::moveServoCmd(sid, angle, duration), Delivery::Latest);
 }
 
 void RobotCommands::sendPose(int duration, const QVector<int>& positions) {
-    sendCmd(protocol::moveServosCmd(duration, positions));
+    sendCmd(protocol::moveServosCmd(duration, positions), Delivery::Latest);
 }
 
 void RobotCommands::sendOffsetChangeCmd(int sid, int offset) { sendCmd(protocol::setOffsetCmd(sid, offset)); }
@@ -35,9 +35,9 @@ void RobotCommands::runGroup(const QString& slot) { sendCmd(protocol::runGroupCm
 
 void RobotCommands::stopGroup() { sendCmd(protocol::stopGroupCmd()); }
 
-void RobotCommands::sendCmd(const QString& cmd) {
+void RobotCommands::sendCmd(const QString& cmd, Delivery delivery) {
     // A failed write is dropped: the port watchdog of the main window deals with a lost device.
-    if (port) device::post(*port, cmd);
+    if (port) device::post(*port, cmd, delivery);
 }
 
 void RobotCommands::showTaskResult(RobotSession::TaskKind kind, int status) {

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "editor/robotsession.h"
+#include "link/livemove.h"
 
 class SerialPort;
 
@@ -25,6 +26,8 @@ public:
     bool guard();
 
     // The one-servo move (live messages use duration 0), the all-servo move, the set-offset message.
+    // The two moves are live: while the line is full a newer move of the same servos replaces the
+    // one still waiting, so the robot follows the cards instead of trailing them.
     void sendPosChangeCmd(int sid, int angle, int duration = 0);
     void sendPose(int duration, const QVector<int>& positions);
     void sendOffsetChangeCmd(int sid, int offset);
@@ -33,7 +36,7 @@ public:
     void stopGroup();
     // The editor's send path: framed and queued behind what waits for the line, so that a drag
     // never holds the window on a full line; with the port closed nothing is sent.
-    void sendCmd(const QString& cmd);
+    void sendCmd(const QString& cmd, Delivery delivery = Delivery::Each);
 
     // The notice for a task's outcome (the device operation's status as a number): erase, offset
     // read and offset store; nothing for the other tasks and for outcomes that say nothing.

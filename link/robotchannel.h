@@ -7,6 +7,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include "link/livemove.h"
+
 class RobotChannel {
 public:
     virtual ~RobotChannel() = default;
@@ -17,8 +19,12 @@ public:
     // As write(), for a caller that must not wait for the line (the user-interface thread): the
     // message may still be on its way when this returns, after everything handed over before it.
     // True when it was written or taken to be written. A link that never makes its caller wait
-    // for long simply writes.
-    virtual bool post(const QByteArray& bytes) { return write(bytes); }
+    // for long simply writes. A live move (Delivery::Latest) may be replaced while it waits by a
+    // newer one that makes it stale (link/livemove.h); a link that simply writes never has one waiting.
+    virtual bool post(const QByteArray& bytes, Delivery delivery = Delivery::Each) {
+        (void)delivery;
+        return write(bytes);
+    }
     // Waits at most `timeoutMs` for input and returns what is there, without waiting for silence.
     // `ok` false when the link failed (what came before is returned).
     virtual QByteArray readSome(int timeoutMs, bool* ok = nullptr) = 0;
@@ -36,4 +42,5 @@ public:
 // channel is closed or the write failed.
 bool sendCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace);
 // As sendCommand(), through post(): for the user-interface thread, which never waits for the line.
-bool postCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace);
+bool postCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace,
+                 Delivery delivery = Delivery::Each);

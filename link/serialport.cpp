@@ -34,6 +34,8 @@ constexpr auto kCloseGrace = std::chrono::milliseconds(100);
 
 using Clock = std::chrono::steady_clock;
 
+constexpr qint64 kBaudRate = 115200;
+
 QString errorText(const QString& path, int err) {
     return QStringLiteral("%1: %2").arg(path, qt_error_string(err));
 }
@@ -69,6 +71,7 @@ bool configureRaw(int fd) {
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, B115200) != 0 || ::cfsetospeed(&tio, B115200) != 0) return false;
+    static_assert(kBaudRate == 115200, "the line's speed and the write queue's pacing agree");
     return ::tcsetattr(fd, TCSANOW, &tio) == 0;
 }
 
@@ -126,7 +129,8 @@ private:
 // Only the device's own descriptor at first: the wake-up descriptors are made by their first use,
 // so that a port that is only written and polled (the tool's, hundreds at once) costs one.
 SerialPort::SerialPort()
-    : writeStallMs_(kWriteStallMs), writes_([this](const QByteArray& bytes) { return writeQueued(bytes); }) {}
+    : writeStallMs_(kWriteStallMs),
+      writes_([this](const QByteArray& bytes) { return writeQueued(bytes); }, [this] { return lineBacklog(); }) {}
 
 SerialPort::~SerialPort() {
     close();
@@ -311,12 +315,24 @@ bool SerialPort::write(const QByteArray& bytes) {
     return writes_.write(bytes);
 }
 
-bool SerialPort::post(const QByteArray& bytes) {
+bool SerialPort::post(const QByteArray& bytes, Delivery delivery) {
     if (!open_.load()) return false;
-    return writes_.post(bytes);
+    return writes_.post(bytes, delivery);
 }
 
 int SerialPort::queuedWrites() const { return writes_.pending(); }
+
+std::chrono::nanoseconds SerialPort::lineBacklog() const {
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    return std::chrono::nanoseconds(std::max<qint64>(0, lineFreeAtNs_.load() - now));
+}
+
+void SerialPort::noteLineBytes(qsizetype bytes) {
+    // 8N1: ten bits a byte. Bytes given to an idle line start now, others after those before.
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    const qint64 start = std::max(now, lineFreeAtNs_.load());
+    lineFreeAtNs_ = start + bytes * 10 * qint64(1000000000) / kBaudRate;
+}
 
 void SerialPort::setWriteStallLimit(int ms) { writeStallMs_ = std::max(1, ms); }
 
@@ -346,6 +362,7 @@ bool SerialPort::writeQueued(const QByteArray& message) {
         } else if (written >= prefix && prefix > 0) {
             cut_ = false;
         }
+        if (written > 0) noteLineBytes(written);
         return ok && written == bytes.size();
     };
     bool graceStarted = false;

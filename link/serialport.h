@@ -21,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -64,8 +65,9 @@ public:
     // queued behind a failed one are dropped. True only when every byte went out.
     bool write(const QByteArray& bytes) override;
     // Queues the whole message behind those handed over before it and returns without waiting for
-    // the line: the user-interface thread's way. False when closed.
-    bool post(const QByteArray& bytes) override;
+    // the line: the user-interface thread's way. A live move may be replaced while it waits
+    // (WriteQueue::post). False when closed.
+    bool post(const QByteArray& bytes, Delivery delivery = Delivery::Each) override;
     // Messages queued and not yet written.
     int queuedWrites() const;
     // How long a write may make no progress at all before it fails; for a device known to pause.
@@ -136,6 +138,10 @@ private:
     void markFailed();
     // The write queue's sink: one message whole under the write lock (write queue's thread).
     bool writeQueued(const QByteArray& bytes);
+    // The write queue's pacing: how long the line still needs for what it was given, and the
+    // sink's note of the bytes it gave (the write queue's thread).
+    std::chrono::nanoseconds lineBacklog() const;
+    void noteLineBytes(qsizetype bytes);
     // With the write lock held: the descriptor that wakes a write waiting for room, made when the
     // first write has to wait; -1 when the system refuses one (the wait then looks every 20 ms).
     int writeWakeFd();
@@ -182,6 +188,9 @@ private:
     // Under mutex_: the line at `cutName_` holds the first part of a message that was cut short.
     bool cut_ = false;
     QString cutName_;
+    // When the line will have sent the bytes written so far, in steady-clock nanoseconds, as its
+    // speed says: written by the write queue's thread after each message, read by its pacing.
+    std::atomic<qint64> lineFreeAtNs_{0};
     // Last, so that its thread ends before the rest goes away.
     WriteQueue writes_;
 };

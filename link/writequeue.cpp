@@ -1,19 +1,24 @@
 #include "link/writequeue.h"
 
 #include <QDebug>
+#include <algorithm>
+#include <iterator>
 
 #include "link/logging.h"
 
-WriteQueue::WriteQueue(Sink sink) : sink_(std::move(sink)) {}
+WriteQueue::WriteQueue(Sink sink, Backlog backlog, std::chrono::milliseconds maxHold)
+    : sink_(std::move(sink)), backlog_(std::move(backlog)), maxHold_(maxHold) {}
 
 WriteQueue::~WriteQueue() { stop(); }
 
-bool WriteQueue::post(const QByteArray& bytes) { return enqueue(Item{bytes, false, nullptr}); }
+bool WriteQueue::post(const QByteArray& bytes, Delivery delivery) {
+    return enqueue(Item{bytes, false, delivery == Delivery::Latest, nullptr});
+}
 
 bool WriteQueue::write(const QByteArray& bytes) {
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> outcome = done->get_future();
-    if (!enqueue(Item{bytes, false, done})) return false;
+    if (!enqueue(Item{bytes, false, false, done})) return false;
     return outcome.get();
 }
 
@@ -25,7 +30,7 @@ bool WriteQueue::flush() {
     }
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> outcome = done->get_future();
-    if (!enqueue(Item{QByteArray(), true, done})) return false;
+    if (!enqueue(Item{QByteArray(), true, false, done})) return false;
     return outcome.get();
 }
 
@@ -38,6 +43,7 @@ bool WriteQueue::enqueue(Item item) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stopping_) return false;
+        if (item.live) replaceLocked(item.bytes);
         items_.push_back(std::move(item));
         // A port that is never written to (or a tool that only reads) costs no thread.
         if (!thread_.joinable()) thread_ = std::thread(&WriteQueue::run, this);
@@ -58,6 +64,21 @@ void WriteQueue::stop() {
     if (thread.joinable()) thread.join();
 }
 
+void WriteQueue::replaceLocked(const QByteArray& bytes) {
+    // Only live moves stand behind the last other message, and after one replaced pass there are at
+    // most one per servo, one of all servos and one attitude: the walk back is short.
+    auto first = items_.end();
+    while (first != items_.begin() && std::prev(first)->live) --first;
+    const auto kept = std::remove_if(first, items_.end(),
+                                     [&](const Item& waiting) { return livemove::replaces(bytes, waiting.bytes); });
+    const auto count = std::distance(kept, items_.end());
+    if (count == 0) return;
+    items_.erase(kept, items_.end());
+    // Logged now and then, not per drag step: a drag replaces hundreds a second.
+    replaced_ += count;
+    if (replaced_ % 1000 < count) qCDebug(lcLink) << replaced_ << "stale live moves replaced so far";
+}
+
 void WriteQueue::dropLocked() {
     int dropped = 0;
     for (Item& item : items_) {
@@ -69,10 +90,31 @@ void WriteQueue::dropLocked() {
 }
 
 void WriteQueue::run() {
+    using Clock = std::chrono::steady_clock;
     std::unique_lock<std::mutex> lock(mutex_);
+    // While live moves wait at the head: when they go anyway, whatever the line's estimate says
+    // (a device that takes bytes faster than the line's speed, as a pseudo-terminal, has none).
+    Clock::time_point holdEnd = Clock::time_point::max();
     for (;;) {
         wake_.wait(lock, [this] { return stopping_ || !items_.empty(); });
         if (items_.empty()) return;  // stopping, and nothing left
+        if (backlog_ && items_.front().live) {
+            // The line's device may keep far more than the line sends in a moment (a
+            // pseudo-terminal keeps kilobytes): a live move waits here, where a newer one can
+            // still replace it, until the line is nearly through with what it holds.
+            lock.unlock();
+            const std::chrono::nanoseconds ahead = backlog_();
+            lock.lock();
+            if (stopping_ || items_.empty()) continue;
+            const Clock::time_point now = Clock::now();
+            if (holdEnd == Clock::time_point::max()) holdEnd = now + maxHold_;
+            if (ahead > kLiveAhead && now < holdEnd) {
+                // A post wakes it early; the loop looks again.
+                wake_.wait_for(lock, std::min<Clock::duration>(ahead - kLiveAhead, holdEnd - now));
+                continue;
+            }
+        }
+        holdEnd = Clock::time_point::max();
         Item item = std::move(items_.front());
         items_.pop_front();
         if (item.marker) {

@@ -14,7 +14,11 @@ using Step = std::function<void(MotionControl&)>;
 struct Fixture {
     QStringList sent;
     bool walkingTab = true;
-    MotionControl control{[this](const QString& cmd) { sent << cmd; },
+    QList<Delivery> deliveries;
+    MotionControl control{[this](const QString& cmd, Delivery delivery) {
+                              sent << cmd;
+                              deliveries << delivery;
+                          },
                           [this](walking::Controls& c) { c.onWalkingTab = walkingTab; }};
 };
 
@@ -35,23 +39,26 @@ private slots:
 void TestMotionControl::sends_data() {
     QTest::addColumn<QList<Step>>("steps");
     QTest::addColumn<QStringList>("sent");
+    // Per message: "L" for a live move a newer one may replace on a full line, "E" for one that
+    // goes out whatever follows.
+    QTest::addColumn<QString>("delivery");
 
     QTest::newRow("pad forward, held twice, released")
         << QList<Step>{[](MotionControl& m) { m.padPressed(1); }, [](MotionControl& m) { m.padPressed(1); },
                        [](MotionControl& m) { m.padReleased(); }}
-        << QStringList{"C|0|25|0", "C|0|0|0"};
+        << QStringList{"C|0|25|0", "C|0|0|0"} << QString("EE");
     QTest::newRow("stop always reaches the robot")
         << QList<Step>{[](MotionControl& m) { m.stop(); }, [](MotionControl& m) { m.stop(); }}
-        << QStringList{"C|0|0|0", "C|0|0|0"};
+        << QStringList{"C|0|0|0", "C|0|0|0"} << QString("EE");
     QTest::newRow("turn held over the pad")
         << QList<Step>{[](MotionControl& m) { m.turnPressed(2); }, [](MotionControl& m) { m.padPressed(3); },
                        [](MotionControl& m) { m.turnReleased(); }}
-        << QStringList{"C|0|0|2", "C|-25|0|2", "C|-25|0|0"};
+        << QStringList{"C|0|0|2", "C|-25|0|2", "C|-25|0|0"} << QString("EEE");
     QTest::newRow("attitude: unchanged values send nothing")
         << QList<Step>{[](MotionControl& m) { m.tilt(3, 4); }, [](MotionControl& m) { m.tilt(3, 4); },
                        [](MotionControl& m) { m.shift(1, 2); }, [](MotionControl& m) { m.setHeight(10); },
                        [](MotionControl& m) { m.setHeight(10); }}
-        << QStringList{"F|0|4|3|0|0|0", "F|0|4|3|1|2|0", "F|0|4|3|1|2|10"};
+        << QStringList{"F|0|4|3|0|0|0", "F|0|4|3|1|2|0", "F|0|4|3|1|2|10"} << QString("LLL");
     // The controls' reset sends nothing of its own; the height that follows is sent again, since
     // the robot was told zero in between.
     QTest::newRow("attention: always sent, resets what was sent")
@@ -59,15 +66,19 @@ void TestMotionControl::sends_data() {
                        [](MotionControl& m) { m.attention([&m] { m.setHeight(0); }); },
                        [](MotionControl& m) { m.attention([&m] { m.setHeight(0); }); },
                        [](MotionControl& m) { m.setHeight(10); }}
-        << QStringList{"F|0|0|0|0|0|10", "F|0|0|0|0|0|0", "F|0|0|0|0|0|0", "F|0|0|0|0|0|10"};
+        << QStringList{"F|0|0|0|0|0|10", "F|0|0|0|0|0|0", "F|0|0|0|0|0|0", "F|0|0|0|0|0|10"} << QString("LEEL");
 }
 
 void TestMotionControl::sends() {
     QFETCH(QList<Step>, steps);
     QFETCH(QStringList, sent);
+    QFETCH(QString, delivery);
     Fixture f;
     for (const Step& step : steps) step(f.control);
     QCOMPARE(f.sent, sent);
+    QString deliveries;
+    for (Delivery d : f.deliveries) deliveries += d == Delivery::Latest ? 'L' : 'E';
+    QCOMPARE(deliveries, delivery);
 }
 
 void TestMotionControl::keysOfOneAxisExcludeEachOther() {

@@ -1,5 +1,6 @@
 // Body attitude from the two joysticks and the sliders, against the virtual robot over the serial
-// port: the exact attitude messages, the two height sliders kept in step, and the attention
+// port: the attitude messages (a drag's last one and the order of those that went out; a newer
+// attitude replaces one still waiting), the two height sliders kept in step, and the attention
 // buttons.
 #include <QApplication>
 #include <QRegularExpression>
@@ -47,6 +48,22 @@ bool dragSlider(QSlider* s, int target) {
     return s->value() == target;
 }
 
+// Whether the robot received `all` as a live attitude may: some of the messages in their order,
+// the last always (a newer attitude replaces one still waiting for the line).
+bool lastAndInOrder(const QByteArray& sent, const QByteArray& all) {
+    if (all.isEmpty() || sent.isEmpty()) return sent == all;
+    const QList<QByteArray> got = sent.split('&');
+    const QList<QByteArray> wanted = all.split('&');
+    if (got.constLast() != "" || got.at(got.size() - 2) != wanted.at(wanted.size() - 2)) return false;
+    int next = 0;
+    for (int i = 0; i + 1 < got.size(); ++i) {
+        while (next + 1 < wanted.size() && wanted.at(next) != got.at(i)) ++next;
+        if (next + 1 >= wanted.size()) return false;
+        ++next;
+    }
+    return true;
+}
+
 QByteArray heights(int from, int to) {
     QByteArray bytes;
     for (int h = from; h != to + (to > from ? 1 : -1); h += to > from ? 1 : -1)
@@ -87,13 +104,15 @@ void AttitudeEndToEnd::heightDragSendsEachValueOnceAndMovesTheOtherSlider() {
     MainWindow& w = live->window();
     QVERIFY(dragSlider(w.zMoveSlider, 10));
     QCOMPARE(w.verticalSlider->value(), 10);
-    QCOMPARE(live->sent(), heights(1, 10));
+    QByteArray sent = live->sent();
+    QVERIFY2(lastAndInOrder(sent, heights(1, 10)), sent.constData());
 
     live->forget();
     w.tabWidget->setCurrentIndex(0);
     QVERIFY(dragSlider(w.verticalSlider, 0));
     QCOMPARE(w.zMoveSlider->value(), 0);
-    QCOMPARE(live->sent(), heights(9, 0));
+    sent = live->sent();
+    QVERIFY2(lastAndInOrder(sent, heights(9, 0)), sent.constData());
 }
 
 void AttitudeEndToEnd::joysticks_data() {
@@ -127,7 +146,8 @@ void AttitudeEndToEnd::joysticks() {
     QTest::mousePress(stick, Qt::LeftButton, {}, path.first());
     for (int i = 1; i < path.size(); ++i) dragTo(stick, path.at(i));
     QTest::mouseRelease(stick, Qt::LeftButton, {}, path.last());
-    QCOMPARE(live->sent(), wire);
+    const QByteArray sent = live->sent();
+    QVERIFY2(lastAndInOrder(sent, wire), sent.constData());
 }
 
 void AttitudeEndToEnd::yawSliderEnds() {
@@ -136,7 +156,8 @@ void AttitudeEndToEnd::yawSliderEnds() {
     QTest::keyClick(w.zRotateSlider, Qt::Key_End);
     QTest::keyClick(w.zRotateSlider, Qt::Key_Home);
     QTest::keyClick(w.zRotateSlider, Qt::Key_Home);
-    QCOMPARE(live->sent(), QByteArray("F|20|0|0|0|0|0&F|-20|0|0|0|0|0&"));
+    const QByteArray sent = live->sent();
+    QVERIFY2(lastAndInOrder(sent, "F|20|0|0|0|0|0&F|-20|0|0|0|0|0&"), sent.constData());
 }
 
 void AttitudeEndToEnd::attentionSendsOnlyItsText() {
@@ -169,7 +190,11 @@ void AttitudeEndToEnd::attentionThenTheSameHeightAgain() {
     QCOMPARE(w.zMoveSlider->value(), 0);
     QTest::keyClick(w.zMoveSlider, Qt::Key_PageUp);
     QTest::keyClick(w.zMoveSlider, Qt::Key_PageUp);
-    QCOMPARE(live->sent(), QByteArray("F|0|0|0|0|0|10&F|0|0|0|0|0|0&F|0|0|0|0|0|10&F|0|0|0|0|0|20&"));
+    // The attention text is no live move: it neither replaces the height before it nor is replaced.
+    const QByteArray sent = live->sent();
+    const QByteArray before = "F|0|0|0|0|0|10&F|0|0|0|0|0|0&";
+    QVERIFY2(sent.startsWith(before), sent.constData());
+    QVERIFY2(lastAndInOrder(sent.mid(before.size()), "F|0|0|0|0|0|10&F|0|0|0|0|0|20&"), sent.constData());
 }
 
 void AttitudeEndToEnd::strayMouseAndFocusChanges() {
@@ -179,6 +204,9 @@ void AttitudeEndToEnd::strayMouseAndFocusChanges() {
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
         QTest::mousePress(w.moveWidget, b, {}, QPoint(240, 5));
         dragTo(w.moveWidget, QPoint(-800, 9000), b);
+        // Waits until the robot has it (sent() flushes): the release that follows would replace a
+        // move still waiting.
+        live->sent();
         QTest::mouseRelease(w.moveWidget, b, {}, QPoint(-800, 9000));
     }
     QTest::mousePress(w.rotateWidget, Qt::LeftButton, {}, QPoint(60, 60));

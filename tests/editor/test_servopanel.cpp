@@ -79,9 +79,14 @@ private slots:
         QSignalSpy changed(panel.get(), &ServoPanel::poseChanged);
         panel->cards()[4]->setAngleValue(1600);
         panel->cards()[6]->setOffsetValue(-12);
-        const QList<QByteArray> sent = wire->waitFor(3);
-        // The card reports a position change twice; each goes out.
-        QCOMPARE(sent, (QList<QByteArray>{"L|1|0|0|5|64|6", "L|1|0|0|5|64|6", "G|1|7|-12"}));
+        QList<QByteArray> sent;
+        for (QDeadlineTimer deadline(5000); !sent.contains("G|1|7|-12") && !deadline.hasExpired();)
+            sent += wire->waitFor(1);
+        // The card reports a position change twice: the second copy may replace the first while it
+        // waits for the line, but the position goes out, and before the offset that followed it.
+        QVERIFY2(sent.size() == 2 || sent.size() == 3, sent.join(' ').constData());
+        QCOMPARE(sent.constLast(), QByteArray("G|1|7|-12"));
+        for (int i = 0; i + 1 < sent.size(); ++i) QCOMPARE(sent.at(i), QByteArray("L|1|0|0|5|64|6"));
         QCOMPARE(changed.count(), 2);
         // Held: the cards' moves send nothing; offsets still do.
         panel->holdLiveMoves(true);

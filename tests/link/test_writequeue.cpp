@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "link/protocol.h"
 #include "link/writequeue.h"
 #include "testtime.h"
 
@@ -54,7 +55,24 @@ private:
 
 QByteArray move(int i) { return "L|1|0|0|1|" + QByteArray::number(i) + "|0&"; }
 
+// A live move's text: one servo, or all of them.
+QByteArray servo(int id, int position) { return protocol::frame(protocol::moveServoCmd(id, position)); }
+QByteArray pose(int position) {
+    return protocol::frame(protocol::moveServosCmd(0, QVector<int>(protocol::kServoCount, position)));
+}
+QByteArray attitude(int yaw) { return protocol::frame(protocol::attitudeCmd(yaw, 0, 0, 0, 0, 0)); }
+
+// A message as handed over: its bytes and whether the caller called it live.
+struct Handed {
+    QByteArray bytes;
+    bool live;
+};
+Handed live(const QByteArray& bytes) { return {bytes, true}; }
+Handed each(const QByteArray& bytes) { return {bytes, false}; }
+
 }  // namespace
+
+Q_DECLARE_METATYPE(QList<Handed>)
 
 class TestWriteQueue : public QObject {
     Q_OBJECT
@@ -65,6 +83,9 @@ private slots:
     void failedWriteDropsWhatFollowsIt_data();
     void failedWriteDropsWhatFollowsIt();
     void stopDropsWhatWaitsAndRefusesLaterMessages();
+    void liveMovesReplaceTheStaleOnesWaiting_data();
+    void liveMovesReplaceTheStaleOnesWaiting();
+    void liveMoveWaitsWhileTheLineIsBusy();
 };
 
 void TestWriteQueue::postReturnsWhileTheLineIsHeldAndKeepsOrder() {
@@ -159,6 +180,81 @@ void TestWriteQueue::stopDropsWhatWaitsAndRefusesLaterMessages() {
     QVERIFY(!queue.post("c&"));
     QVERIFY(!queue.write("c&"));
     QVERIFY(!queue.flush());
+}
+
+void TestWriteQueue::liveMovesReplaceTheStaleOnesWaiting_data() {
+    QTest::addColumn<QList<Handed>>("handed");
+    QTest::addColumn<QList<QByteArray>>("written");
+    const QByteArray offset = protocol::frame(protocol::setOffsetCmd(1, 5));
+    const QByteArray attention = protocol::frame(protocol::attentionCmd());
+    QTest::newRow("a servo's last position goes out")
+        << QList<Handed>{live(servo(1, 1)), live(servo(1, 2)), live(servo(1, 3))}
+        << QList<QByteArray>{servo(1, 3)};
+    // The newer move waits where it was handed over: the other servos' moves keep their order
+    // relative to it.
+    QTest::newRow("other servos keep their order")
+        << QList<Handed>{live(servo(1, 1)), live(servo(2, 1)), live(servo(1, 2)), live(servo(3, 1)),
+                         live(servo(2, 2))}
+        << QList<QByteArray>{servo(1, 2), servo(3, 1), servo(2, 2)};
+    QTest::newRow("all servos replace the servo and pose moves before them")
+        << QList<Handed>{live(servo(1, 1)), live(pose(1)), live(servo(2, 1)), live(pose(2))}
+        << QList<QByteArray>{pose(2)};
+    QTest::newRow("a servo's move leaves the pose before it")
+        << QList<Handed>{live(pose(1)), live(servo(1, 2))} << QList<QByteArray>{pose(1), servo(1, 2)};
+    QTest::newRow("a message not live is neither replaced nor crossed")
+        << QList<Handed>{live(servo(1, 1)), each(offset), live(servo(1, 2)), live(servo(1, 3))}
+        << QList<QByteArray>{servo(1, 1), offset, servo(1, 3)};
+    QTest::newRow("a move not called live is kept, and replaces nothing")
+        << QList<Handed>{each(servo(1, 1)), live(servo(1, 2)), each(servo(1, 3))}
+        << QList<QByteArray>{servo(1, 1), servo(1, 2), servo(1, 3)};
+    QTest::newRow("attitudes, with the attention between them kept")
+        << QList<Handed>{live(attitude(1)), live(attitude(2)), each(attention), live(attitude(3)),
+                         live(attitude(4))}
+        << QList<QByteArray>{attitude(2), attention, attitude(4)};
+    QTest::newRow("an attitude leaves the servo moves")
+        << QList<Handed>{live(servo(1, 1)), live(attitude(1)), live(servo(1, 2))}
+        << QList<QByteArray>{attitude(1), servo(1, 2)};
+}
+
+void TestWriteQueue::liveMovesReplaceTheStaleOnesWaiting() {
+    QFETCH(QList<Handed>, handed);
+    QFETCH(QList<QByteArray>, written);
+    HeldLine line;
+    WriteQueue queue([&](const QByteArray& b) { return line.sink(b); });
+    // The message on the line is not waiting any more: a later live move never takes it back.
+    QVERIFY(queue.post(servo(1, 0), Delivery::Latest));
+    QVERIFY(line.waitEntered(1));
+    for (const Handed& message : handed)
+        QVERIFY(queue.post(message.bytes, message.live ? Delivery::Latest : Delivery::Each));
+    QCOMPARE(queue.pending(), 1 + written.size());
+    line.setOpen(true);
+    QVERIFY(queue.flush());
+    QCOMPARE(line.written(), QList<QByteArray>{servo(1, 0)} + written);
+}
+
+void TestWriteQueue::liveMoveWaitsWhileTheLineIsBusy() {
+    HeldLine line;
+    line.setOpen(true);
+    std::atomic<long long> busyNs{std::chrono::nanoseconds(std::chrono::hours(1)).count()};
+    WriteQueue queue([&](const QByteArray& b) { return line.sink(b); },
+                     [&] { return std::chrono::nanoseconds(busyNs.load()); }, std::chrono::hours(1));
+    // Only a live move waits for the line to empty; anything else goes to the device at once.
+    QVERIFY(queue.post("x&"));
+    QTRY_COMPARE_WITH_TIMEOUT(line.written(), QList<QByteArray>{"x&"}, testtime::scaled(5000));
+    // While the line is busy the live moves stay in the queue, where each replaces the one before.
+    for (int i = 1; i <= 3; ++i) QVERIFY(queue.post(servo(1, i), Delivery::Latest));
+    QCOMPARE(queue.pending(), 1);
+    busyNs = std::chrono::nanoseconds(WriteQueue::kLiveAhead).count();  // nearly through: goes out
+    QVERIFY(queue.post("end&"));
+    QVERIFY(queue.flush());
+    QCOMPARE(line.written(), (QList<QByteArray>{"x&", servo(1, 3), "end&"}));
+
+    // A line whose estimate never ends (a device faster than its line's speed) holds a live move
+    // no longer than the queue's limit.
+    WriteQueue stuck([&](const QByteArray& b) { return line.sink(b); },
+                     [] { return std::chrono::nanoseconds(std::chrono::hours(1)); });
+    QVERIFY(stuck.post(servo(2, 1), Delivery::Latest));
+    QTRY_COMPARE_WITH_TIMEOUT(line.written().constLast(), servo(2, 1), testtime::scaled(5000));
 }
 
 QTEST_GUILESS_MAIN(TestWriteQueue)
