@@ -85,9 +85,6 @@ const char* const kWindowStyle =
 }  // namespace
 
 ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort) : QDialog(parent) {
-    qRegisterMetaType<ActionEditDlg::TaskKind>();
-    // The signals below name the kind by the window's own alias.
-    qRegisterMetaType<ActionEditDlg::TaskKind>("ActionEditDlg::TaskKind");
     setupUi(this);
     this->lan = lan;
     initVaris(comPort);
@@ -211,21 +208,8 @@ void ActionEditDlg::initSignals() {
     connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
     connect(Button_RunAction, &QPushButton::clicked, this, &ActionEditDlg::runAction);
     connect(Button_StopAction, &QPushButton::clicked, this, &ActionEditDlg::stopRunAction);
-    // The robot session emits on the task thread; its signals pass on as this window's own (the
-    // names the handlers and the tests know), and the default connection queues those to this
-    // window's thread, in the order of emission.
-    const auto pass = [this](auto signal, auto own) {
-        connect(session, signal, this, own, Qt::DirectConnection);
-    };
-    pass(&RobotSession::downloadStatusSignal, &ActionEditDlg::downloadStatusSignal);
-    pass(&RobotSession::runonlineOverSignal, &ActionEditDlg::runonlineOverSignal);
-    pass(&RobotSession::runonlineSetIndexSignal, &ActionEditDlg::runonlineSetIndexSignal);
-    pass(&RobotSession::readAngleSignal, &ActionEditDlg::readAngleSignal);
-    pass(&RobotSession::readOffsetSignal, &ActionEditDlg::readOffsetSignal);
-    pass(&RobotSession::downloadOffsetOverSignal, &ActionEditDlg::downloadOffsetOverSignal);
-    pass(&RobotSession::taskDoneSignal, &ActionEditDlg::taskDoneSignal);
-    pass(&RobotSession::runonlineAbortSignal, &ActionEditDlg::runonlineAbortSignal);
-    pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
+    // The robot session emits on the task thread; the default connection queues its signals to
+    // this window's thread, in the order of emission.
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
     connect(online, &OnlineRun::readerClaimChanged, session, &RobotSession::setReaderClaim);
     preview = new EditorPreview(
@@ -236,30 +220,30 @@ void ActionEditDlg::initSignals() {
     connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
     connect(online, &OnlineRun::stateChanged, this,
             [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });
-    connect(this, &ActionEditDlg::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
+    connect(session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
-    connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
-    connect(this, &ActionEditDlg::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
-    connect(this, &ActionEditDlg::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
+    connect(session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
+    connect(session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
+    connect(session, &RobotSession::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
     connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
     connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
     connect(cards, &ServoPanel::poseChanged, preview, &EditorPreview::cardsChanged);
-    connect(this, &ActionEditDlg::readAngleSignal, cards, &ServoPanel::takePositions);
-    connect(this, &ActionEditDlg::readOffsetSignal, this, [this](const QString& fields) {
+    connect(session, &RobotSession::readAngleSignal, cards, &ServoPanel::takePositions);
+    connect(session, &RobotSession::readOffsetSignal, this, [this](const QString& fields) {
         // Each change is reported by its card and so sent back to the robot as a set-offset message.
         if (cards->takeOffsets(fields))
             toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
     });
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
-    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, [this] {
+    connect(session, &RobotSession::downloadOffsetOverSignal, this, [this] {
         // Back to the pose read before the offsets were stored; only a whole pose.
         if (cards->returnPose().size() != ActionInfo::kServoCount) return;
         const QVector<int> pose = cards->returnPose();
         cards->setPose(pose);
         commands->sendPose(kReturnDuration, pose);
     });
-    connect(this, &ActionEditDlg::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
+    connect(session, &RobotSession::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {

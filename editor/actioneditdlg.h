@@ -180,20 +180,6 @@ public:
     ToastTip* toolTip = nullptr;
     bool isShowNormal = true;
 
-signals:
-    void downloadStatusSignal(bool status);
-    void runonlineOverSignal();
-    void runonlineSetIndexSignal(int index);
-    void readAngleSignal(const QString& text);
-    void readOffsetSignal(const QString& text);
-    void downloadOffsetOverSignal();
-    // Emitted on the task thread after each request has been served (tests and traces wait on it).
-    void taskDoneSignal(ActionEditDlg::TaskKind kind);
-    void runonlineAbortSignal(int run);
-    // Emitted on the task thread: at the start of a download (0), after each acknowledgement, and
-    // at its end with the number acknowledged.
-    void downloadProgressSignal(const QString& slot, int done, int total);
-
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -63,7 +63,7 @@ void ActionEditDlg::handleRunonlineOver() {
             return;
         case OnlineRun::AtEnd::Again:
             commands->runGroup(QLatin1String(kOnlineSlot));
-            emit runonlineSetIndexSignal(0);
+            runonlineSetIndex(0);
             return;
         case OnlineRun::AtEnd::Over:
             showInformation(keyText("runonline_over"), keyText("runonline_over"));

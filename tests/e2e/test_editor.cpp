@@ -68,7 +68,7 @@ private slots:
         QStringList shown;
         QObject context;
         connect(
-            dlg, &ActionEditDlg::downloadProgressSignal, &context,
+            dlg->robotSession(), &RobotSession::downloadProgressSignal, &context,
             [&] { shown << dlg->Button_Download->text(); }, Qt::QueuedConnection);
         const auto progress = [&](int done) {
             return ed->t("download_progress").replace("{0}", QString::number(done)).replace("{1}", "3");
@@ -122,7 +122,7 @@ private slots:
                                            .replace("{3}", "6"));
         if (fault != "vanish") QCOMPARE(startingWith(ed->sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->readOffsetClick();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
     }
@@ -147,7 +147,7 @@ private slots:
         if (!setup.isEmpty()) sim->command(setup);
         QVERIFY(sim->sync());
         dlg->toolTip->showText("none", "");
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->comboBox_action->setCurrentText("9");
         dlg->eraseSingle();
         QVERIFY(ed->waitSent("K|4|9", 1));
@@ -175,7 +175,7 @@ private slots:
         QFETCH(bool, taken);
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->showDialog();
         QVERIFY(ed->waitSent("M", 1));
         sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
@@ -205,7 +205,7 @@ private slots:
         QVERIFY(ed->waitSent("G|1|2|-5", 1));
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         ed->forget();
         dlg->readOffsetClick();
         QVERIFY(ed->waitSent("G|3", 1));
@@ -235,7 +235,7 @@ private slots:
     void onlineRunOnce() {
         composeThree();
         ed->forget();
-        QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->runningLook());
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
@@ -258,7 +258,7 @@ private slots:
         // A second pass starts by itself.
         QVERIFY(ed->waitSent("K|1|0", 2, 10000));
         QVERIFY(ed->runningLook());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->idleLook());
         QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
@@ -296,7 +296,7 @@ private slots:
         sim->command("slow 50");
         QVERIFY(sim->sync());
         ed->forget();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->waitSent("K|3|0|3|1|", 1));
         dlg->runOnlineClick();

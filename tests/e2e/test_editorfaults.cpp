@@ -287,8 +287,8 @@ private slots:
         dlg->toolTip->showText("none", "");
         ed->forget();
         const long memoryBefore = residentmemory::residentKb();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
-        QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
 
         const bool sayType =
             fault == "split" || fault == "invalid" || fault == "megabyte" || fault == "flood";

@@ -390,7 +390,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
         dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
-    QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+    QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
     // The robot acknowledges the first action (answered here), then is unplugged.
     sim.command("silent on");
     QVERIFY(sim.sync());
@@ -441,7 +441,7 @@ void Reconnect::onlineRunIsNotRestarted() {
         dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
-    QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+    QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
     dlg->runOnlineClick();
     QVERIFY(ed.waitSent("K|1|0", 1));
     QTRY_VERIFY_WITH_TIMEOUT(rows.count() > 0, kWaitMs);

@@ -436,7 +436,7 @@ void TestActionEditDlg::showQueuesAngleReadServedByThread() {
     QObject context;
     QList<ActionEditDlg::TaskKind> done;
     connect(
-        dlg.get(), &ActionEditDlg::taskDoneSignal, &context,
+        dlg->robotSession(), &RobotSession::taskDoneSignal, &context,
         [&done](ActionEditDlg::TaskKind kind) { done << kind; }, Qt::QueuedConnection);
     dlg->showDialog();
     dlg->closeWindow();
@@ -648,7 +648,7 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     std::atomic<int> served{0};
     // Direct: counted on the task thread, while this thread leaves its queue of events alone.
     connect(
-        &dlg, &ActionEditDlg::taskDoneSignal, &dlg, [&served](ActionEditDlg::TaskKind) { ++served; },
+        dlg.robotSession(), &RobotSession::taskDoneSignal, &dlg, [&served](ActionEditDlg::TaskKind) { ++served; },
         Qt::DirectConnection);
     dlg.eraseSingle();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{"K|4|6"});
