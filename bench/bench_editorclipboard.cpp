@@ -78,7 +78,7 @@ int main(int argc, char* argv[]) {
         timer.start();
         dlg.openFileClick();
         openMs.push_back(elapsedMs(timer));
-        if (dlg.actionsInfo() != list) {
+        if (dlg.actionDocument()->actions() != list) {
             std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
             return 1;
         }
@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
         timer.restart();
         other.pasteRows();
         pasteMs.push_back(elapsedMs(timer));
-        if (other.actionsInfo() != list) {
+        if (other.actionDocument()->actions() != list) {
             std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toolTip->text()));
             return 1;
         }
@@ -105,7 +105,7 @@ int main(int argc, char* argv[]) {
         timer.restart();
         third.pasteRows();
         refuseMs.push_back(elapsedMs(timer));
-        if (!third.actionsInfo().isEmpty() || third.toolTip->kind() != QLatin1String("error")) {
+        if (!third.actionDocument()->actions().isEmpty() || third.toolTip->kind() != QLatin1String("error")) {
             std::fprintf(stderr, "the million rows were not refused\n");
             return 1;
         }

@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM");
-    if (!dlg.actionsInfo().isEmpty() || dlg.toolTip->kind() != QLatin1String("error")) {
+    if (!dlg.actionDocument()->actions().isEmpty() || dlg.toolTip->kind() != QLatin1String("error")) {
         std::fprintf(stderr, "the paste was not refused\n");
         return 1;
     }

@@ -72,21 +72,16 @@ public:
     void fitInto(const QRect& area);
 
     // The objects behind the window.
+    // The action list with its marker, history, file, modified state and recent files.
     ActionDocument* actionDocument() const { return document; }
-    const ActionList& actionList() const { return document->list(); }
     OnlineRun* onlineRun() const { return online; }
     RobotSession* robotSession() const { return session; }
-    RobotCommands* robotCommands() const { return commands; }
     // The 18 servo cards.
     ServoPanel* servoPanel() const { return cards; }
-    // The action group being edited, one action per table row.
-    const QVector<ActionInfo>& actionsInfo() const { return document->actions(); }
     // Puts a list in place without an undo step (the history is dropped) and shows it.
     void setActions(const QVector<ActionInfo>& actions);
     // An online run is in progress: most editing, file and device operations do nothing.
     bool runningOnline() const;
-    // The task thread's queue; the robot session owns it.
-    TaskQueue<Task>& taskQueue() { return session->taskQueue(); }
 
     // Action list and files.
     void openFileClick();
@@ -100,10 +95,6 @@ public:
     void setSelectCurrentRow(int row);
     void updateTableByActions();
     void updateTotalDuration();
-    // The row carrying the marker, or -1.
-    int markedRow() const;
-    // The table's model, over the list.
-    ActionTableModel* tableModel() const { return table; }
     // The row of the table's current cell, or -1.
     int currentRow() const;
 
@@ -160,12 +151,9 @@ public:
     EditorPreview* robotPreview() const { return preview; }
     void mirrorRows();
     void mirrorSliders();
-    // The list differs from the file last saved or opened (from the empty list before either).
-    bool isModified() const { return document->isModified(); }
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
-    QStringList recentFiles() const { return document->recentFiles(); }
     void openRecentFile(const QString& path);
     // The rows the clipboard operations act on: the selected ones in order, else the current one.
     QList<int> chosenRows() const;

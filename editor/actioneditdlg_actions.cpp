@@ -13,8 +13,6 @@
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
-int ActionEditDlg::markedRow() const { return document->markedRow(); }
-
 int ActionEditDlg::currentRow() const { return tableWidget->currentIndex().row(); }
 
 void ActionEditDlg::setSelectCurrentRow(int row) {

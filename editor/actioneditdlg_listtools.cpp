@@ -241,7 +241,7 @@ void ActionEditDlg::mirrorSliders() {
 }
 
 bool ActionEditDlg::settleUnsaved() {
-    if (!isModified()) return true;
+    if (!document->isModified()) return true;
     switch (askUnsaved()) {
         case UnsavedAnswer::Save:
             return saveActions();

@@ -98,7 +98,7 @@ void TestActionEditDlg::formDefaults() {
     QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     QVERIFY(!dlg.runningOnline());
     QVERIFY(dlg.isShowNormal);
-    QVERIFY(dlg.actionsInfo().isEmpty());
+    QVERIFY(dlg.actionDocument()->actions().isEmpty());
     QVERIFY(dlg.servoPanel()->returnPose().isEmpty());
 
     // Chinese form texts until the first switch, whatever language the window was built with.
@@ -242,23 +242,23 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     // Out of range: not written back.
     editor->setText(QStringLiteral("0"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(dlg.actionsInfo()[1].duration, 1000);
+    QCOMPARE(dlg.actionDocument()->actions()[1].duration, 1000);
     editor->setText(QStringLiteral("250"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(dlg.actionsInfo()[1].duration, 250);
-    QCOMPARE(dlg.actionsInfo()[0].duration, 1000);
+    QTRY_COMPARE(dlg.actionDocument()->actions()[1].duration, 250);
+    QCOMPARE(dlg.actionDocument()->actions()[0].duration, 1000);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.250s"));
 }
 
 void TestActionEditDlg::rebuildIsNotAnEdit() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    QSignalSpy changed(dlg.tableModel(), &ActionTableModel::durationEdited);
+    QSignalSpy changed(qobject_cast<ActionTableModel*>(dlg.tableWidget->model()), &ActionTableModel::durationEdited);
     dlg.setActions(QVector<ActionInfo>(5));
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(3);
     dlg.deleteAllAction();
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(dlg.actionList().undoCount(), 0);
+    QCOMPARE(dlg.actionDocument()->list().undoCount(), 0);
 }
 
 void TestActionEditDlg::changeLanguage() {
@@ -369,8 +369,8 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     QTRY_VERIFY(!dlg.isVisible());
     dlg.showDialog();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.actionsInfo().size(), 2);
-    QCOMPARE(dlg.actionsInfo()[0].duration, 640);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 2);
+    QCOMPARE(dlg.actionDocument()->actions()[0].duration, 640);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 2);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));

@@ -54,7 +54,7 @@ struct Snapshot {
 
     static Snapshot of(const ActionEditDlg& dlg) {
         Snapshot s;
-        s.actions = dlg.actionsInfo();
+        s.actions = dlg.actionDocument()->actions();
         for (int r = 0; r < dlg.tableWidget->model()->rowCount(); ++r) {
             QStringList row;
             for (int c = 1; c < dlg.tableWidget->model()->columnCount(); ++c) {
@@ -62,7 +62,7 @@ struct Snapshot {
             }
             s.cells << row.join(QLatin1Char(','));
         }
-        s.marked = dlg.markedRow();
+        s.marked = dlg.actionDocument()->markedRow();
         s.currentRow = dlg.currentRow();
         s.total = dlg.label_TotalTime->text();
         return s;
@@ -156,13 +156,13 @@ void TestActionEditDlgFiles::tableFollowsList() {
             QCOMPARE(cellText(dlg, r, 3 + i), QString::number(kThree[r].servoPos[i]));
         QCOMPARE(cell(r, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     }
-    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
     QCOMPARE(dlg.currentRow(), 0);
     QVERIFY(cellText(dlg, 0, 0).isEmpty());
 
     // Moving the marker leaves exactly one row marked.
     dlg.setSelectCurrentRow(2);
-    QCOMPARE(dlg.markedRow(), 2);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 2);
     QCOMPARE(dlg.currentRow(), 2);
     QCOMPARE(table->currentIndex().column(), 0);
     int icons = 0;
@@ -188,7 +188,7 @@ void TestActionEditDlgFiles::tableFollowsList() {
     dlg.updateTableByActions();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
-    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
 }
 
 void TestActionEditDlgFiles::markerOutsideTable() {
@@ -197,10 +197,10 @@ void TestActionEditDlgFiles::markerOutsideTable() {
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(1);
     dlg.setSelectCurrentRow(7);
-    QCOMPARE(dlg.markedRow(), -1);
+    QCOMPARE(dlg.actionDocument()->markedRow(), -1);
     QCOMPARE(dlg.currentRow(), 1);
     dlg.setSelectCurrentRow(-1);
-    QCOMPARE(dlg.markedRow(), -1);
+    QCOMPARE(dlg.actionDocument()->markedRow(), -1);
 }
 
 void TestActionEditDlgFiles::totalText_data() {
@@ -246,7 +246,7 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
     QCOMPARE(opener.toolTip->text(), key("open_file"));
     QCOMPARE(opener.filePathLabel->text(), saver.savePath);
-    QCOMPARE(opener.actionsInfo(), kThree);
+    QCOMPARE(opener.actionDocument()->actions(), kThree);
     saver.setSelectCurrentRow(0);
     QVERIFY(Snapshot::of(opener) == Snapshot::of(saver));
     QCOMPARE(opener.label_TotalTime->text(), QStringLiteral("66.365s"));
@@ -255,7 +255,7 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     opener.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(opener.openPath, fileText(kTwo)));
     opener.openFileClick();
-    QCOMPARE(opener.actionsInfo(), kTwo);
+    QCOMPARE(opener.actionDocument()->actions(), kTwo);
     QCOMPARE(opener.tableWidget->model()->rowCount(), 2);
 }
 
@@ -297,12 +297,12 @@ void TestActionEditDlgFiles::joinAppends() {
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
     QCOMPARE(dlg.toolTip->text(), key("integrate_file"));
     QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
-    QCOMPARE(dlg.actionsInfo(), kTwo + kThree);
+    QCOMPARE(dlg.actionDocument()->actions(), kTwo + kThree);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 5);
     for (int r = 0; r < 5; ++r) QCOMPARE(cellText(dlg, r, 1), QString::number(r + 1));
     QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
     QCOMPARE(cellText(dlg, 4, 20), QString::number(500 + 7 * 17));
-    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("67.865s"));
 }
 
@@ -316,7 +316,7 @@ void TestActionEditDlgFiles::joinToEmptyEqualsOpen() {
     opened.openPath = file;
     opened.openFileClick();
     QVERIFY(Snapshot::of(joined) == Snapshot::of(opened));
-    QCOMPARE(joined.actionsInfo(), kThree);
+    QCOMPARE(joined.actionDocument()->actions(), kThree);
 }
 
 void TestActionEditDlgFiles::otherRobotRefused_data() {
@@ -502,15 +502,15 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     dlg.savePath = path(QStringLiteral("long.rob"));
     dlg.saveFileClick();
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-    QVERIFY(!dlg.isModified());
+    QVERIFY(!dlg.actionDocument()->isModified());
 
     TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
     QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(opener.actionsInfo(), dlg.actionsInfo());
+    QCOMPARE(opener.actionDocument()->actions(), dlg.actionDocument()->actions());
     QCOMPARE(cellText(opener, 1, 2), QStringLiteral("70000"));
-    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionsInfo()));
+    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionDocument()->actions()));
 
     // Download and the online run share this check.
     QVERIFY(!opener.listFitsMessages());
@@ -522,7 +522,7 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     QCOMPARE(opener.toolTip->text(),
              QStringLiteral("Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
                             "(at most 65535 ms)"));
-    QVector<ActionInfo> shorter = opener.actionsInfo();
+    QVector<ActionInfo> shorter = opener.actionDocument()->actions();
     shorter[1].duration = 65535;
     opener.setActions(shorter);
     QVERIFY(opener.listFitsMessages());
@@ -536,28 +536,28 @@ void TestActionEditDlgFiles::listLimitRefusesAddInsertAndJoin() {
     const QString limitText = QStringLiteral("The list holds at most 65535 actions");
     dlg.setActions(full);
     dlg.addAction();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.toolTip->text(), limitText);
     dlg.toolTip->showText(QStringLiteral("info"), QString());
     dlg.insertAction();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.toolTip->text(), limitText);
 
     dlg.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kTwo)));
-    dlg.setActions(dlg.actionsInfo().mid(1));  // room for one, not two
+    dlg.setActions(dlg.actionDocument()->actions().mid(1));  // room for one, not two
     dlg.toolTip->showText(QStringLiteral("info"), QString());
     dlg.integFileClick();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
     QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
     QCOMPARE(dlg.toolTip->text(), limitText);
     QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), true));
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
 
     // Opening replaces the list, so the same file is taken.
     dlg.setActions({});
     dlg.openFileClick();
-    QCOMPARE(dlg.actionsInfo(), kTwo);
+    QCOMPARE(dlg.actionDocument()->actions(), kTwo);
 }
 
 void TestActionEditDlgFiles::saveFailureReported_data() {
@@ -597,7 +597,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
     dlg.saveFileClick();
     QVERIFY(dlg.openCaptions.isEmpty());
     QVERIFY(dlg.saveCaptions.isEmpty());
-    QCOMPARE(dlg.actionsInfo(), kTwo);
+    QCOMPARE(dlg.actionDocument()->actions(), kTwo);
     QVERIFY(!QFile::exists(dlg.savePath));
 }
 
@@ -762,7 +762,7 @@ void TestActionEditDlgFiles::saveAddsExtension() {
     QCOMPARE(readFile(path(written)), writeActionFile(kTwo));
     if (typed != written) QVERIFY(!QFile::exists(path(typed)));
     QCOMPARE(dlg.filePathLabel->text(), path(written));
-    QCOMPARE(dlg.recentFiles().value(0), path(written));
+    QCOMPARE(dlg.actionDocument()->recentFiles().value(0), path(written));
 }
 
 // Why a save failed, in the window's language: a full disk by name, anything else with the
