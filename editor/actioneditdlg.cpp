@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include "editor/actiontablemodel.h"
+#include "editor/downloadbutton.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -109,6 +110,7 @@ void ActionEditDlg::initVaris(SerialPort* comPort) {
     document = new ActionDocument(this);
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
+    download = new DownloadButton(Button_Download, toolTip, lan, this);
     isShowNormal = true;
     online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
@@ -224,7 +226,8 @@ void ActionEditDlg::initSignals() {
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
     connect(session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
     connect(session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
-    connect(session, &RobotSession::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
+    // The online run's download failed: the run ends without starting, no box (the toast said it).
+    connect(session, &RobotSession::runonlineAbortSignal, online, &OnlineRun::abort);
     connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
     connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
     connect(cards, &ServoPanel::poseChanged, preview, &EditorPreview::cardsChanged);
@@ -243,17 +246,11 @@ void ActionEditDlg::initSignals() {
         cards->setPose(pose);
         commands->sendPose(kReturnDuration, pose);
     });
-    connect(session, &RobotSession::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
+    connect(session, &RobotSession::downloadProgressSignal, download, &DownloadButton::progress);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {
     return LanguageTool::getTranslateStr(lan, QLatin1String(key));
-}
-
-QScreen* ActionEditDlg::hostScreen() const {
-    // A window not yet shown has no screen of its own: it opens over the main window.
-    if (!windowHandle() && parentWidget()) return parentWidget()->screen();
-    return screen();
 }
 
 void ActionEditDlg::fitInto(const QRect& area) {
@@ -272,7 +269,7 @@ void ActionEditDlg::showDialog() {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     // A laptop screen is smaller than the form: the window takes the screen's free area, and
     // what does not fit scrolls.
-    if (QScreen* screen = hostScreen()) fitInto(screen->availableGeometry());
+    if (QScreen* screen = windowshell::hostScreen(this)) fitInto(screen->availableGeometry());
     showNormal();
     raise();
     activateWindow();
@@ -283,6 +280,7 @@ void ActionEditDlg::showDialog() {
 void ActionEditDlg::setLan(const QString& code) {
     lan = code;
     commands->setLanguage(code);
+    download->setLanguage(code);
 }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
@@ -290,6 +288,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     windowshell::retextForm(this, code);
     if (preview) preview->setLanguage(code);
     commands->setLanguage(code);
+    download->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {
@@ -317,7 +316,7 @@ void ActionEditDlg::linkReturned() {
 void ActionEditDlg::miniWindow() { showMinimized(); }
 
 void ActionEditDlg::normalWindow() {
-    QScreen* screen = hostScreen();
+    QScreen* screen = windowshell::hostScreen(this);
     if (isShowNormal) {
         geometryBeforeMaximise = geometry();
         showMaximized();

@@ -19,6 +19,7 @@
 #include "ui_actioneditdlg.h"
 
 class ActionTableModel;
+class DownloadButton;
 class RobotCommands;
 class EditorActions;
 class EditorPreview;
@@ -124,15 +125,11 @@ public:
     void readOffsetClick();
     void downloadOffsetClick();
     void downloadStatusShow(bool status);
-    // A download's progress: `done` of `total` actions acknowledged for `slot`.
-    void downloadProgress(const QString& slot, int done, int total);
 
     // Online run.
     void runOnlineClick();
     void runonlineSetIndex(int index);
     void handleRunonlineOver();
-    // The online run's download failed: the run ends without starting, no box (the toast said it).
-    void handleRunonlineAbort(int run);
 
     // The list's tools beyond the buttons: undo and redo of every list change, rows on the
     // clipboard and in .csv files, mirrored poses, unsaved work and recent files
@@ -194,8 +191,6 @@ protected:
 private:
     // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
     int entryDuration() const;
-    // An action with this duration and the 18 cards' positions.
-    ActionInfo poseFromSliders(int duration) const;
     // Shows what a list edit did: the marker, the total; a refusal in the error toast. True when
     // the list changed.
     bool showListResult(const ActionDocument::Result& result);
@@ -218,9 +213,6 @@ private:
     // What a paste or an import came to: the rows taken, or why not.
     void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
 
-    // The screen the window is on, or would open on.
-    QScreen* hostScreen() const;
-
     RobotCommands* commands = nullptr;
     ServoPanel* cards = nullptr;
     ActionDocument* document = nullptr;
@@ -230,17 +222,7 @@ private:
     // The robot drawn in its own window, following the cards, the list and the run.
     EditorPreview* preview = nullptr;
 
-    // The download the window last heard of; user-interface thread only.
-    struct DownloadReport {
-        QString slot;
-        int done = 0;
-        int total = 0;
-    };
-    DownloadReport downloadReport;
-    // The Download button's own download is on: the button counts its progress.
-    bool buttonDownloadRuns = false;
-    // The language key of the button's text, to put it back in the language of the moment.
-    QString downloadButtonKey;
+    DownloadButton* download = nullptr;
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 

@@ -70,7 +70,3 @@ void ActionEditDlg::handleRunonlineOver() {
             return;
     }
 }
-
-void ActionEditDlg::handleRunonlineAbort(int run) {
-    if (online->isCurrent(run)) online->end();
-}

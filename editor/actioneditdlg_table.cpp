@@ -28,14 +28,6 @@ int ActionEditDlg::entryDuration() const {
     return ok ? value : -1;
 }
 
-ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
-    ActionInfo action;
-    action.duration = duration;
-    const QVector<int> pose = cards->pose();
-    for (int i = 0; i < ActionInfo::kServoCount && i < pose.size(); ++i) action.servoPos[i] = pose[i];
-    return action;
-}
-
 bool ActionEditDlg::showListResult(const ActionDocument::Result& result) {
     switch (result.outcome) {
         case ActionList::Outcome::Done:
@@ -69,16 +61,16 @@ bool ActionEditDlg::showListResult(const ActionDocument::Result& result) {
     return false;
 }
 
-void ActionEditDlg::addAction() { showListResult(document->add(poseFromSliders(entryDuration()))); }
+void ActionEditDlg::addAction() { showListResult(document->add(cards->action(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    showListResult(document->update(currentRow(), poseFromSliders(entryDuration())));
+    showListResult(document->update(currentRow(), cards->action(entryDuration())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    showListResult(document->insert(currentRow(), poseFromSliders(entryDuration())));
+    showListResult(document->insert(currentRow(), cards->action(entryDuration())));
 }
 
 void ActionEditDlg::deleteAction() {

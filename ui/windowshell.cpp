@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/languagetool.h"
 
@@ -49,6 +51,12 @@ void retextForm(QWidget* root, const QString& code) {
         const QString text = translated(box->title());
         if (!text.isEmpty()) box->setTitle(text);
     }
+}
+
+QScreen* hostScreen(const QWidget* window) {
+    // A window not yet shown has no screen of its own: it opens over its parent.
+    if (!window->windowHandle() && window->parentWidget()) return window->parentWidget()->screen();
+    return window->screen();
 }
 
 }  // namespace windowshell

@@ -1,10 +1,11 @@
 #pragma once
 // What both frameless windows share: dragging the window by any place that does not take the
-// mouse itself, and re-texting the form after a language switch.
+// mouse itself, re-texting the form after a language switch, and the screen the window is on.
 #include <QPoint>
 #include <QString>
 
 class QMouseEvent;
+class QScreen;
 class QWidget;
 
 namespace windowshell {
@@ -18,5 +19,8 @@ bool dragRelease(QMouseEvent* event, bool& dragging);
 // Every push button, label and group box under `root` whose text is a form text of the language
 // being left gets the same text in `code`; other texts (numbers, addresses) stay.
 void retextForm(QWidget* root, const QString& code);
+
+// The screen a window is on or, not yet shown, would open on: its parent's.
+QScreen* hostScreen(const QWidget* window);
 
 }  // namespace windowshell

@@ -628,8 +628,8 @@ void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
     QFETCH(bool, ok);
     QFETCH(QString, toast);
     TestEditor dlg(lan, nullptr);
-    dlg.downloadProgress(QStringLiteral("9"), 0, 100);
-    dlg.downloadProgress(QStringLiteral("9"), done, 100);
+    emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), 0, 100);
+    emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), done, 100);
     dlg.downloadStatusShow(ok);
     QCOMPARE(dlg.toolTip->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
     QCOMPARE(dlg.toolTip->text(), toast);
