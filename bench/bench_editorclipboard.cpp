@@ -79,7 +79,7 @@ int main(int argc, char* argv[]) {
         dlg.openFileClick();
         openMs.push_back(elapsedMs(timer));
         if (dlg.actionDocument()->actions() != list) {
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toast()->text()));
             return 1;
         }
 
@@ -96,7 +96,7 @@ int main(int argc, char* argv[]) {
         other.pasteRows();
         pasteMs.push_back(elapsedMs(timer));
         if (other.actionDocument()->actions() != list) {
-            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toolTip->text()));
+            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toast()->text()));
             return 1;
         }
 
@@ -105,11 +105,11 @@ int main(int argc, char* argv[]) {
         timer.restart();
         third.pasteRows();
         refuseMs.push_back(elapsedMs(timer));
-        if (!third.actionDocument()->actions().isEmpty() || third.toolTip->kind() != QLatin1String("error")) {
+        if (!third.actionDocument()->actions().isEmpty() || third.toast()->kind() != QLatin1String("error")) {
             std::fprintf(stderr, "the million rows were not refused\n");
             return 1;
         }
-        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toolTip->text()));
+        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toast()->text()));
     }
     bench::report("open a full list", openMs, 40);
     bench::report("select all and copy a full list", copyMs, 40);

@@ -93,7 +93,7 @@ int main(int argc, char* argv[]) {
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM");
-    if (!dlg.actionDocument()->actions().isEmpty() || dlg.toolTip->kind() != QLatin1String("error")) {
+    if (!dlg.actionDocument()->actions().isEmpty() || dlg.toast()->kind() != QLatin1String("error")) {
         std::fprintf(stderr, "the paste was not refused\n");
         return 1;
     }
@@ -103,7 +103,7 @@ int main(int argc, char* argv[]) {
                     before);
     else
         std::printf("peak memory: /proc/self/clear_refs cannot be written, peak %ld kB\n", peak);
-    std::printf("toast: %d characters: %s\n", int(dlg.toolTip->text().size()),
-                qPrintable(dlg.toolTip->text().left(200)));
+    std::printf("toast: %d characters: %s\n", int(dlg.toast()->text().size()),
+                qPrintable(dlg.toast()->text().left(200)));
     return 0;
 }

@@ -156,14 +156,8 @@ public:
     QList<int> chosenRows() const;
     // Every action of the window with its shortcut and enable rule, and the context menus.
     EditorActions* editorActions() const { return actions; }
-    QLabel* modifiedLabel = nullptr;
-
-    // State.
-    QString lan;
-    bool dragging = false;
-    QPoint offset;
-    ToastTip* toolTip = nullptr;
-    bool isShowNormal = true;
+    // The window's own toast popup (not a child of the window).
+    ToastTip* toast() const { return toolTip; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -213,6 +207,15 @@ private:
     // What a paste or an import came to: the rows taken, or why not.
     void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
 
+    QString lan;
+    // A drag of the window by the mouse is on, from this offset of the cursor to the window.
+    bool dragging = false;
+    QPoint offset;
+    ToastTip* toolTip = nullptr;
+    // The window is in its normal (not maximised) size.
+    bool isShowNormal = true;
+    // The asterisk beside the title while the list has unsaved changes.
+    QLabel* modifiedLabel = nullptr;
     RobotCommands* commands = nullptr;
     ServoPanel* cards = nullptr;
     ActionDocument* document = nullptr;

@@ -408,7 +408,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
                              .replace("{1}", "1")
                              .replace("{2}", "3")
                              .replace("{3}", "6");
-    QCOMPARE(dlg->toolTip->text(), held);
+    QCOMPARE(dlg->toast()->text(), held);
     QTRY_VERIFY_WITH_TIMEOUT(ed.window().isWaitingForRobot(), kWaitMs);
 
     // Back: the positions are read again while the editor is shown; nothing is resumed.
@@ -426,7 +426,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
     ed.forget();
     dlg->downloadClick();
     QTRY_VERIFY_WITH_TIMEOUT(done.values().contains(ActionEditDlg::TaskKind::DOWNLOAD_ACTION), 10000);
-    QCOMPARE(dlg->toolTip->text(), ed.t("download_success"));
+    QCOMPARE(dlg->toast()->text(), ed.t("download_success"));
     QCOMPARE(editorwire::startingWith(ed.sent(), "K|3|6|3|").size(), 3);
 }
 

@@ -97,7 +97,7 @@ void TestActionEditDlg::formDefaults() {
     QVERIFY(!dlg.checkBox->isChecked());
     QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     QVERIFY(!dlg.runningOnline());
-    QVERIFY(dlg.isShowNormal);
+    QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     QVERIFY(dlg.actionDocument()->actions().isEmpty());
     QVERIFY(dlg.servoPanel()->returnPose().isEmpty());
 
@@ -264,7 +264,7 @@ void TestActionEditDlg::rebuildIsNotAnEdit() {
 void TestActionEditDlg::changeLanguage() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.changeLanguage(QStringLiteral("en"));
-    QCOMPARE(dlg.lan, QStringLiteral("en"));
+    QCOMPARE(dlg.language(), QStringLiteral("en"));
     QCOMPARE(dlg.checkBox->text(), LanguageTool::getTranslateStr("en", "loop"));
     QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("en", "number"));
     QCOMPARE(headerText(dlg, 2), LanguageTool::getTranslateStr("en", "duration"));
@@ -289,7 +289,7 @@ void TestActionEditDlg::changeLanguage() {
 
     // setLan changes no text.
     dlg.setLan(QStringLiteral("en"));
-    QCOMPARE(dlg.lan, QStringLiteral("en"));
+    QCOMPARE(dlg.language(), QStringLiteral("en"));
     QCOMPARE(dlg.Button_AddAction->text(), QStringLiteral("添加动作"));
 }
 
@@ -331,12 +331,12 @@ void TestActionEditDlg::normalButtonMaximisesThenRestores() {
     const QRect normal = dlg.geometry();
     dlg.normalBtn->click();
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
-    QVERIFY(!dlg.isShowNormal);
+    QVERIFY(dlg.windowState() & Qt::WindowMaximized);
     // The window takes the screen's free area, whether or not a window manager does it.
     QTRY_COMPARE(dlg.geometry(), dlg.screen()->availableGeometry());
     dlg.normalBtn->click();
     QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
-    QVERIFY(dlg.isShowNormal);
+    QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     QTRY_COMPARE(dlg.geometry(), normal);
 
     // Showing again from the main window's tab returns to normal size and to the first state.
@@ -344,7 +344,7 @@ void TestActionEditDlg::normalButtonMaximisesThenRestores() {
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
     dlg.showDialog();
     QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
-    QVERIFY(dlg.isShowNormal);
+    QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     dlg.normalBtn->click();
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
 
@@ -388,7 +388,6 @@ void TestActionEditDlg::dragMovesWindow() {
     const QPoint start = dlg.pos();
     // The robot picture takes no presses, so they reach the window.
     QTest::mousePress(dlg.label_29, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QVERIFY(dlg.dragging);
     // The offscreen platform has no cursor to move; the move event is given to the window as the
     // label would pass it on.
     const QPoint local = dlg.label_29->mapTo(&dlg, QPoint(150, 130));
@@ -397,7 +396,13 @@ void TestActionEditDlg::dragMovesWindow() {
     QApplication::sendEvent(&dlg, &move);
     QTRY_COMPARE(dlg.pos(), start + QPoint(50, 30));
     QTest::mouseRelease(dlg.label_29, Qt::LeftButton, Qt::NoModifier, QPoint(150, 130));
-    QVERIFY(!dlg.dragging);
+    // Released, the window no longer follows the mouse.
+    const QPoint further = dlg.label_29->mapTo(&dlg, QPoint(200, 160));
+    QMouseEvent after(QEvent::MouseMove, further, dlg.mapToGlobal(further), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &after);
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.pos(), start + QPoint(50, 30));
 }
 
 void TestActionEditDlg::connectStatusPicture() {
@@ -631,8 +636,8 @@ void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
     emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), 0, 100);
     emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), done, 100);
     dlg.downloadStatusShow(ok);
-    QCOMPARE(dlg.toolTip->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(), toast);
+    QCOMPARE(dlg.toast()->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(), toast);
     QVERIFY(dlg.Button_Download->isEnabled());
 }
 
@@ -661,8 +666,8 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     QCOMPARE(served.load(), 1);
     dlg.changeLanguage(QStringLiteral("en"));
     QCoreApplication::processEvents();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(dlg.toolTip->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toast()->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
 }
 
 QTEST_MAIN(TestActionEditDlg)

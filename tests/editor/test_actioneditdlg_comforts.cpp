@@ -429,8 +429,8 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
     QCOMPARE(dlg.actionDocument()->markedRow(), 2);
     QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
     QVERIFY(!dlg.actionDocument()->isModified());
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
                                                        QStringLiteral("cn"), QStringLiteral("paste_refused"))
                                                  : says);
 }
@@ -444,7 +444,7 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     QApplication::clipboard()->setText(actionclipboard::toText(kFile));
     dlg.pasteRows();
     QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
-    QCOMPARE(dlg.toolTip->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
+    QCOMPARE(dlg.toast()->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
     QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
@@ -457,11 +457,11 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     // A full list saves, and the file opens again.
     dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
     dlg.saveFileClick();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
     TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
-    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
     QVERIFY(opener.actionDocument()->actions() == dlg.actionDocument()->actions());
 }
 
@@ -536,21 +536,21 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
 void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     TestEditor dlg;
     QVERIFY(!dlg.actionDocument()->isModified());
-    QVERIFY(dlg.modifiedLabel->isHidden());
+    QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
     dlg.openPath = startPath;
     dlg.openFileClick();
     QVERIFY(!dlg.actionDocument()->isModified());
     typeInCell(dlg, 0, 2, QStringLiteral("42"));
     QVERIFY(dlg.actionDocument()->isModified());
-    QVERIFY(!dlg.modifiedLabel->isHidden());
-    QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
+    QVERIFY(!dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
     // The title's own text and the window title stay as the language switch and the main window
     // know them.
     QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
     dlg.undoListChange();
     QVERIFY(!dlg.actionDocument()->isModified());
-    QVERIFY(dlg.modifiedLabel->isHidden());
+    QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
     dlg.redoListChange();
     QVERIFY(dlg.actionDocument()->isModified());
 
@@ -560,7 +560,7 @@ void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     dlg.integFileClick();  // joining makes a list that no file holds
     QVERIFY(dlg.actionDocument()->isModified());
     dlg.changeLanguage(QStringLiteral("en"));
-    QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
     QCOMPARE(dlg.label_3->text(),
              LanguageTool::getTranslateStr(QStringLiteral("en"), QStringLiteral("action_edit")));
 }
@@ -728,8 +728,8 @@ void TestActionEditDlgComforts::csvExportAndImport() {
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), actiontable::toText(kStart, QLatin1Char(',')));
-    QVERIFY2(dlg.toolTip->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
-             qPrintable(dlg.toolTip->text()));
+    QVERIFY2(dlg.toast()->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
+             qPrintable(dlg.toast()->text()));
 
     // Only the chosen rows.
     dlg.tableWidget->clearSelection();
@@ -762,8 +762,8 @@ void TestActionEditDlgComforts::csvImportRefusedWhole() {
     file.close();
     dlg.importCsv();
     QCOMPARE(dlg.actionDocument()->actions(), kStart);
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(),
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(),
              QStringLiteral("Cannot import: line 3: servo 18 position 2600 is outside 500 to 2500"));
 }
 

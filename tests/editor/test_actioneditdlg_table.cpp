@@ -93,11 +93,11 @@ private slots:
         dlg->lineEdit_time->setText(entry);
         for (auto op :
              {&ActionEditDlg::addAction, &ActionEditDlg::updateAction, &ActionEditDlg::insertAction}) {
-            dlg->toolTip->showText("info", "-");
+            dlg->toast()->showText("info", "-");
             (dlg.get()->*op)();
             QCOMPARE(dlg->actionDocument()->actions(), before);
-            QCOMPARE(dlg->toolTip->kind(), QString("error"));
-            QCOMPARE(dlg->toolTip->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
+            QCOMPARE(dlg->toast()->kind(), QString("error"));
+            QCOMPARE(dlg->toast()->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
         }
         checkTableMirrorsList();
     }
@@ -255,7 +255,7 @@ private slots:
         dlg->updateSlidersByValue(0);
         QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 600);
         QVERIFY(wire->take().isEmpty());
-        QCOMPARE(dlg->toolTip->kind(), QString("error"));
+        QCOMPARE(dlg->toast()->kind(), QString("error"));
     }
 
     void liveMessages() {
