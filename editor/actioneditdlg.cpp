@@ -21,6 +21,7 @@
 #include <QWindow>
 
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
 #include "editor/downloadbutton.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
@@ -111,6 +112,7 @@ void ActionEditDlg::initVaris(SerialPort* comPort) {
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
     download = new DownloadButton(Button_Download, toolTip, lan, this);
+    notices = new DocumentNotices(document, toolTip, lan, this);
     isShowNormal = true;
     online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
@@ -195,6 +197,9 @@ void ActionEditDlg::initSignals() {
     connect(tableWidget, &QTableView::clicked, this,
             [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
     connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
+    // What a list edit names is marked, and the total follows the list.
+    connect(notices, &DocumentNotices::markRow, this, &ActionEditDlg::setSelectCurrentRow);
+    connect(notices, &DocumentNotices::listChanged, this, &ActionEditDlg::updateTotalDuration);
     // The table and the preview follow the document; the window shows its name and state.
     connect(document, &ActionDocument::spliced, table, &ActionTableModel::splice);
     connect(document, &ActionDocument::reloaded, table, &ActionTableModel::reload);
@@ -281,6 +286,7 @@ void ActionEditDlg::setLan(const QString& code) {
     lan = code;
     commands->setLanguage(code);
     download->setLanguage(code);
+    notices->setLanguage(code);
 }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
@@ -289,6 +295,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     if (preview) preview->setLanguage(code);
     commands->setLanguage(code);
     download->setLanguage(code);
+    notices->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {

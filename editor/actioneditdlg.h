@@ -19,6 +19,7 @@
 #include "ui_actioneditdlg.h"
 
 class ActionTableModel;
+class DocumentNotices;
 class DownloadButton;
 class RobotCommands;
 class EditorActions;
@@ -179,24 +180,14 @@ protected:
     // The text of a language key in the current language.
     QString keyText(const char* key) const;
 
-    // Whether every value of the list fits its message; if not, says why in an error toast.
-    bool listFitsMessages();
-
 private:
     // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
     int entryDuration() const;
-    // Shows what a list edit did: the marker, the total; a refusal in the error toast. True when
-    // the list changed.
-    bool showListResult(const ActionDocument::Result& result);
 
     void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
     void takeFile(const QString& caption, bool intergrate, const char* successKey);
-    // What opening or joining a file came to: the success toast, or why it was refused.
-    void showFileResult(const ActionDocument::Result& result, const char* successKey);
-    // A refusal of a file in the window's language.
-    QString refusalText(const actionfile::Refusal& refusal) const;
     void setRunLook(bool running);
     // Ends an online run from the user-interface thread: stop message, idle look.
     void stopOnlineRun();
@@ -204,8 +195,6 @@ private:
     void initListTools();
     void retextListTools();
     bool putOnClipboard(const QList<int>& rows);
-    // What a paste or an import came to: the rows taken, or why not.
-    void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
 
     QString lan;
     // A drag of the window by the mouse is on, from this offset of the cursor to the window.
@@ -226,6 +215,7 @@ private:
     EditorPreview* preview = nullptr;
 
     DownloadButton* download = nullptr;
+    DocumentNotices* notices = nullptr;
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 

@@ -8,6 +8,7 @@
 
 #include "editor/actioneditdlg.h"
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
 #include "editor/editorpreview.h"
 #include "model/actionfile.h"
 #include "ui/languagetool.h"
@@ -54,7 +55,7 @@ bool ActionEditDlg::openActionFileUpdate(const QString& fileStr, bool intergrate
         if (error) *error = result.refusal.english();
         return false;
     }
-    showListResult(result);
+    notices->listResult(result);
     return true;
 }
 
@@ -65,42 +66,7 @@ void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char
     if (!intergrate && !settleUnsaved()) return;
     const QString path = chooseOpenPath(caption);
     if (path.isEmpty()) return;
-    showFileResult(intergrate ? document->join(path) : document->open(path), successKey);
-}
-
-void ActionEditDlg::showFileResult(const ActionDocument::Result& result, const char* successKey) {
-    switch (result.reason) {
-        case ActionDocument::Reason::None:
-            showListResult(result);
-            toolTip->showText(QStringLiteral("success"), keyText(successKey));
-            return;
-        case ActionDocument::Reason::Unreadable:
-            qDebug().noquote() << "cannot read" << result.path << ":" << result.refusal.english();
-            toolTip->showText(QStringLiteral("error"),
-                              QStringLiteral("%1: %2").arg(result.path, refusalText(result.refusal)));
-            return;
-        case ActionDocument::Reason::ListFull:
-            // A file that is fine but does not fit beside the list is told as such.
-            toolTip->showText(QStringLiteral("error"), refusalText(result.refusal));
-            return;
-        case ActionDocument::Reason::OtherRobot:
-            // A file of another robot gets the plain message.
-            qDebug().noquote() << "refused" << result.path << ":" << result.refusal.english();
-            toolTip->showText(QStringLiteral("error"), keyText("robot_error"));
-            return;
-        default:
-            // Any other refusal also says what is wrong, so that a damaged file can be mended.
-            qDebug().noquote() << "refused" << result.path << ":" << result.refusal.english();
-            toolTip->showText(
-                QStringLiteral("error"),
-                QStringLiteral("%1: %2").arg(keyText("robot_error"), refusalText(result.refusal)));
-            return;
-    }
-}
-
-QString ActionEditDlg::refusalText(const actionfile::Refusal& refusal) const {
-    const QString pattern = LanguageTool::getTranslateStr(lan, refusal.key);
-    return pattern.isEmpty() ? refusal.english() : refusal.fill(pattern);
+    notices->fileResult(intergrate ? document->join(path) : document->open(path), successKey);
 }
 
 void ActionEditDlg::openFileClick() { takeFile(QString(), false, "open_file"); }
@@ -117,16 +83,14 @@ bool ActionEditDlg::saveActions() {
         return false;
     }
     if (checked.refused()) {
-        toolTip->showText(QStringLiteral("error"), refusalText(checked.refusal));
+        toolTip->showText(QStringLiteral("error"), notices->refusalText(checked.refusal));
         return false;
     }
     const QString chosen = chooseSavePath(keyText("choose_path_save"));
     if (chosen.isEmpty()) return false;
     const ActionDocument::Result saved = document->save(chosen);
     if (saved.refused()) {
-        qDebug().noquote() << "cannot save" << saved.path << ":" << saved.refusal.english();
-        toolTip->showText(QStringLiteral("error"),
-                          QStringLiteral("%1: %2").arg(saved.path, refusalText(saved.refusal)));
+        notices->writeRefused(saved);
         return false;
     }
     toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));

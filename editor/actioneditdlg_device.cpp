@@ -8,6 +8,7 @@
 
 #include "device/answers.h"
 #include "editor/actioneditdlg.h"
+#include "editor/documentnotices.h"
 #include "editor/downloadbutton.h"
 #include "editor/editorlog.h"
 #include "editor/robotcommands.h"
@@ -23,7 +24,7 @@ void ActionEditDlg::downloadClick() {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
     }
-    if (!listFitsMessages()) return;
+    if (!notices->listFits()) return;
     download->start(comboBox_action->currentText(), document->size());
     session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), document->actions(), 0});
 }
@@ -56,13 +57,3 @@ void ActionEditDlg::readOffsetClick() { session->queue(Task{TaskKind::READ_DEV, 
 void ActionEditDlg::downloadOffsetClick() { session->queue(Task{TaskKind::DOWNLOAD_DEV, QString(), {}, 0}); }
 
 void ActionEditDlg::downloadStatusShow(bool status) { download->finished(status); }
-
-bool ActionEditDlg::listFitsMessages() {
-    // A duration edited in the table may be beyond what the message carries; the robot would
-    // store another time than the table shows. The reason is told in the window's language.
-    actionfile::Refusal invalid;
-    if (checkActions(document->actions(), &invalid).isEmpty()) return true;
-    toolTip->showText(QStringLiteral("error"),
-                      keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
-    return false;
-}

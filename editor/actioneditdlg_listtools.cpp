@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
+#include "editor/documentnotices.h"
 #include "editor/editoractions.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -107,13 +108,13 @@ void ActionEditDlg::undoListChange() {
     // An online run plays the list as it stood; like the other list changes, undo waits for it.
     if (runningOnline()) return;
     // Only the list and the table: the sliders stay, and nothing is sent to the robot.
-    showListResult(document->undo());
+    notices->listResult(document->undo());
 }
 
 void ActionEditDlg::redoListChange() {
     if (QLineEdit* field = focusedTextField(this)) return field->redo();
     if (runningOnline()) return;
-    showListResult(document->redo());
+    notices->listResult(document->redo());
 }
 
 QList<int> ActionEditDlg::chosenRows() const {
@@ -143,7 +144,7 @@ bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
     const ActionDocument::Result copied = document->copy(rows, &text);
     if (copied.reason == ActionDocument::Reason::Empty) return false;
     if (copied.refused()) {
-        toolTip->showText(QStringLiteral("error"), refusalText(copied.refusal));
+        toolTip->showText(QStringLiteral("error"), notices->refusalText(copied.refusal));
         return false;
     }
     // The action file's text for editors and text editors, and the same rows for spreadsheets.
@@ -160,40 +161,14 @@ void ActionEditDlg::cutRows() {
     if (runningOnline()) return;
     const QList<int> rows = chosenRows();
     // Rows that cannot be copied are not removed either.
-    if (putOnClipboard(rows)) showListResult(document->removeRows(rows));
+    if (putOnClipboard(rows)) notices->listResult(document->removeRows(rows));
 }
 
 void ActionEditDlg::pasteRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->paste();
     if (runningOnline()) return;
-    showRowsResult(document->paste(QApplication::clipboard()->text(), currentRow()), "paste_refused_reason");
-}
-
-void ActionEditDlg::showRowsResult(const ActionDocument::Result& result, const char* refusedKey) {
-    switch (result.reason) {
-        case ActionDocument::Reason::None:
-            showListResult(result);
-            return;
-        case ActionDocument::Reason::ListFull:
-            qDebug().noquote() << "list full:" << document->size() << "actions, refused more";
-            toolTip->showText(QStringLiteral("error"), refusalText(result.refusal));
-            return;
-        default:
-            break;
-    }
-    qDebug().noquote() << "rows refused:" << result.refusal.english();
-    // Text that is not an action list at all (prose, another robot's file) gets the plain
-    // message; a refused action list says what is wrong with it, so that it can be mended.
-    const QString& key = result.refusal.key;
-    const bool notActions = result.reason == ActionDocument::Reason::OtherRobot || key.isEmpty() ||
-                            key.startsWith(QLatin1String("json_")) || key == QLatin1String("table_no_rows") ||
-                            key == QLatin1String("file_not_object") ||
-                            key == QLatin1String("file_no_actions") ||
-                            key == QLatin1String("file_actions_not_array");
-    toolTip->showText(QStringLiteral("error"),
-                      notActions && qstrcmp(refusedKey, "paste_refused_reason") == 0
-                          ? keyText("paste_refused")
-                          : keyText(refusedKey).replace(QLatin1String("{}"), refusalText(result.refusal)));
+    notices->rowsResult(document->paste(QApplication::clipboard()->text(), currentRow()),
+                        "paste_refused_reason");
 }
 
 void ActionEditDlg::exportCsv(bool selectedOnly) {
@@ -206,9 +181,7 @@ void ActionEditDlg::exportCsv(bool selectedOnly) {
     if (path.isEmpty()) return;
     const ActionDocument::Result written = document->exportCsv(path, rows);
     if (written.refused()) {
-        qDebug().noquote() << "cannot export" << written.path << ":" << written.refusal.english();
-        toolTip->showText(QStringLiteral("error"),
-                          QStringLiteral("%1: %2").arg(written.path, refusalText(written.refusal)));
+        notices->writeRefused(written);
         return;
     }
     toolTip->showText(QString(),
@@ -220,12 +193,12 @@ void ActionEditDlg::importCsv() {
     if (runningOnline()) return;
     const QString path = chooseCsvPath(false, keyText("csv_import_caption"));
     if (path.isEmpty()) return;
-    showRowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
+    notices->rowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
 }
 
 void ActionEditDlg::mirrorRows() {
     if (runningOnline()) return;
-    showListResult(document->mirror(chosenRows()));
+    notices->listResult(document->mirror(chosenRows()));
 }
 
 void ActionEditDlg::mirrorSliders() {
@@ -272,7 +245,7 @@ ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
 void ActionEditDlg::openRecentFile(const QString& path) {
     if (runningOnline()) return;
     if (!settleUnsaved()) return;
-    showFileResult(document->open(path), "open_file");
+    notices->fileResult(document->open(path), "open_file");
 }
 
 QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/actioneditdlg.h"
+#include "editor/documentnotices.h"
 #include "editor/editorlog.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
@@ -38,7 +39,7 @@ void ActionEditDlg::runOnlineClick() {
         stopOnlineRun();
         return;
     }
-    if (!listFitsMessages()) return;
+    if (!notices->listFits()) return;
     const int run = online->begin();
     qCDebug(lcEditor) << "online run" << run << "starts with" << document->size() << "actions";
     session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), document->actions(), run});

@@ -5,6 +5,7 @@
 #include "device/operations.h"
 #include "editor/actioneditdlg.h"
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -28,64 +29,31 @@ int ActionEditDlg::entryDuration() const {
     return ok ? value : -1;
 }
 
-bool ActionEditDlg::showListResult(const ActionDocument::Result& result) {
-    switch (result.outcome) {
-        case ActionList::Outcome::Done:
-            setSelectCurrentRow(result.row);
-            updateTotalDuration();
-            return true;
-        case ActionList::Outcome::Unchanged:
-            // A move of two equal poses changes nothing, but the marker follows the row.
-            if (result.row >= 0) setSelectCurrentRow(result.row);
-            return false;
-        case ActionList::Outcome::ListFull:
-            qCDebug(lcEditor).noquote() << "list full:" << document->size() << "actions";
-            toolTip->showText(
-                QStringLiteral("error"),
-                keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
-            return false;
-        case ActionList::Outcome::DurationInvalid:
-        case ActionList::Outcome::PositionInvalid:
-            // An empty entry, or a duration the robot's two bytes cannot carry, would give a row
-            // that can never be downloaded: refused before the list changes.
-            qCDebug(lcEditor).noquote() << "duration entry refused:" << lineEdit_time->text();
-            toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
-            return false;
-        case ActionList::Outcome::MirrorRefused:
-            toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
-            return false;
-        case ActionList::Outcome::HistoryLost:
-            qWarning().noquote() << "undo history does not fit the action list; dropped";
-            return false;
-    }
-    return false;
-}
-
-void ActionEditDlg::addAction() { showListResult(document->add(cards->action(entryDuration()))); }
+void ActionEditDlg::addAction() { notices->listResult(document->add(cards->action(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    showListResult(document->update(currentRow(), cards->action(entryDuration())));
+    notices->listResult(document->update(currentRow(), cards->action(entryDuration())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    showListResult(document->insert(currentRow(), cards->action(entryDuration())));
+    notices->listResult(document->insert(currentRow(), cards->action(entryDuration())));
 }
 
 void ActionEditDlg::deleteAction() {
     if (runningOnline()) return;
-    showListResult(document->remove(currentRow()));
+    notices->listResult(document->remove(currentRow()));
 }
 
 void ActionEditDlg::moveUpAction() {
     if (runningOnline()) return;
-    showListResult(document->move(currentRow(), -1));
+    notices->listResult(document->move(currentRow(), -1));
 }
 
 void ActionEditDlg::moveDownAction() {
     if (runningOnline()) return;
-    showListResult(document->move(currentRow(), 1));
+    notices->listResult(document->move(currentRow(), 1));
 }
 
 void ActionEditDlg::resetServos() {
