@@ -4,6 +4,8 @@
 // and OnlineRun.
 #include "editor/actioneditdlg.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
 #include "editor/downloadbutton.h"
+#include "editor/editoractions.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -92,7 +95,6 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initVaris(comPort);
     initViews();
     initSignals();
-    initListTools();
 }
 
 ActionEditDlg::~ActionEditDlg() {
@@ -180,6 +182,15 @@ void ActionEditDlg::initViews() {
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+
+    // The asterisk stands beside the title text, not in it: the title's text is a form text that
+    // the language switch looks up, and the window title stays as the main window expects it.
+    modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
+    modifiedLabel->setObjectName(QStringLiteral("label_modified"));
+    modifiedLabel->setStyleSheet(QStringLiteral("color: white;"));
+    if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
+        layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
+    modifiedLabel->hide();
 }
 
 void ActionEditDlg::initSignals() {
@@ -252,21 +263,36 @@ void ActionEditDlg::initSignals() {
         commands->sendPose(kReturnDuration, pose);
     });
     connect(session, &RobotSession::downloadProgressSignal, download, &DownloadButton::progress);
+
+    // The list's tools beyond the form's buttons, on shortcuts and context menus.
+    actions = new EditorActions(this, [this] {
+        EditorActions::State state;
+        state.editable = !runningOnline();
+        state.hasRows = !table->chosenRows(tableWidget->selectionModel()).isEmpty();
+        state.hasList = !document->list().isEmpty();
+        state.canUndo = document->list().canUndo();
+        state.canRedo = document->list().canRedo();
+        state.recentFiles = document->recentFiles();
+        return state;
+    });
+    connect(actions->undo, &QAction::triggered, this, &ActionEditDlg::undoListChange);
+    connect(actions->redo, &QAction::triggered, this, &ActionEditDlg::redoListChange);
+    connect(actions->copy, &QAction::triggered, this, &ActionEditDlg::copyRows);
+    connect(actions->cut, &QAction::triggered, this, &ActionEditDlg::cutRows);
+    connect(actions->paste, &QAction::triggered, this, &ActionEditDlg::pasteRows);
+    connect(actions->mirrorRows, &QAction::triggered, this, &ActionEditDlg::mirrorRows);
+    connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
+    connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
+    connect(actions, &EditorActions::exportCsvRequested, this, &ActionEditDlg::exportCsv);
+    connect(actions, &EditorActions::importCsvRequested, this, &ActionEditDlg::importCsv);
+    connect(actions, &EditorActions::recentFileRequested, this, &ActionEditDlg::openRecentFile);
+    // A right click on a card that does not take it itself reaches the panel behind the cards.
+    actions->attach(tableWidget, widget_6, label_29);
+    actions->retext(lan);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {
     return LanguageTool::getTranslateStr(lan, QLatin1String(key));
-}
-
-void ActionEditDlg::fitInto(const QRect& area) {
-    if (area.isEmpty()) return;
-    resize(QSize(kFormWidth, kFormHeight).boundedTo(area.size()));
-    // Before the first show the dialog centres itself over the main window, within the screen.
-    if (!isVisible()) return;
-    const QRect now = geometry();
-    const int x = qBound(area.left(), now.x(), area.right() + 1 - now.width());
-    const int y = qBound(area.top(), now.y(), area.bottom() + 1 - now.height());
-    if (x != now.x() || y != now.y()) move(x, y);
 }
 
 void ActionEditDlg::showDialog() {
@@ -274,7 +300,8 @@ void ActionEditDlg::showDialog() {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     // A laptop screen is smaller than the form: the window takes the screen's free area, and
     // what does not fit scrolls.
-    if (QScreen* screen = windowshell::hostScreen(this)) fitInto(screen->availableGeometry());
+    if (QScreen* screen = windowshell::hostScreen(this))
+        windowshell::fitInto(this, QSize(kFormWidth, kFormHeight), screen->availableGeometry());
     showNormal();
     raise();
     activateWindow();
@@ -307,7 +334,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
                                                                : QStringLiteral("duration"),
                                                            now));
     }
-    retextListTools();
+    actions->retext(code);
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {
@@ -369,7 +396,10 @@ void ActionEditDlg::closeEvent(QCloseEvent* event) {
     dragging = false;
     // An online run would go on reading the port behind the main window's back, and no one would
     // see its end: it ends with the window.
-    if (runningOnline()) stopOnlineRun();
+    if (runningOnline()) {
+        stopRunAction();
+        online->end();
+    }
     event->accept();
 }
 

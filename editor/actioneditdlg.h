@@ -69,9 +69,6 @@ public:
     void normalWindow();
     void closeWindow();
     QString language() const { return lan; }
-    // Sizes the window for a screen whose free area is `area`: the form's size where it fits,
-    // else no larger than the area (the content scrolls), and moved into the area if it is shown.
-    void fitInto(const QRect& area);
 
     // The objects behind the window.
     // The action list with its marker, history, file, modified state and recent files.
@@ -153,8 +150,6 @@ public:
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
     void openRecentFile(const QString& path);
-    // The rows the clipboard operations act on: the selected ones in order, else the current one.
-    QList<int> chosenRows() const;
     // Every action of the window with its shortcut and enable rule, and the context menus.
     EditorActions* editorActions() const { return actions; }
     // The window's own toast popup (not a child of the window).
@@ -189,11 +184,7 @@ private:
     void initSignals();
     void takeFile(const QString& caption, bool intergrate, const char* successKey);
     void setRunLook(bool running);
-    // Ends an online run from the user-interface thread: stop message, idle look.
-    void stopOnlineRun();
     bool saveActions();
-    void initListTools();
-    void retextListTools();
     bool putOnClipboard(const QList<int>& rows);
 
     QString lan;

@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "editor/actioneditdlg.h"
+#include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
 #include "editor/editoractions.h"
 #include "editor/editorpreview.h"
@@ -50,59 +51,6 @@ QLineEdit* focusedTextField(const QWidget* window) {
 
 }  // namespace
 
-void ActionEditDlg::initListTools() {
-    // The asterisk stands beside the title text, not in it: the title's text is a form text that
-    // the language switch looks up, and the window title stays as the main window expects it.
-    modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
-    modifiedLabel->setObjectName(QStringLiteral("label_modified"));
-    modifiedLabel->setStyleSheet(QStringLiteral("color: white;"));
-    if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
-        layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
-    modifiedLabel->hide();
-
-    actions = new EditorActions(this, [this] {
-        EditorActions::State state;
-        state.editable = !runningOnline();
-        state.hasRows = !chosenRows().isEmpty();
-        state.hasList = !document->list().isEmpty();
-        state.canUndo = document->list().canUndo();
-        state.canRedo = document->list().canRedo();
-        state.recentFiles = document->recentFiles();
-        return state;
-    });
-    connect(actions->undo, &QAction::triggered, this, &ActionEditDlg::undoListChange);
-    connect(actions->redo, &QAction::triggered, this, &ActionEditDlg::redoListChange);
-    connect(actions->copy, &QAction::triggered, this, &ActionEditDlg::copyRows);
-    connect(actions->cut, &QAction::triggered, this, &ActionEditDlg::cutRows);
-    connect(actions->paste, &QAction::triggered, this, &ActionEditDlg::pasteRows);
-    connect(actions->mirrorRows, &QAction::triggered, this, &ActionEditDlg::mirrorRows);
-    connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
-    connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
-    connect(actions, &EditorActions::exportCsvRequested, this, &ActionEditDlg::exportCsv);
-    connect(actions, &EditorActions::importCsvRequested, this, &ActionEditDlg::importCsv);
-    connect(actions, &EditorActions::recentFileRequested, this, &ActionEditDlg::openRecentFile);
-
-    tableWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tableWidget, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        std::unique_ptr<QMenu> menu(actions->createTableMenu(this));
-        menu->exec(tableWidget->viewport()->mapToGlobal(pos));
-    });
-    // A right click on a card that does not take it itself reaches the panel behind the cards.
-    widget_6->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(widget_6, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        std::unique_ptr<QMenu> menu(actions->createServoMenu(this));
-        menu->exec(widget_6->mapToGlobal(pos));
-    });
-
-    retextListTools();
-}
-
-void ActionEditDlg::retextListTools() {
-    actions->retext(lan);
-    tableWidget->setToolTip(actions->tableToolTip());
-    label_29->setToolTip(actions->cardsToolTip());
-}
-
 void ActionEditDlg::undoListChange() {
     if (QLineEdit* field = focusedTextField(this)) return field->undo();
     // An online run plays the list as it stood; like the other list changes, undo waits for it.
@@ -117,26 +65,9 @@ void ActionEditDlg::redoListChange() {
     notices->listResult(document->redo());
 }
 
-QList<int> ActionEditDlg::chosenRows() const {
-    // By the selection's ranges rather than cell by cell: a selection of the whole table is one
-    // range however many rows it has, and each row is taken once, in order.
-    const int count = document->size();
-    QVector<bool> chosen(count, false);
-    for (const QItemSelectionRange& range : tableWidget->selectionModel()->selection()) {
-        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
-            chosen[row] = true;
-    }
-    QList<int> rows;
-    for (int row = 0; row < count; ++row)
-        if (chosen[row]) rows << row;
-    const int current = currentRow();
-    if (rows.isEmpty() && current >= 0 && current < count) rows << current;
-    return rows;
-}
-
 void ActionEditDlg::copyRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->copy();
-    putOnClipboard(chosenRows());
+    putOnClipboard(table->chosenRows(tableWidget->selectionModel()));
 }
 
 bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
@@ -159,7 +90,7 @@ bool ActionEditDlg::putOnClipboard(const QList<int>& rows) {
 void ActionEditDlg::cutRows() {
     if (QLineEdit* field = focusedTextField(this)) return field->cut();
     if (runningOnline()) return;
-    const QList<int> rows = chosenRows();
+    const QList<int> rows = table->chosenRows(tableWidget->selectionModel());
     // Rows that cannot be copied are not removed either.
     if (putOnClipboard(rows)) notices->listResult(document->removeRows(rows));
 }
@@ -172,7 +103,7 @@ void ActionEditDlg::pasteRows() {
 }
 
 void ActionEditDlg::exportCsv(bool selectedOnly) {
-    const QList<int> rows = selectedOnly ? chosenRows() : QList<int>();
+    const QList<int> rows = selectedOnly ? table->chosenRows(tableWidget->selectionModel()) : QList<int>();
     if (selectedOnly ? rows.isEmpty() : document->list().isEmpty()) {
         toolTip->showText(QStringLiteral("error"), keyText("csv_nothing_to_export"));
         return;
@@ -198,7 +129,7 @@ void ActionEditDlg::importCsv() {
 
 void ActionEditDlg::mirrorRows() {
     if (runningOnline()) return;
-    notices->listResult(document->mirror(chosenRows()));
+    notices->listResult(document->mirror(table->chosenRows(tableWidget->selectionModel())));
 }
 
 void ActionEditDlg::mirrorSliders() {

@@ -36,18 +36,14 @@ void ActionEditDlg::runOnlineClick() {
         return;
     }
     if (runningOnline()) {
-        stopOnlineRun();
+        stopRunAction();
+        online->end();
         return;
     }
     if (!notices->listFits()) return;
     const int run = online->begin();
     qCDebug(lcEditor) << "online run" << run << "starts with" << document->size() << "actions";
     session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), document->actions(), run});
-}
-
-void ActionEditDlg::stopOnlineRun() {
-    stopRunAction();
-    online->end();
 }
 
 void ActionEditDlg::runonlineSetIndex(int index) {

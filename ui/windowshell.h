@@ -5,6 +5,8 @@
 #include <QString>
 
 class QMouseEvent;
+class QRect;
+class QSize;
 class QScreen;
 class QWidget;
 
@@ -19,6 +21,10 @@ bool dragRelease(QMouseEvent* event, bool& dragging);
 // Every push button, label and group box under `root` whose text is a form text of the language
 // being left gets the same text in `code`; other texts (numbers, addresses) stay.
 void retextForm(QWidget* root, const QString& code);
+
+// Sizes a window for a screen whose free area is `area`: the form's size where it fits, else no
+// larger than the area (the content scrolls), and moved into the area if it is shown.
+void fitInto(QWidget* window, const QSize& form, const QRect& area);
 
 // The screen a window is on or, not yet shown, would open on: its parent's.
 QScreen* hostScreen(const QWidget* window);

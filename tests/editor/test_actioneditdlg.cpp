@@ -27,6 +27,7 @@
 #include "pseudoterminal.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "ui/windowshell.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -495,10 +496,10 @@ void TestActionEditDlg::fitsScreen() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
     TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
-    dlg.fitInto(area);
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight), area);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.fitInto(area);
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight), area);
     QCOMPARE(dlg.size(), size);
     QVERIFY2(area.contains(dlg.geometry()),
              qPrintable(
@@ -549,7 +550,8 @@ void TestActionEditDlg::extraHeightGoesToTable() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.setActions(QVector<ActionInfo>(100));
     dlg.updateTableByActions();
-    dlg.fitInto(QRect(0, 0, 1920, 1080));
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight),
+                         QRect(0, 0, 1920, 1080));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const int tableAt944 = dlg.tableWidget->height();
