@@ -15,6 +15,7 @@
 
 #include "benchstats.h"
 #include "editor/actioneditdlg.h"
+#include "editor/rowtools.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
@@ -86,14 +87,14 @@ int main(int argc, char* argv[]) {
         // Ctrl+A, Ctrl+C.
         timer.restart();
         dlg.tableWidget->selectAll();
-        dlg.copyRows();
+        dlg.rowTools()->copy();
         copyMs.push_back(elapsedMs(timer));
 
         BenchDlg other;
         other.show();
         QApplication::processEvents();
         timer.restart();
-        other.pasteRows();
+        other.rowTools()->paste();
         pasteMs.push_back(elapsedMs(timer));
         if (other.actionDocument()->actions() != list) {
             std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toast()->text()));
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
         QApplication::clipboard()->setText(million);
         BenchDlg third;
         timer.restart();
-        third.pasteRows();
+        third.rowTools()->paste();
         refuseMs.push_back(elapsedMs(timer));
         if (!third.actionDocument()->actions().isEmpty() || third.toast()->kind() != QLatin1String("error")) {
             std::fprintf(stderr, "the million rows were not refused\n");

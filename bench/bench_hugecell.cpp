@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "editor/actioneditdlg.h"
+#include "editor/rowtools.h"
 #include "model/actionclipboard.h"
 #include "ui/toasttip.h"
 
@@ -89,7 +90,7 @@ int main(int argc, char* argv[]) {
     const long before = statusKb("VmRSS");
     const bool peakReset = resetPeak();
     timer.restart();
-    dlg.pasteRows();
+    dlg.rowTools()->paste();
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM");

@@ -30,6 +30,7 @@
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
+#include "editor/rowtools.h"
 #include "editor/servopanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
@@ -265,6 +266,7 @@ void ActionEditDlg::initSignals() {
     connect(session, &RobotSession::downloadProgressSignal, download, &DownloadButton::progress);
 
     // The list's tools beyond the form's buttons, on shortcuts and context menus.
+    tools = new RowTools(this, tableWidget, document, online, notices, toolTip, this);
     actions = new EditorActions(this, [this] {
         EditorActions::State state;
         state.editable = !runningOnline();
@@ -275,12 +277,12 @@ void ActionEditDlg::initSignals() {
         state.recentFiles = document->recentFiles();
         return state;
     });
-    connect(actions->undo, &QAction::triggered, this, &ActionEditDlg::undoListChange);
-    connect(actions->redo, &QAction::triggered, this, &ActionEditDlg::redoListChange);
-    connect(actions->copy, &QAction::triggered, this, &ActionEditDlg::copyRows);
-    connect(actions->cut, &QAction::triggered, this, &ActionEditDlg::cutRows);
-    connect(actions->paste, &QAction::triggered, this, &ActionEditDlg::pasteRows);
-    connect(actions->mirrorRows, &QAction::triggered, this, &ActionEditDlg::mirrorRows);
+    connect(actions->undo, &QAction::triggered, tools, &RowTools::undo);
+    connect(actions->redo, &QAction::triggered, tools, &RowTools::redo);
+    connect(actions->copy, &QAction::triggered, tools, &RowTools::copy);
+    connect(actions->cut, &QAction::triggered, tools, &RowTools::cut);
+    connect(actions->paste, &QAction::triggered, tools, &RowTools::paste);
+    connect(actions->mirrorRows, &QAction::triggered, tools, &RowTools::mirror);
     connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
     connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
     connect(actions, &EditorActions::exportCsvRequested, this, &ActionEditDlg::exportCsv);

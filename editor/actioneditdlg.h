@@ -22,6 +22,7 @@ class ActionTableModel;
 class DocumentNotices;
 class DownloadButton;
 class RobotCommands;
+class RowTools;
 class EditorActions;
 class EditorPreview;
 class OnlineRun;
@@ -129,22 +130,16 @@ public:
     void runonlineSetIndex(int index);
     void handleRunonlineOver();
 
-    // The list's tools beyond the buttons: undo and redo of every list change, rows on the
-    // clipboard and in .csv files, mirrored poses, unsaved work and recent files
-    // (actioneditdlg_listtools.cpp).
+    // The list's tools beyond the buttons: rows in .csv files, the mirrored pose of the cards,
+    // unsaved work and recent files (actioneditdlg_listtools.cpp); the table's row tools are
+    // RowTools'.
     enum class UnsavedAnswer { Save, Discard, Cancel };
-    void undoListChange();
-    void redoListChange();
-    void copyRows();
-    void cutRows();
-    void pasteRows();
     // The list (or, with `selectedOnly`, the chosen rows) as a .csv file, and one read into the list.
     void exportCsv(bool selectedOnly);
     void importCsv();
     // Opens the robot preview beside the editor.
     void openPreview();
     EditorPreview* robotPreview() const { return preview; }
-    void mirrorRows();
     void mirrorSliders();
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
@@ -152,6 +147,8 @@ public:
     void openRecentFile(const QString& path);
     // Every action of the window with its shortcut and enable rule, and the context menus.
     EditorActions* editorActions() const { return actions; }
+    // Undo, redo, the clipboard and mirroring of the table's rows.
+    RowTools* rowTools() const { return tools; }
     // The window's own toast popup (not a child of the window).
     ToastTip* toast() const { return toolTip; }
 
@@ -207,6 +204,7 @@ private:
 
     DownloadButton* download = nullptr;
     DocumentNotices* notices = nullptr;
+    RowTools* tools = nullptr;
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 

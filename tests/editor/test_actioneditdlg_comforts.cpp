@@ -22,6 +22,7 @@
 #include "app/mainwindow.h"
 #include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/rowtools.h"
 #include "editor/editoractions.h"
 #include "editorfixture.h"
 #include "link/protocol.h"
@@ -159,19 +160,19 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
                 d.setSelectCurrentRow(row);
             else
                 setCurrentCell(d, -1, -1);
-            d.pasteRows();
+            d.rowTools()->paste();
         });
     };
     const auto cut = [](QList<int> rows) {
         return Operation([=](TestEditor& d) {
             selectRows(d, rows);
-            d.cutRows();
+            d.rowTools()->cut();
         });
     };
     const auto mirror = [](int row) {
         return Operation([=](TestEditor& d) {
             d.setSelectCurrentRow(row);
-            d.mirrorRows();
+            d.rowTools()->mirror();
         });
     };
     const auto setSliders = [](TestEditor& d, int first) {
@@ -251,20 +252,20 @@ void TestActionEditDlgComforts::undoRedoEveryOperation() {
         marked << dlg.actionDocument()->markedRow();
     }
     for (int i = operations.size() - 1; i >= 0; --i) {
-        dlg.undoListChange();
+        dlg.rowTools()->undo();
         QCOMPARE(dlg.actionDocument()->actions(), states[i]);
         QCOMPARE(tableText(dlg), expectedText(states[i]));
         QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(states[i]));
         QCOMPARE(dlg.actionDocument()->markedRow() >= 0, !states[i].isEmpty());
     }
     // The open of the start file is one more step, back to the empty list.
-    dlg.undoListChange();
+    dlg.rowTools()->undo();
     QVERIFY(dlg.actionDocument()->actions().isEmpty());
-    dlg.undoListChange();  // nothing left: no change
+    dlg.rowTools()->undo();  // nothing left: no change
     QVERIFY(dlg.actionDocument()->actions().isEmpty());
-    dlg.redoListChange();
+    dlg.rowTools()->redo();
     for (int i = 0; i < operations.size(); ++i) {
-        dlg.redoListChange();
+        dlg.rowTools()->redo();
         QCOMPARE(dlg.actionDocument()->actions(), states[i + 1]);
         QCOMPARE(tableText(dlg), expectedText(states[i + 1]));
         QCOMPARE(dlg.actionDocument()->markedRow(), marked[i + 1]);
@@ -284,16 +285,16 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     wire.take();
 
     dlg.onlineRun()->begin();
-    dlg.undoListChange();
+    dlg.rowTools()->undo();
     QCOMPARE(dlg.actionDocument()->actions(), kStart + kFile);
     dlg.onlineRun()->end();
-    dlg.undoListChange();
+    dlg.rowTools()->undo();
     QCOMPARE(dlg.actionDocument()->actions(), kStart);
     dlg.onlineRun()->begin();
-    dlg.redoListChange();
+    dlg.rowTools()->redo();
     QCOMPARE(dlg.actionDocument()->actions(), kStart);
     dlg.onlineRun()->end();
-    dlg.redoListChange();
+    dlg.rowTools()->redo();
     QCOMPARE(dlg.actionDocument()->actions(), kStart + kFile);
 
     QVector<int> after;
@@ -345,7 +346,7 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     first.openPath = startPath;
     first.openFileClick();
     selectRows(first, {1, 2});
-    first.copyRows();
+    first.rowTools()->copy();
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text.toUtf8(), writeActionFile({kStart[1], kStart[2]}));
     QCOMPARE(first.actionDocument()->actions(), kStart);  // copying changes nothing
@@ -355,7 +356,7 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     second.openPath = filePath;
     second.openFileClick();
     setCurrentCell(second, -1, -1);
-    second.pasteRows();
+    second.rowTools()->paste();
     QCOMPARE(second.actionDocument()->actions(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
     QCOMPARE(second.actionDocument()->markedRow(), 2);
     QCOMPARE(tableText(second), expectedText(second.actionDocument()->actions()));
@@ -364,16 +365,16 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     typeInCell(second, 0, 2, QStringLiteral("3000000"));
     QCOMPARE(second.actionDocument()->actions()[0].duration, 3000000);
     second.setSelectCurrentRow(0);
-    second.cutRows();
+    second.rowTools()->cut();
     QCOMPARE(second.actionDocument()->actions().size(), 3);
     setCurrentCell(second, -1, -1);
-    second.pasteRows();
+    second.rowTools()->paste();
     QCOMPARE(second.actionDocument()->actions().size(), 4);
     QCOMPARE(second.actionDocument()->actions()[3].duration, 3000000);
 
     // Everything selected (Ctrl+A), by whole rows or by cells: each row once, in order.
     second.tableWidget->selectAll();
-    second.copyRows();
+    second.rowTools()->copy();
     QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionDocument()->actions()));
     second.tableWidget->clearSelection();
     for (int column : {5, 2, 9})
@@ -381,7 +382,7 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
                                                      QItemSelectionModel::Select);
     second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(0, 4),
                                                  QItemSelectionModel::Select);
-    second.copyRows();
+    second.rowTools()->copy();
     QCOMPARE(QApplication::clipboard()->text().toUtf8(),
              writeActionFile({second.actionDocument()->actions()[0], second.actionDocument()->actions()[2]}));
 }
@@ -423,7 +424,7 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
     const QStringList table = tableText(dlg);
     const int steps = dlg.actionDocument()->list().undoCount();
     QApplication::clipboard()->setText(text);
-    dlg.pasteRows();
+    dlg.rowTools()->paste();
     QCOMPARE(dlg.actionDocument()->actions(), kStart);
     QCOMPARE(tableText(dlg), table);
     QCOMPARE(dlg.actionDocument()->markedRow(), 2);
@@ -442,14 +443,14 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     dlg.updateTableByActions();
     const int steps = dlg.actionDocument()->list().undoCount();
     QApplication::clipboard()->setText(actionclipboard::toText(kFile));
-    dlg.pasteRows();
+    dlg.rowTools()->paste();
     QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
     QCOMPARE(dlg.toast()->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
     QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
     setCurrentCell(dlg, -1, -1);
-    dlg.pasteRows();
+    dlg.rowTools()->paste();
     QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
     QCOMPARE(dlg.actionDocument()->actions().last(), kFile[1]);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), actionfile::kMaxActions);
@@ -470,19 +471,19 @@ void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     selectRows(dlg, {0, 2});
-    dlg.cutRows();
+    dlg.rowTools()->cut();
     QCOMPARE(dlg.actionDocument()->actions(), (QVector<ActionInfo>{kStart[1], kStart[3]}));
     QCOMPARE(dlg.actionDocument()->markedRow(), 0);
     QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
     // Pasted above the current row, in their old order.
     dlg.setSelectCurrentRow(1);
-    dlg.pasteRows();
+    dlg.rowTools()->paste();
     QCOMPARE(dlg.actionDocument()->actions(), (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
     QCOMPARE(dlg.actionDocument()->markedRow(), 1);
     QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(kStart));
     // Cutting the last rows marks the new last row.
     selectRows(dlg, {2, 3});
-    dlg.cutRows();
+    dlg.rowTools()->cut();
     QCOMPARE(dlg.actionDocument()->markedRow(), 1);
 }
 
@@ -494,13 +495,13 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     dlg.openFileClick();
 
     dlg.setSelectCurrentRow(1);
-    dlg.mirrorRows();
+    dlg.rowTools()->mirror();
     QCOMPARE(dlg.actionDocument()->actions()[1].duration, kStart[1].duration);
     QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
     QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
     QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
     QCOMPARE(dlg.actionDocument()->markedRow(), 1);
-    dlg.mirrorRows();
+    dlg.rowTools()->mirror();
     QCOMPARE(dlg.actionDocument()->actions(), kStart);
     QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
 
@@ -512,7 +513,7 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     dlg.updateTableByActions();
     const int steps = dlg.actionDocument()->list().undoCount();
     dlg.setSelectCurrentRow(0);
-    dlg.mirrorRows();
+    dlg.rowTools()->mirror();
     QCOMPARE(dlg.actionDocument()->actions(), far);
     QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
 
@@ -548,10 +549,10 @@ void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     // know them.
     QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
-    dlg.undoListChange();
+    dlg.rowTools()->undo();
     QVERIFY(!dlg.actionDocument()->isModified());
     QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
-    dlg.redoListChange();
+    dlg.rowTools()->redo();
     QVERIFY(dlg.actionDocument()->isModified());
 
     dlg.savePath = dir.filePath(QStringLiteral("saved.rob"));
@@ -705,7 +706,7 @@ void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
     TestEditor dlg;
     dlg.setActions(kStart);
     dlg.tableWidget->selectAll();
-    dlg.copyRows();
+    dlg.rowTools()->copy();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->text(), actionclipboard::toText(kStart));
@@ -715,7 +716,7 @@ void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
 
     TestEditor other;
     QApplication::clipboard()->setText(tsv);  // as a spreadsheet gives it
-    other.pasteRows();
+    other.rowTools()->paste();
     QCOMPARE(other.actionDocument()->actions(), kStart);
 }
 
