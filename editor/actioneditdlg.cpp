@@ -416,6 +416,4 @@ void ActionEditDlg::hideEvent(QHideEvent* event) {
     online->setWindowShown(isVisible());
 }
 
-void ActionEditDlg::setTaskTiming(const device::Timing& timing) { session->setTiming(timing); }
-
 bool ActionEditDlg::runningOnline() const { return online->isOn(); }

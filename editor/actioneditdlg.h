@@ -56,9 +56,6 @@ public:
 
     // Window shell.
     void showDialog();
-    // How long the robot operations wait for their answers; the robot's own by default. Tests that
-    // answer in the robot's place from another process widen it.
-    void setTaskTiming(const device::Timing& timing);
     void setLan(const QString& lan);
     void changeLanguage(const QString& lan);
     void setConnectStatus(bool connected);
@@ -112,8 +109,6 @@ public:
     void tableChanged(int row, int duration);
     // Loads the pose of a row into the cards and sends it with the row's duration.
     void updateSlidersByValue(int index);
-    // The editor's send path (the robot commands' own).
-    void sendCmd(const QString& cmd);
 
     // Device operations.
     void downloadClick();

@@ -92,5 +92,3 @@ void ActionEditDlg::tableChanged(int row, int duration) {
     // The marker and the current cell stay where they are.
     if (document->setDuration(row, duration).changed()) updateTotalDuration();
 }
-
-void ActionEditDlg::sendCmd(const QString& cmd) { commands->sendCmd(cmd); }

@@ -345,7 +345,7 @@ private slots:
             // position read are widened to 2 s.
             device::Timing widened;
             widened.answerWait = std::chrono::milliseconds(2000);
-            dlg->setTaskTiming(widened);
+            dlg->robotSession()->setTiming(widened);
             sim->command("silent on");
             QVERIFY(sim->sync());
             startOp(op);

@@ -651,7 +651,7 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     TestEditor dlg(QStringLiteral("cn"), &wire.port);
     device::Timing timing;
     timing.answerWait = std::chrono::seconds(10);
-    dlg.setTaskTiming(timing);
+    dlg.robotSession()->setTiming(timing);
     std::atomic<int> served{0};
     // Direct: counted on the task thread, while this thread leaves its queue of events alone.
     connect(
