@@ -267,6 +267,14 @@ void ActionEditDlg::initSignals() {
 
     // The list's tools beyond the form's buttons, on shortcuts and context menus.
     tools = new RowTools(this, tableWidget, document, online, notices, toolTip, this);
+    DocumentFiles::Dialogs dialogs;
+    dialogs.openPath = [this](const QString& caption) { return chooseOpenPath(caption); };
+    dialogs.savePath = [this](const QString& caption) { return chooseSavePath(caption); };
+    dialogs.csvPath = [this](bool save, const QString& caption) { return chooseCsvPath(save, caption); };
+    dialogs.information = [this](const QString& title, const QString& text) { showInformation(title, text); };
+    dialogs.askUnsaved = [this] { return askUnsaved(); };
+    files = new DocumentFiles(document, tableWidget, online, notices, toolTip, dialogs, this);
+    files->setLanguage(lan);
     actions = new EditorActions(this, [this] {
         EditorActions::State state;
         state.editable = !runningOnline();
@@ -285,9 +293,9 @@ void ActionEditDlg::initSignals() {
     connect(actions->mirrorRows, &QAction::triggered, tools, &RowTools::mirror);
     connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
     connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
-    connect(actions, &EditorActions::exportCsvRequested, this, &ActionEditDlg::exportCsv);
-    connect(actions, &EditorActions::importCsvRequested, this, &ActionEditDlg::importCsv);
-    connect(actions, &EditorActions::recentFileRequested, this, &ActionEditDlg::openRecentFile);
+    connect(actions, &EditorActions::exportCsvRequested, files, &DocumentFiles::exportCsv);
+    connect(actions, &EditorActions::importCsvRequested, files, &DocumentFiles::importCsv);
+    connect(actions, &EditorActions::recentFileRequested, files, &DocumentFiles::openRecent);
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     actions->attach(tableWidget, widget_6, label_29);
     actions->retext(lan);
@@ -316,6 +324,7 @@ void ActionEditDlg::setLan(const QString& code) {
     commands->setLanguage(code);
     download->setLanguage(code);
     notices->setLanguage(code);
+    files->setLanguage(code);
 }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
@@ -325,6 +334,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     commands->setLanguage(code);
     download->setLanguage(code);
     notices->setLanguage(code);
+    files->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {

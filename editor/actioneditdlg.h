@@ -12,6 +12,7 @@
 
 #include "device/operations.h"
 #include "editor/actiondocument.h"
+#include "editor/documentfiles.h"
 #include "editor/robotsession.h"
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
@@ -128,10 +129,7 @@ public:
     // The list's tools beyond the buttons: rows in .csv files, the mirrored pose of the cards,
     // unsaved work and recent files (actioneditdlg_listtools.cpp); the table's row tools are
     // RowTools'.
-    enum class UnsavedAnswer { Save, Discard, Cancel };
-    // The list (or, with `selectedOnly`, the chosen rows) as a .csv file, and one read into the list.
-    void exportCsv(bool selectedOnly);
-    void importCsv();
+    using UnsavedAnswer = DocumentFiles::UnsavedAnswer;
     // Opens the robot preview beside the editor.
     void openPreview();
     EditorPreview* robotPreview() const { return preview; }
@@ -139,7 +137,8 @@ public:
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
-    void openRecentFile(const QString& path);
+    // The file workflow: .rob files, .csv files and the recent files.
+    DocumentFiles* documentFiles() const { return files; }
     // Every action of the window with its shortcut and enable rule, and the context menus.
     EditorActions* editorActions() const { return actions; }
     // Undo, redo, the clipboard and mirroring of the table's rows.
@@ -174,9 +173,7 @@ private:
     void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
-    void takeFile(const QString& caption, bool intergrate, const char* successKey);
     void setRunLook(bool running);
-    bool saveActions();
     bool putOnClipboard(const QList<int>& rows);
 
     QString lan;
@@ -200,6 +197,7 @@ private:
     DownloadButton* download = nullptr;
     DocumentNotices* notices = nullptr;
     RowTools* tools = nullptr;
+    DocumentFiles* files = nullptr;
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 

@@ -1,5 +1,5 @@
 // The window's side of the action list: the marker and selection in the table, the total
-// duration, and what opening, saving and joining .rob files (the document's work) came to.
+// duration, the file buttons (DocumentFiles' work) and the file dialogs they ask through.
 #include <QDebug>
 #include <QFileDialog>
 #include <QLabel>
@@ -59,43 +59,11 @@ bool ActionEditDlg::openActionFileUpdate(const QString& fileStr, bool intergrate
     return true;
 }
 
-void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char* successKey) {
-    if (runningOnline()) return;
-    // Opening replaces the list, so a changed list is settled before anything is asked; joining
-    // keeps it.
-    if (!intergrate && !settleUnsaved()) return;
-    const QString path = chooseOpenPath(caption);
-    if (path.isEmpty()) return;
-    notices->fileResult(intergrate ? document->join(path) : document->open(path), successKey);
-}
+void ActionEditDlg::openFileClick() { files->take(QString(), false, "open_file"); }
 
-void ActionEditDlg::openFileClick() { takeFile(QString(), false, "open_file"); }
+void ActionEditDlg::integFileClick() { files->take(keyText("choose_path_open"), true, "integrate_file"); }
 
-void ActionEditDlg::integFileClick() { takeFile(keyText("choose_path_open"), true, "integrate_file"); }
-
-void ActionEditDlg::saveFileClick() { saveActions(); }
-
-bool ActionEditDlg::saveActions() {
-    if (runningOnline()) return false;
-    const ActionDocument::Result checked = document->checkSave();
-    if (checked.reason == ActionDocument::Reason::Empty) {
-        showInformation(keyText("save_file"), keyText("add_action_first"));
-        return false;
-    }
-    if (checked.refused()) {
-        toolTip->showText(QStringLiteral("error"), notices->refusalText(checked.refusal));
-        return false;
-    }
-    const QString chosen = chooseSavePath(keyText("choose_path_save"));
-    if (chosen.isEmpty()) return false;
-    const ActionDocument::Result saved = document->save(chosen);
-    if (saved.refused()) {
-        notices->writeRefused(saved);
-        return false;
-    }
-    toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));
-    return true;
-}
+void ActionEditDlg::saveFileClick() { files->save(); }
 
 QString ActionEditDlg::chooseOpenPath(const QString& caption) {
     return QFileDialog::getOpenFileName(this, caption, document->lastFolder(), QLatin1String(kFileFilter));

@@ -25,31 +25,6 @@ constexpr int kMirrorMoveDuration = 1000;
 
 }  // namespace
 
-void ActionEditDlg::exportCsv(bool selectedOnly) {
-    const QList<int> rows = selectedOnly ? table->chosenRows(tableWidget->selectionModel()) : QList<int>();
-    if (selectedOnly ? rows.isEmpty() : document->list().isEmpty()) {
-        toolTip->showText(QStringLiteral("error"), keyText("csv_nothing_to_export"));
-        return;
-    }
-    const QString path = chooseCsvPath(true, keyText("csv_export_caption"));
-    if (path.isEmpty()) return;
-    const ActionDocument::Result written = document->exportCsv(path, rows);
-    if (written.refused()) {
-        notices->writeRefused(written);
-        return;
-    }
-    toolTip->showText(QString(),
-                      keyText("csv_exported").replace(QLatin1String("{}"), QString::number(written.count)) +
-                          QStringLiteral(": ") + QDir::toNativeSeparators(written.path));
-}
-
-void ActionEditDlg::importCsv() {
-    if (runningOnline()) return;
-    const QString path = chooseCsvPath(false, keyText("csv_import_caption"));
-    if (path.isEmpty()) return;
-    notices->rowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
-}
-
 void ActionEditDlg::mirrorSliders() {
     if (!cards->mirror()) {
         toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
@@ -62,18 +37,7 @@ void ActionEditDlg::mirrorSliders() {
     commands->sendPose(duration, cards->pose());
 }
 
-bool ActionEditDlg::settleUnsaved() {
-    if (!document->isModified()) return true;
-    switch (askUnsaved()) {
-        case UnsavedAnswer::Save:
-            return saveActions();
-        case UnsavedAnswer::Discard:
-            return true;
-        case UnsavedAnswer::Cancel:
-            break;
-    }
-    return false;
-}
+bool ActionEditDlg::settleUnsaved() { return files->settle(); }
 
 ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
     // Over the editor when it is open, else over the main window that is closing.
@@ -89,12 +53,6 @@ ActionEditDlg::UnsavedAnswer ActionEditDlg::askUnsaved() {
     if (box.clickedButton() == save) return UnsavedAnswer::Save;
     if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
     return UnsavedAnswer::Cancel;
-}
-
-void ActionEditDlg::openRecentFile(const QString& path) {
-    if (runningOnline()) return;
-    if (!settleUnsaved()) return;
-    notices->fileResult(document->open(path), "open_file");
 }
 
 QString ActionEditDlg::chooseCsvPath(bool save, const QString& caption) {

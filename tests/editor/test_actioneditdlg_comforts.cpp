@@ -636,14 +636,14 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     // The last five, newest first; opening one again brings it to the front.
     QCOMPARE(dlg.actionDocument()->recentFiles(), (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
     dlg.answers = {Answer::Discard};
-    dlg.openRecentFile(paths[4]);
+    dlg.documentFiles()->openRecent(paths[4]);
     QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
     QCOMPARE(dlg.actionDocument()->recentFiles().first(), paths[4]);
     QCOMPARE(dlg.actionDocument()->recentFiles().size(), 5);
 
     // A file that is gone is dropped from the list.
     QVERIFY(QFile::remove(paths[5]));
-    dlg.openRecentFile(paths[5]);
+    dlg.documentFiles()->openRecent(paths[5]);
     QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
     QVERIFY(!dlg.actionDocument()->recentFiles().contains(paths[5]));
 
@@ -724,7 +724,7 @@ void TestActionEditDlgComforts::csvExportAndImport() {
     TestEditor dlg(QStringLiteral("en"));
     dlg.setActions(kStart);
     dlg.csvPath = dir.filePath(QStringLiteral("sheet"));  // the extension is added
-    dlg.exportCsv(false);
+    dlg.documentFiles()->exportCsv(false);
     const QString written = dir.filePath(QStringLiteral("sheet.csv"));
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -736,7 +736,7 @@ void TestActionEditDlgComforts::csvExportAndImport() {
     dlg.tableWidget->clearSelection();
     dlg.tableWidget->selectRow(1);
     dlg.csvPath = dir.filePath(QStringLiteral("one.csv"));
-    dlg.exportCsv(true);
+    dlg.documentFiles()->exportCsv(true);
     QFile one(dlg.csvPath);
     QVERIFY(one.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(one.readAll()), actiontable::toText({kStart.at(1)}, QLatin1Char(',')));
@@ -744,7 +744,7 @@ void TestActionEditDlgComforts::csvExportAndImport() {
     // Read back into an empty editor: the same actions, one undo step.
     TestEditor back(QStringLiteral("en"));
     back.csvPath = written;
-    back.importCsv();
+    back.documentFiles()->importCsv();
     QCOMPARE(back.actionDocument()->actions(), kStart);
     QCOMPARE(back.actionDocument()->list().undoCount(), 1);
 }
@@ -761,7 +761,7 @@ void TestActionEditDlgComforts::csvImportRefusedWhole() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(lines.join(QLatin1Char('\n')).toUtf8());
     file.close();
-    dlg.importCsv();
+    dlg.documentFiles()->importCsv();
     QCOMPARE(dlg.actionDocument()->actions(), kStart);
     QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
     QCOMPARE(dlg.toast()->text(),
