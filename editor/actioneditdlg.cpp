@@ -171,7 +171,7 @@ void ActionEditDlg::initViews() {
     styles::applyComboStyle(comboBox_action);
 
     setStyleSheet(QLatin1String(kWindowStyle));
-    setRunLook(false);
+    Button_Run->setStyleSheet(styles::runButton(false));
     tableWidget->setStyleSheet(QLatin1String(kTableStyle));
     // The header and the scroll bar are given the sheet themselves: inherited from the table, it
     // lost to the sheet of the main window that the editor is built in, and they were drawn in the
@@ -237,8 +237,9 @@ void ActionEditDlg::initSignals() {
     connect(document, &ActionDocument::spliced, preview, listToPreview);
     connect(document, &ActionDocument::reloaded, preview, listToPreview);
     connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
-    connect(online, &OnlineRun::stateChanged, this,
-            [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });
+    connect(online, &OnlineRun::stateChanged, this, [this](OnlineRun::State state) {
+        Button_Run->setStyleSheet(styles::runButton(state != OnlineRun::State::Idle));
+    });
     connect(session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
     connect(session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);

@@ -167,13 +167,9 @@ protected:
     QString keyText(const char* key) const;
 
 private:
-    // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
-    int entryDuration() const;
-
     void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
-    void setRunLook(bool running);
     bool putOnClipboard(const QList<int>& rows);
 
     QString lan;

@@ -12,23 +12,6 @@
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
-namespace {
-
-QString runLookStyle(const char* image) {
-    return QStringLiteral(
-               "QPushButton { border-image: url(%1); font-family: \"Microsoft YaHei\"; font-size: 17px;"
-               " font-weight: bold; color: rgb(255, 255, 255); }"
-               "QPushButton:hover { border-image: url(%1); }")
-        .arg(QLatin1String(image));
-}
-
-}  // namespace
-
-void ActionEditDlg::setRunLook(bool running) {
-    Button_Run->setStyleSheet(running ? runLookStyle(":/images/pause-online.png")
-                                      : runLookStyle(":/images/play-online.png"));
-}
-
 void ActionEditDlg::runOnlineClick() {
     if (!commands->guard()) return;
     if (document->list().isEmpty()) {

@@ -23,22 +23,18 @@ constexpr int kResetDuration = 1500;
 
 }  // namespace
 
-int ActionEditDlg::entryDuration() const {
-    bool ok = false;
-    const int value = lineEdit_time->text().trimmed().toInt(&ok);
-    return ok ? value : -1;
+void ActionEditDlg::addAction() {
+    notices->listResult(document->add(cards->action(lineEdit_time->wholeNumber())));
 }
-
-void ActionEditDlg::addAction() { notices->listResult(document->add(cards->action(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    notices->listResult(document->update(currentRow(), cards->action(entryDuration())));
+    notices->listResult(document->update(currentRow(), cards->action(lineEdit_time->wholeNumber())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    notices->listResult(document->insert(currentRow(), cards->action(entryDuration())));
+    notices->listResult(document->insert(currentRow(), cards->action(lineEdit_time->wholeNumber())));
 }
 
 void ActionEditDlg::deleteAction() {
