@@ -15,6 +15,7 @@
 
 #include "benchstats.h"
 #include "editor/actioneditdlg.h"
+#include "editor/rowtools.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
@@ -78,38 +79,38 @@ int main(int argc, char* argv[]) {
         timer.start();
         dlg.openFileClick();
         openMs.push_back(elapsedMs(timer));
-        if (dlg.actionsInfo() != list) {
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
+        if (dlg.actionDocument()->actions() != list) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toast()->text()));
             return 1;
         }
 
         // Ctrl+A, Ctrl+C.
         timer.restart();
         dlg.tableWidget->selectAll();
-        dlg.copyRows();
+        dlg.rowTools()->copy();
         copyMs.push_back(elapsedMs(timer));
 
         BenchDlg other;
         other.show();
         QApplication::processEvents();
         timer.restart();
-        other.pasteRows();
+        other.rowTools()->paste();
         pasteMs.push_back(elapsedMs(timer));
-        if (other.actionsInfo() != list) {
-            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toolTip->text()));
+        if (other.actionDocument()->actions() != list) {
+            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toast()->text()));
             return 1;
         }
 
         QApplication::clipboard()->setText(million);
         BenchDlg third;
         timer.restart();
-        third.pasteRows();
+        third.rowTools()->paste();
         refuseMs.push_back(elapsedMs(timer));
-        if (!third.actionsInfo().isEmpty() || third.toolTip->kind() != QLatin1String("error")) {
+        if (!third.actionDocument()->actions().isEmpty() || third.toast()->kind() != QLatin1String("error")) {
             std::fprintf(stderr, "the million rows were not refused\n");
             return 1;
         }
-        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toolTip->text()));
+        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toast()->text()));
     }
     bench::report("open a full list", openMs, 40);
     bench::report("select all and copy a full list", copyMs, 40);

@@ -71,8 +71,8 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         openMs.push_back(timer.nsecsElapsed() / 1e6);
         if (dlg.tableWidget->model()->rowCount() != actions ||
-            dlg.toolTip->kind() != QLatin1String("success")) {
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toolTip->text()));
+            dlg.toast()->kind() != QLatin1String("success")) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toast()->text()));
             return 1;
         }
 
@@ -86,8 +86,8 @@ int main(int argc, char* argv[]) {
         timer.restart();
         dlg.saveFileClick();
         saveMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (dlg.toolTip->kind() != QLatin1String("success")) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(dlg.toolTip->text()));
+        if (dlg.toast()->kind() != QLatin1String("success")) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(dlg.toast()->text()));
             return 1;
         }
     }

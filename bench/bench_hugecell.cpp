@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "editor/actioneditdlg.h"
+#include "editor/rowtools.h"
 #include "model/actionclipboard.h"
 #include "ui/toasttip.h"
 
@@ -89,11 +90,11 @@ int main(int argc, char* argv[]) {
     const long before = statusKb("VmRSS");
     const bool peakReset = resetPeak();
     timer.restart();
-    dlg.pasteRows();
+    dlg.rowTools()->paste();
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM");
-    if (!dlg.actionsInfo().isEmpty() || dlg.toolTip->kind() != QLatin1String("error")) {
+    if (!dlg.actionDocument()->actions().isEmpty() || dlg.toast()->kind() != QLatin1String("error")) {
         std::fprintf(stderr, "the paste was not refused\n");
         return 1;
     }
@@ -103,7 +104,7 @@ int main(int argc, char* argv[]) {
                     before);
     else
         std::printf("peak memory: /proc/self/clear_refs cannot be written, peak %ld kB\n", peak);
-    std::printf("toast: %d characters: %s\n", int(dlg.toolTip->text().size()),
-                qPrintable(dlg.toolTip->text().left(200)));
+    std::printf("toast: %d characters: %s\n", int(dlg.toast()->text().size()),
+                qPrintable(dlg.toast()->text().left(200)));
     return 0;
 }

@@ -4,6 +4,8 @@
 // and OnlineRun.
 #include "editor/actioneditdlg.h"
 
+#include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -21,10 +23,14 @@
 #include <QWindow>
 
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
+#include "editor/downloadbutton.h"
+#include "editor/editoractions.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
+#include "editor/rowtools.h"
 #include "editor/servopanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
@@ -85,15 +91,11 @@ const char* const kWindowStyle =
 }  // namespace
 
 ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort) : QDialog(parent) {
-    qRegisterMetaType<ActionEditDlg::TaskKind>();
-    // The signals below name the kind by the window's own alias.
-    qRegisterMetaType<ActionEditDlg::TaskKind>("ActionEditDlg::TaskKind");
     setupUi(this);
     this->lan = lan;
     initVaris(comPort);
     initViews();
     initSignals();
-    initListTools();
 }
 
 ActionEditDlg::~ActionEditDlg() {
@@ -112,6 +114,8 @@ void ActionEditDlg::initVaris(SerialPort* comPort) {
     document = new ActionDocument(this);
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
+    download = new DownloadButton(Button_Download, toolTip, lan, this);
+    notices = new DocumentNotices(document, toolTip, lan, this);
     isShowNormal = true;
     online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
@@ -167,7 +171,7 @@ void ActionEditDlg::initViews() {
     styles::applyComboStyle(comboBox_action);
 
     setStyleSheet(QLatin1String(kWindowStyle));
-    setRunLook(false);
+    Button_Run->setStyleSheet(styles::runButton(false));
     tableWidget->setStyleSheet(QLatin1String(kTableStyle));
     // The header and the scroll bar are given the sheet themselves: inherited from the table, it
     // lost to the sheet of the main window that the editor is built in, and they were drawn in the
@@ -179,6 +183,15 @@ void ActionEditDlg::initViews() {
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+
+    // The asterisk stands beside the title text, not in it: the title's text is a form text that
+    // the language switch looks up, and the window title stays as the main window expects it.
+    modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
+    modifiedLabel->setObjectName(QStringLiteral("label_modified"));
+    modifiedLabel->setStyleSheet(QStringLiteral("color: white;"));
+    if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
+        layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
+    modifiedLabel->hide();
 }
 
 void ActionEditDlg::initSignals() {
@@ -196,6 +209,9 @@ void ActionEditDlg::initSignals() {
     connect(tableWidget, &QTableView::clicked, this,
             [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
     connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
+    // What a list edit names is marked, and the total follows the list.
+    connect(notices, &DocumentNotices::markRow, this, &ActionEditDlg::setSelectCurrentRow);
+    connect(notices, &DocumentNotices::listChanged, this, &ActionEditDlg::updateTotalDuration);
     // The table and the preview follow the document; the window shows its name and state.
     connect(document, &ActionDocument::spliced, table, &ActionTableModel::splice);
     connect(document, &ActionDocument::reloaded, table, &ActionTableModel::reload);
@@ -211,21 +227,8 @@ void ActionEditDlg::initSignals() {
     connect(Button_AllDelect, &QPushButton::clicked, this, &ActionEditDlg::eraseAll);
     connect(Button_RunAction, &QPushButton::clicked, this, &ActionEditDlg::runAction);
     connect(Button_StopAction, &QPushButton::clicked, this, &ActionEditDlg::stopRunAction);
-    // The robot session emits on the task thread; its signals pass on as this window's own (the
-    // names the handlers and the tests know), and the default connection queues those to this
-    // window's thread, in the order of emission.
-    const auto pass = [this](auto signal, auto own) {
-        connect(session, signal, this, own, Qt::DirectConnection);
-    };
-    pass(&RobotSession::downloadStatusSignal, &ActionEditDlg::downloadStatusSignal);
-    pass(&RobotSession::runonlineOverSignal, &ActionEditDlg::runonlineOverSignal);
-    pass(&RobotSession::runonlineSetIndexSignal, &ActionEditDlg::runonlineSetIndexSignal);
-    pass(&RobotSession::readAngleSignal, &ActionEditDlg::readAngleSignal);
-    pass(&RobotSession::readOffsetSignal, &ActionEditDlg::readOffsetSignal);
-    pass(&RobotSession::downloadOffsetOverSignal, &ActionEditDlg::downloadOffsetOverSignal);
-    pass(&RobotSession::taskDoneSignal, &ActionEditDlg::taskDoneSignal);
-    pass(&RobotSession::runonlineAbortSignal, &ActionEditDlg::runonlineAbortSignal);
-    pass(&RobotSession::downloadProgressSignal, &ActionEditDlg::downloadProgressSignal);
+    // The robot session emits on the task thread; the default connection queues its signals to
+    // this window's thread, in the order of emission.
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
     connect(online, &OnlineRun::readerClaimChanged, session, &RobotSession::setReaderClaim);
     preview = new EditorPreview(
@@ -234,53 +237,73 @@ void ActionEditDlg::initSignals() {
     connect(document, &ActionDocument::spliced, preview, listToPreview);
     connect(document, &ActionDocument::reloaded, preview, listToPreview);
     connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
-    connect(online, &OnlineRun::stateChanged, this,
-            [this](OnlineRun::State state) { setRunLook(state != OnlineRun::State::Idle); });
-    connect(this, &ActionEditDlg::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
+    connect(online, &OnlineRun::stateChanged, this, [this](OnlineRun::State state) {
+        Button_Run->setStyleSheet(styles::runButton(state != OnlineRun::State::Idle));
+    });
+    connect(session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
-    connect(this, &ActionEditDlg::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
-    connect(this, &ActionEditDlg::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
-    connect(this, &ActionEditDlg::runonlineAbortSignal, this, &ActionEditDlg::handleRunonlineAbort);
+    connect(session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
+    connect(session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
+    // The online run's download failed: the run ends without starting, no box (the toast said it).
+    connect(session, &RobotSession::runonlineAbortSignal, online, &OnlineRun::abort);
     connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
     connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
     connect(cards, &ServoPanel::poseChanged, preview, &EditorPreview::cardsChanged);
-    connect(this, &ActionEditDlg::readAngleSignal, cards, &ServoPanel::takePositions);
-    connect(this, &ActionEditDlg::readOffsetSignal, this, [this](const QString& fields) {
+    connect(session, &RobotSession::readAngleSignal, cards, &ServoPanel::takePositions);
+    connect(session, &RobotSession::readOffsetSignal, this, [this](const QString& fields) {
         // Each change is reported by its card and so sent back to the robot as a set-offset message.
         if (cards->takeOffsets(fields))
             toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
     });
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
-    connect(this, &ActionEditDlg::downloadOffsetOverSignal, this, [this] {
+    connect(session, &RobotSession::downloadOffsetOverSignal, this, [this] {
         // Back to the pose read before the offsets were stored; only a whole pose.
         if (cards->returnPose().size() != ActionInfo::kServoCount) return;
         const QVector<int> pose = cards->returnPose();
         cards->setPose(pose);
         commands->sendPose(kReturnDuration, pose);
     });
-    connect(this, &ActionEditDlg::downloadProgressSignal, this, &ActionEditDlg::downloadProgress);
+    connect(session, &RobotSession::downloadProgressSignal, download, &DownloadButton::progress);
+
+    // The list's tools beyond the form's buttons, on shortcuts and context menus.
+    tools = new RowTools(this, tableWidget, document, online, notices, toolTip, this);
+    DocumentFiles::Dialogs dialogs;
+    dialogs.openPath = [this](const QString& caption) { return chooseOpenPath(caption); };
+    dialogs.savePath = [this](const QString& caption) { return chooseSavePath(caption); };
+    dialogs.csvPath = [this](bool save, const QString& caption) { return chooseCsvPath(save, caption); };
+    dialogs.information = [this](const QString& title, const QString& text) { showInformation(title, text); };
+    dialogs.askUnsaved = [this] { return askUnsaved(); };
+    files = new DocumentFiles(document, tableWidget, online, notices, toolTip, dialogs, this);
+    files->setLanguage(lan);
+    actions = new EditorActions(this, [this] {
+        EditorActions::State state;
+        state.editable = !runningOnline();
+        state.hasRows = !table->chosenRows(tableWidget->selectionModel()).isEmpty();
+        state.hasList = !document->list().isEmpty();
+        state.canUndo = document->list().canUndo();
+        state.canRedo = document->list().canRedo();
+        state.recentFiles = document->recentFiles();
+        return state;
+    });
+    connect(actions->undo, &QAction::triggered, tools, &RowTools::undo);
+    connect(actions->redo, &QAction::triggered, tools, &RowTools::redo);
+    connect(actions->copy, &QAction::triggered, tools, &RowTools::copy);
+    connect(actions->cut, &QAction::triggered, tools, &RowTools::cut);
+    connect(actions->paste, &QAction::triggered, tools, &RowTools::paste);
+    connect(actions->mirrorRows, &QAction::triggered, tools, &RowTools::mirror);
+    connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
+    connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
+    connect(actions, &EditorActions::exportCsvRequested, files, &DocumentFiles::exportCsv);
+    connect(actions, &EditorActions::importCsvRequested, files, &DocumentFiles::importCsv);
+    connect(actions, &EditorActions::recentFileRequested, files, &DocumentFiles::openRecent);
+    // A right click on a card that does not take it itself reaches the panel behind the cards.
+    actions->attach(tableWidget, widget_6, label_29);
+    actions->retext(lan);
 }
 
 QString ActionEditDlg::keyText(const char* key) const {
     return LanguageTool::getTranslateStr(lan, QLatin1String(key));
-}
-
-QScreen* ActionEditDlg::hostScreen() const {
-    // A window not yet shown has no screen of its own: it opens over the main window.
-    if (!windowHandle() && parentWidget()) return parentWidget()->screen();
-    return screen();
-}
-
-void ActionEditDlg::fitInto(const QRect& area) {
-    if (area.isEmpty()) return;
-    resize(QSize(kFormWidth, kFormHeight).boundedTo(area.size()));
-    // Before the first show the dialog centres itself over the main window, within the screen.
-    if (!isVisible()) return;
-    const QRect now = geometry();
-    const int x = qBound(area.left(), now.x(), area.right() + 1 - now.width());
-    const int y = qBound(area.top(), now.y(), area.bottom() + 1 - now.height());
-    if (x != now.x() || y != now.y()) move(x, y);
 }
 
 void ActionEditDlg::showDialog() {
@@ -288,7 +311,8 @@ void ActionEditDlg::showDialog() {
         setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
     // A laptop screen is smaller than the form: the window takes the screen's free area, and
     // what does not fit scrolls.
-    if (QScreen* screen = hostScreen()) fitInto(screen->availableGeometry());
+    if (QScreen* screen = windowshell::hostScreen(this))
+        windowshell::fitInto(this, QSize(kFormWidth, kFormHeight), screen->availableGeometry());
     showNormal();
     raise();
     activateWindow();
@@ -299,6 +323,9 @@ void ActionEditDlg::showDialog() {
 void ActionEditDlg::setLan(const QString& code) {
     lan = code;
     commands->setLanguage(code);
+    download->setLanguage(code);
+    notices->setLanguage(code);
+    files->setLanguage(code);
 }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
@@ -306,6 +333,9 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     windowshell::retextForm(this, code);
     if (preview) preview->setLanguage(code);
     commands->setLanguage(code);
+    download->setLanguage(code);
+    notices->setLanguage(code);
+    files->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {
@@ -317,7 +347,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
                                                                : QStringLiteral("duration"),
                                                            now));
     }
-    retextListTools();
+    actions->retext(code);
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {
@@ -333,7 +363,7 @@ void ActionEditDlg::linkReturned() {
 void ActionEditDlg::miniWindow() { showMinimized(); }
 
 void ActionEditDlg::normalWindow() {
-    QScreen* screen = hostScreen();
+    QScreen* screen = windowshell::hostScreen(this);
     if (isShowNormal) {
         geometryBeforeMaximise = geometry();
         showMaximized();
@@ -379,7 +409,10 @@ void ActionEditDlg::closeEvent(QCloseEvent* event) {
     dragging = false;
     // An online run would go on reading the port behind the main window's back, and no one would
     // see its end: it ends with the window.
-    if (runningOnline()) stopOnlineRun();
+    if (runningOnline()) {
+        stopRunAction();
+        online->end();
+    }
     event->accept();
 }
 
@@ -393,7 +426,5 @@ void ActionEditDlg::hideEvent(QHideEvent* event) {
     // A minimised window still counts as visible: its answers still belong to the editor.
     online->setWindowShown(isVisible());
 }
-
-void ActionEditDlg::setTaskTiming(const device::Timing& timing) { session->setTiming(timing); }
 
 bool ActionEditDlg::runningOnline() const { return online->isOn(); }

@@ -12,6 +12,7 @@
 
 #include "device/operations.h"
 #include "editor/actiondocument.h"
+#include "editor/documentfiles.h"
 #include "editor/robotsession.h"
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
@@ -19,7 +20,10 @@
 #include "ui_actioneditdlg.h"
 
 class ActionTableModel;
+class DocumentNotices;
+class DownloadButton;
 class RobotCommands;
+class RowTools;
 class EditorActions;
 class EditorPreview;
 class OnlineRun;
@@ -53,9 +57,6 @@ public:
 
     // Window shell.
     void showDialog();
-    // How long the robot operations wait for their answers; the robot's own by default. Tests that
-    // answer in the robot's place from another process widen it.
-    void setTaskTiming(const device::Timing& timing);
     void setLan(const QString& lan);
     void changeLanguage(const QString& lan);
     void setConnectStatus(bool connected);
@@ -67,26 +68,18 @@ public:
     void normalWindow();
     void closeWindow();
     QString language() const { return lan; }
-    // Sizes the window for a screen whose free area is `area`: the form's size where it fits,
-    // else no larger than the area (the content scrolls), and moved into the area if it is shown.
-    void fitInto(const QRect& area);
 
     // The objects behind the window.
+    // The action list with its marker, history, file, modified state and recent files.
     ActionDocument* actionDocument() const { return document; }
-    const ActionList& actionList() const { return document->list(); }
     OnlineRun* onlineRun() const { return online; }
     RobotSession* robotSession() const { return session; }
-    RobotCommands* robotCommands() const { return commands; }
     // The 18 servo cards.
     ServoPanel* servoPanel() const { return cards; }
-    // The action group being edited, one action per table row.
-    const QVector<ActionInfo>& actionsInfo() const { return document->actions(); }
     // Puts a list in place without an undo step (the history is dropped) and shows it.
     void setActions(const QVector<ActionInfo>& actions);
     // An online run is in progress: most editing, file and device operations do nothing.
     bool runningOnline() const;
-    // The task thread's queue; the robot session owns it.
-    TaskQueue<Task>& taskQueue() { return session->taskQueue(); }
 
     // Action list and files.
     void openFileClick();
@@ -100,10 +93,6 @@ public:
     void setSelectCurrentRow(int row);
     void updateTableByActions();
     void updateTotalDuration();
-    // The row carrying the marker, or -1.
-    int markedRow() const;
-    // The table's model, over the list.
-    ActionTableModel* tableModel() const { return table; }
     // The row of the table's current cell, or -1.
     int currentRow() const;
 
@@ -121,8 +110,6 @@ public:
     void tableChanged(int row, int duration);
     // Loads the pose of a row into the cards and sends it with the row's duration.
     void updateSlidersByValue(int index);
-    // The editor's send path (the robot commands' own).
-    void sendCmd(const QString& cmd);
 
     // Device operations.
     void downloadClick();
@@ -133,66 +120,31 @@ public:
     void readOffsetClick();
     void downloadOffsetClick();
     void downloadStatusShow(bool status);
-    // A download's progress: `done` of `total` actions acknowledged for `slot`.
-    void downloadProgress(const QString& slot, int done, int total);
 
     // Online run.
     void runOnlineClick();
     void runonlineSetIndex(int index);
     void handleRunonlineOver();
-    // The online run's download failed: the run ends without starting, no box (the toast said it).
-    void handleRunonlineAbort(int run);
 
-    // The list's tools beyond the buttons: undo and redo of every list change, rows on the
-    // clipboard and in .csv files, mirrored poses, unsaved work and recent files
-    // (actioneditdlg_listtools.cpp).
-    enum class UnsavedAnswer { Save, Discard, Cancel };
-    void undoListChange();
-    void redoListChange();
-    void copyRows();
-    void cutRows();
-    void pasteRows();
-    // The list (or, with `selectedOnly`, the chosen rows) as a .csv file, and one read into the list.
-    void exportCsv(bool selectedOnly);
-    void importCsv();
+    // The list's tools beyond the buttons: rows in .csv files, the mirrored pose of the cards,
+    // unsaved work and recent files (actioneditdlg_listtools.cpp); the table's row tools are
+    // RowTools'.
+    using UnsavedAnswer = DocumentFiles::UnsavedAnswer;
     // Opens the robot preview beside the editor.
     void openPreview();
     EditorPreview* robotPreview() const { return preview; }
-    void mirrorRows();
     void mirrorSliders();
-    // The list differs from the file last saved or opened (from the empty list before either).
-    bool isModified() const { return document->isModified(); }
     // True when the list may be replaced or dropped: it is unchanged, or saved now, or the user
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settleUnsaved();
-    QStringList recentFiles() const { return document->recentFiles(); }
-    void openRecentFile(const QString& path);
-    // The rows the clipboard operations act on: the selected ones in order, else the current one.
-    QList<int> chosenRows() const;
+    // The file workflow: .rob files, .csv files and the recent files.
+    DocumentFiles* documentFiles() const { return files; }
     // Every action of the window with its shortcut and enable rule, and the context menus.
     EditorActions* editorActions() const { return actions; }
-    QLabel* modifiedLabel = nullptr;
-
-    // State.
-    QString lan;
-    bool dragging = false;
-    QPoint offset;
-    ToastTip* toolTip = nullptr;
-    bool isShowNormal = true;
-
-signals:
-    void downloadStatusSignal(bool status);
-    void runonlineOverSignal();
-    void runonlineSetIndexSignal(int index);
-    void readAngleSignal(const QString& text);
-    void readOffsetSignal(const QString& text);
-    void downloadOffsetOverSignal();
-    // Emitted on the task thread after each request has been served (tests and traces wait on it).
-    void taskDoneSignal(ActionEditDlg::TaskKind kind);
-    void runonlineAbortSignal(int run);
-    // Emitted on the task thread: at the start of a download (0), after each acknowledgement, and
-    // at its end with the number acknowledged.
-    void downloadProgressSignal(const QString& slot, int done, int total);
+    // Undo, redo, the clipboard and mirroring of the table's rows.
+    RowTools* rowTools() const { return tools; }
+    // The window's own toast popup (not a child of the window).
+    ToastTip* toast() const { return toolTip; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -214,39 +166,21 @@ protected:
     // The text of a language key in the current language.
     QString keyText(const char* key) const;
 
-    // Whether every value of the list fits its message; if not, says why in an error toast.
-    bool listFitsMessages();
-
 private:
-    // The duration entry as a whole number, or -1 when it holds none (the list refuses it).
-    int entryDuration() const;
-    // An action with this duration and the 18 cards' positions.
-    ActionInfo poseFromSliders(int duration) const;
-    // Shows what a list edit did: the marker, the total; a refusal in the error toast. True when
-    // the list changed.
-    bool showListResult(const ActionDocument::Result& result);
-
     void initVaris(SerialPort* comPort);
     void initViews();
     void initSignals();
-    void takeFile(const QString& caption, bool intergrate, const char* successKey);
-    // What opening or joining a file came to: the success toast, or why it was refused.
-    void showFileResult(const ActionDocument::Result& result, const char* successKey);
-    // A refusal of a file in the window's language.
-    QString refusalText(const actionfile::Refusal& refusal) const;
-    void setRunLook(bool running);
-    // Ends an online run from the user-interface thread: stop message, idle look.
-    void stopOnlineRun();
-    bool saveActions();
-    void initListTools();
-    void retextListTools();
     bool putOnClipboard(const QList<int>& rows);
-    // What a paste or an import came to: the rows taken, or why not.
-    void showRowsResult(const ActionDocument::Result& result, const char* refusedKey);
 
-    // The screen the window is on, or would open on.
-    QScreen* hostScreen() const;
-
+    QString lan;
+    // A drag of the window by the mouse is on, from this offset of the cursor to the window.
+    bool dragging = false;
+    QPoint offset;
+    ToastTip* toolTip = nullptr;
+    // The window is in its normal (not maximised) size.
+    bool isShowNormal = true;
+    // The asterisk beside the title while the list has unsaved changes.
+    QLabel* modifiedLabel = nullptr;
     RobotCommands* commands = nullptr;
     ServoPanel* cards = nullptr;
     ActionDocument* document = nullptr;
@@ -256,17 +190,10 @@ private:
     // The robot drawn in its own window, following the cards, the list and the run.
     EditorPreview* preview = nullptr;
 
-    // The download the window last heard of; user-interface thread only.
-    struct DownloadReport {
-        QString slot;
-        int done = 0;
-        int total = 0;
-    };
-    DownloadReport downloadReport;
-    // The Download button's own download is on: the button counts its progress.
-    bool buttonDownloadRuns = false;
-    // The language key of the button's text, to put it back in the language of the moment.
-    QString downloadButtonKey;
+    DownloadButton* download = nullptr;
+    DocumentNotices* notices = nullptr;
+    RowTools* tools = nullptr;
+    DocumentFiles* files = nullptr;
     // Where the window stood before the title bar's maximise, to restore it.
     QRect geometryBeforeMaximise;
 

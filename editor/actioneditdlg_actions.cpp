@@ -1,5 +1,5 @@
 // The window's side of the action list: the marker and selection in the table, the total
-// duration, and what opening, saving and joining .rob files (the document's work) came to.
+// duration, the file buttons (DocumentFiles' work) and the file dialogs they ask through.
 #include <QDebug>
 #include <QFileDialog>
 #include <QLabel>
@@ -8,12 +8,11 @@
 
 #include "editor/actioneditdlg.h"
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
 #include "editor/editorpreview.h"
 #include "model/actionfile.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
-
-int ActionEditDlg::markedRow() const { return document->markedRow(); }
 
 int ActionEditDlg::currentRow() const { return tableWidget->currentIndex().row(); }
 
@@ -56,84 +55,15 @@ bool ActionEditDlg::openActionFileUpdate(const QString& fileStr, bool intergrate
         if (error) *error = result.refusal.english();
         return false;
     }
-    showListResult(result);
+    notices->listResult(result);
     return true;
 }
 
-void ActionEditDlg::takeFile(const QString& caption, bool intergrate, const char* successKey) {
-    if (runningOnline()) return;
-    // Opening replaces the list, so a changed list is settled before anything is asked; joining
-    // keeps it.
-    if (!intergrate && !settleUnsaved()) return;
-    const QString path = chooseOpenPath(caption);
-    if (path.isEmpty()) return;
-    showFileResult(intergrate ? document->join(path) : document->open(path), successKey);
-}
+void ActionEditDlg::openFileClick() { files->take(QString(), false, "open_file"); }
 
-void ActionEditDlg::showFileResult(const ActionDocument::Result& result, const char* successKey) {
-    switch (result.reason) {
-        case ActionDocument::Reason::None:
-            showListResult(result);
-            toolTip->showText(QStringLiteral("success"), keyText(successKey));
-            return;
-        case ActionDocument::Reason::Unreadable:
-            qDebug().noquote() << "cannot read" << result.path << ":" << result.refusal.english();
-            toolTip->showText(QStringLiteral("error"),
-                              QStringLiteral("%1: %2").arg(result.path, refusalText(result.refusal)));
-            return;
-        case ActionDocument::Reason::ListFull:
-            // A file that is fine but does not fit beside the list is told as such.
-            toolTip->showText(QStringLiteral("error"), refusalText(result.refusal));
-            return;
-        case ActionDocument::Reason::OtherRobot:
-            // A file of another robot gets the plain message.
-            qDebug().noquote() << "refused" << result.path << ":" << result.refusal.english();
-            toolTip->showText(QStringLiteral("error"), keyText("robot_error"));
-            return;
-        default:
-            // Any other refusal also says what is wrong, so that a damaged file can be mended.
-            qDebug().noquote() << "refused" << result.path << ":" << result.refusal.english();
-            toolTip->showText(
-                QStringLiteral("error"),
-                QStringLiteral("%1: %2").arg(keyText("robot_error"), refusalText(result.refusal)));
-            return;
-    }
-}
+void ActionEditDlg::integFileClick() { files->take(keyText("choose_path_open"), true, "integrate_file"); }
 
-QString ActionEditDlg::refusalText(const actionfile::Refusal& refusal) const {
-    const QString pattern = LanguageTool::getTranslateStr(lan, refusal.key);
-    return pattern.isEmpty() ? refusal.english() : refusal.fill(pattern);
-}
-
-void ActionEditDlg::openFileClick() { takeFile(QString(), false, "open_file"); }
-
-void ActionEditDlg::integFileClick() { takeFile(keyText("choose_path_open"), true, "integrate_file"); }
-
-void ActionEditDlg::saveFileClick() { saveActions(); }
-
-bool ActionEditDlg::saveActions() {
-    if (runningOnline()) return false;
-    const ActionDocument::Result checked = document->checkSave();
-    if (checked.reason == ActionDocument::Reason::Empty) {
-        showInformation(keyText("save_file"), keyText("add_action_first"));
-        return false;
-    }
-    if (checked.refused()) {
-        toolTip->showText(QStringLiteral("error"), refusalText(checked.refusal));
-        return false;
-    }
-    const QString chosen = chooseSavePath(keyText("choose_path_save"));
-    if (chosen.isEmpty()) return false;
-    const ActionDocument::Result saved = document->save(chosen);
-    if (saved.refused()) {
-        qDebug().noquote() << "cannot save" << saved.path << ":" << saved.refusal.english();
-        toolTip->showText(QStringLiteral("error"),
-                          QStringLiteral("%1: %2").arg(saved.path, refusalText(saved.refusal)));
-        return false;
-    }
-    toolTip->showText(QStringLiteral("success"), keyText("save_file_success"));
-    return true;
-}
+void ActionEditDlg::saveFileClick() { files->save(); }
 
 QString ActionEditDlg::chooseOpenPath(const QString& caption) {
     return QFileDialog::getOpenFileName(this, caption, document->lastFolder(), QLatin1String(kFileFilter));

@@ -8,6 +8,8 @@
 
 #include "device/answers.h"
 #include "editor/actioneditdlg.h"
+#include "editor/documentnotices.h"
+#include "editor/downloadbutton.h"
 #include "editor/editorlog.h"
 #include "editor/robotcommands.h"
 #include "model/actionfile.h"
@@ -22,13 +24,8 @@ void ActionEditDlg::downloadClick() {
         showInformation(keyText("download"), keyText("download_add_first"));
         return;
     }
-    if (!listFitsMessages()) return;
-    Button_Download->setEnabled(false);
-    buttonDownloadRuns = true;
-    downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::cnList(), Button_Download->text());
-    if (downloadButtonKey.isEmpty())
-        downloadButtonKey = LanguageTool::findKeyIn(LanguageTool::enList(), Button_Download->text());
-    downloadProgress(comboBox_action->currentText(), 0, document->size());
+    if (!notices->listFits()) return;
+    download->start(comboBox_action->currentText(), document->size());
     session->queue(Task{TaskKind::DOWNLOAD_ACTION, comboBox_action->currentText(), document->actions(), 0});
 }
 
@@ -59,47 +56,4 @@ void ActionEditDlg::readOffsetClick() { session->queue(Task{TaskKind::READ_DEV, 
 
 void ActionEditDlg::downloadOffsetClick() { session->queue(Task{TaskKind::DOWNLOAD_DEV, QString(), {}, 0}); }
 
-void ActionEditDlg::downloadProgress(const QString& slot, int done, int total) {
-    downloadReport = DownloadReport{slot, done, total};
-    // The online run's download runs behind the run button; only the Download button's own
-    // download counts on it.
-    if (buttonDownloadRuns)
-        Button_Download->setText(keyText("download_progress")
-                                     .replace(QLatin1String("{0}"), QString::number(done))
-                                     .replace(QLatin1String("{1}"), QString::number(total)));
-}
-
-void ActionEditDlg::downloadStatusShow(bool status) {
-    if (status) {
-        toolTip->showText(QStringLiteral("success"), keyText("download_success"));
-    } else if (downloadReport.total > 0) {
-        // What the slot now holds matters more than the failure itself: the robot keeps the
-        // acknowledged part of the group, and runs it, until a download succeeds.
-        toolTip->showText(QStringLiteral("error"),
-                          keyText("download_fail_held")
-                              .replace(QLatin1String("{0}"), keyText("download_fail"))
-                              .replace(QLatin1String("{1}"), QString::number(downloadReport.done))
-                              .replace(QLatin1String("{2}"), QString::number(downloadReport.total))
-                              .replace(QLatin1String("{3}"), downloadReport.slot));
-    } else {
-        toolTip->showText(QStringLiteral("error"), keyText("download_fail"));
-    }
-    downloadReport = DownloadReport{};
-    if (buttonDownloadRuns) {
-        buttonDownloadRuns = false;
-        // In the language of now, also when it was switched while the download ran.
-        const QString text = LanguageTool::getTranslateStr(lan, downloadButtonKey);
-        if (!text.isEmpty()) Button_Download->setText(text);
-    }
-    Button_Download->setEnabled(true);
-}
-
-bool ActionEditDlg::listFitsMessages() {
-    // A duration edited in the table may be beyond what the message carries; the robot would
-    // store another time than the table shows. The reason is told in the window's language.
-    actionfile::Refusal invalid;
-    if (checkActions(document->actions(), &invalid).isEmpty()) return true;
-    toolTip->showText(QStringLiteral("error"),
-                      keyText("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
-    return false;
-}
+void ActionEditDlg::downloadStatusShow(bool status) { download->finished(status); }

@@ -5,28 +5,12 @@
 #include <QPushButton>
 
 #include "editor/actioneditdlg.h"
+#include "editor/documentnotices.h"
 #include "editor/editorlog.h"
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
-
-namespace {
-
-QString runLookStyle(const char* image) {
-    return QStringLiteral(
-               "QPushButton { border-image: url(%1); font-family: \"Microsoft YaHei\"; font-size: 17px;"
-               " font-weight: bold; color: rgb(255, 255, 255); }"
-               "QPushButton:hover { border-image: url(%1); }")
-        .arg(QLatin1String(image));
-}
-
-}  // namespace
-
-void ActionEditDlg::setRunLook(bool running) {
-    Button_Run->setStyleSheet(running ? runLookStyle(":/images/pause-online.png")
-                                      : runLookStyle(":/images/play-online.png"));
-}
 
 void ActionEditDlg::runOnlineClick() {
     if (!commands->guard()) return;
@@ -35,18 +19,14 @@ void ActionEditDlg::runOnlineClick() {
         return;
     }
     if (runningOnline()) {
-        stopOnlineRun();
+        stopRunAction();
+        online->end();
         return;
     }
-    if (!listFitsMessages()) return;
+    if (!notices->listFits()) return;
     const int run = online->begin();
     qCDebug(lcEditor) << "online run" << run << "starts with" << document->size() << "actions";
     session->queue(Task{TaskKind::RUN_ONLINE, QLatin1String(kOnlineSlot), document->actions(), run});
-}
-
-void ActionEditDlg::stopOnlineRun() {
-    stopRunAction();
-    online->end();
 }
 
 void ActionEditDlg::runonlineSetIndex(int index) {
@@ -63,14 +43,10 @@ void ActionEditDlg::handleRunonlineOver() {
             return;
         case OnlineRun::AtEnd::Again:
             commands->runGroup(QLatin1String(kOnlineSlot));
-            emit runonlineSetIndexSignal(0);
+            runonlineSetIndex(0);
             return;
         case OnlineRun::AtEnd::Over:
             showInformation(keyText("runonline_over"), keyText("runonline_over"));
             return;
     }
-}
-
-void ActionEditDlg::handleRunonlineAbort(int run) {
-    if (online->isCurrent(run)) online->end();
 }

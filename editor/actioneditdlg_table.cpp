@@ -5,6 +5,7 @@
 #include "device/operations.h"
 #include "editor/actioneditdlg.h"
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
@@ -22,78 +23,33 @@ constexpr int kResetDuration = 1500;
 
 }  // namespace
 
-int ActionEditDlg::entryDuration() const {
-    bool ok = false;
-    const int value = lineEdit_time->text().trimmed().toInt(&ok);
-    return ok ? value : -1;
+void ActionEditDlg::addAction() {
+    notices->listResult(document->add(cards->action(lineEdit_time->wholeNumber())));
 }
-
-ActionInfo ActionEditDlg::poseFromSliders(int duration) const {
-    ActionInfo action;
-    action.duration = duration;
-    const QVector<int> pose = cards->pose();
-    for (int i = 0; i < ActionInfo::kServoCount && i < pose.size(); ++i) action.servoPos[i] = pose[i];
-    return action;
-}
-
-bool ActionEditDlg::showListResult(const ActionDocument::Result& result) {
-    switch (result.outcome) {
-        case ActionList::Outcome::Done:
-            setSelectCurrentRow(result.row);
-            updateTotalDuration();
-            return true;
-        case ActionList::Outcome::Unchanged:
-            // A move of two equal poses changes nothing, but the marker follows the row.
-            if (result.row >= 0) setSelectCurrentRow(result.row);
-            return false;
-        case ActionList::Outcome::ListFull:
-            qCDebug(lcEditor).noquote() << "list full:" << document->size() << "actions";
-            toolTip->showText(
-                QStringLiteral("error"),
-                keyText("list_full").replace(QLatin1String("{}"), QString::number(actionfile::kMaxActions)));
-            return false;
-        case ActionList::Outcome::DurationInvalid:
-        case ActionList::Outcome::PositionInvalid:
-            // An empty entry, or a duration the robot's two bytes cannot carry, would give a row
-            // that can never be downloaded: refused before the list changes.
-            qCDebug(lcEditor).noquote() << "duration entry refused:" << lineEdit_time->text();
-            toolTip->showText(QStringLiteral("error"), keyText("duration_invalid"));
-            return false;
-        case ActionList::Outcome::MirrorRefused:
-            toolTip->showText(QStringLiteral("error"), keyText("mirror_refused"));
-            return false;
-        case ActionList::Outcome::HistoryLost:
-            qWarning().noquote() << "undo history does not fit the action list; dropped";
-            return false;
-    }
-    return false;
-}
-
-void ActionEditDlg::addAction() { showListResult(document->add(poseFromSliders(entryDuration()))); }
 
 void ActionEditDlg::updateAction() {
     if (runningOnline()) return;
-    showListResult(document->update(currentRow(), poseFromSliders(entryDuration())));
+    notices->listResult(document->update(currentRow(), cards->action(lineEdit_time->wholeNumber())));
 }
 
 void ActionEditDlg::insertAction() {
     if (runningOnline()) return;
-    showListResult(document->insert(currentRow(), poseFromSliders(entryDuration())));
+    notices->listResult(document->insert(currentRow(), cards->action(lineEdit_time->wholeNumber())));
 }
 
 void ActionEditDlg::deleteAction() {
     if (runningOnline()) return;
-    showListResult(document->remove(currentRow()));
+    notices->listResult(document->remove(currentRow()));
 }
 
 void ActionEditDlg::moveUpAction() {
     if (runningOnline()) return;
-    showListResult(document->move(currentRow(), -1));
+    notices->listResult(document->move(currentRow(), -1));
 }
 
 void ActionEditDlg::moveDownAction() {
     if (runningOnline()) return;
-    showListResult(document->move(currentRow(), 1));
+    notices->listResult(document->move(currentRow(), 1));
 }
 
 void ActionEditDlg::resetServos() {
@@ -132,5 +88,3 @@ void ActionEditDlg::tableChanged(int row, int duration) {
     // The marker and the current cell stay where they are.
     if (document->setDuration(row, duration).changed()) updateTotalDuration();
 }
-
-void ActionEditDlg::sendCmd(const QString& cmd) { commands->sendCmd(cmd); }

@@ -1,5 +1,8 @@
 #include "editor/actiontablemodel.h"
 
+#include <QItemSelectionModel>
+#include <algorithm>
+
 #include "model/actionlist.h"
 
 namespace {
@@ -148,4 +151,21 @@ void ActionTableModel::setMarkedRow(int row) {
     marked = next;
     for (int changed : {old, next})
         if (changed >= 0) emit dataChanged(index(changed, 0), index(changed, kColumnCount - 1));
+}
+
+QList<int> ActionTableModel::chosenRows(const QItemSelectionModel* selection) const {
+    // By the selection's ranges rather than cell by cell: a selection of the whole table is one
+    // range however many rows it has, and each row is taken once, in order.
+    const int count = rowCount();
+    QVector<bool> chosen(count, false);
+    for (const QItemSelectionRange& range : selection->selection()) {
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < count; ++row)
+            chosen[row] = true;
+    }
+    QList<int> rows;
+    for (int row = 0; row < count; ++row)
+        if (chosen[row]) rows << row;
+    const int current = selection->currentIndex().row();
+    if (rows.isEmpty() && current >= 0 && current < count) rows << current;
+    return rows;
 }

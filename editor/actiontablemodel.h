@@ -10,6 +10,7 @@
 #include "model/actioninfo.h"
 
 class ActionList;
+class QItemSelectionModel;
 
 class ActionTableModel : public QAbstractTableModel {
     Q_OBJECT
@@ -43,6 +44,8 @@ public:
 
     // The row carrying the marker, or -1; a row outside the list takes it away.
     int markedRow() const { return marked; }
+    // The rows chosen in a view over this model: the selected ones in order, else the current one.
+    QList<int> chosenRows(const QItemSelectionModel* selection) const;
     void setMarkedRow(int row);
 
 signals:

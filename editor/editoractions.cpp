@@ -1,9 +1,11 @@
 #include "editor/editoractions.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QDir>
 #include <QMenu>
 #include <QWidget>
+#include <memory>
 
 #include "ui/languagetool.h"
 
@@ -62,6 +64,23 @@ void EditorActions::retext(const QString& code) {
         entry.first->setText(text);
         entry.first->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcutText(entry.first)));
     }
+    if (tableView) tableView->setToolTip(tableToolTip());
+    if (cardsPicture) cardsPicture->setToolTip(cardsToolTip());
+}
+
+void EditorActions::attach(QAbstractItemView* table, QWidget* cardsPanel, QWidget* picture) {
+    tableView = table;
+    cardsPicture = picture;
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(table, &QWidget::customContextMenuRequested, this, [this, table](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(createTableMenu(table->window()));
+        menu->exec(table->viewport()->mapToGlobal(pos));
+    });
+    cardsPanel->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cardsPanel, &QWidget::customContextMenuRequested, this, [this, cardsPanel](const QPoint& pos) {
+        std::unique_ptr<QMenu> menu(createServoMenu(cardsPanel->window()));
+        menu->exec(cardsPanel->mapToGlobal(pos));
+    });
 }
 
 QString EditorActions::tableToolTip() const {

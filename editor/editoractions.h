@@ -1,13 +1,14 @@
 #pragma once
 // The editor's actions: every QAction with its shortcut, its text in the current language and its
 // enable rule in one place, and the context menus of the table and of the servo cards built from
-// them. What an action does is the window's; what may be done now is asked of `state` each time a
-// menu is built.
+// them, opened on the widgets they belong to, with those widgets' tool tips. What an action does is
+// the window's; what may be done now is asked of `state` each time a menu is built.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QAbstractItemView;
 class QAction;
 class QMenu;
 class QWidget;
@@ -38,6 +39,9 @@ public:
     QAction* const mirrorPose;
     QAction* const preview;  // opens the robot preview (Ctrl+P)
 
+    // The table's menu opens over `table`, the cards' over `cardsPanel` (where a card does not
+    // take the click itself); `table` and `picture` carry the tool tips that list the shortcuts.
+    void attach(QAbstractItemView* table, QWidget* cardsPanel, QWidget* picture);
     // The texts and tool tips in `lan`.
     void retext(const QString& lan);
     // The tool tips of the table and of the robot picture: the actions there with their shortcuts.
@@ -58,4 +62,6 @@ private:
 
     std::function<State()> state;
     QString lan;
+    QAbstractItemView* tableView = nullptr;
+    QWidget* cardsPicture = nullptr;
 };

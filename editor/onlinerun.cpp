@@ -48,3 +48,7 @@ void OnlineRun::tellClaim() {
     toldClaim = claimsReader();
     emit readerClaimChanged(toldClaim);
 }
+
+void OnlineRun::abort(int run) {
+    if (isCurrent(run)) end();
+}

@@ -31,6 +31,8 @@ public:
     void setRow(int row);
     // Back to idle (a stop, the end, a failed download).
     void end();
+    // The download of run `run` failed: that run ends without starting; ignored for an old run.
+    void abort(int run);
 
     // What follows when the robot has played the whole list.
     enum class AtEnd {

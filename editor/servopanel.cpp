@@ -90,3 +90,11 @@ bool ServoPanel::mirror() {
     setPose(positions);
     return true;
 }
+
+ActionInfo ServoPanel::action(int duration) const {
+    ActionInfo made;
+    made.duration = duration;
+    const QVector<int> positions = pose();
+    for (int i = 0; i < ActionInfo::kServoCount && i < positions.size(); ++i) made.servoPos[i] = positions[i];
+    return made;
+}

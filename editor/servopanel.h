@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include "model/actioninfo.h"
+
 class RobotCommands;
 class ServoWidget;
 
@@ -21,6 +23,8 @@ public:
     const QList<ServoWidget*>& cards() const { return servos; }
     // The cards' positions, servo 1 first.
     QVector<int> pose() const;
+    // An action of the cards' positions with this duration.
+    ActionInfo action(int duration) const;
     // Sets the cards as one batch: no live message, and poseChanged once at the end (unless
     // `tell` is false, for a caller that says itself what the pose is).
     void setPose(const QVector<int>& positions, bool tell = true);

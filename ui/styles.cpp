@@ -44,4 +44,13 @@ void applyComboStyle(QComboBox* box) {
         box->setItemDelegate(new QStyledItemDelegate(box));
 }
 
+QString runButton(bool running) {
+    return QStringLiteral(
+               "QPushButton { border-image: url(%1); font-family: \"Microsoft YaHei\"; font-size: 17px;"
+               " font-weight: bold; color: rgb(255, 255, 255); }"
+               "QPushButton:hover { border-image: url(%1); }")
+        .arg(running ? QLatin1String(":/images/pause-online.png")
+                     : QLatin1String(":/images/play-online.png"));
+}
+
 }  // namespace styles

@@ -1,5 +1,7 @@
 #pragma once
 // Style sheets that both windows share.
+#include <QString>
+
 class QComboBox;
 
 namespace styles {
@@ -16,5 +18,8 @@ extern const char* const kComboBox;
 // widget's background, and only a sheet on the list itself is nearer than that. The entries are
 // drawn by a styled item delegate, the only kind that follows the list's sheet.
 void applyComboStyle(QComboBox* box);
+
+// The editor's online-run button: the play image while no run is on, the pause image during one.
+QString runButton(bool running);
 
 }  // namespace styles

@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/languagetool.h"
 
@@ -49,6 +51,23 @@ void retextForm(QWidget* root, const QString& code) {
         const QString text = translated(box->title());
         if (!text.isEmpty()) box->setTitle(text);
     }
+}
+
+void fitInto(QWidget* window, const QSize& form, const QRect& area) {
+    if (area.isEmpty()) return;
+    window->resize(form.boundedTo(area.size()));
+    // Before the first show a dialog centres itself over its parent, within the screen.
+    if (!window->isVisible()) return;
+    const QRect now = window->geometry();
+    const int x = qBound(area.left(), now.x(), area.right() + 1 - now.width());
+    const int y = qBound(area.top(), now.y(), area.bottom() + 1 - now.height());
+    if (x != now.x() || y != now.y()) window->move(x, y);
+}
+
+QScreen* hostScreen(const QWidget* window) {
+    // A window not yet shown has no screen of its own: it opens over its parent.
+    if (!window->windowHandle() && window->parentWidget()) return window->parentWidget()->screen();
+    return window->screen();
 }
 
 }  // namespace windowshell

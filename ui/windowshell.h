@@ -1,10 +1,13 @@
 #pragma once
 // What both frameless windows share: dragging the window by any place that does not take the
-// mouse itself, and re-texting the form after a language switch.
+// mouse itself, re-texting the form after a language switch, and the screen the window is on.
 #include <QPoint>
 #include <QString>
 
 class QMouseEvent;
+class QRect;
+class QSize;
+class QScreen;
 class QWidget;
 
 namespace windowshell {
@@ -18,5 +21,12 @@ bool dragRelease(QMouseEvent* event, bool& dragging);
 // Every push button, label and group box under `root` whose text is a form text of the language
 // being left gets the same text in `code`; other texts (numbers, addresses) stay.
 void retextForm(QWidget* root, const QString& code);
+
+// Sizes a window for a screen whose free area is `area`: the form's size where it fits, else no
+// larger than the area (the content scrolls), and moved into the area if it is shown.
+void fitInto(QWidget* window, const QSize& form, const QRect& area);
+
+// The screen a window is on or, not yet shown, would open on: its parent's.
+QScreen* hostScreen(const QWidget* window);
 
 }  // namespace windowshell

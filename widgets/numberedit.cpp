@@ -92,3 +92,9 @@ void NumberEdit::wheelEvent(QWheelEvent* event) {
     }
     event->accept();
 }
+
+int NumberEdit::wholeNumber() const {
+    bool ok = false;
+    const int value = text().trimmed().toInt(&ok);
+    return ok ? value : -1;
+}

@@ -30,6 +30,8 @@ public:
     void setTextInitEdit(int value, int maxValue, int minValue);
 
     int getMaxValue() const { return maxValue; }
+    // The text as a whole number, or -1 when it holds none.
+    int wholeNumber() const;
     int getMinValue() const { return minValue; }
 
 public slots:

@@ -68,7 +68,7 @@ private slots:
         QStringList shown;
         QObject context;
         connect(
-            dlg, &ActionEditDlg::downloadProgressSignal, &context,
+            dlg->robotSession(), &RobotSession::downloadProgressSignal, &context,
             [&] { shown << dlg->Button_Download->text(); }, Qt::QueuedConnection);
         const auto progress = [&](int done) {
             return ed->t("download_progress").replace("{0}", QString::number(done)).replace("{1}", "3");
@@ -77,8 +77,8 @@ private slots:
         QVERIFY(!dlg->Button_Download->isEnabled());
         QCOMPARE(dlg->Button_Download->text(), progress(0));
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
-        QCOMPARE(dlg->toolTip->kind(), QString("success"));
-        QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
+        QCOMPARE(dlg->toast()->kind(), QString("success"));
+        QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
         QCOMPARE(dlg->Button_Download->text(), idleText);
         shown.removeDuplicates();
         QCOMPARE(shown, (QStringList{progress(0), progress(1), progress(2), progress(3)}));
@@ -109,20 +109,20 @@ private slots:
         dlg->downloadClick();
         if (fault == "vanish" && !window->serialPort()->isOpen()) {
             // The watchdog was faster than the click: the editor refuses at once.
-            QCOMPARE(dlg->toolTip->text(), ed->t("connect_first"));
+            QCOMPARE(dlg->toast()->text(), ed->t("connect_first"));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
-        QCOMPARE(dlg->toolTip->kind(), QString("error"));
+        QCOMPARE(dlg->toast()->kind(), QString("error"));
         // It says what the slot now holds.
-        QCOMPARE(dlg->toolTip->text(), ed->t("download_fail_held")
+        QCOMPARE(dlg->toast()->text(), ed->t("download_fail_held")
                                            .replace("{0}", ed->t("download_fail"))
                                            .replace("{1}", "0")
                                            .replace("{2}", "3")
                                            .replace("{3}", "6"));
         if (fault != "vanish") QCOMPARE(startingWith(ed->sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->readOffsetClick();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
     }
@@ -146,21 +146,21 @@ private slots:
         QFETCH(QString, toast);
         if (!setup.isEmpty()) sim->command(setup);
         QVERIFY(sim->sync());
-        dlg->toolTip->showText("none", "");
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        dlg->toast()->showText("none", "");
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->comboBox_action->setCurrentText("9");
         dlg->eraseSingle();
         QVERIFY(ed->waitSent("K|4|9", 1));
         if (!say.isEmpty()) sim->command("say " + QString::fromLatin1(say));
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(dlg->toolTip->kind(), kind);
-        if (!toast.isEmpty()) QCOMPARE(dlg->toolTip->text(), ed->t(toast.toLatin1().constData()));
+        QCOMPARE(dlg->toast()->kind(), kind);
+        if (!toast.isEmpty()) QCOMPARE(dlg->toast()->text(), ed->t(toast.toLatin1().constData()));
     }
 
     void eraseAll() {
         dlg->eraseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), ed->t("delete_all_file_success"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->toast()->text(), ed->t("delete_all_file_success"), 5000);
         QCOMPARE(startingWith(ed->sent(), "K|5").size(), 1);
     }
 
@@ -175,7 +175,7 @@ private slots:
         QFETCH(bool, taken);
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->showDialog();
         QVERIFY(ed->waitSent("M", 1));
         sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
@@ -196,7 +196,7 @@ private slots:
         QTRY_COMPARE(startingWith(ed->sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
         if (taken)
             QVERIFY(startingWith(ed->sent(), "L|18|220|5|1|")[0].startsWith("L|18|220|5|1|65|6|2|66|6|"));
-        QCOMPARE(dlg->toolTip->text(), ed->t("download_offset_success"));
+        QCOMPARE(dlg->toast()->text(), ed->t("download_offset_success"));
     }
 
     void offsetAnswer() {
@@ -205,13 +205,13 @@ private slots:
         QVERIFY(ed->waitSent("G|1|2|-5", 1));
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         ed->forget();
         dlg->readOffsetClick();
         QVERIFY(ed->waitSent("G|3", 1));
         sim->command("say G|3|1|-5|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|-100&");
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QTRY_COMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
+        QTRY_COMPARE(dlg->toast()->text(), ed->t("read_offset_success"));
         QCOMPARE(dlg->servoPanel()->cards()[0]->getOffsetValue(), 1);
         QCOMPARE(dlg->servoPanel()->cards()[17]->getOffsetValue(), -100);
         // One set-offset message per changed value (servo 2 kept its -5).
@@ -223,7 +223,7 @@ private slots:
         sim->command("silent on");
         QVERIFY(sim->sync());
         dlg->readOffsetClick();
-        QTRY_COMPARE_WITH_TIMEOUT(dlg->toolTip->text(), ed->t("read_offset_fail"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->toast()->text(), ed->t("read_offset_fail"), 5000);
     }
 
     void resetSendsOneMove() {
@@ -235,7 +235,7 @@ private slots:
     void onlineRunOnce() {
         composeThree();
         ed->forget();
-        QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->runningLook());
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(startingWith(all, "K|3|0|3|").size(), 3);
         QCOMPARE(startingWith(all, "K|1|0"), QList<QByteArray>{"K|1|0"});
         QCOMPARE(all.last(), QByteArray("K|1|0"));
-        QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
+        QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
     }
 
     void onlineRunLoopsAndStops() {
@@ -258,7 +258,7 @@ private slots:
         // A second pass starts by itself.
         QVERIFY(ed->waitSent("K|1|0", 2, 10000));
         QVERIFY(ed->runningLook());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->idleLook());
         QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
@@ -296,7 +296,7 @@ private slots:
         sim->command("slow 50");
         QVERIFY(sim->sync());
         ed->forget();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->waitSent("K|3|0|3|1|", 1));
         dlg->runOnlineClick();

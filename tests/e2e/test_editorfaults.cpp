@@ -284,11 +284,11 @@ private slots:
             dlg->servoPanel()->holdLiveMoves(false);
         }
         QVERIFY(sim->sync());
-        dlg->toolTip->showText("none", "");
+        dlg->toast()->showText("none", "");
         ed->forget();
         const long memoryBefore = residentmemory::residentKb();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
-        QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
 
         const bool sayType =
             fault == "split" || fault == "invalid" || fault == "megabyte" || fault == "flood";
@@ -304,7 +304,7 @@ private slots:
             say(answerOf(op));
             QVERIFY(sim->sync());
             QCoreApplication::processEvents();
-            dlg->toolTip->showText("none", "");
+            dlg->toast()->showText("none", "");
             done.clear();
             ed->forget();
             startOp(op);
@@ -345,7 +345,7 @@ private slots:
             // position read are widened to 2 s.
             device::Timing widened;
             widened.answerWait = std::chrono::milliseconds(2000);
-            dlg->setTaskTiming(widened);
+            dlg->robotSession()->setTiming(widened);
             sim->command("silent on");
             QVERIFY(sim->sync());
             startOp(op);
@@ -374,33 +374,33 @@ private slots:
         if (op == "download") {
             QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), kEndBound);
             if (expect == "refused") {
-                QCOMPARE(dlg->toolTip->text(), ed->t("connect_first"));
-            } else if (expect == "ok" || (expect == "either" && dlg->toolTip->kind() == "success")) {
+                QCOMPARE(dlg->toast()->text(), ed->t("connect_first"));
+            } else if (expect == "ok" || (expect == "either" && dlg->toast()->kind() == "success")) {
                 // Success only once every message was acknowledged, so all three went out.
                 QCOMPARE(startingWith(ed->sent(), "K|3|6|").size(), 3);
-                QCOMPARE(dlg->toolTip->kind(), QString("success"));
-                QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
+                QCOMPARE(dlg->toast()->kind(), QString("success"));
+                QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
             } else {
-                QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                QVERIFY(dlg->toolTip->text().startsWith(ed->t("download_fail")));
+                QCOMPARE(dlg->toast()->kind(), QString("error"));
+                QVERIFY(dlg->toast()->text().startsWith(ed->t("download_fail")));
             }
         } else if (op == "eraseOne" || op == "eraseAll") {
             if (expect == "refused") {
-                QCOMPARE(dlg->toolTip->text(), ed->t("connect_first"));
+                QCOMPARE(dlg->toast()->text(), ed->t("connect_first"));
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(op == "eraseOne" ? ActionEditDlg::TaskKind::ERASE_SINGLE
                                                                    : ActionEditDlg::TaskKind::ERASE_ALL),
                                          kEndBound);
                 QCoreApplication::processEvents();
                 if (expect == "ok") {
-                    QCOMPARE(dlg->toolTip->kind(), QString("success"));
-                    QCOMPARE(dlg->toolTip->text(),
+                    QCOMPARE(dlg->toast()->kind(), QString("success"));
+                    QCOMPARE(dlg->toast()->text(),
                              ed->t(op == "eraseOne" ? "delete_file_success" : "delete_all_file_success"));
                 } else if (expect == "fail") {
-                    QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                    QCOMPARE(dlg->toolTip->text(), ed->t("delete_file_fail"));
+                    QCOMPARE(dlg->toast()->kind(), QString("error"));
+                    QCOMPARE(dlg->toast()->text(), ed->t("delete_file_fail"));
                 } else {
-                    QCOMPARE(dlg->toolTip->kind(), QString("none"));
+                    QCOMPARE(dlg->toast()->kind(), QString("none"));
                 }
             }
         } else if (op == "positions") {
@@ -413,33 +413,33 @@ private slots:
         } else if (op == "readOffsets") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
-            if (expect == "ok" || (expect == "either" && dlg->toolTip->kind() == "success")) {
-                QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
+            if (expect == "ok" || (expect == "either" && dlg->toast()->kind() == "success")) {
+                QCOMPARE(dlg->toast()->text(), ed->t("read_offset_success"));
                 if (sayType && mid) QCOMPARE(dlg->servoPanel()->cards()[0]->getOffsetValue(), 7);
             } else {
-                QCOMPARE(dlg->toolTip->kind(), QString("error"));
-                QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_fail"));
+                QCOMPARE(dlg->toast()->kind(), QString("error"));
+                QCOMPARE(dlg->toast()->text(), ed->t("read_offset_fail"));
             }
         } else if (op == "storeOffsets") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::DOWNLOAD_DEV), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok")
-                QCOMPARE(dlg->toolTip->text(), ed->t("download_offset_success"));
+                QCOMPARE(dlg->toast()->text(), ed->t("download_offset_success"));
             else
-                QCOMPARE(dlg->toolTip->kind(), QString("none"));
+                QCOMPARE(dlg->toast()->kind(), QString("none"));
         } else if (op == "onlineDownload") {
             if (expect == "fail") {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE), kEndBound);
                 QTRY_VERIFY(ed->idleLook());
                 QVERIFY(!dlg->runningOnline());
-                QVERIFY(dlg->toolTip->text().startsWith(ed->t("download_fail")));
+                QVERIFY(dlg->toast()->text().startsWith(ed->t("download_fail")));
                 QVERIFY(ed->boxes.isEmpty());
                 QVERIFY(startingWith(ed->sent(), "K|1|0").isEmpty());
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), kEndBound);
                 QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
                 QTRY_VERIFY(ed->idleLook());
-                QCOMPARE(dlg->toolTip->text(), ed->t("download_success"));
+                QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
             }
         } else {  // playback
             if (expect == "stopped") {
@@ -488,15 +488,15 @@ private slots:
         const bool trailing = fault == "megabyte" || fault == "flood";
         QDeadlineTimer lateOut(fault == "late" ? kLateMs + 2000 : trailing ? 10000 : 0);
         for (;;) {
-            dlg->toolTip->showText("none", "");
+            dlg->toast()->showText("none", "");
             done.clear();
             dlg->readOffsetClick();
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
-            if (dlg->toolTip->text() == ed->t("read_offset_success") || lateOut.hasExpired()) break;
-            QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_fail"));
+            if (dlg->toast()->text() == ed->t("read_offset_success") || lateOut.hasExpired()) break;
+            QCOMPARE(dlg->toast()->text(), ed->t("read_offset_fail"));
         }
-        QCOMPARE(dlg->toolTip->text(), ed->t("read_offset_success"));
+        QCOMPARE(dlg->toast()->text(), ed->t("read_offset_success"));
     }
 };
 

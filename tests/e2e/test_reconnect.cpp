@@ -447,7 +447,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
         dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
-    QueuedRecord<ActionEditDlg::TaskKind> done(dlg, &ActionEditDlg::taskDoneSignal);
+    QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
     // The robot acknowledges the first action (answered here), then is unplugged.
     sim.command("silent on");
     QVERIFY(sim.sync());
@@ -465,7 +465,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
                              .replace("{1}", "1")
                              .replace("{2}", "3")
                              .replace("{3}", "6");
-    QCOMPARE(dlg->toolTip->text(), held);
+    QCOMPARE(dlg->toast()->text(), held);
     QTRY_VERIFY_WITH_TIMEOUT(ed.window().isWaitingForRobot(), kWaitMs);
 
     // Back: the positions are read again while the editor is shown; nothing is resumed.
@@ -483,7 +483,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
     ed.forget();
     dlg->downloadClick();
     QTRY_VERIFY_WITH_TIMEOUT(done.values().contains(ActionEditDlg::TaskKind::DOWNLOAD_ACTION), 10000);
-    QCOMPARE(dlg->toolTip->text(), ed.t("download_success"));
+    QCOMPARE(dlg->toast()->text(), ed.t("download_success"));
     QCOMPARE(editorwire::startingWith(ed.sent(), "K|3|6|3|").size(), 3);
 }
 
@@ -498,7 +498,7 @@ void Reconnect::onlineRunIsNotRestarted() {
         dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
-    QueuedRecord<int> rows(dlg, &ActionEditDlg::runonlineSetIndexSignal);
+    QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
     dlg->runOnlineClick();
     QVERIFY(ed.waitSent("K|1|0", 1));
     QTRY_VERIFY_WITH_TIMEOUT(rows.count() > 0, kWaitMs);

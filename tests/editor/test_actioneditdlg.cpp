@@ -27,6 +27,7 @@
 #include "pseudoterminal.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
+#include "ui/windowshell.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -97,8 +98,8 @@ void TestActionEditDlg::formDefaults() {
     QVERIFY(!dlg.checkBox->isChecked());
     QCOMPARE(dlg.servoPanel()->cards().size(), 18);
     QVERIFY(!dlg.runningOnline());
-    QVERIFY(dlg.isShowNormal);
-    QVERIFY(dlg.actionsInfo().isEmpty());
+    QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
+    QVERIFY(dlg.actionDocument()->actions().isEmpty());
     QVERIFY(dlg.servoPanel()->returnPose().isEmpty());
 
     // Chinese form texts until the first switch, whatever language the window was built with.
@@ -242,29 +243,29 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     // Out of range: not written back.
     editor->setText(QStringLiteral("0"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(dlg.actionsInfo()[1].duration, 1000);
+    QCOMPARE(dlg.actionDocument()->actions()[1].duration, 1000);
     editor->setText(QStringLiteral("250"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(dlg.actionsInfo()[1].duration, 250);
-    QCOMPARE(dlg.actionsInfo()[0].duration, 1000);
+    QTRY_COMPARE(dlg.actionDocument()->actions()[1].duration, 250);
+    QCOMPARE(dlg.actionDocument()->actions()[0].duration, 1000);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.250s"));
 }
 
 void TestActionEditDlg::rebuildIsNotAnEdit() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    QSignalSpy changed(dlg.tableModel(), &ActionTableModel::durationEdited);
+    QSignalSpy changed(qobject_cast<ActionTableModel*>(dlg.tableWidget->model()), &ActionTableModel::durationEdited);
     dlg.setActions(QVector<ActionInfo>(5));
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(3);
     dlg.deleteAllAction();
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(dlg.actionList().undoCount(), 0);
+    QCOMPARE(dlg.actionDocument()->list().undoCount(), 0);
 }
 
 void TestActionEditDlg::changeLanguage() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.changeLanguage(QStringLiteral("en"));
-    QCOMPARE(dlg.lan, QStringLiteral("en"));
+    QCOMPARE(dlg.language(), QStringLiteral("en"));
     QCOMPARE(dlg.checkBox->text(), LanguageTool::getTranslateStr("en", "loop"));
     QCOMPARE(headerText(dlg, 1), LanguageTool::getTranslateStr("en", "number"));
     QCOMPARE(headerText(dlg, 2), LanguageTool::getTranslateStr("en", "duration"));
@@ -289,7 +290,7 @@ void TestActionEditDlg::changeLanguage() {
 
     // setLan changes no text.
     dlg.setLan(QStringLiteral("en"));
-    QCOMPARE(dlg.lan, QStringLiteral("en"));
+    QCOMPARE(dlg.language(), QStringLiteral("en"));
     QCOMPARE(dlg.Button_AddAction->text(), QStringLiteral("添加动作"));
 }
 
@@ -331,12 +332,12 @@ void TestActionEditDlg::normalButtonMaximisesThenRestores() {
     const QRect normal = dlg.geometry();
     dlg.normalBtn->click();
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
-    QVERIFY(!dlg.isShowNormal);
+    QVERIFY(dlg.windowState() & Qt::WindowMaximized);
     // The window takes the screen's free area, whether or not a window manager does it.
     QTRY_COMPARE(dlg.geometry(), dlg.screen()->availableGeometry());
     dlg.normalBtn->click();
     QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
-    QVERIFY(dlg.isShowNormal);
+    QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     QTRY_COMPARE(dlg.geometry(), normal);
 
     // Showing again from the main window's tab returns to normal size and to the first state.
@@ -344,7 +345,7 @@ void TestActionEditDlg::normalButtonMaximisesThenRestores() {
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
     dlg.showDialog();
     QTRY_VERIFY(!(dlg.windowState() & Qt::WindowMaximized));
-    QVERIFY(dlg.isShowNormal);
+    QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
     dlg.normalBtn->click();
     QTRY_VERIFY(dlg.windowState() & Qt::WindowMaximized);
 
@@ -369,8 +370,8 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     QTRY_VERIFY(!dlg.isVisible());
     dlg.showDialog();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.actionsInfo().size(), 2);
-    QCOMPARE(dlg.actionsInfo()[0].duration, 640);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 2);
+    QCOMPARE(dlg.actionDocument()->actions()[0].duration, 640);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 2);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));
@@ -388,7 +389,6 @@ void TestActionEditDlg::dragMovesWindow() {
     const QPoint start = dlg.pos();
     // The robot picture takes no presses, so they reach the window.
     QTest::mousePress(dlg.label_29, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
-    QVERIFY(dlg.dragging);
     // The offscreen platform has no cursor to move; the move event is given to the window as the
     // label would pass it on.
     const QPoint local = dlg.label_29->mapTo(&dlg, QPoint(150, 130));
@@ -397,7 +397,13 @@ void TestActionEditDlg::dragMovesWindow() {
     QApplication::sendEvent(&dlg, &move);
     QTRY_COMPARE(dlg.pos(), start + QPoint(50, 30));
     QTest::mouseRelease(dlg.label_29, Qt::LeftButton, Qt::NoModifier, QPoint(150, 130));
-    QVERIFY(!dlg.dragging);
+    // Released, the window no longer follows the mouse.
+    const QPoint further = dlg.label_29->mapTo(&dlg, QPoint(200, 160));
+    QMouseEvent after(QEvent::MouseMove, further, dlg.mapToGlobal(further), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&dlg, &after);
+    QCoreApplication::processEvents();
+    QCOMPARE(dlg.pos(), start + QPoint(50, 30));
 }
 
 void TestActionEditDlg::connectStatusPicture() {
@@ -436,7 +442,7 @@ void TestActionEditDlg::showQueuesAngleReadServedByThread() {
     QObject context;
     QList<ActionEditDlg::TaskKind> done;
     connect(
-        dlg.get(), &ActionEditDlg::taskDoneSignal, &context,
+        dlg->robotSession(), &RobotSession::taskDoneSignal, &context,
         [&done](ActionEditDlg::TaskKind kind) { done << kind; }, Qt::QueuedConnection);
     dlg->showDialog();
     dlg->closeWindow();
@@ -490,10 +496,10 @@ void TestActionEditDlg::fitsScreen() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
     TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
-    dlg.fitInto(area);
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight), area);
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    dlg.fitInto(area);
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight), area);
     QCOMPARE(dlg.size(), size);
     QVERIFY2(area.contains(dlg.geometry()),
              qPrintable(
@@ -544,7 +550,8 @@ void TestActionEditDlg::extraHeightGoesToTable() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.setActions(QVector<ActionInfo>(100));
     dlg.updateTableByActions();
-    dlg.fitInto(QRect(0, 0, 1920, 1080));
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight),
+                         QRect(0, 0, 1920, 1080));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     const int tableAt944 = dlg.tableWidget->height();
@@ -628,11 +635,11 @@ void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
     QFETCH(bool, ok);
     QFETCH(QString, toast);
     TestEditor dlg(lan, nullptr);
-    dlg.downloadProgress(QStringLiteral("9"), 0, 100);
-    dlg.downloadProgress(QStringLiteral("9"), done, 100);
+    emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), 0, 100);
+    emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), done, 100);
     dlg.downloadStatusShow(ok);
-    QCOMPARE(dlg.toolTip->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(), toast);
+    QCOMPARE(dlg.toast()->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(), toast);
     QVERIFY(dlg.Button_Download->isEnabled());
 }
 
@@ -644,11 +651,11 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     TestEditor dlg(QStringLiteral("cn"), &wire.port);
     device::Timing timing;
     timing.answerWait = std::chrono::seconds(10);
-    dlg.setTaskTiming(timing);
+    dlg.robotSession()->setTiming(timing);
     std::atomic<int> served{0};
     // Direct: counted on the task thread, while this thread leaves its queue of events alone.
     connect(
-        &dlg, &ActionEditDlg::taskDoneSignal, &dlg, [&served](ActionEditDlg::TaskKind) { ++served; },
+        dlg.robotSession(), &RobotSession::taskDoneSignal, &dlg, [&served](ActionEditDlg::TaskKind) { ++served; },
         Qt::DirectConnection);
     dlg.eraseSingle();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{"K|4|6"});
@@ -661,8 +668,8 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     QCOMPARE(served.load(), 1);
     dlg.changeLanguage(QStringLiteral("en"));
     QCoreApplication::processEvents();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(dlg.toolTip->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toast()->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
 }
 
 QTEST_MAIN(TestActionEditDlg)

@@ -22,6 +22,7 @@
 #include "app/mainwindow.h"
 #include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/rowtools.h"
 #include "editor/editoractions.h"
 #include "editorfixture.h"
 #include "link/protocol.h"
@@ -159,19 +160,19 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
                 d.setSelectCurrentRow(row);
             else
                 setCurrentCell(d, -1, -1);
-            d.pasteRows();
+            d.rowTools()->paste();
         });
     };
     const auto cut = [](QList<int> rows) {
         return Operation([=](TestEditor& d) {
             selectRows(d, rows);
-            d.cutRows();
+            d.rowTools()->cut();
         });
     };
     const auto mirror = [](int row) {
         return Operation([=](TestEditor& d) {
             d.setSelectCurrentRow(row);
-            d.mirrorRows();
+            d.rowTools()->mirror();
         });
     };
     const auto setSliders = [](TestEditor& d, int first) {
@@ -240,34 +241,34 @@ void TestActionEditDlgComforts::undoRedoEveryOperation() {
     TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
-    QCOMPARE(dlg.actionsInfo(), kStart);
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
 
-    QVector<QVector<ActionInfo>> states{dlg.actionsInfo()};
-    QVector<int> marked{dlg.markedRow()};
+    QVector<QVector<ActionInfo>> states{dlg.actionDocument()->actions()};
+    QVector<int> marked{dlg.actionDocument()->markedRow()};
     for (const Operation& operation : operations) {
         operation(dlg);
-        QVERIFY2(dlg.actionsInfo() != states.last(), "every operation of the table changes the list");
-        states << dlg.actionsInfo();
-        marked << dlg.markedRow();
+        QVERIFY2(dlg.actionDocument()->actions() != states.last(), "every operation of the table changes the list");
+        states << dlg.actionDocument()->actions();
+        marked << dlg.actionDocument()->markedRow();
     }
     for (int i = operations.size() - 1; i >= 0; --i) {
-        dlg.undoListChange();
-        QCOMPARE(dlg.actionsInfo(), states[i]);
+        dlg.rowTools()->undo();
+        QCOMPARE(dlg.actionDocument()->actions(), states[i]);
         QCOMPARE(tableText(dlg), expectedText(states[i]));
         QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(states[i]));
-        QCOMPARE(dlg.markedRow() >= 0, !states[i].isEmpty());
+        QCOMPARE(dlg.actionDocument()->markedRow() >= 0, !states[i].isEmpty());
     }
     // The open of the start file is one more step, back to the empty list.
-    dlg.undoListChange();
-    QVERIFY(dlg.actionsInfo().isEmpty());
-    dlg.undoListChange();  // nothing left: no change
-    QVERIFY(dlg.actionsInfo().isEmpty());
-    dlg.redoListChange();
+    dlg.rowTools()->undo();
+    QVERIFY(dlg.actionDocument()->actions().isEmpty());
+    dlg.rowTools()->undo();  // nothing left: no change
+    QVERIFY(dlg.actionDocument()->actions().isEmpty());
+    dlg.rowTools()->redo();
     for (int i = 0; i < operations.size(); ++i) {
-        dlg.redoListChange();
-        QCOMPARE(dlg.actionsInfo(), states[i + 1]);
+        dlg.rowTools()->redo();
+        QCOMPARE(dlg.actionDocument()->actions(), states[i + 1]);
         QCOMPARE(tableText(dlg), expectedText(states[i + 1]));
-        QCOMPARE(dlg.markedRow(), marked[i + 1]);
+        QCOMPARE(dlg.actionDocument()->markedRow(), marked[i + 1]);
     }
 }
 
@@ -284,17 +285,17 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     wire.take();
 
     dlg.onlineRun()->begin();
-    dlg.undoListChange();
-    QCOMPARE(dlg.actionsInfo(), kStart + kFile);
+    dlg.rowTools()->undo();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart + kFile);
     dlg.onlineRun()->end();
-    dlg.undoListChange();
-    QCOMPARE(dlg.actionsInfo(), kStart);
+    dlg.rowTools()->undo();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
     dlg.onlineRun()->begin();
-    dlg.redoListChange();
-    QCOMPARE(dlg.actionsInfo(), kStart);
+    dlg.rowTools()->redo();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
     dlg.onlineRun()->end();
-    dlg.redoListChange();
-    QCOMPARE(dlg.actionsInfo(), kStart + kFile);
+    dlg.rowTools()->redo();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart + kFile);
 
     QVector<int> after;
     for (const ServoWidget* servo : dlg.servoPanel()->cards()) after << servo->getAngleValue();
@@ -317,18 +318,18 @@ void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
     QCOMPARE(actionclipboard::fromText(QApplication::clipboard()->text()).actions,
              QVector<ActionInfo>{kStart[1]});
     QTest::keyClick(dlg.tableWidget, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo().size(), 5);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 5);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo(), kStart);
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo().size(), 5);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 5);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(dlg.actionsInfo().size(), 5);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 5);
     dlg.setSelectCurrentRow(0);
     QTest::keyClick(dlg.tableWidget, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo().size(), 4);
-    QCOMPARE(dlg.actionsInfo().first(), kStart[1]);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 4);
+    QCOMPARE(dlg.actionDocument()->actions().first(), kStart[1]);
 
     // In the duration entry the keys are the entry's own: the list stays.
     dlg.lineEdit_time->setFocus();
@@ -336,8 +337,8 @@ void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
     QTRY_VERIFY(dlg.lineEdit_time->hasFocus());
     for (Qt::Key key : {Qt::Key_X, Qt::Key_Z, Qt::Key_V})
         QTest::keyClick(dlg.lineEdit_time, key, Qt::ControlModifier);
-    QCOMPARE(dlg.actionsInfo().size(), 4);
-    QCOMPARE(dlg.actionsInfo().first(), kStart[1]);
+    QCOMPARE(dlg.actionDocument()->actions().size(), 4);
+    QCOMPARE(dlg.actionDocument()->actions().first(), kStart[1]);
 }
 
 void TestActionEditDlgComforts::clipboardRoundTrip() {
@@ -345,45 +346,45 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     first.openPath = startPath;
     first.openFileClick();
     selectRows(first, {1, 2});
-    first.copyRows();
+    first.rowTools()->copy();
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text.toUtf8(), writeActionFile({kStart[1], kStart[2]}));
-    QCOMPARE(first.actionsInfo(), kStart);  // copying changes nothing
+    QCOMPARE(first.actionDocument()->actions(), kStart);  // copying changes nothing
 
     // Another editor (as in a second running program) takes it at its end.
     TestEditor second;
     second.openPath = filePath;
     second.openFileClick();
     setCurrentCell(second, -1, -1);
-    second.pasteRows();
-    QCOMPARE(second.actionsInfo(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
-    QCOMPARE(second.markedRow(), 2);
-    QCOMPARE(tableText(second), expectedText(second.actionsInfo()));
+    second.rowTools()->paste();
+    QCOMPARE(second.actionDocument()->actions(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
+    QCOMPARE(second.actionDocument()->markedRow(), 2);
+    QCOMPARE(tableText(second), expectedText(second.actionDocument()->actions()));
 
     // A duration beyond what the robot takes travels as the file keeps it.
     typeInCell(second, 0, 2, QStringLiteral("3000000"));
-    QCOMPARE(second.actionsInfo()[0].duration, 3000000);
+    QCOMPARE(second.actionDocument()->actions()[0].duration, 3000000);
     second.setSelectCurrentRow(0);
-    second.cutRows();
-    QCOMPARE(second.actionsInfo().size(), 3);
+    second.rowTools()->cut();
+    QCOMPARE(second.actionDocument()->actions().size(), 3);
     setCurrentCell(second, -1, -1);
-    second.pasteRows();
-    QCOMPARE(second.actionsInfo().size(), 4);
-    QCOMPARE(second.actionsInfo()[3].duration, 3000000);
+    second.rowTools()->paste();
+    QCOMPARE(second.actionDocument()->actions().size(), 4);
+    QCOMPARE(second.actionDocument()->actions()[3].duration, 3000000);
 
     // Everything selected (Ctrl+A), by whole rows or by cells: each row once, in order.
     second.tableWidget->selectAll();
-    second.copyRows();
-    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionsInfo()));
+    second.rowTools()->copy();
+    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionDocument()->actions()));
     second.tableWidget->clearSelection();
     for (int column : {5, 2, 9})
         second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(2, column),
                                                      QItemSelectionModel::Select);
     second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(0, 4),
                                                  QItemSelectionModel::Select);
-    second.copyRows();
+    second.rowTools()->copy();
     QCOMPARE(QApplication::clipboard()->text().toUtf8(),
-             writeActionFile({second.actionsInfo()[0], second.actionsInfo()[2]}));
+             writeActionFile({second.actionDocument()->actions()[0], second.actionDocument()->actions()[2]}));
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
@@ -421,16 +422,16 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
     dlg.openFileClick();
     dlg.setSelectCurrentRow(2);
     const QStringList table = tableText(dlg);
-    const int steps = dlg.actionList().undoCount();
+    const int steps = dlg.actionDocument()->list().undoCount();
     QApplication::clipboard()->setText(text);
-    dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo(), kStart);
+    dlg.rowTools()->paste();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
     QCOMPARE(tableText(dlg), table);
-    QCOMPARE(dlg.markedRow(), 2);
-    QCOMPARE(dlg.actionList().undoCount(), steps);
-    QVERIFY(!dlg.isModified());
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
+    QCOMPARE(dlg.actionDocument()->markedRow(), 2);
+    QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
+    QVERIFY(!dlg.actionDocument()->isModified());
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
                                                        QStringLiteral("cn"), QStringLiteral("paste_refused"))
                                                  : says);
 }
@@ -440,29 +441,29 @@ void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     TestEditor dlg;
     dlg.setActions(QVector<ActionInfo>(actionfile::kMaxActions - 1, pose(100, 600)));
     dlg.updateTableByActions();
-    const int steps = dlg.actionList().undoCount();
+    const int steps = dlg.actionDocument()->list().undoCount();
     QApplication::clipboard()->setText(actionclipboard::toText(kFile));
-    dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
-    QCOMPARE(dlg.toolTip->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
-    QCOMPARE(dlg.actionList().undoCount(), steps);
+    dlg.rowTools()->paste();
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.toast()->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
+    QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
     setCurrentCell(dlg, -1, -1);
-    dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.actionsInfo().last(), kFile[1]);
+    dlg.rowTools()->paste();
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.actionDocument()->actions().last(), kFile[1]);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), actionfile::kMaxActions);
 
     // A full list saves, and the file opens again.
     dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
     dlg.saveFileClick();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
     TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
-    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
-    QVERIFY(opener.actionsInfo() == dlg.actionsInfo());
+    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
+    QVERIFY(opener.actionDocument()->actions() == dlg.actionDocument()->actions());
 }
 
 void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
@@ -470,20 +471,20 @@ void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     selectRows(dlg, {0, 2});
-    dlg.cutRows();
-    QCOMPARE(dlg.actionsInfo(), (QVector<ActionInfo>{kStart[1], kStart[3]}));
-    QCOMPARE(dlg.markedRow(), 0);
-    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo()));
+    dlg.rowTools()->cut();
+    QCOMPARE(dlg.actionDocument()->actions(), (QVector<ActionInfo>{kStart[1], kStart[3]}));
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
+    QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
     // Pasted above the current row, in their old order.
     dlg.setSelectCurrentRow(1);
-    dlg.pasteRows();
-    QCOMPARE(dlg.actionsInfo(), (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
-    QCOMPARE(dlg.markedRow(), 1);
+    dlg.rowTools()->paste();
+    QCOMPARE(dlg.actionDocument()->actions(), (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
+    QCOMPARE(dlg.actionDocument()->markedRow(), 1);
     QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(kStart));
     // Cutting the last rows marks the new last row.
     selectRows(dlg, {2, 3});
-    dlg.cutRows();
-    QCOMPARE(dlg.markedRow(), 1);
+    dlg.rowTools()->cut();
+    QCOMPARE(dlg.actionDocument()->markedRow(), 1);
 }
 
 void TestActionEditDlgComforts::mirrorRowAndSliders() {
@@ -494,14 +495,14 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     dlg.openFileClick();
 
     dlg.setSelectCurrentRow(1);
-    dlg.mirrorRows();
-    QCOMPARE(dlg.actionsInfo()[1].duration, kStart[1].duration);
-    QCOMPARE(dlg.actionsInfo()[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
-    QCOMPARE(dlg.actionsInfo()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
-    QCOMPARE(tableText(dlg), expectedText(dlg.actionsInfo()));
-    QCOMPARE(dlg.markedRow(), 1);
-    dlg.mirrorRows();
-    QCOMPARE(dlg.actionsInfo(), kStart);
+    dlg.rowTools()->mirror();
+    QCOMPARE(dlg.actionDocument()->actions()[1].duration, kStart[1].duration);
+    QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
+    QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
+    QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
+    QCOMPARE(dlg.actionDocument()->markedRow(), 1);
+    dlg.rowTools()->mirror();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
     QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
 
     // A pose beyond what can be reflected (no file brings one in; the guard stays): refused,
@@ -510,11 +511,11 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     far[0].servoPos[4] = 3500;
     dlg.setActions(far);
     dlg.updateTableByActions();
-    const int steps = dlg.actionList().undoCount();
+    const int steps = dlg.actionDocument()->list().undoCount();
     dlg.setSelectCurrentRow(0);
-    dlg.mirrorRows();
-    QCOMPARE(dlg.actionsInfo(), far);
-    QCOMPARE(dlg.actionList().undoCount(), steps);
+    dlg.rowTools()->mirror();
+    QCOMPARE(dlg.actionDocument()->actions(), far);
+    QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
 
     // The sliders: the cards swap sides and the robot gets one all-servo move.
     dlg.servoPanel()->holdLiveMoves(true);
@@ -530,37 +531,37 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     QVector<int> positions;
     for (const ServoWidget* servo : dlg.servoPanel()->cards()) positions << servo->getAngleValue();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
-    QVERIFY(dlg.actionsInfo() == far);  // the list is not touched
+    QVERIFY(dlg.actionDocument()->actions() == far);  // the list is not touched
 }
 
 void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     TestEditor dlg;
-    QVERIFY(!dlg.isModified());
-    QVERIFY(dlg.modifiedLabel->isHidden());
+    QVERIFY(!dlg.actionDocument()->isModified());
+    QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
     dlg.openPath = startPath;
     dlg.openFileClick();
-    QVERIFY(!dlg.isModified());
+    QVERIFY(!dlg.actionDocument()->isModified());
     typeInCell(dlg, 0, 2, QStringLiteral("42"));
-    QVERIFY(dlg.isModified());
-    QVERIFY(!dlg.modifiedLabel->isHidden());
-    QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
+    QVERIFY(dlg.actionDocument()->isModified());
+    QVERIFY(!dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
     // The title's own text and the window title stay as the language switch and the main window
     // know them.
     QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
-    dlg.undoListChange();
-    QVERIFY(!dlg.isModified());
-    QVERIFY(dlg.modifiedLabel->isHidden());
-    dlg.redoListChange();
-    QVERIFY(dlg.isModified());
+    dlg.rowTools()->undo();
+    QVERIFY(!dlg.actionDocument()->isModified());
+    QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
+    dlg.rowTools()->redo();
+    QVERIFY(dlg.actionDocument()->isModified());
 
     dlg.savePath = dir.filePath(QStringLiteral("saved.rob"));
     dlg.saveFileClick();
-    QVERIFY(!dlg.isModified());
+    QVERIFY(!dlg.actionDocument()->isModified());
     dlg.integFileClick();  // joining makes a list that no file holds
-    QVERIFY(dlg.isModified());
+    QVERIFY(dlg.actionDocument()->isModified());
     dlg.changeLanguage(QStringLiteral("en"));
-    QCOMPARE(dlg.modifiedLabel->text(), QStringLiteral("*"));
+    QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
     QCOMPARE(dlg.label_3->text(),
              LanguageTool::getTranslateStr(QStringLiteral("en"), QStringLiteral("action_edit")));
 }
@@ -585,7 +586,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     typeInCell(dlg, 3, 2, QStringLiteral("1234"));
-    const QVector<ActionInfo> changed = dlg.actionsInfo();
+    const QVector<ActionInfo> changed = dlg.actionDocument()->actions();
     const QString path = dlg.filePathLabel->text();
 
     dlg.answers = {answer};
@@ -593,9 +594,9 @@ void TestActionEditDlgComforts::openOverChangedList() {
     dlg.openPath = filePath;
     dlg.openFileClick();
     QCOMPARE(dlg.questions, 1);
-    QCOMPARE(dlg.actionsInfo(), opened ? kFile : changed);
+    QCOMPARE(dlg.actionDocument()->actions(), opened ? kFile : changed);
     QCOMPARE(dlg.filePathLabel->text(), opened ? filePath : path);
-    QCOMPARE(dlg.isModified(), !opened);
+    QCOMPARE(dlg.actionDocument()->isModified(), !opened);
     QCOMPARE(QFile::exists(savePath), saved);
     if (saved) {
         QFile file(savePath);
@@ -623,7 +624,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
 
 void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     TestEditor dlg;
-    QVERIFY(dlg.recentFiles().isEmpty());
+    QVERIFY(dlg.actionDocument()->recentFiles().isEmpty());
     QStringList paths;
     for (int i = 0; i < 7; ++i) {
         paths << dir.filePath(QStringLiteral("recent%1.rob").arg(i));
@@ -633,25 +634,25 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
         dlg.openFileClick();
     }
     // The last five, newest first; opening one again brings it to the front.
-    QCOMPARE(dlg.recentFiles(), (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
+    QCOMPARE(dlg.actionDocument()->recentFiles(), (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
     dlg.answers = {Answer::Discard};
-    dlg.openRecentFile(paths[4]);
-    QCOMPARE(dlg.actionsInfo(), QVector<ActionInfo>{pose(104, 504)});
-    QCOMPARE(dlg.recentFiles().first(), paths[4]);
-    QCOMPARE(dlg.recentFiles().size(), 5);
+    dlg.documentFiles()->openRecent(paths[4]);
+    QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
+    QCOMPARE(dlg.actionDocument()->recentFiles().first(), paths[4]);
+    QCOMPARE(dlg.actionDocument()->recentFiles().size(), 5);
 
     // A file that is gone is dropped from the list.
     QVERIFY(QFile::remove(paths[5]));
-    dlg.openRecentFile(paths[5]);
-    QCOMPARE(dlg.actionsInfo(), QVector<ActionInfo>{pose(104, 504)});
-    QVERIFY(!dlg.recentFiles().contains(paths[5]));
+    dlg.documentFiles()->openRecent(paths[5]);
+    QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
+    QVERIFY(!dlg.actionDocument()->recentFiles().contains(paths[5]));
 
     // Kept between runs, with the folder the dialogs start in.
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantorik"),
                        QStringLiteral("vantorik"));
     QCOMPARE(settings.value(QStringLiteral("editor/lastFolder")).toString(), dir.path());
     TestEditor next;
-    QCOMPARE(next.recentFiles().first(), paths[4]);
+    QCOMPARE(next.actionDocument()->recentFiles().first(), paths[4]);
 
     // A settings file written elsewhere may list any number: five are offered. (Qt's own settings
     // file reader takes minutes over 50,000 entries under AddressSanitizer; 2,000 show the cap.)
@@ -659,7 +660,7 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     for (int i = 0; i < 2000; ++i) many << dir.filePath(QStringLiteral("many%1.rob").arg(i));
     settings.setValue(QStringLiteral("editor/recentFiles"), many);
     settings.sync();
-    QCOMPARE(next.recentFiles(), many.mid(0, 5));
+    QCOMPARE(next.actionDocument()->recentFiles(), many.mid(0, 5));
     std::unique_ptr<QMenu> menu(next.editorActions()->createTableMenu(&next));
     const auto* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
     QVERIFY(recent);
@@ -705,7 +706,7 @@ void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
     TestEditor dlg;
     dlg.setActions(kStart);
     dlg.tableWidget->selectAll();
-    dlg.copyRows();
+    dlg.rowTools()->copy();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->text(), actionclipboard::toText(kStart));
@@ -715,27 +716,27 @@ void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
 
     TestEditor other;
     QApplication::clipboard()->setText(tsv);  // as a spreadsheet gives it
-    other.pasteRows();
-    QCOMPARE(other.actionsInfo(), kStart);
+    other.rowTools()->paste();
+    QCOMPARE(other.actionDocument()->actions(), kStart);
 }
 
 void TestActionEditDlgComforts::csvExportAndImport() {
     TestEditor dlg(QStringLiteral("en"));
     dlg.setActions(kStart);
     dlg.csvPath = dir.filePath(QStringLiteral("sheet"));  // the extension is added
-    dlg.exportCsv(false);
+    dlg.documentFiles()->exportCsv(false);
     const QString written = dir.filePath(QStringLiteral("sheet.csv"));
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), actiontable::toText(kStart, QLatin1Char(',')));
-    QVERIFY2(dlg.toolTip->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
-             qPrintable(dlg.toolTip->text()));
+    QVERIFY2(dlg.toast()->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
+             qPrintable(dlg.toast()->text()));
 
     // Only the chosen rows.
     dlg.tableWidget->clearSelection();
     dlg.tableWidget->selectRow(1);
     dlg.csvPath = dir.filePath(QStringLiteral("one.csv"));
-    dlg.exportCsv(true);
+    dlg.documentFiles()->exportCsv(true);
     QFile one(dlg.csvPath);
     QVERIFY(one.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(one.readAll()), actiontable::toText({kStart.at(1)}, QLatin1Char(',')));
@@ -743,9 +744,9 @@ void TestActionEditDlgComforts::csvExportAndImport() {
     // Read back into an empty editor: the same actions, one undo step.
     TestEditor back(QStringLiteral("en"));
     back.csvPath = written;
-    back.importCsv();
-    QCOMPARE(back.actionsInfo(), kStart);
-    QCOMPARE(back.actionList().undoCount(), 1);
+    back.documentFiles()->importCsv();
+    QCOMPARE(back.actionDocument()->actions(), kStart);
+    QCOMPARE(back.actionDocument()->list().undoCount(), 1);
 }
 
 void TestActionEditDlgComforts::csvImportRefusedWhole() {
@@ -760,10 +761,10 @@ void TestActionEditDlgComforts::csvImportRefusedWhole() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(lines.join(QLatin1Char('\n')).toUtf8());
     file.close();
-    dlg.importCsv();
-    QCOMPARE(dlg.actionsInfo(), kStart);
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(),
+    dlg.documentFiles()->importCsv();
+    QCOMPARE(dlg.actionDocument()->actions(), kStart);
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(),
              QStringLiteral("Cannot import: line 3: servo 18 position 2600 is outside 500 to 2500"));
 }
 
@@ -775,7 +776,7 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(w.close());  // an unchanged list lets the program close without a question
     w.show();
     typeInCell(*dlg, 0, 2, QStringLiteral("7"));
-    const QVector<ActionInfo> changed = dlg->actionsInfo();
+    const QVector<ActionInfo> changed = dlg->actionDocument()->actions();
 
     // The real question box, answered by the button that carries the answer's text.
     int asked = 0;
@@ -795,8 +796,8 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(!w.close());
     QCOMPARE(asked, 1);
     QVERIFY(w.isVisible());
-    QCOMPARE(dlg->actionsInfo(), changed);
-    QVERIFY(dlg->isModified());
+    QCOMPARE(dlg->actionDocument()->actions(), changed);
+    QVERIFY(dlg->actionDocument()->isModified());
 
     answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("discard"));
     QVERIFY(w.close());

@@ -54,7 +54,7 @@ struct Snapshot {
 
     static Snapshot of(const ActionEditDlg& dlg) {
         Snapshot s;
-        s.actions = dlg.actionsInfo();
+        s.actions = dlg.actionDocument()->actions();
         for (int r = 0; r < dlg.tableWidget->model()->rowCount(); ++r) {
             QStringList row;
             for (int c = 1; c < dlg.tableWidget->model()->columnCount(); ++c) {
@@ -62,7 +62,7 @@ struct Snapshot {
             }
             s.cells << row.join(QLatin1Char(','));
         }
-        s.marked = dlg.markedRow();
+        s.marked = dlg.actionDocument()->markedRow();
         s.currentRow = dlg.currentRow();
         s.total = dlg.label_TotalTime->text();
         return s;
@@ -156,13 +156,13 @@ void TestActionEditDlgFiles::tableFollowsList() {
             QCOMPARE(cellText(dlg, r, 3 + i), QString::number(kThree[r].servoPos[i]));
         QCOMPARE(cell(r, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     }
-    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
     QCOMPARE(dlg.currentRow(), 0);
     QVERIFY(cellText(dlg, 0, 0).isEmpty());
 
     // Moving the marker leaves exactly one row marked.
     dlg.setSelectCurrentRow(2);
-    QCOMPARE(dlg.markedRow(), 2);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 2);
     QCOMPARE(dlg.currentRow(), 2);
     QCOMPARE(table->currentIndex().column(), 0);
     int icons = 0;
@@ -188,7 +188,7 @@ void TestActionEditDlgFiles::tableFollowsList() {
     dlg.updateTableByActions();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
-    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
 }
 
 void TestActionEditDlgFiles::markerOutsideTable() {
@@ -197,10 +197,10 @@ void TestActionEditDlgFiles::markerOutsideTable() {
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(1);
     dlg.setSelectCurrentRow(7);
-    QCOMPARE(dlg.markedRow(), -1);
+    QCOMPARE(dlg.actionDocument()->markedRow(), -1);
     QCOMPARE(dlg.currentRow(), 1);
     dlg.setSelectCurrentRow(-1);
-    QCOMPARE(dlg.markedRow(), -1);
+    QCOMPARE(dlg.actionDocument()->markedRow(), -1);
 }
 
 void TestActionEditDlgFiles::totalText_data() {
@@ -234,8 +234,8 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     saver.savePath = path(QStringLiteral("group.rob"));
     saver.saveFileClick();
     QCOMPARE(saver.saveCaptions, QStringList{key("choose_path_save")});
-    QCOMPARE(saver.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(saver.toolTip->text(), key("save_file_success"));
+    QCOMPARE(saver.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(saver.toast()->text(), key("save_file_success"));
     // The list is now the saved file's: the label names it.
     QCOMPARE(saver.filePathLabel->text(), saver.savePath);
 
@@ -243,10 +243,10 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     opener.openPath = saver.savePath;
     opener.openFileClick();
     QCOMPARE(opener.openCaptions, QStringList{QString()});
-    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(opener.toolTip->text(), key("open_file"));
+    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.toast()->text(), key("open_file"));
     QCOMPARE(opener.filePathLabel->text(), saver.savePath);
-    QCOMPARE(opener.actionsInfo(), kThree);
+    QCOMPARE(opener.actionDocument()->actions(), kThree);
     saver.setSelectCurrentRow(0);
     QVERIFY(Snapshot::of(opener) == Snapshot::of(saver));
     QCOMPARE(opener.label_TotalTime->text(), QStringLiteral("66.365s"));
@@ -255,7 +255,7 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     opener.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(opener.openPath, fileText(kTwo)));
     opener.openFileClick();
-    QCOMPARE(opener.actionsInfo(), kTwo);
+    QCOMPARE(opener.actionDocument()->actions(), kTwo);
     QCOMPARE(opener.tableWidget->model()->rowCount(), 2);
 }
 
@@ -294,15 +294,15 @@ void TestActionEditDlgFiles::joinAppends() {
     dlg.integFileClick();
 
     QCOMPARE(dlg.openCaptions, QStringList{key("choose_path_open")});
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(dlg.toolTip->text(), key("integrate_file"));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toast()->text(), key("integrate_file"));
     QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
-    QCOMPARE(dlg.actionsInfo(), kTwo + kThree);
+    QCOMPARE(dlg.actionDocument()->actions(), kTwo + kThree);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 5);
     for (int r = 0; r < 5; ++r) QCOMPARE(cellText(dlg, r, 1), QString::number(r + 1));
     QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
     QCOMPARE(cellText(dlg, 4, 20), QString::number(500 + 7 * 17));
-    QCOMPARE(dlg.markedRow(), 0);
+    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("67.865s"));
 }
 
@@ -316,7 +316,7 @@ void TestActionEditDlgFiles::joinToEmptyEqualsOpen() {
     opened.openPath = file;
     opened.openFileClick();
     QVERIFY(Snapshot::of(joined) == Snapshot::of(opened));
-    QCOMPARE(joined.actionsInfo(), kThree);
+    QCOMPARE(joined.actionDocument()->actions(), kThree);
 }
 
 void TestActionEditDlgFiles::otherRobotRefused_data() {
@@ -340,8 +340,8 @@ void TestActionEditDlgFiles::otherRobotRefused() {
         QVERIFY(writeFile(dlg.openPath, text));
         join ? dlg.integFileClick() : dlg.openFileClick();
         QVERIFY(Snapshot::of(dlg) == before);
-        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-        QCOMPARE(dlg.toolTip->text(), key("robot_error"));
+        QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+        QCOMPARE(dlg.toast()->text(), key("robot_error"));
         // The list is still the one it was: so is the name shown.
         QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
         QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(text), join));
@@ -446,8 +446,8 @@ void TestActionEditDlgFiles::malformedRefused() {
         }
         join ? dlg.integFileClick() : dlg.openFileClick();
         QVERIFY(Snapshot::of(dlg) == before);
-        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-        QVERIFY2(dlg.toolTip->text().contains(says), qPrintable(dlg.toolTip->text()));
+        QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+        QVERIFY2(dlg.toast()->text().contains(says), qPrintable(dlg.toast()->text()));
         QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
     }
 }
@@ -462,8 +462,8 @@ void TestActionEditDlgFiles::emptyActionsAccepted() {
         QVERIFY(writeFile(dlg.openPath, "{\"robot\": \"Vantorik\", \"Actions\": []}"));
         join ? dlg.integFileClick() : dlg.openFileClick();
         QVERIFY(Snapshot::of(dlg) == before);
-        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-        QCOMPARE(dlg.toolTip->text(), key(join ? "integrate_file" : "open_file"));
+        QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+        QCOMPARE(dlg.toast()->text(), key(join ? "integrate_file" : "open_file"));
     }
 }
 
@@ -479,7 +479,7 @@ void TestActionEditDlgFiles::cancelledDialogsChangeNothing() {
     QCOMPARE(dlg.saveCaptions.size(), 1);
     QVERIFY(Snapshot::of(dlg) == before);
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
-    QCOMPARE(dlg.toolTip->text(), QString());
+    QCOMPARE(dlg.toast()->text(), QString());
     QVERIFY(dlg.informations.isEmpty());
 }
 
@@ -501,28 +501,28 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     dlg.setActions(list);
     dlg.savePath = path(QStringLiteral("long.rob"));
     dlg.saveFileClick();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
-    QVERIFY(!dlg.isModified());
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    QVERIFY(!dlg.actionDocument()->isModified());
 
     TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
-    QCOMPARE(opener.toolTip->kind(), QStringLiteral("success"));
-    QCOMPARE(opener.actionsInfo(), dlg.actionsInfo());
+    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.actionDocument()->actions(), dlg.actionDocument()->actions());
     QCOMPARE(cellText(opener, 1, 2), QStringLiteral("70000"));
-    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionsInfo()));
+    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionDocument()->actions()));
 
     // Download and the online run share this check.
     QVERIFY(!opener.listFitsMessages());
-    QCOMPARE(opener.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(opener.toolTip->text(),
+    QCOMPARE(opener.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(opener.toast()->text(),
              QStringLiteral("无法下载：第 2 个动作：时长 70000 毫秒超过机器人所能接受的（最多 65535 毫秒）"));
     opener.changeLanguage(QStringLiteral("en"));
     QVERIFY(!opener.listFitsMessages());
-    QCOMPARE(opener.toolTip->text(),
+    QCOMPARE(opener.toast()->text(),
              QStringLiteral("Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
                             "(at most 65535 ms)"));
-    QVector<ActionInfo> shorter = opener.actionsInfo();
+    QVector<ActionInfo> shorter = opener.actionDocument()->actions();
     shorter[1].duration = 65535;
     opener.setActions(shorter);
     QVERIFY(opener.listFitsMessages());
@@ -536,28 +536,28 @@ void TestActionEditDlgFiles::listLimitRefusesAddInsertAndJoin() {
     const QString limitText = QStringLiteral("The list holds at most 65535 actions");
     dlg.setActions(full);
     dlg.addAction();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.toolTip->text(), limitText);
-    dlg.toolTip->showText(QStringLiteral("info"), QString());
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.toast()->text(), limitText);
+    dlg.toast()->showText(QStringLiteral("info"), QString());
     dlg.insertAction();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.toolTip->text(), limitText);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.toast()->text(), limitText);
 
     dlg.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kTwo)));
-    dlg.setActions(dlg.actionsInfo().mid(1));  // room for one, not two
-    dlg.toolTip->showText(QStringLiteral("info"), QString());
+    dlg.setActions(dlg.actionDocument()->actions().mid(1));  // room for one, not two
+    dlg.toast()->showText(QStringLiteral("info"), QString());
     dlg.integFileClick();
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(), limitText);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(), limitText);
     QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), true));
-    QCOMPARE(dlg.actionsInfo().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
 
     // Opening replaces the list, so the same file is taken.
     dlg.setActions({});
     dlg.openFileClick();
-    QCOMPARE(dlg.actionsInfo(), kTwo);
+    QCOMPARE(dlg.actionDocument()->actions(), kTwo);
 }
 
 void TestActionEditDlgFiles::saveFailureReported_data() {
@@ -576,8 +576,8 @@ void TestActionEditDlgFiles::saveFailureReported() {
     dlg.updateTableByActions();
     dlg.savePath = path(target);
     dlg.saveFileClick();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QVERIFY2(dlg.toolTip->text().contains(dlg.savePath), qPrintable(dlg.toolTip->text()));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QVERIFY2(dlg.toast()->text().contains(dlg.savePath), qPrintable(dlg.toast()->text()));
     QCOMPARE(readFile(path(QStringLiteral("plain.rob"))), QByteArray("keep me"));
     QVERIFY(QFileInfo(path(QStringLiteral("folder.rob"))).isDir());
     // No stray temporary file is left beside the targets.
@@ -597,7 +597,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
     dlg.saveFileClick();
     QVERIFY(dlg.openCaptions.isEmpty());
     QVERIFY(dlg.saveCaptions.isEmpty());
-    QCOMPARE(dlg.actionsInfo(), kTwo);
+    QCOMPARE(dlg.actionDocument()->actions(), kTwo);
     QVERIFY(!QFile::exists(dlg.savePath));
 }
 
@@ -641,8 +641,8 @@ void TestActionEditDlgFiles::refusalInWindowLanguage() {
     dlg.openPath = path(QStringLiteral("bad.rob"));
     QVERIFY(writeFile(dlg.openPath, text));
     dlg.openFileClick();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toolTip->text(),
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.toast()->text(),
              LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error")) + ": " + detail);
 }
 
@@ -688,14 +688,14 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
             join ? dlg.integFileClick() : dlg.openFileClick();
             QVERIFY2(!limit.hasExpired(), qPrintable(QString::number(limit.remainingTime())));
             QVERIFY(Snapshot::of(dlg) == before);
-            QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
+            QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
             const QString robotError = LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error"));
             if (detailKey.isEmpty()) {
-                QCOMPARE(dlg.toolTip->text(), robotError);  // a file of another robot
+                QCOMPARE(dlg.toast()->text(), robotError);  // a file of another robot
             } else {
                 actionfile::Refusal expected{detailKey, {}};
                 if (kind == QLatin1String("large")) expected.args << QStringLiteral("32");
-                QCOMPARE(dlg.toolTip->text(),
+                QCOMPARE(dlg.toast()->text(),
                          file + ": " + expected.fill(LanguageTool::getTranslateStr(lan, detailKey)));
             }
         }
@@ -758,11 +758,11 @@ void TestActionEditDlgFiles::saveAddsExtension() {
     dlg.updateTableByActions();
     dlg.savePath = path(typed);
     dlg.saveFileClick();
-    QCOMPARE(dlg.toolTip->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
     QCOMPARE(readFile(path(written)), writeActionFile(kTwo));
     if (typed != written) QVERIFY(!QFile::exists(path(typed)));
     QCOMPARE(dlg.filePathLabel->text(), path(written));
-    QCOMPARE(dlg.recentFiles().value(0), path(written));
+    QCOMPARE(dlg.actionDocument()->recentFiles().value(0), path(written));
 }
 
 // Why a save failed, in the window's language: a full disk by name, anything else with the
@@ -811,8 +811,8 @@ void TestActionEditDlgFiles::saveOnFullDisk() {
         dlg.updateTableByActions();
         dlg.savePath = target;
         dlg.saveFileClick();
-        QCOMPARE(dlg.toolTip->kind(), QStringLiteral("error"));
-        QCOMPARE(dlg.toolTip->text(),
+        QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+        QCOMPARE(dlg.toast()->text(),
                  target + QStringLiteral(": ") +
                      LanguageTool::getTranslateStr(lan, QStringLiteral("save_disk_full")));
         QCOMPARE(readFile(target), QByteArray("keep me"));

@@ -30,7 +30,7 @@ class TestActionEditTable : public QObject {
     // Adds one action per duration, with servo 1 at 1000 + the row and the rest where they are.
     void addRows(const QList<int>& durations) {
         for (int d : durations) {
-            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + dlg->actionsInfo().size());
+            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + dlg->actionDocument()->actions().size());
             dlg->lineEdit_time->setText(QString::number(d));
             dlg->addAction();
         }
@@ -38,18 +38,18 @@ class TestActionEditTable : public QObject {
     }
     QList<int> durations() const {
         QList<int> out;
-        for (const ActionInfo& a : dlg->actionsInfo()) out << a.duration;
+        for (const ActionInfo& a : dlg->actionDocument()->actions()) out << a.duration;
         return out;
     }
     // The list and the table agree, and the rows are numbered 1 to n.
     void checkTableMirrorsList() {
-        QCOMPARE(dlg->tableWidget->model()->rowCount(), dlg->actionsInfo().size());
-        for (int r = 0; r < dlg->actionsInfo().size(); ++r) {
+        QCOMPARE(dlg->tableWidget->model()->rowCount(), dlg->actionDocument()->actions().size());
+        for (int r = 0; r < dlg->actionDocument()->actions().size(); ++r) {
             QCOMPARE(cellText(*dlg, r, 1), QString::number(r + 1));
-            QCOMPARE(cellText(*dlg, r, 2).toInt(), dlg->actionsInfo()[r].duration);
-            QCOMPARE(cellText(*dlg, r, 3).toInt(), dlg->actionsInfo()[r].servoPos[0]);
+            QCOMPARE(cellText(*dlg, r, 2).toInt(), dlg->actionDocument()->actions()[r].duration);
+            QCOMPARE(cellText(*dlg, r, 3).toInt(), dlg->actionDocument()->actions()[r].servoPos[0]);
         }
-        QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionsInfo()));
+        QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionDocument()->actions()));
     }
 
 private slots:
@@ -69,11 +69,11 @@ private slots:
         wire->take();
         dlg->lineEdit_time->setText("800");
         dlg->addAction();
-        QCOMPARE(dlg->actionsInfo().size(), 1);
-        QCOMPARE(dlg->actionsInfo()[0].duration, 800);
-        QCOMPARE(dlg->actionsInfo()[0].servoPos[4], 2100);
+        QCOMPARE(dlg->actionDocument()->actions().size(), 1);
+        QCOMPARE(dlg->actionDocument()->actions()[0].duration, 800);
+        QCOMPARE(dlg->actionDocument()->actions()[0].servoPos[4], 2100);
         QCOMPARE(cellText(*dlg, 0, 7), QString("2100"));
-        QCOMPARE(dlg->markedRow(), 0);
+        QCOMPARE(dlg->actionDocument()->markedRow(), 0);
         QCOMPARE(dlg->label_TotalTime->text(), QString("0.800s"));
         checkTableMirrorsList();
         QVERIFY(wire->take().isEmpty());
@@ -89,15 +89,15 @@ private slots:
         QFETCH(QString, entry);
         addRows({500, 600});
         setCurrentCell(*dlg, 1, 2);
-        const QVector<ActionInfo> before = dlg->actionsInfo();
+        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
         dlg->lineEdit_time->setText(entry);
         for (auto op :
              {&ActionEditDlg::addAction, &ActionEditDlg::updateAction, &ActionEditDlg::insertAction}) {
-            dlg->toolTip->showText("info", "-");
+            dlg->toast()->showText("info", "-");
             (dlg.get()->*op)();
-            QCOMPARE(dlg->actionsInfo(), before);
-            QCOMPARE(dlg->toolTip->kind(), QString("error"));
-            QCOMPARE(dlg->toolTip->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
+            QCOMPARE(dlg->actionDocument()->actions(), before);
+            QCOMPARE(dlg->toast()->kind(), QString("error"));
+            QCOMPARE(dlg->toast()->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
         }
         checkTableMirrorsList();
     }
@@ -118,17 +118,17 @@ private slots:
         for (int r = 0; r < rows; ++r) ds << 100 * (r + 1);
         addRows(ds);
         setCurrentCell(*dlg, current, current < 0 ? -1 : 4);
-        const QVector<ActionInfo> before = dlg->actionsInfo();
+        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
         dlg->servoPanel()->cards()[0]->setAngleValue(2222);
         dlg->lineEdit_time->setText("777");
         dlg->insertAction();
-        QCOMPARE(dlg->actionsInfo().size(), rows + 1);
-        QCOMPARE(dlg->actionsInfo()[place].duration, 777);
-        QCOMPARE(dlg->actionsInfo()[place].servoPos[0], 2222);
-        QVector<ActionInfo> others = dlg->actionsInfo();
+        QCOMPARE(dlg->actionDocument()->actions().size(), rows + 1);
+        QCOMPARE(dlg->actionDocument()->actions()[place].duration, 777);
+        QCOMPARE(dlg->actionDocument()->actions()[place].servoPos[0], 2222);
+        QVector<ActionInfo> others = dlg->actionDocument()->actions();
         others.removeAt(place);
         QCOMPARE(others, before);
-        QCOMPARE(dlg->markedRow(), place);
+        QCOMPARE(dlg->actionDocument()->markedRow(), place);
         checkTableMirrorsList();
     }
 
@@ -139,7 +139,7 @@ private slots:
         dlg->lineEdit_time->setText("250");
         dlg->updateAction();
         QCOMPARE(durations(), QList<int>({100, 250, 300}));
-        QCOMPARE(dlg->actionsInfo()[1].servoPos[0], 2000);
+        QCOMPARE(dlg->actionDocument()->actions()[1].servoPos[0], 2000);
         checkTableMirrorsList();
     }
 
@@ -163,7 +163,7 @@ private slots:
         if (current < 0) dlg->setSelectCurrentRow(-1);
         dlg->deleteAction();
         QCOMPARE(durations(), left);
-        QCOMPARE(dlg->markedRow(), marked);
+        QCOMPARE(dlg->actionDocument()->markedRow(), marked);
         checkTableMirrorsList();
         if (left.isEmpty()) QCOMPARE(dlg->label_TotalTime->text(), QString("0.000s"));
     }
@@ -187,7 +187,7 @@ private slots:
         dlg->setSelectCurrentRow(current);
         up ? dlg->moveUpAction() : dlg->moveDownAction();
         QCOMPARE(durations(), after);
-        QCOMPARE(dlg->markedRow(), marked);
+        QCOMPARE(dlg->actionDocument()->markedRow(), marked);
         checkTableMirrorsList();
     }
 
@@ -195,16 +195,16 @@ private slots:
         addRows({100, 200, 300});
         dlg->setSelectCurrentRow(1);
         dlg->onlineRun()->begin();
-        const QVector<ActionInfo> before = dlg->actionsInfo();
+        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
         dlg->lineEdit_time->setText("999");
         dlg->updateAction();
         dlg->insertAction();
         dlg->deleteAction();
         dlg->moveUpAction();
         dlg->moveDownAction();
-        QCOMPARE(dlg->actionsInfo(), before);
+        QCOMPARE(dlg->actionDocument()->actions(), before);
         dlg->addAction();
-        QCOMPARE(dlg->actionsInfo().size(), 4);
+        QCOMPARE(dlg->actionDocument()->actions().size(), 4);
         dlg->onlineRun()->end();
     }
 
@@ -212,16 +212,16 @@ private slots:
         addRows({100});
         dlg->servoPanel()->cards()[2]->setAngleValue(900);
         wire->take();
-        const QVector<ActionInfo> before = dlg->actionsInfo();
+        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
         dlg->resetServos();
         QCOMPARE(wire->take(), resetMessage());
         for (ServoWidget* servo : dlg->servoPanel()->cards()) QCOMPARE(servo->getAngleValue(), 1500);
-        QCOMPARE(dlg->actionsInfo(), before);
+        QCOMPARE(dlg->actionDocument()->actions(), before);
     }
 
     void clickingColumnZeroLoadsThePose() {
         addRows({100, 800});
-        QVector<ActionInfo> edited = dlg->actionsInfo();
+        QVector<ActionInfo> edited = dlg->actionDocument()->actions();
         edited[1].servoPos[5] = 2400;
         dlg->setActions(edited);
         dlg->resetServos();
@@ -230,7 +230,7 @@ private slots:
         setCurrentCell(*dlg, 1, 5);
         dlg->actionSelect(dlg->tableWidget->model()->index(1, 5));
         dlg->tableCellChanged(1, 5);
-        QCOMPARE(dlg->markedRow(), 1);
+        QCOMPARE(dlg->actionDocument()->markedRow(), 1);
         QVERIFY(wire->take().isEmpty());
         QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 1500);
         // Column 0 loads the pose and sends it with the row's duration.
@@ -238,7 +238,7 @@ private slots:
         setCurrentCell(*dlg, 1, 0);
         dlg->actionSelect(dlg->tableWidget->model()->index(1, 0));
         dlg->tableCellChanged(1, 0);
-        QCOMPARE(dlg->markedRow(), 1);
+        QCOMPARE(dlg->actionDocument()->markedRow(), 1);
         QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 2400);
         const QList<QByteArray> sent = wire->take();
         QCOMPARE(sent.size(), 1);
@@ -248,14 +248,14 @@ private slots:
 
     void rowWithALongDurationMovesOnlyTheCards() {
         addRows({100});
-        QVector<ActionInfo> edited = dlg->actionsInfo();
+        QVector<ActionInfo> edited = dlg->actionDocument()->actions();
         edited[0].duration = 70000;  // as an edit in the table may leave it
         edited[0].servoPos[0] = 600;
         dlg->setActions(edited);
         dlg->updateSlidersByValue(0);
         QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 600);
         QVERIFY(wire->take().isEmpty());
-        QCOMPARE(dlg->toolTip->kind(), QString("error"));
+        QCOMPARE(dlg->toast()->kind(), QString("error"));
     }
 
     void liveMessages() {

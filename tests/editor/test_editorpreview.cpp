@@ -78,7 +78,7 @@ void TestEditorPreview::followsTheEditor() {
 
     // The list changes.
     dlg.addAction();
-    QCOMPARE(w->totalMs(), 1200 + dlg.actionsInfo().last().duration);
+    QCOMPARE(w->totalMs(), 1200 + dlg.actionDocument()->actions().last().duration);
 
     // The online run's row.
     dlg.robotPreview()->runRow(1);
@@ -102,7 +102,7 @@ void TestEditorPreview::playingMarksTheTableRow() {
     w->play();
     now = 1000;  // the virtual clock past the list's end: the next frame plays it out
     QTRY_VERIFY(!w->isPlaying());
-    QCOMPARE(dlg.actionList().markedRow(), 2);
+    QCOMPARE(dlg.actionDocument()->list().markedRow(), 2);
 }
 
 QTEST_MAIN(TestEditorPreview)

@@ -10,6 +10,7 @@
 
 #include "editor/actioneditdlg.h"
 #include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
 #include "editor/onlinerun.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
@@ -34,7 +35,7 @@ public:
     QList<Answer> answers;
     int questions = 0;
 
-    using ActionEditDlg::listFitsMessages;
+    bool listFitsMessages() { return findChild<DocumentNotices*>()->listFits(); }
 
 protected:
     QString chooseOpenPath(const QString& caption) override {

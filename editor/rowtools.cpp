@@ -1,0 +1,103 @@
+#include "editor/rowtools.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableView>
+
+#include "editor/actiondocument.h"
+#include "editor/actiontablemodel.h"
+#include "editor/documentnotices.h"
+#include "editor/onlinerun.h"
+#include "ui/toasttip.h"
+
+namespace {
+
+// The text field inside the window that has the keyboard (the duration entry, a card's spin box,
+// a duration cell being edited), if any: there Ctrl+Z, C, X and V are the field's own. Qt gives
+// a focused field the first claim on them, but the tools check as well, so that the list never
+// changes under a key meant for the field.
+QLineEdit* focusedTextField(const QWidget* window) {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || !window->isAncestorOf(focus)) return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) return edit;
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) return spin->findChild<QLineEdit*>();
+    return nullptr;
+}
+
+}  // namespace
+
+RowTools::RowTools(QWidget* window, QTableView* table, ActionDocument* document, const OnlineRun* online,
+                   DocumentNotices* notices, ToastTip* toast, QObject* parent)
+    : QObject(parent),
+      window(window),
+      table(table),
+      document(document),
+      online(online),
+      notices(notices),
+      toast(toast) {}
+
+QList<int> RowTools::chosen() const {
+    const auto* model = qobject_cast<const ActionTableModel*>(table->model());
+    return model ? model->chosenRows(table->selectionModel()) : QList<int>();
+}
+
+int RowTools::currentRow() const { return table->currentIndex().row(); }
+
+void RowTools::undo() {
+    if (QLineEdit* field = focusedTextField(window)) return field->undo();
+    // An online run plays the list as it stood; like the other list changes, undo waits for it.
+    if (online->isOn()) return;
+    // Only the list and the table: the sliders stay, and nothing is sent to the robot.
+    notices->listResult(document->undo());
+}
+
+void RowTools::redo() {
+    if (QLineEdit* field = focusedTextField(window)) return field->redo();
+    if (online->isOn()) return;
+    notices->listResult(document->redo());
+}
+
+void RowTools::copy() {
+    if (QLineEdit* field = focusedTextField(window)) return field->copy();
+    putOnClipboard(chosen());
+}
+
+bool RowTools::putOnClipboard(const QList<int>& rows) {
+    ActionDocument::ClipboardText text;
+    const ActionDocument::Result copied = document->copy(rows, &text);
+    if (copied.reason == ActionDocument::Reason::Empty) return false;
+    if (copied.refused()) {
+        toast->showText(QStringLiteral("error"), notices->refusalText(copied.refusal));
+        return false;
+    }
+    // The action file's text for editors and text editors, and the same rows for spreadsheets.
+    auto* data = new QMimeData;
+    data->setText(text.actionText);
+    data->setData(QStringLiteral("text/tab-separated-values"), text.spreadsheetText.toUtf8());
+    data->setHtml(text.html);
+    QApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+void RowTools::cut() {
+    if (QLineEdit* field = focusedTextField(window)) return field->cut();
+    if (online->isOn()) return;
+    const QList<int> rows = chosen();
+    // Rows that cannot be copied are not removed either.
+    if (putOnClipboard(rows)) notices->listResult(document->removeRows(rows));
+}
+
+void RowTools::paste() {
+    if (QLineEdit* field = focusedTextField(window)) return field->paste();
+    if (online->isOn()) return;
+    notices->rowsResult(document->paste(QApplication::clipboard()->text(), currentRow()),
+                        "paste_refused_reason");
+}
+
+void RowTools::mirror() {
+    if (online->isOn()) return;
+    notices->listResult(document->mirror(chosen()));
+}
