@@ -14,23 +14,13 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "benchdialog.h"
 #include "editor/actioneditdlg.h"
 #include "editor/rowtools.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
 namespace {
-
-class BenchDlg : public ActionEditDlg {
-public:
-    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
-    QString openPath;
-
-protected:
-    QString chooseOpenPath(const QString&) override { return openPath; }
-    QString chooseSavePath(const QString&) override { return QString(); }
-    void showInformation(const QString&, const QString&) override {}
-};
 
 double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6; }
 
@@ -44,18 +34,8 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("full.rob"));
-    QVector<ActionInfo> list(actions);
-    for (int a = 0; a < actions; ++a) {
-        list[a].duration = 30 + a % 30000;
-        for (int i = 0; i < ActionInfo::kServoCount; ++i) list[a].servoPos[i] = 500 + (a * 7 + i * 13) % 2001;
-    }
-    {
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly) || file.write(writeActionFile(list)) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
-            return 1;
-        }
-    }
+    const QVector<ActionInfo> list = bench::sampleActions(actions);
+    if (!bench::writeSampleFile(source, list)) return 1;
     // A million rows as a compact text, as another program might put them on the clipboard.
     QString million = QStringLiteral("{\"robot\":\"Vantorik\",\"Actions\":[");
     const QString row = QStringLiteral(
@@ -70,7 +50,7 @@ int main(int argc, char* argv[]) {
 
     std::vector<double> openMs, copyMs, pasteMs, refuseMs;
     for (int run = 0; run < runs; ++run) {
-        BenchDlg dlg;
+        bench::BenchDlg dlg;
         dlg.openPath = source;
         dlg.show();
         QApplication::processEvents();
@@ -90,7 +70,7 @@ int main(int argc, char* argv[]) {
         dlg.rowTools()->copy();
         copyMs.push_back(elapsedMs(timer));
 
-        BenchDlg other;
+        bench::BenchDlg other;
         other.show();
         QApplication::processEvents();
         timer.restart();
@@ -102,7 +82,7 @@ int main(int argc, char* argv[]) {
         }
 
         QApplication::clipboard()->setText(million);
-        BenchDlg third;
+        bench::BenchDlg third;
         timer.restart();
         third.rowTools()->paste();
         refuseMs.push_back(elapsedMs(timer));

@@ -12,23 +12,12 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "benchdialog.h"
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
 
 namespace {
-
-class BenchDlg : public ActionEditDlg {
-public:
-    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
-    QString openPath;
-    QString savePath;
-
-protected:
-    QString chooseOpenPath(const QString&) override { return openPath; }
-    QString chooseSavePath(const QString&) override { return savePath; }
-    void showInformation(const QString&, const QString&) override {}
-};
 
 }  // namespace
 
@@ -40,24 +29,12 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("big.rob"));
-    {
-        QVector<ActionInfo> list(actions);
-        for (int a = 0; a < actions; ++a) {
-            list[a].duration = 30 + a % 30000;
-            for (int i = 0; i < ActionInfo::kServoCount; ++i)
-                list[a].servoPos[i] = 500 + (a * 7 + i * 13) % 2001;
-        }
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly) || file.write(writeActionFile(list)) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
-            return 1;
-        }
-    }
+    if (!bench::writeSampleFile(source, bench::sampleActions(actions))) return 1;
     std::printf("file: %d actions, %lld bytes\n", actions, static_cast<long long>(QFile(source).size()));
 
     std::vector<double> openMs, reopenMs, saveMs;
     for (int run = 0; run < runs; ++run) {
-        BenchDlg dlg;
+        bench::BenchDlg dlg;
         dlg.openPath = source;
         dlg.savePath = dir.filePath(QStringLiteral("saved.rob"));
         dlg.show();

@@ -16,23 +16,13 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "benchdialog.h"
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
 #include "ui/toasttip.h"
 
 namespace {
-
-class BenchDlg : public ActionEditDlg {
-public:
-    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
-    QString openPath;
-
-protected:
-    QString chooseOpenPath(const QString&) override { return openPath; }
-    QString chooseSavePath(const QString&) override { return QString(); }
-    void showInformation(const QString&, const QString&) override {}
-};
 
 // The least a table of the list needs: the number, the duration and the 18 positions as text.
 class PlainModel : public QAbstractTableModel {
@@ -73,7 +63,7 @@ double elapsedMs(const QElapsedTimer& timer) { return timer.nsecsElapsed() / 1e6
 
 // One child: prints "<ms> <peak KB> <peak KB before the open>".
 int measureEditor(const QString& path, int actions) {
-    BenchDlg dlg;
+    bench::BenchDlg dlg;
     dlg.openPath = path;
     dlg.show();
     QApplication::processEvents();
@@ -155,19 +145,7 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("full.rob"));
-    {
-        QVector<ActionInfo> list(actions);
-        for (int a = 0; a < actions; ++a) {
-            list[a].duration = 30 + a % 30000;
-            for (int i = 0; i < ActionInfo::kServoCount; ++i)
-                list[a].servoPos[i] = 500 + (a * 7 + i * 13) % 2001;
-        }
-        QFile file(source);
-        if (!file.open(QIODevice::WriteOnly) || file.write(writeActionFile(list)) < 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(source));
-            return 1;
-        }
-    }
+    if (!bench::writeSampleFile(source, bench::sampleActions(actions))) return 1;
     std::printf("file: %d actions, %lld bytes\n", actions, static_cast<long long>(QFile(source).size()));
 
     std::vector<double> editorMs, plainMs, editorPeak, plainPeak, editorAdded, plainAdded;

@@ -11,22 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "benchdialog.h"
 #include "editor/actioneditdlg.h"
 #include "editor/rowtools.h"
 #include "model/actionclipboard.h"
 #include "ui/toasttip.h"
 
 namespace {
-
-class BenchDlg : public ActionEditDlg {
-public:
-    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
-
-protected:
-    QString chooseOpenPath(const QString&) override { return QString(); }
-    QString chooseSavePath(const QString&) override { return QString(); }
-    void showInformation(const QString&, const QString&) override {}
-};
 
 // A line of /proc/self/status in kB ("VmHWM", "VmRSS").
 long statusKb(const char* name) {
@@ -81,7 +72,7 @@ int main(int argc, char* argv[]) {
                 qPrintable(many.error.left(80)));
     manyCells = QString();
 
-    BenchDlg dlg;
+    bench::BenchDlg dlg;
     dlg.show();
     QApplication::processEvents();
     QApplication::clipboard()->setText(row);
