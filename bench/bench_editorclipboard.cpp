@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchstats.h"
 #include "benchdialog.h"
+#include "benchstats.h"
 #include "editor/actioneditdlg.h"
 #include "editor/rowtools.h"
 #include "model/actionfile.h"

@@ -11,15 +11,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchstats.h"
 #include "benchdialog.h"
+#include "benchstats.h"
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
 #include "ui/toasttip.h"
-
-namespace {
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

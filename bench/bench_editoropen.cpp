@@ -15,8 +15,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "benchstats.h"
 #include "benchdialog.h"
+#include "benchstats.h"
 #include "editor/actioneditdlg.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
