@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "benchstats.h"
-#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/servopanel.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "virtualrobot.h"
@@ -39,14 +39,14 @@ struct Run {
     double longestStepMs = 0;  // one drag step, with its two messages
     double dragMs = 0;
     int frames = 0;
-    int deepestQueue = 0;      // messages waiting for the line at once
-    double longestPostMs = 0;  // one message handed to the port right after the drag, queue deep
-    double lineMs = 0;         // from the drag's start until the robot had every message
-    int slider = 0;            // the slider's position at the drag's end
-    int robot = -1;            // the last position the robot received during the drag
-    double lastArrivalMs = -1; // from the drag's end until the robot had the slider's last position
-    int dragMoves = 0;         // the drag's moves that reached the robot
-    bool whole = false;        // what arrived is whole and in order (see above)
+    int deepestQueue = 0;       // messages waiting for the line at once
+    double longestPostMs = 0;   // one message handed to the port right after the drag, queue deep
+    double lineMs = 0;          // from the drag's start until the robot had every message
+    int slider = 0;             // the slider's position at the drag's end
+    int robot = -1;             // the last position the robot received during the drag
+    double lastArrivalMs = -1;  // from the drag's end until the robot had the slider's last position
+    int dragMoves = 0;          // the drag's moves that reached the robot
+    bool whole = false;         // what arrived is whole and in order (see above)
 };
 
 constexpr int kDirectPosts = 500;

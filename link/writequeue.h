@@ -5,8 +5,9 @@
 // message, which goes out after everything handed over before it. While the device takes bytes
 // nothing is dropped but a stale live move: a live move still waiting is taken out when a newer live
 // move replaces it (link/livemove.h), and the newer one waits at the end, where it was handed over,
-// so that every other message keeps its place relative to it. Once a write fails (the device is gone, the port is closing) the messages
-// behind it are dropped, since the failed one may have left half a message on the line.
+// so that every other message keeps its place relative to it. Once a write fails (the device is gone, the
+// port is closing) the messages behind it are dropped, since the failed one may have left half a message on
+// the line.
 #include <QByteArray>
 #include <chrono>
 #include <condition_variable>
@@ -79,8 +80,8 @@ private:
     mutable std::mutex mutex_;  // guards everything below; never held while the sink writes
     std::condition_variable wake_;
     std::deque<Item> items_;
-    bool writing_ = false;   // the thread has taken an item and not finished it
-    bool stopping_ = false;  // set by stop(); the thread ends
-    long long replaced_ = 0; // live moves taken out unsent, for the trace
-    std::thread thread_;     // started with the first message, joined by stop()
+    bool writing_ = false;    // the thread has taken an item and not finished it
+    bool stopping_ = false;   // set by stop(); the thread ends
+    long long replaced_ = 0;  // live moves taken out unsent, for the trace
+    std::thread thread_;      // started with the first message, joined by stop()
 };

@@ -66,7 +66,8 @@ void TestMotionControl::sends_data() {
                        [](MotionControl& m) { m.attention([&m] { m.setHeight(0); }); },
                        [](MotionControl& m) { m.attention([&m] { m.setHeight(0); }); },
                        [](MotionControl& m) { m.setHeight(10); }}
-        << QStringList{"F|0|0|0|0|0|10", "F|0|0|0|0|0|0", "F|0|0|0|0|0|0", "F|0|0|0|0|0|10"} << QString("LEEL");
+        << QStringList{"F|0|0|0|0|0|10", "F|0|0|0|0|0|0", "F|0|0|0|0|0|0", "F|0|0|0|0|0|10"}
+        << QString("LEEL");
 }
 
 void TestMotionControl::sends() {

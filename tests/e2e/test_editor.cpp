@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
-#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/servopanel.h"
 #include "editorwindow.h"
 #include "link/serialport.h"
 #include "queuedrecord.h"

@@ -16,8 +16,8 @@
 #include <memory>
 
 #include "app/mainwindow.h"
-#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/servopanel.h"
 #include "editorwindow.h"
 #include "heldterminal.h"
 #include "link/portlist.h"

@@ -20,8 +20,8 @@
 #include <memory>
 #include <thread>
 
-#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
+#include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
@@ -253,7 +253,8 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
 
 void TestActionEditDlg::rebuildIsNotAnEdit() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    QSignalSpy changed(qobject_cast<ActionTableModel*>(dlg.tableWidget->model()), &ActionTableModel::durationEdited);
+    QSignalSpy changed(qobject_cast<ActionTableModel*>(dlg.tableWidget->model()),
+                       &ActionTableModel::durationEdited);
     dlg.setActions(QVector<ActionInfo>(5));
     dlg.updateTableByActions();
     dlg.setSelectCurrentRow(3);
@@ -277,7 +278,8 @@ void TestActionEditDlg::changeLanguage() {
     QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
     QCOMPARE(headerText(dlg, 3), QStringLiteral("ID:1"));
     QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));
-    QCOMPARE(dlg.servoPanel()->cards()[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(), QStringLiteral("ID:7"));
+    QCOMPARE(dlg.servoPanel()->cards()[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+             QStringLiteral("ID:7"));
     QCOMPARE(dlg.label->text(), QStringLiteral("ms"));
     QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
 
@@ -655,8 +657,8 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     std::atomic<int> served{0};
     // Direct: counted on the task thread, while this thread leaves its queue of events alone.
     connect(
-        dlg.robotSession(), &RobotSession::taskDoneSignal, &dlg, [&served](ActionEditDlg::TaskKind) { ++served; },
-        Qt::DirectConnection);
+        dlg.robotSession(), &RobotSession::taskDoneSignal, &dlg,
+        [&served](ActionEditDlg::TaskKind) { ++served; }, Qt::DirectConnection);
     dlg.eraseSingle();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{"K|4|6"});
     wire.say("K&");

@@ -782,7 +782,8 @@ void TestActionEditDlgFiles::saveFailureInWindowLanguage() {
     QFETCH(QString, lan);
     QFETCH(int, error);
     QFETCH(QString, text);
-    const actionfile::Refusal refusal = ActionDocument::writeRefusal(error, QStringLiteral("Input/output error"));
+    const actionfile::Refusal refusal =
+        ActionDocument::writeRefusal(error, QStringLiteral("Input/output error"));
     QCOMPARE(refusal.fill(LanguageTool::getTranslateStr(lan, refusal.key)), text);
 }
 

@@ -3,9 +3,9 @@
 #include <QAction>
 #include <QtTest>
 
-#include "editor/servopanel.h"
-#include "editor/editorpreview.h"
 #include "editor/editoractions.h"
+#include "editor/editorpreview.h"
+#include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "model/actionlist.h"
 #include "preview/robotpreviewview.h"
