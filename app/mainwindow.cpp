@@ -65,8 +65,9 @@ MainWindow::MainWindow()
     : serial(std::make_unique<SerialLink>()),
       wifi(std::make_unique<WifiConnection>()),
       wifiRetry(std::make_unique<WifiRetry>()),
-      motionControl(std::make_unique<MotionControl>([this](const QString& cmd, Delivery delivery) { sendCmd(cmd, delivery); },
-                                                    [this](walking::Controls& c) { walkingContext(c); })) {
+      motionControl(std::make_unique<MotionControl>(
+          [this](const QString& cmd, Delivery delivery) { sendCmd(cmd, delivery); },
+          [this](walking::Controls& c) { walkingContext(c); })) {
     setupUi(this);
     initVaries();
     initViews();

@@ -10,7 +10,8 @@ bool sendCommand(RobotChannel& channel, const QString& cmd, const QLoggingCatego
     return channel.write(protocol::frame(cmd));
 }
 
-bool postCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace, Delivery delivery) {
+bool postCommand(RobotChannel& channel, const QString& cmd, const QLoggingCategory& trace,
+                 Delivery delivery) {
     qCDebug(trace).noquote() << "cmd:" << cmd;
     if (!channel.isOpen()) return false;
     return channel.post(protocol::frame(cmd), delivery);

@@ -130,7 +130,8 @@ private:
 // so that a port that is only written and polled (the tool's, hundreds at once) costs one.
 SerialPort::SerialPort()
     : writeStallMs_(kWriteStallMs),
-      writes_([this](const QByteArray& bytes) { return writeQueued(bytes); }, [this] { return lineBacklog(); }) {}
+      writes_([this](const QByteArray& bytes) { return writeQueued(bytes); },
+              [this] { return lineBacklog(); }) {}
 
 SerialPort::~SerialPort() {
     close();
@@ -323,13 +324,15 @@ bool SerialPort::post(const QByteArray& bytes, Delivery delivery) {
 int SerialPort::queuedWrites() const { return writes_.pending(); }
 
 std::chrono::nanoseconds SerialPort::lineBacklog() const {
-    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     return std::chrono::nanoseconds(std::max<qint64>(0, lineFreeAtNs_.load() - now));
 }
 
 void SerialPort::noteLineBytes(qsizetype bytes) {
     // 8N1: ten bits a byte. Bytes given to an idle line start now, others after those before.
-    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+    const qint64 now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     const qint64 start = std::max(now, lineFreeAtNs_.load());
     lineFreeAtNs_ = start + bytes * 10 * qint64(1000000000) / kBaudRate;
 }

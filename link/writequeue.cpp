@@ -69,8 +69,8 @@ void WriteQueue::replaceLocked(const QByteArray& bytes) {
     // most one per servo, one of all servos and one attitude: the walk back is short.
     auto first = items_.end();
     while (first != items_.begin() && std::prev(first)->live) --first;
-    const auto kept = std::remove_if(first, items_.end(),
-                                     [&](const Item& waiting) { return livemove::replaces(bytes, waiting.bytes); });
+    const auto kept = std::remove_if(
+        first, items_.end(), [&](const Item& waiting) { return livemove::replaces(bytes, waiting.bytes); });
     const auto count = std::distance(kept, items_.end());
     if (count == 0) return;
     items_.erase(kept, items_.end());

@@ -20,10 +20,10 @@
 #include <memory>
 
 #include "app/mainwindow.h"
-#include "editor/servopanel.h"
 #include "editor/actioneditdlg.h"
-#include "editor/rowtools.h"
 #include "editor/editoractions.h"
+#include "editor/rowtools.h"
+#include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
@@ -150,8 +150,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         d.integFileClick();
     };
     const auto duration = [](int row, int value) {
-        return Operation(
-            [=](TestEditor& d) { typeInCell(d, row, 2, QString::number(value)); });
+        return Operation([=](TestEditor& d) { typeInCell(d, row, 2, QString::number(value)); });
     };
     const auto paste = [](int row, QVector<ActionInfo> rows) {
         return Operation([=](TestEditor& d) {
@@ -177,7 +176,8 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
     };
     const auto setSliders = [](TestEditor& d, int first) {
         d.servoPanel()->holdLiveMoves(true);
-        for (int i = 0; i < d.servoPanel()->cards().size(); ++i) d.servoPanel()->cards()[i]->setAngleValue(first + 17 * i);
+        for (int i = 0; i < d.servoPanel()->cards().size(); ++i)
+            d.servoPanel()->cards()[i]->setAngleValue(first + 17 * i);
         d.servoPanel()->holdLiveMoves(false);
     };
     const auto add = [=](int ms, int first) {
@@ -247,7 +247,8 @@ void TestActionEditDlgComforts::undoRedoEveryOperation() {
     QVector<int> marked{dlg.actionDocument()->markedRow()};
     for (const Operation& operation : operations) {
         operation(dlg);
-        QVERIFY2(dlg.actionDocument()->actions() != states.last(), "every operation of the table changes the list");
+        QVERIFY2(dlg.actionDocument()->actions() != states.last(),
+                 "every operation of the table changes the list");
         states << dlg.actionDocument()->actions();
         marked << dlg.actionDocument()->markedRow();
     }
@@ -478,7 +479,8 @@ void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
     // Pasted above the current row, in their old order.
     dlg.setSelectCurrentRow(1);
     dlg.rowTools()->paste();
-    QCOMPARE(dlg.actionDocument()->actions(), (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
+    QCOMPARE(dlg.actionDocument()->actions(),
+             (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
     QCOMPARE(dlg.actionDocument()->markedRow(), 1);
     QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(kStart));
     // Cutting the last rows marks the new last row.
@@ -497,7 +499,8 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     dlg.setSelectCurrentRow(1);
     dlg.rowTools()->mirror();
     QCOMPARE(dlg.actionDocument()->actions()[1].duration, kStart[1].duration);
-    QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[15], 3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
+    QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[15],
+             3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
     QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
     QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
     QCOMPARE(dlg.actionDocument()->markedRow(), 1);
@@ -634,7 +637,8 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
         dlg.openFileClick();
     }
     // The last five, newest first; opening one again brings it to the front.
-    QCOMPARE(dlg.actionDocument()->recentFiles(), (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
+    QCOMPARE(dlg.actionDocument()->recentFiles(),
+             (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
     dlg.answers = {Answer::Discard};
     dlg.documentFiles()->openRecent(paths[4]);
     QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
