@@ -5,9 +5,9 @@
 // message, which goes out after everything handed over before it. While the device takes bytes
 // nothing is dropped but a stale live move: a live move still waiting is taken out when a newer live
 // move replaces it (link/livemove.h), and the newer one waits at the end, where it was handed over,
-// so that every other message keeps its place relative to it. Once a write fails (the device is gone, the
-// port is closing) the messages behind it are dropped, since the failed one may have left half a message on
-// the line.
+// so that every other message keeps its place relative to it. Once a write fails (the device is
+// gone, the port is closing) the messages behind it are dropped, since the failed one may have left
+// half a message on the line.
 #include <QByteArray>
 #include <chrono>
 #include <condition_variable>
