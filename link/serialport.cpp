@@ -104,12 +104,15 @@ void clearEventFd(int fd) {
 }  // namespace
 
 // Announces the caller to receive() before taking the read lock: receive() leaves poll(2) on the
-// wake-up, hands the lock over, and waits until the announced callers have had it.
+// wake-up, hands the lock over, and waits until the announced callers have had it. A caller also
+// lines up behind one already announced: the mutex is not fair, and a thread polling in a loop
+// would otherwise take it back at once, every time, and keep a close waiting for ever.
 class SerialPort::ReadLock {
 public:
     explicit ReadLock(SerialPort& port) : port_(port) {
         {
-            std::lock_guard<std::mutex> state(port_.stateMutex_);
+            std::unique_lock<std::mutex> state(port_.stateMutex_);
+            port_.stateChanged_.wait(state, [this] { return port_.lockWanted_ == 0; });
             ++port_.lockWanted_;
         }
         port_.signalWake();
