@@ -216,7 +216,8 @@ void TestWifiRetry::connectionThatHeldStartsANewSpan() {
     retry.start(QStringLiteral("127.0.0.1"), peer.serverPort(), 3000);
     QVERIFY(connected.wait(5000));
     QTRY_VERIFY(robot != nullptr);
-    // Past the hold, the robot ends it: a new minute of its own.
+    // Past the hold, the robot ends it: a new minute of its own. The wait is the hold itself (a
+    // connection that stood for its 3 s), not a wait for something to happen.
     QTest::qWait(static_cast<int>(wifiretry::kHoldMs) + 200);
     robot->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(losses.size(), 1, 5000);

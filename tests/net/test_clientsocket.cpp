@@ -298,7 +298,7 @@ void TestClientSocket::silentRobotIsTakenForGoneOnlyOnceItHasReported() {
     // Reports, then falls silent: the connection ends after the span, and is told.
     for (int i = 0; i < 3; ++i) {
         link.writePeer("A|7400&");
-        QTest::qWait(50);
+        QTRY_COMPARE(link.received.size(), i + 1);  // each report a read of its own
     }
     QElapsedTimer clock;
     clock.start();
