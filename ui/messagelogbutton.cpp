@@ -29,8 +29,9 @@ MessageLogButton::MessageLogButton(ToastTip* toast, QWidget* before) : QPushButt
     setFlat(true);
     setCursor(Qt::PointingHandCursor);
     setText(QStringLiteral("\u2261"));
-    setStyleSheet(QStringLiteral("QPushButton { color: white; border: none; font-size: 22px; }"
-                                 "QPushButton:hover { color: rgb(244, 160, 25); }"));
+    setStyleSheet(
+        QStringLiteral("QPushButton { color: white; border: none; font-size: 22px; }"
+                       "QPushButton:hover { color: rgb(244, 160, 25); }"));
     int index = -1;
     if (QBoxLayout* layout = holder(before->parentWidget()->layout(), before, &index))
         layout->insertWidget(index, this);

@@ -60,7 +60,8 @@ void MessageLogView::setLanguage(const QString& lan) {
 QString MessageLogView::plainText() const {
     QStringList out;
     for (const MessageLog::Entry& entry : log->entries())
-        out << MessageLog::line(entry, LanguageTool::getTranslateStr(language, MessageLog::kindKey(entry.kind)));
+        out << MessageLog::line(entry,
+                                LanguageTool::getTranslateStr(language, MessageLog::kindKey(entry.kind)));
     return out.join(QLatin1Char('\n'));
 }
 

@@ -8,8 +8,8 @@
 #include <array>
 
 #include "ui/messagelog.h"
-
 #include "ui/messagelogview.h"
+
 class QLabel;
 class QPushButton;
 class QTimer;

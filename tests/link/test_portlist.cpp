@@ -80,7 +80,6 @@ void TestPortList::builtInUarts() {
     QCOMPARE(portlist::isBuiltInUart(path, describesDevice), builtIn);
 }
 
-
 Q_DECLARE_METATYPE(QVector<portlist::PortChoice>)
 
 namespace {
@@ -88,7 +87,9 @@ namespace {
 portlist::PortChoice usb(const char* path, const char* description = "USB-Serial CH340") {
     return {QString::fromLatin1(path), QString::fromLatin1(description), portlist::PortKind::UsbAdapter};
 }
-portlist::PortChoice other(const char* path) { return {QString::fromLatin1(path), {}, portlist::PortKind::Other}; }
+portlist::PortChoice other(const char* path) {
+    return {QString::fromLatin1(path), {}, portlist::PortKind::Other};
+}
 portlist::PortChoice builtIn(const char* path) {
     return {QString::fromLatin1(path), QStringLiteral("ttyS"), portlist::PortKind::BuiltIn};
 }
@@ -114,8 +115,8 @@ void TestPortList::choosingOrder_data() {
     QTest::newRow("numbers compared as numbers")
         << Ports{usb("/dev/ttyUSB10"), usb("/dev/ttyUSB2"), builtIn("/dev/ttyS10"), builtIn("/dev/ttyS9")}
         << QStringList{"/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyS9", "/dev/ttyS10"};
-    QTest::newRow("ACM before USB by name") << Ports{usb("/dev/ttyUSB0"), usb("/dev/ttyACM1")}
-                                            << QStringList{"/dev/ttyACM1", "/dev/ttyUSB0"};
+    QTest::newRow("ACM before USB by name")
+        << Ports{usb("/dev/ttyUSB0"), usb("/dev/ttyACM1")} << QStringList{"/dev/ttyACM1", "/dev/ttyUSB0"};
     QTest::newRow("empty") << Ports{} << QStringList{};
 }
 

@@ -2,16 +2,16 @@
 // that is still showing, its look, and where it appears; the message log it keeps, the hint that
 // stays until closed, and its place above its window.
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QWindow>
-#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include "ui/messagelogbutton.h"
@@ -342,8 +342,9 @@ void TestToastTip::longTextWrapsToTheWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     ToastTip toast;
     toast.setHostWindow(&window);
-    const QString hint = QString("On Linux, /dev/ttyUSB0 belongs to the group \"dialout\": join it with sudo "
-                                 "usermod -aG dialout $USER, then log out and in again.");
+    const QString hint = QString(
+        "On Linux, /dev/ttyUSB0 belongs to the group \"dialout\": join it with sudo "
+        "usermod -aG dialout $USER, then log out and in again.");
     toast.showLasting("error", hint);
     QVERIFY(toast.tipLabel->wordWrap());
     QVERIFY2(toast.width() <= window.width(), qPrintable(QString::number(toast.width())));
