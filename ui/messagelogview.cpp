@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -16,6 +17,7 @@ namespace {
 // Its own colours: the main window's sheet reaches every descendant with a dark background.
 const char* const kSheet =
     "QDialog { background-color: rgb(42, 44, 59); }"
+    "QLabel { color: white; font-family: \"Microsoft YaHei\"; font-size: 14px; }"
     "QPlainTextEdit { background-color: white; color: rgb(30, 30, 30); font-family: \"Microsoft YaHei\";"
     " font-size: 13px; border: 1px solid rgb(110, 118, 139); }"
     "QPushButton { background-color: rgb(69, 74, 92); color: white; border: 1px solid rgb(110, 118, 139);"
@@ -28,6 +30,8 @@ MessageLogView::MessageLogView(const MessageLog* log, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint), log(log) {
     setAttribute(Qt::WA_QuitOnClose, false);
     setStyleSheet(QLatin1String(kSheet));
+    // Without a window manager there is no title bar: the window names itself.
+    title = new QLabel(this);
     lines = new QPlainTextEdit(this);
     lines->setReadOnly(true);
     // Read-only keeps selecting with the mouse and the keyboard, and Ctrl+C.
@@ -40,6 +44,7 @@ MessageLogView::MessageLogView(const MessageLog* log, QWidget* parent)
     buttons->addWidget(copyButton);
     buttons->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
     layout->addWidget(lines);
     layout->addLayout(buttons);
     resize(640, 360);
@@ -52,6 +57,7 @@ void MessageLogView::setLanguage(const QString& lan) {
     language = lan;
     auto text = [&](const char* key) { return LanguageTool::getTranslateStr(language, QLatin1String(key)); };
     setWindowTitle(text("message_log"));
+    title->setText(text("message_log"));
     copyButton->setText(text("message_log_copy"));
     closeButton->setText(text("message_log_close"));
     if (isVisible()) refresh();

@@ -5,6 +5,7 @@
 #include <QString>
 
 class MessageLog;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -20,6 +21,7 @@ public:
     // The whole log as text, one message a line, as Copy all puts it on the clipboard.
     QString plainText() const;
 
+    QLabel* title;
     QPlainTextEdit* lines;
     QPushButton* copyButton;
     QPushButton* closeButton;
