@@ -181,7 +181,8 @@ void ToastTip::setLanguage(const QString& lan) {
 }
 
 void ToastTip::openLog() {
-    QWidget* host = placementWindow();
+    // The log belongs to the window whose messages it lists, also while that window is hidden.
+    QWidget* host = hostWindow ? hostWindow->window() : placementWindow();
     if (!view) {
         view = new MessageLogView(&messages, host);
         view->setLanguage(language);
