@@ -9,8 +9,10 @@
 
 #include "app/controllerbridge.h"
 #include "app/motioncontrol.h"
+#include "app/norobotnotice.h"
 #include "app/seriallink.h"
 #include "app/tick.h"
+#include "app/voltagelook.h"
 #include "app/wificonnection.h"
 #include "app/wifiretry.h"
 #include "editor/actioneditdlg.h"
@@ -18,6 +20,7 @@
 #include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
+#include "ui/messagelogbutton.h"
 #include "ui/qttranslations.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
@@ -97,6 +100,7 @@ void MainWindow::initVaries() {
     lan = QStringLiteral("en");
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
+    new MessageLogButton(toolTip, miniBtn);
     discovery = new RobotDiscovery(this);
     controlBtns = {turnLeftBtn, turnRightBtn, attentionBtn, attention2Btn};
     checkKeyCnt = 0;
@@ -123,6 +127,8 @@ void MainWindow::initViews() {
 
     orientionView->setFocus();
     serialWaitLabel->hide();
+    noRobot = new NoRobotNotice(serial.get(), serialNoRobotLabel, lan, this);
+    new VoltageLook(serial.get(), wifi.get(), voltageLabel, this);
     wifiRetryLabel->hide();
 
     // The editor window is built when it is first used (editor()): a start that never opens it
@@ -244,6 +250,8 @@ void MainWindow::changeLanguage() {
     orientionView->setLanguage(lan);
     if (dialog) dialog->changeLanguage(lan);
     serialWaitLabel->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("serial_waiting")));
+    noRobot->setLanguage(lan);
+    toolTip->setLanguage(lan);
     showWifiRetry();
 }
 

@@ -29,6 +29,7 @@ class ActionEditDlg;
 class ClientSocket;
 class ControllerBridge;
 class MotionControl;
+class NoRobotNotice;
 class SerialLink;
 class WifiConnection;
 class WifiRetry;
@@ -204,6 +205,8 @@ private:
     bool listingPorts = false;
     std::unique_ptr<SerialLink> serial;
     int checkComCnt = 0;  // tick thread only
+    // The line under the connect button while an opened port stays silent.
+    NoRobotNotice* noRobot = nullptr;
     // The receive trace's count of repeated battery reports (user-interface thread only).
     TraceRepeats receivedTrace;
 

@@ -1,6 +1,8 @@
 // The serial group of the main window: port list, connect and disconnect, and the send fan-out with
 // the receive dispatch shared by both links. The port itself is the serial link's (app/seriallink.h).
+#include <QAbstractItemView>
 #include <QDebug>
+#include <algorithm>
 
 #include "app/logging.h"
 #include "app/mainwindow.h"
@@ -47,15 +49,24 @@ void MainWindow::updateVolLabel(int millivolts) { voltageLabel->setText(protocol
 
 void MainWindow::showSerialPort() {
     listingPorts = true;
+    // The port chosen before stays chosen while it is listed (also after a Disconnect).
+    const int chosen = serialComboBox->currentIndex();
+    const QString kept = chosen >= 0 && chosen < serialComList.size() ? serialComList.at(chosen) : QString();
     serialComboBox->clear();
     serialComList.clear();
     if (!serial->isOpen()) {
-        for (const QString& port : portlist::availablePorts()) {
-            serialComList.append(port);
-            serialComboBox->addItem(port);
+        for (const portlist::PortChoice& port : portlist::choosablePorts()) {
+            serialComList.append(port.path);
+            serialComboBox->addItem(portlist::choiceLabel(port));
         }
     }
-    serialComboBox->setCurrentIndex(-1);
+    serialComboBox->setCurrentIndex(serialComList.indexOf(kept));
+    // The descriptions make the entries wider than the box: the list opens as wide as they are.
+    int widest = 0;
+    for (int i = 0; i < serialComboBox->count(); ++i)
+        widest =
+            std::max(widest, serialComboBox->fontMetrics().horizontalAdvance(serialComboBox->itemText(i)));
+    serialComboBox->view()->setMinimumWidth(widest + 30);
     listingPorts = false;
 }
 
@@ -81,7 +92,10 @@ void MainWindow::handleConnect() {
         LanguageTool::getTranslateStr(lan, QStringLiteral("serial_permission_other"))};
     QString refusal;
     if (!serial->open(serialComList.at(index), texts, &refusal)) {
-        toolTip->showText(QStringLiteral("error"), refusal);
+        if (serial->refusedForPermission())
+            toolTip->showLasting(QStringLiteral("error"), refusal);
+        else
+            toolTip->showText(QStringLiteral("error"), refusal);
         return;
     }
     stopWifiRetry();
@@ -95,7 +109,6 @@ void MainWindow::handleConnect() {
 
 void MainWindow::handleDisconnect() {
     serial->close();
-    serialComboBox->setCurrentIndex(-1);
     comConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
     serialComboBox->setEnabled(true);
     comConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));

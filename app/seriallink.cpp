@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "app/logging.h"
 #include "link/portlist.h"
@@ -33,6 +34,7 @@ bool SerialLink::open(const QString& name, const portopening::RefusalTexts& text
         return false;
     }
     const portopening::Opening opening = portopening::openOrExplain(comPort, name, texts);
+    permissionRefused = !opening.ok && opening.errorCode == EACCES;
     if (!opening.ok) {
         if (explanation) *explanation = opening.explanation;
         return false;
@@ -40,10 +42,13 @@ bool SerialLink::open(const QString& name, const portopening::RefusalTexts& text
     // Who the device is, while it is there: once it has vanished only the remembered names
     // can tell it from another device.
     opened = deviceidentity::identify(name);
-    std::lock_guard<std::mutex> lock(curPortMutex);
-    curPort = name;
-    awaited.reset();
-    ++awaitNumber;
+    {
+        std::lock_guard<std::mutex> lock(curPortMutex);
+        curPort = name;
+        awaited.reset();
+        ++awaitNumber;
+    }
+    emit portOpened(name);
     return true;
 }
 
@@ -52,7 +57,9 @@ void SerialLink::close() {
         std::lock_guard<std::mutex> lock(curPortMutex);
         curPort.clear();
     }
+    const bool was = comPort.isOpen();
     comPort.close();
+    if (was) emit portClosed();
 }
 
 QString SerialLink::currentPort() const {

@@ -29,6 +29,9 @@ public:
 
     // Opens the device `name` for the robot; on a refusal `explanation` gets the text to show.
     bool open(const QString& name, const portopening::RefusalTexts& texts, QString* explanation);
+    // Whether the last refusal was for lack of permission: its explanation carries what to type
+    // to get it, and must stay on screen until read.
+    bool refusedForPermission() const { return permissionRefused; }
     void close();
     bool isOpen() const { return comPort.isOpen(); }
     // The device the port is open on, empty while closed (any thread).
@@ -66,6 +69,9 @@ public:
     QString findReturned();
 
 signals:
+    // From the user-interface thread: the port was opened on `path`, or closed.
+    void portOpened(const QString& path);
+    void portClosed();
     // From the receive thread.
     void received(const QString& text);
     // From the thread that found it (receive loop, write queue, editor's task, tick): the device
@@ -80,6 +86,7 @@ private:
     // Under curPortMutex: written by the user-interface thread (open, close), read by the tick.
     QString curPort;
     mutable std::mutex curPortMutex;
+    bool permissionRefused = false;  // user-interface thread only
     // The device the port was last opened on (user-interface thread only).
     deviceidentity::Identity opened;
     // Under curPortMutex: the device waited for, and the number of the wait, written by the

@@ -22,7 +22,7 @@ bool WifiConnection::connectTo(const QString& ip, const QString& id) {
     tcpSocket.silenceWatch().forget();
     qCDebug(lcApp).noquote() << "device ip:" + deviceIP;
     qCDebug(lcApp).noquote() << "device id:" + deviceID;
-    wifiIsConnect = true;
+    setConnected(true);
     tcpSocket.startReceiveThread();
     return true;
 }
@@ -30,7 +30,7 @@ bool WifiConnection::connectTo(const QString& ip, const QString& id) {
 void WifiConnection::resume(int fd) {
     heardFrom_ = false;
     tcpSocket.adopt(fd, deviceIP, protocol::kTcpPort);
-    wifiIsConnect = tcpSocket.receiving();
+    setConnected(tcpSocket.receiving());
     if (wifiIsConnect) tcpSocket.startReceiveThread();
 }
 
@@ -40,6 +40,13 @@ void WifiConnection::disconnect() {
     tcpSocket.disconnect_to_server();
     // The receive thread has ended: what it learned may be read.
     if (was) heardFrom_ = tcpSocket.silenceWatch().heardSinceStart();
+    if (was) emit connectedChanged(false);
+}
+
+void WifiConnection::setConnected(bool connected) {
+    const bool changed = connected != wifiIsConnect;
+    wifiIsConnect = connected;
+    if (changed) emit connectedChanged(connected);
 }
 
 bool WifiConnection::send(const QString& cmd) {

@@ -32,7 +32,13 @@ public:
     QString deviceId() const { return deviceID; }
     ClientSocket* client() { return &tcpSocket; }
 
+signals:
+    // A connection now stands, or no longer does.
+    void connectedChanged(bool connected);
+
 private:
+    void setConnected(bool connected);
+
     bool wifiIsConnect = false;
     QString deviceIP;
     QString deviceID;

@@ -34,6 +34,7 @@
 #include "editor/servopanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
+#include "ui/messagelogbutton.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
@@ -114,7 +115,10 @@ void ActionEditDlg::initVaris(SerialPort* comPort) {
     document = new ActionDocument(this);
     toolTip = new ToastTip();
     toolTip->setHostWindow(this);
+    toolTip->setLanguage(lan);
+    new MessageLogButton(toolTip, miniBtn);
     download = new DownloadButton(Button_Download, toolTip, lan, this);
+    download->setPort(comPort);
     notices = new DocumentNotices(document, toolTip, lan, this);
     isShowNormal = true;
     online = new OnlineRun(this);
@@ -322,6 +326,7 @@ void ActionEditDlg::showDialog() {
 
 void ActionEditDlg::setLan(const QString& code) {
     lan = code;
+    toolTip->setLanguage(code);
     commands->setLanguage(code);
     download->setLanguage(code);
     notices->setLanguage(code);
@@ -332,6 +337,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     lan = code;
     windowshell::retextForm(this, code);
     if (preview) preview->setLanguage(code);
+    toolTip->setLanguage(code);
     commands->setLanguage(code);
     download->setLanguage(code);
     notices->setLanguage(code);

@@ -2,7 +2,9 @@
 
 #include <QPushButton>
 
+#include "link/serialport.h"
 #include "ui/languagetool.h"
+#include "ui/norobothint.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -41,11 +43,16 @@ void DownloadButton::finished(bool ok) {
     } else if (total > 0) {
         // What the slot now holds matters more than the failure itself: the robot keeps the
         // acknowledged part of the group, and runs it, until a download succeeds.
-        toast->showText(QStringLiteral("error"), text("download_fail_held")
-                                                     .replace(QLatin1String("{0}"), text("download_fail"))
-                                                     .replace(QLatin1String("{1}"), QString::number(done))
-                                                     .replace(QLatin1String("{2}"), QString::number(total))
-                                                     .replace(QLatin1String("{3}"), slot));
+        QString message = text("download_fail_held")
+                              .replace(QLatin1String("{0}"), text("download_fail"))
+                              .replace(QLatin1String("{1}"), QString::number(done))
+                              .replace(QLatin1String("{2}"), QString::number(total))
+                              .replace(QLatin1String("{3}"), slot);
+        // Not one acknowledgement: nothing on that port answers, which is likelier a wrong port or
+        // a robot switched off than a fault of the download.
+        if (done == 0 && serialPort && !serialPort->portName().isEmpty())
+            message += QLatin1Char('\n') + norobothint::text(language, serialPort->portName());
+        toast->showText(QStringLiteral("error"), message);
     } else {
         toast->showText(QStringLiteral("error"), text("download_fail"));
     }

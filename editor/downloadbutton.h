@@ -7,6 +7,7 @@
 #include <QString>
 
 class QPushButton;
+class SerialPort;
 class ToastTip;
 
 class DownloadButton : public QObject {
@@ -16,6 +17,9 @@ public:
     DownloadButton(QPushButton* button, ToastTip* toast, const QString& lan, QObject* parent = nullptr);
 
     void setLanguage(const QString& lan) { language = lan; }
+    // The port downloads go to: a download that no action of reached the robot names it in the
+    // hint that no robot is answering there.
+    void setPort(const SerialPort* port) { serialPort = port; }
     // The button's own download of `total` actions into `slot` begins.
     void start(const QString& slot, int total);
     // A download's progress: `done` of `total` actions acknowledged for `slot`.
@@ -28,6 +32,7 @@ private:
 
     QPushButton* button;
     ToastTip* toast;
+    const SerialPort* serialPort = nullptr;
     QString language;
     // The download last heard of.
     QString slot;

@@ -2,13 +2,27 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
+
+#include "ui/messagelogview.h"
+
+namespace {
+
+// The popup's margins and picture beside its text: what a wrapped text leaves of the window.
+constexpr int kChromeWidth = 26 * 2 + 25 + 10 * 2 + 24;
+
+}  // namespace
 
 ToastTip::ToastTip() : QDialog(nullptr) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -34,6 +48,15 @@ ToastTip::ToastTip() : QDialog(nullptr) {
     layout->setSpacing(10);
     layout->addWidget(statusImg);
     layout->addWidget(tipLabel);
+    closeButton = new QPushButton(QStringLiteral("\u00d7"), this);
+    closeButton->setFixedSize(24, 24);
+    closeButton->setCursor(Qt::PointingHandCursor);
+    closeButton->setStyleSheet(QStringLiteral(
+        "QPushButton { border: none; background: transparent; color: rgb(90, 90, 90); font-size: 18px; }"
+        "QPushButton:hover { color: black; }"));
+    closeButton->hide();
+    layout->addWidget(closeButton, 0, Qt::AlignTop);
+    connect(closeButton, &QPushButton::clicked, this, &ToastTip::timeOutSignal);
 
     timer = new QTimer(this);
     timer->setSingleShot(true);
@@ -41,6 +64,8 @@ ToastTip::ToastTip() : QDialog(nullptr) {
     timer->setTimerType(Qt::PreciseTimer);
     connect(timer, &QTimer::timeout, this, &ToastTip::timeOutSignal);
 }
+
+ToastTip::~ToastTip() { delete view; }
 
 QString ToastTip::imagePathForKind(const QString& kind) {
     if (kind == QLatin1String("success")) return QStringLiteral(":/images/success.png");
@@ -99,28 +124,95 @@ void ToastTip::placeOverHost() {
     move(frame.topLeft());
 }
 
-void ToastTip::showText(const QString& kind, const QString& text) {
+void ToastTip::showText(const QString& kind, const QString& text) { present(kind, text, false); }
+
+void ToastTip::showLasting(const QString& kind, const QString& text) { present(kind, text, true); }
+
+void ToastTip::present(const QString& kind, const QString& text, bool untilClosed) {
     if (isShow) {
         close();
         timer->stop();
         isShow = false;
     }
+    messages.add(QDateTime::currentDateTime(), kind, text);
+    if (view && view->isVisible()) view->refresh();
     lastKind = kind;
     lastImagePath = imagePathForKind(kind);
     statusImg->setPixmap(QPixmap(lastImagePath));
-    tipLabel->setText(text);
+    stays = untilClosed;
+    tipLabel->setTextInteractionFlags(untilClosed ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
+    closeButton->setVisible(untilClosed);
+    fitText(text);
     adjustSize();
     placeOverHost();
+    // Kept above the window it reports on by the window manager too (a transient of it), and
+    // raised where there is none to do it.
+    if (QWidget* window = placementWindow()) {
+        winId();
+        if (window->windowHandle()) windowHandle()->setTransientParent(window->windowHandle());
+    }
     isShow = true;
     show();
-    timer->start(kShowMs);
+    raise();
+    if (!untilClosed) timer->start(kShowMs);
     emit shown(kind, text);
+}
+
+void ToastTip::fitText(const QString& text) {
+    tipLabel->setWordWrap(false);
+    tipLabel->setMinimumWidth(0);
+    tipLabel->setMaximumWidth(QWIDGETSIZE_MAX);
+    tipLabel->setText(text);
+    int room = 0;
+    if (QWidget* window = placementWindow())
+        room = window->width();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        room = screen->availableGeometry().width();
+    room = std::max(room - kChromeWidth - 40, 240);
+    if (tipLabel->fontMetrics().horizontalAdvance(text) <= room) return;
+    tipLabel->setWordWrap(true);
+    tipLabel->setFixedWidth(room);
+}
+
+void ToastTip::setLanguage(const QString& lan) {
+    language = lan;
+    if (view) view->setLanguage(lan);
+    emit languageChanged(lan);
+}
+
+void ToastTip::openLog() {
+    // The log belongs to the window whose messages it lists, also while that window is hidden.
+    QWidget* host = hostWindow ? hostWindow->window() : placementWindow();
+    if (!view) {
+        view = new MessageLogView(&messages, host);
+        view->setLanguage(language);
+    }
+    view->refresh();
+    if (host && view->parentWidget() == host && !view->isVisible()) {
+        QRect frame(QPoint(0, 0), view->size());
+        frame.moveCenter(host->frameGeometry().center());
+        view->move(frame.topLeft());
+    }
+    view->show();
+    view->raise();
+    view->activateWindow();
+}
+
+void ToastTip::mousePressEvent(QMouseEvent* event) {
+    // The popup may be about to go: a click on it keeps what it said in the log window.
+    if (event->button() == Qt::LeftButton) {
+        timeOutSignal();
+        openLog();
+        return;
+    }
+    QDialog::mousePressEvent(event);
 }
 
 void ToastTip::timeOutSignal() {
     timer->stop();
     close();
     isShow = false;
+    stays = false;
 }
 
 void ToastTip::paintEvent(QPaintEvent*) {

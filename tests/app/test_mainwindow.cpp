@@ -20,6 +20,7 @@
 #include "link/portlist.h"
 #include "link/protocol.h"
 #include "ui/languagetool.h"
+#include "ui/messagelogview.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -64,6 +65,7 @@ private slots:
     void closeEndsPromptly();
     void closeHidesTheEditorAndEndsTheProgram();
     void editorTableKeepsItsStyles();
+    void eachWindowKeepsItsOwnMessageLog();
 };
 
 void MainWindowShell::scaleFactor_data() {
@@ -483,6 +485,43 @@ void MainWindowShell::editorTableKeepsItsStyles() {
     QCOMPARE(QColor(barImage.pixel(bar->width() / 2, bar->height() - 16 - 4)).name(),
              QStringLiteral("#b4b4b4"));
     dlg->closeWindow();
+}
+
+void MainWindowShell::eachWindowKeepsItsOwnMessageLog() {
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    ActionEditDlg* editor = w.editorDialog();
+    editor->showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(editor));
+    struct Window {
+        QWidget* widget;
+        ToastTip* toast;
+        QString text;
+    };
+    const Window windows[] = {{&w, w.toast(), "from the main window"},
+                              {editor, editor->toast(), "from the editor"}};
+    for (const Window& one : windows) one.toast->showText("info", one.text);
+    for (const Window& one : windows) {
+        const MessageLog& log = one.toast->messageLog();
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.entries().last().text, one.text);
+        // The title bar's button opens the log over its own window, in the window's language.
+        auto* button = one.widget->findChild<QPushButton*>("messageLogBtn");
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->toolTip(), LanguageTool::getTranslateStr(w.currentLanguage(), "message_log"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(one.toast->logView());
+        QTRY_VERIFY(one.toast->logView()->isVisible());
+        QCOMPARE(one.toast->logView()->parentWidget(), one.widget);
+        QVERIFY(one.toast->logView()->plainText().endsWith(one.text));
+    }
+    // A language switch reaches the logs of both windows.
+    const QString other = w.currentLanguage() == "en" ? "cn" : "en";
+    w.lanComboBox->setCurrentIndex(other == "cn" ? 0 : 1);
+    for (const Window& one : windows)
+        QCOMPARE(one.toast->logView()->windowTitle(), LanguageTool::getTranslateStr(other, "message_log"));
 }
 
 QTEST_MAIN(MainWindowShell)

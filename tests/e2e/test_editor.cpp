@@ -114,12 +114,18 @@ private slots:
         }
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
         QCOMPARE(dlg->toast()->kind(), QString("error"));
-        // It says what the slot now holds.
-        QCOMPARE(dlg->toast()->text(), ed->t("download_fail_held")
-                                           .replace("{0}", ed->t("download_fail"))
-                                           .replace("{1}", "0")
-                                           .replace("{2}", "3")
-                                           .replace("{3}", "6"));
+        // It says what the slot now holds, and, since nothing on the port answered, that no robot
+        // may be there.
+        const QString held = ed->t("download_fail_held")
+                                 .replace("{0}", ed->t("download_fail"))
+                                 .replace("{1}", "0")
+                                 .replace("{2}", "3")
+                                 .replace("{3}", "6");
+        const QString hint = ed->t("serial_no_robot").replace("{}", sim->ptyPath());
+        if (fault == "vanish")
+            QVERIFY(dlg->toast()->text().startsWith(held));
+        else
+            QCOMPARE(dlg->toast()->text(), held + "\n" + hint);
         if (fault != "vanish") QCOMPARE(startingWith(ed->sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
         QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);

@@ -44,6 +44,7 @@ private slots:
     void cleanup();
 
     void connectShowsStateAndVoltage();
+    void silentPortShowsNoRobotLine();
     void sentTextArrivesFramed();
     void vanishingRobotClosesTheGroupWithoutToast();
     void busyPortShowsErrorToast();
@@ -82,14 +83,69 @@ void SerialEndToEnd::connectShowsStateAndVoltage() {
     QVERIFY(!w.serialComboBox->isEnabled());
     QTRY_COMPARE_WITH_TIMEOUT(w.voltageLabel->text(), QStringLiteral("7.5V"), 5000);
 
-    // Clicking again closes it: the selector shows no port and is enabled.
+    QVERIFY(!w.voltageLabel->property("dimmed").toBool());
+
+    // Clicking again closes it: the selector keeps the port chosen and is enabled.
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
     QVERIFY(!w.serialPort()->isOpen());
     QCOMPARE(w.comConnectBtn->text(), textOf(lan, "connect"));
     QVERIFY(w.serialComboBox->isEnabled());
-    QCOMPARE(w.serialComboBox->currentIndex(), -1);
-    // The label keeps the last value.
+    QCOMPARE(w.serialComboBox->currentText(), sim->ptyPath());
+    // The label keeps the last value, dimmed while no link is open.
     QCOMPARE(w.voltageLabel->text(), QStringLiteral("7.5V"));
+    QVERIFY(w.voltageLabel->property("dimmed").toBool());
+
+    // Listing the ports again keeps it chosen, and Connect opens it once more without a new choice.
+    QTest::mousePress(w.serialComboBox, Qt::LeftButton);
+    QTest::mouseRelease(w.serialComboBox, Qt::LeftButton);
+    w.serialComboBox->hidePopup();
+    QCOMPARE(w.serialComboBox->currentText(), sim->ptyPath());
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(w.serialPort()->isOpen());
+    QVERIFY(!w.voltageLabel->property("dimmed").toBool());
+}
+
+void SerialEndToEnd::silentPortShowsNoRobotLine() {
+    MainWindow& w = *window;
+    const QString lan = w.currentLanguage();
+    sim->command(QStringLiteral("silent on"));
+    QVERIFY(sim->sync());
+    QVERIFY(choosePort(w, sim->ptyPath()));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(w.serialPort()->isOpen());
+    QVERIFY(!w.serialNoRobotLabel->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(w.serialNoRobotLabel->isVisible(), 10000);
+    QVERIFY2(clock.elapsed() >= 2900, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(w.serialNoRobotLabel->text(), textOf(lan, "serial_no_robot").replace("{}", sim->ptyPath()));
+    QVERIFY(w.serialNoRobotLabel->text().contains(sim->ptyPath()));
+    // In the other language too, while it shows.
+    const int other = w.lanComboBox->currentIndex() == 0 ? 1 : 0;
+    w.lanComboBox->setCurrentIndex(other);
+    const QString otherLan = w.currentLanguage();
+    QVERIFY(otherLan != lan);
+    QCOMPARE(w.serialNoRobotLabel->text(), textOf(otherLan, "serial_no_robot").replace("{}", sim->ptyPath()));
+    // Nothing was sent to find out: the robot received no byte but the stop that the tick sends
+    // while the window is not the active one.
+    QVERIFY2(QByteArray(sim->wire()).replace("C|0|0|0&", "").isEmpty(), sim->wire().constData());
+
+    // The first report clears it.
+    sim->command(QStringLiteral("silent off"));
+    QTRY_VERIFY_WITH_TIMEOUT(!w.serialNoRobotLabel->isVisible(), 10000);
+    QVERIFY(!w.voltageLabel->text().isEmpty());
+
+    // Closed and opened on a robot that answers at once: no line for the whole wait, which must be
+    // watched through to its end.
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(!w.serialPort()->isOpen());
+    QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
+    QVERIFY(w.serialPort()->isOpen());
+    clock.restart();
+    while (clock.elapsed() < 3500) {
+        QTest::qWait(100);
+        QVERIFY(!w.serialNoRobotLabel->isVisible());
+    }
 }
 
 void SerialEndToEnd::sentTextArrivesFramed() {

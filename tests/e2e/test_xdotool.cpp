@@ -96,11 +96,12 @@ void XdotoolEndToEnd::personDrivesTheProgram() {
         return xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), windowId, QString::number(x),
                     QString::number(y), QStringLiteral("click"), QStringLiteral("1")});
     };
-    // The selector lists the ports when pressed and opens the list on release; the extra path
-    // comes after the system's ports, so it is the last entry.
+    // The selector lists the ports when pressed and opens the list on release; typing the start of
+    // an entry picks it, as a person finds a port in a long list (built-in ports come last).
     QVERIFY(clickAt(135, 134));
-    QVERIFY(xdo({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"),
-                 QStringLiteral("End"), QStringLiteral("Return")}));
+    QVERIFY(xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), sim.ptyPath()}));
+    QVERIFY(xdo(
+        {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("100"), QStringLiteral("Return")}));
     const int mark = sim.wire().size();
     QVERIFY(clickAt(136, 190));  // connect
 

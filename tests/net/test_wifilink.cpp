@@ -152,10 +152,13 @@ void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
     QVERIFY(w.clientSocket()->receiving());
     QVERIFY(trace.lines().contains(QStringLiteral("device ip:192.168.77.2")));
     QVERIFY(trace.lines().contains(QStringLiteral("device id:ABCDEFGH")));
+    // The voltage reads at full strength while a link is open, dimmed once none is.
+    QVERIFY(!w.voltageLabel->property("dimmed").toBool());
 
     w.wifiConnectBtn->click();
     QVERIFY(!w.clientSocket()->receiving());
     QCOMPARE(notIdle(w), QString());
+    QVERIFY(w.voltageLabel->property("dimmed").toBool());
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 
     // With the list empty the button does nothing; a new discovery finds the robot again.

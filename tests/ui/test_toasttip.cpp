@@ -1,13 +1,21 @@
 // The message popup: the picture of each kind, two seconds on screen, replacement of a message
-// that is still showing, its look, and where it appears.
+// that is still showing, its look, and where it appears; the message log it keeps, the hint that
+// stays until closed, and its place above its window.
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
+#include "ui/messagelogbutton.h"
+#include "ui/messagelogview.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -45,6 +53,13 @@ private slots:
     void look();
     void appearsOverTheWindowThatShowsIt_data();
     void appearsOverTheWindowThatShowsIt();
+    void everyMessageGoesIntoTheLog();
+    void logKeepsTheLastTwoHundred();
+    void logOpensFromTheToastAndTheButton_data();
+    void logOpensFromTheToastAndTheButton();
+    void lastingHintStaysUntilClosed();
+    void longTextWrapsToTheWindow();
+    void drawnAboveItsWindow();
 };
 
 void TestToastTip::kindChoosesPicture_data() {
@@ -212,6 +227,145 @@ void TestToastTip::appearsOverTheWindowThatShowsIt() {
                             .arg(centre.y())
                             .arg(expected.x())
                             .arg(expected.y())));
+}
+
+void TestToastTip::everyMessageGoesIntoTheLog() {
+    ToastTip toast;
+    toast.showText("success", "Saved");
+    toast.showText("error", "Failed to open the serial port: /dev/ttyS0");
+    toast.showLasting("", "On Linux, join the group");
+    const auto& entries = toast.messageLog().entries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[1].kind, QString("error"));
+    QCOMPARE(entries[1].text, QString("Failed to open the serial port: /dev/ttyS0"));
+    QVERIFY(entries[0].time.isValid() && entries[0].time <= entries[2].time);
+
+    // Each language names the kinds in its own words; the text stays as it was shown.
+    toast.setLanguage("cn");
+    toast.openLog();
+    MessageLogView* view = toast.logView();
+    QVERIFY(view);
+    const QStringList lines = view->lines->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].endsWith(QString::fromUtf8("  成功  Saved")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].contains(QString::fromUtf8("  错误  Failed to open")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(QString::fromUtf8("  信息  ")), qPrintable(lines[2]));
+    QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d  ").match(lines[0]).hasMatch());
+    toast.setLanguage("en");
+    QVERIFY(view->lines->toPlainText().contains("  Error  Failed to open"));
+
+    // Selectable and copyable: read-only, and Copy all puts every line on the clipboard.
+    QVERIFY(view->lines->isReadOnly());
+    QVERIFY(view->lines->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QApplication::clipboard()->clear();
+    QTest::mouseClick(view->copyButton, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), view->lines->toPlainText());
+
+    // An open log follows the messages as they come.
+    toast.showText("info", "one more");
+    QVERIFY(view->lines->toPlainText().endsWith("one more"));
+}
+
+void TestToastTip::logKeepsTheLastTwoHundred() {
+    MessageLog log;
+    const QDateTime t = QDateTime::currentDateTime();
+    for (int i = 1; i <= 205; ++i) log.add(t, "info", QString::number(i));
+    QCOMPARE(log.size(), 200);
+    QCOMPARE(log.added(), 205);
+    QCOMPARE(log.entries().first().text, QString("6"));
+    QCOMPARE(log.entries().last().text, QString("205"));
+}
+
+void TestToastTip::logOpensFromTheToastAndTheButton_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("click on the message") << "toast";
+    QTest::newRow("title bar button") << "button";
+}
+
+void TestToastTip::logOpensFromTheToastAndTheButton() {
+    QFETCH(QString, how);
+    QWidget window;
+    auto* bar = new QHBoxLayout(&window);
+    auto* mini = new QPushButton("_", &window);
+    bar->addStretch();
+    bar->addWidget(mini);
+    window.setGeometry(40, 30, 420, 300);
+    ToastTip toast;
+    toast.setHostWindow(&window);
+    auto* button = new MessageLogButton(&toast, mini);
+    // It stands just before the widget it was placed beside.
+    QCOMPARE(bar->indexOf(button), bar->indexOf(mini) - 1);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    toast.showText("error", "Download failed");
+    QVERIFY(toast.isVisible());
+    if (how == "toast")
+        QTest::mouseClick(&toast, Qt::LeftButton, {}, QPoint(15, toast.height() / 2));
+    else
+        QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(toast.logView());
+    QTRY_VERIFY(toast.logView()->isVisible());
+    // A window of the window it belongs to, which keeps it above that window.
+    QCOMPARE(toast.logView()->parentWidget(), &window);
+    QVERIFY(toast.logView()->lines->toPlainText().endsWith("Download failed"));
+    // A click on the message takes it off the screen: its words are in the log now.
+    if (how == "toast") QVERIFY(!toast.isVisible());
+}
+
+void TestToastTip::lastingHintStaysUntilClosed() {
+    ToastTip toast;
+    toast.showLasting("error", "join it with sudo usermod -aG dialout $USER");
+    QVERIFY(toast.lasting());
+    QVERIFY(!toast.timer->isActive());
+    QVERIFY(toast.closeButton->isVisible());
+    QVERIFY(toast.tipLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // Well past the two seconds of an ordinary message, it is still there.
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ToastTip::kShowMs + 300) QTest::qWait(50);
+    QVERIFY(toast.isVisible());
+    QTest::mouseClick(toast.closeButton, Qt::LeftButton);
+    QVERIFY(!toast.isVisible());
+    QVERIFY(!toast.lasting());
+
+    // An ordinary message after it goes after its two seconds again, without the close button.
+    toast.showText("info", "plain");
+    QVERIFY(toast.timer->isActive());
+    QVERIFY(!toast.closeButton->isVisible());
+    QVERIFY(!(toast.tipLabel->textInteractionFlags() & Qt::TextSelectableByMouse));
+}
+
+void TestToastTip::longTextWrapsToTheWindow() {
+    QWidget window;
+    window.setGeometry(20, 20, 500, 300);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ToastTip toast;
+    toast.setHostWindow(&window);
+    const QString hint = QString(
+        "On Linux, /dev/ttyUSB0 belongs to the group \"dialout\": join it with sudo "
+        "usermod -aG dialout $USER, then log out and in again.");
+    toast.showLasting("error", hint);
+    QVERIFY(toast.tipLabel->wordWrap());
+    QVERIFY2(toast.width() <= window.width(), qPrintable(QString::number(toast.width())));
+    QVERIFY(toast.tipLabel->height() > toast.tipLabel->fontMetrics().height() * 2 - 2);
+    // A short one keeps its single line.
+    toast.showText("info", "Saved");
+    QVERIFY(!toast.tipLabel->wordWrap());
+}
+
+void TestToastTip::drawnAboveItsWindow() {
+    QWidget window;
+    window.setGeometry(40, 30, 360, 260);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ToastTip toast;
+    toast.setHostWindow(&window);
+    toast.showText("info", "Saved");
+    // A transient of its window: a window manager keeps it above that window, not behind it.
+    QVERIFY(toast.windowHandle());
+    QCOMPARE(toast.windowHandle()->transientParent(), window.windowHandle());
+    QVERIFY(toast.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
 QTEST_MAIN(TestToastTip)
