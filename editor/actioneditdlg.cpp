@@ -280,11 +280,12 @@ void ActionEditDlg::initSignals() {
     dialogs.askUnsaved = [this] { return askUnsaved(); };
     dialogs.askRestore = [this](const QString& title, const QString& text) {
         return QMessageBox::question(isVisible() ? this : parentWidget(), title, text,
-                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
     };
-    files = new DocumentFiles(document, tableWidget, online, notices, toolTip, dialogs,
-                              new RecoveryCopy(document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this),
-                              this);
+    files = new DocumentFiles(
+        document, tableWidget, online, notices, toolTip, dialogs,
+        new RecoveryCopy(document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this), this);
     files->setLanguage(lan);
     title = new DocumentTitle(document, this, lan);
     actions = new EditorActions(this, [this] {

@@ -14,8 +14,8 @@
 #include "ui/toasttip.h"
 
 DocumentFiles::DocumentFiles(ActionDocument* document, QTableView* table, const OnlineRun* online,
-                             DocumentNotices* notices, ToastTip* toast, Dialogs dialogs, RecoveryCopy* recovery,
-                             QObject* parent)
+                             DocumentNotices* notices, ToastTip* toast, Dialogs dialogs,
+                             RecoveryCopy* recovery, QObject* parent)
     : QObject(parent),
       document(document),
       table(table),

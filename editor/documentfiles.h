@@ -35,8 +35,8 @@ public:
 
     // `recovery` (may be null) keeps the unsaved list; it is the caller's.
     DocumentFiles(ActionDocument* document, QTableView* table, const OnlineRun* online,
-                  DocumentNotices* notices, ToastTip* toast, Dialogs dialogs, RecoveryCopy* recovery = nullptr,
-                  QObject* parent = nullptr);
+                  DocumentNotices* notices, ToastTip* toast, Dialogs dialogs,
+                  RecoveryCopy* recovery = nullptr, QObject* parent = nullptr);
 
     void setLanguage(const QString& lan) { language = lan; }
 

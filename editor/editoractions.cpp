@@ -152,14 +152,15 @@ void EditorActions::setEnabledFor(const State& now) {
     cut->setEnabled(now.editable && now.hasRows);
     paste->setEnabled(now.editable);
     mirrorRows->setEnabled(now.editable && now.hasRows);
-    for (QAction* action : {openFile, joinFile, saveFile, saveFileAs, importCsv}) action->setEnabled(now.editable);
+    for (QAction* action : {openFile, joinFile, saveFile, saveFileAs, importCsv})
+        action->setEnabled(now.editable);
     exportList->setEnabled(now.hasList);
     exportRows->setEnabled(now.hasRows);
 }
 
 void EditorActions::enableAll() {
-    for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, openFile, joinFile, saveFile, saveFileAs,
-                            importCsv, exportList, exportRows})
+    for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, openFile, joinFile, saveFile,
+                            saveFileAs, importCsv, exportList, exportRows})
         action->setEnabled(true);
 }
 

@@ -41,13 +41,13 @@ public:
     QAction* const mirrorPose;
     QAction* const preview;  // opens the robot preview (Ctrl+P)
     // The list's files.
-    QAction* const openFile;     // Ctrl+O
-    QAction* const joinFile;     // appends a file's actions
-    QAction* const saveFile;     // Ctrl+S: to the file the list came from
-    QAction* const saveFileAs;   // Ctrl+Shift+S
-    QAction* const importCsv;    // rows of a .csv file before the current row
-    QAction* const exportList;   // the whole list as a .csv file
-    QAction* const exportRows;   // the chosen rows as a .csv file
+    QAction* const openFile;    // Ctrl+O
+    QAction* const joinFile;    // appends a file's actions
+    QAction* const saveFile;    // Ctrl+S: to the file the list came from
+    QAction* const saveFileAs;  // Ctrl+Shift+S
+    QAction* const importCsv;   // rows of a .csv file before the current row
+    QAction* const exportList;  // the whole list as a .csv file
+    QAction* const exportRows;  // the chosen rows as a .csv file
 
     // The table's menu opens over `table`, the cards' over `cardsPanel` (where a card does not
     // take the click itself); `table` and `picture` carry the tool tips that list the shortcuts.

@@ -70,7 +70,8 @@ bool RecoveryCopy::writeNow() {
             return false;
         }
     }
-    const WholeFileWriter::Result written = WholeFileWriter(copyPath()).write(writeActionFile(document->actions()));
+    const WholeFileWriter::Result written =
+        WholeFileWriter(copyPath()).write(writeActionFile(document->actions()));
     if (!written.ok()) {
         qWarning().noquote() << "the recovery copy could not be written:" << written.reason();
         emit writeFailed(written.reason());

@@ -588,7 +588,8 @@ void TestActionEditDlgComforts::openOverChangedList() {
     QVERIFY(writeFile(other, writeActionFile(kFile)));
     const auto holds = [](const QString& path) {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? parseActionFile(file.readAll()).actions : QVector<ActionInfo>();
+        return file.open(QIODevice::ReadOnly) ? parseActionFile(file.readAll()).actions
+                                              : QVector<ActionInfo>();
     };
 
     TestEditor dlg;

@@ -161,17 +161,22 @@ void TestDocumentFiles::fileHabits_data() {
     QTest::addColumn<QString>("suggested");
     const QKeySequence save(Qt::CTRL | Qt::Key_S);
     const QKeySequence saveAs(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    QTest::newRow("new list: the first save asks") << QStringList{"edit"} << save << 1 << "c.rob" << "";
+    QTest::newRow("new list: the first save asks") << QStringList{"edit"} << save << 1 << "c.rob"
+                                                   << "";
     QTest::newRow("opened: saved in place") << QStringList{"open:a.rob", "edit"} << save << 0 << "a.rob"
                                             << "a.rob";
     QTest::newRow("joined: still the opened file")
-        << QStringList{"open:a.rob", "join:b.rob"} << save << 0 << "a.rob" << "a.rob";
-    QTest::newRow("only joined: asks") << QStringList{"edit", "join:b.rob"} << save << 1 << "c.rob" << ".";
+        << QStringList{"open:a.rob", "join:b.rob"} << save << 0 << "a.rob"
+        << "a.rob";
+    QTest::newRow("only joined: asks") << QStringList{"edit", "join:b.rob"} << save << 1 << "c.rob"
+                                       << ".";
     QTest::newRow("from .csv: asks, beside it") << QStringList{"open:t.csv", "edit"} << save << 1 << "c.rob"
                                                 << "t.rob";
-    QTest::newRow("save as: asks from the name") << QStringList{"open:a.rob", "edit"} << saveAs << 1
-                                                 << "c.rob" << "a.rob";
-    QTest::newRow("save as a new list") << QStringList{"edit"} << saveAs << 1 << "c.rob" << "";
+    QTest::newRow("save as: asks from the name")
+        << QStringList{"open:a.rob", "edit"} << saveAs << 1 << "c.rob"
+        << "a.rob";
+    QTest::newRow("save as a new list") << QStringList{"edit"} << saveAs << 1 << "c.rob"
+                                        << "";
 }
 
 void TestDocumentFiles::fileHabits() {
@@ -201,8 +206,9 @@ void TestDocumentFiles::fileHabits() {
         }
     }
     QVERIFY(dlg.actionDocument()->isModified());
-    QCOMPARE(dlg.actionDocument()->suggestedSaveName(),
-             suggested.isEmpty() ? QString() : suggested == QLatin1String(".") ? dir->path() : path(suggested));
+    QCOMPARE(dlg.actionDocument()->suggestedSaveName(), suggested.isEmpty()               ? QString()
+                                                        : suggested == QLatin1String(".") ? dir->path()
+                                                                                          : path(suggested));
     const QVector<ActionInfo> list = dlg.actionDocument()->actions();
     dlg.savePath = path(QStringLiteral("c.rob"));
     QTest::keySequence(dlg.tableWidget, keys);
@@ -231,8 +237,9 @@ void TestDocumentFiles::fileMenuIsTheTableMenusActions() {
         QCOMPARE(button->text(), LanguageTool::getTranslateStr(lan, QStringLiteral("file_menu")));
         std::unique_ptr<QMenu> fileMenu(actions->createFileMenu(&dlg));
         const QList<QAction*> entries = fileMenu->actions();
-        const QList<QAction*> files{actions->openFile, actions->joinFile, actions->saveFile, actions->saveFileAs,
-                                    actions->importCsv, actions->exportList, actions->exportRows};
+        const QList<QAction*> files{actions->openFile,   actions->joinFile,  actions->saveFile,
+                                    actions->saveFileAs, actions->importCsv, actions->exportList,
+                                    actions->exportRows};
         for (QAction* action : files) {
             QVERIFY2(entries.contains(action), qPrintable(action->text()));
             QVERIFY(!action->text().isEmpty());
@@ -275,7 +282,8 @@ void TestDocumentFiles::openDialogOffersActionAndCsvFiles() {
     });
     QVERIFY(dlg.chooseOpenPath(QString()).isEmpty());
     QVERIFY2(!filters.isEmpty(), "no file dialog was shown");
-    QVERIFY(filters.first().contains(QLatin1String("*.rob")) && filters.first().contains(QLatin1String("*.csv")));
+    QVERIFY(filters.first().contains(QLatin1String("*.rob")) &&
+            filters.first().contains(QLatin1String("*.csv")));
     QVERIFY(filters.contains(QStringLiteral("rob Files (*.rob)")));
 }
 
@@ -293,7 +301,8 @@ void TestDocumentFiles::titleText() {
     QFETCH(QString, file);
     QFETCH(bool, modified);
     QFETCH(QString, title);
-    QCOMPARE(DocumentTitle::compose(QStringLiteral("Editor"), QStringLiteral("untitled"), file, modified), title);
+    QCOMPARE(DocumentTitle::compose(QStringLiteral("Editor"), QStringLiteral("untitled"), file, modified),
+             title);
 }
 
 void TestDocumentFiles::titleFollowsLanguageAndList() {
@@ -306,7 +315,8 @@ void TestDocumentFiles::titleFollowsLanguageAndList() {
     QCOMPARE(dlg.windowTitle(), QStringLiteral("untitled* - ") + name("en"));
     dlg.changeLanguage(QStringLiteral("cn"));
     QCOMPARE(dlg.windowTitle(),
-             LanguageTool::getTranslateStr(QStringLiteral("cn"), QStringLiteral("untitled")) + "* - " + name("cn"));
+             LanguageTool::getTranslateStr(QStringLiteral("cn"), QStringLiteral("untitled")) + "* - " +
+                 name("cn"));
     dlg.answers = {TestEditor::Answer::Discard};
     dlg.openPath = path(QStringLiteral("a.rob"));
     dlg.openFileClick();
