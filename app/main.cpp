@@ -91,6 +91,9 @@ int main(int argc, char* argv[]) {
 
     prepare_dpi_scaling();
     QApplication app(argc, argv);
+    // The editor answers the session manager's request to save itself, as a close would; Qt's
+    // fallback would then close every window and ask about the same unsaved list a second time.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     configure_dpi_scaling(app);
     QCommandLineParser parser;
     setUpParser(parser, extraPort);

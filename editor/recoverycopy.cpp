@@ -22,13 +22,23 @@ const char* const kTargetName = "unsaved-list.target";
 RecoveryCopy::RecoveryCopy(ActionDocument* document, const QString& folder, int intervalMs, QObject* parent)
     : QObject(parent), document(document), folder(folder), interval(intervalMs) {
     timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, this, &RecoveryCopy::writeNow);
+    connect(&timer, &QTimer::timeout, this, &RecoveryCopy::writeLater);
     connect(document, &ActionDocument::spliced, this, &RecoveryCopy::listChanged);
     connect(document, &ActionDocument::reloaded, this, &RecoveryCopy::listChanged);
     connect(document, &ActionDocument::modifiedChanged, this, [this](bool modified) {
         // Saved, or back to what the file holds (an undo, an open): nothing is left to lose.
         if (!modified) discard();
     });
+    writer = std::thread([this] { serve(); });
+}
+
+RecoveryCopy::~RecoveryCopy() {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    writer.join();
 }
 
 QString RecoveryCopy::defaultFolder() {
@@ -51,27 +61,80 @@ void RecoveryCopy::listChanged() {
     timer.start(static_cast<int>(qBound<qint64>(0, wait, interval)));
 }
 
+void RecoveryCopy::writeLater() {
+    if (!document->isModified() || folder.isEmpty()) return;
+    sinceWrite.start();
+    // The list is shared, not copied: the writer reads it while the window goes on editing its own.
+    post(Job{Job::Kind::Write, document->actions(), document->saveTarget()});
+}
+
 bool RecoveryCopy::writeNow() {
     timer.stop();
     if (!document->isModified() || folder.isEmpty()) return false;
-    sinceWrite.start();
+    writeLater();
+    return waitIdle();
+}
+
+void RecoveryCopy::discard() {
+    timer.stop();
+    sinceWrite.invalidate();
+    if (folder.isEmpty()) return;
+    post(Job{Job::Kind::Remove, {}, {}});
+}
+
+void RecoveryCopy::post(Job job) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        pending = std::move(job);
+    }
+    changed.notify_all();
+}
+
+bool RecoveryCopy::waitIdle() const {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return !busy && pending.kind == Job::Kind::None; });
+    return lastOk;
+}
+
+void RecoveryCopy::serve() {
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        changed.wait(guard, [this] { return stopping || pending.kind != Job::Kind::None; });
+        // What was asked last is done even when stopping: a removal after "discard" must not be lost.
+        if (pending.kind == Job::Kind::None) return;
+        const Job job = std::move(pending);
+        pending = Job();
+        busy = true;
+        guard.unlock();
+        const bool ok = perform(job);
+        guard.lock();
+        busy = false;
+        lastOk = ok;
+        changed.notify_all();
+    }
+}
+
+bool RecoveryCopy::perform(const Job& job) {
+    if (job.kind == Job::Kind::Remove) {
+        QFile::remove(copyPath());
+        QFile::remove(targetPath());
+        return true;
+    }
     if (!QDir().mkpath(folder)) {
         emit writeFailed(QStringLiteral("the folder %1 cannot be made").arg(folder));
         return false;
     }
     // The target first: a copy without its own target would be saved over another file.
-    const QString target = document->saveTarget();
-    if (target.isEmpty()) {
+    if (job.target.isEmpty()) {
         QFile::remove(targetPath());
     } else {
-        const WholeFileWriter::Result named = WholeFileWriter(targetPath()).write(target.toUtf8());
+        const WholeFileWriter::Result named = WholeFileWriter(targetPath()).write(job.target.toUtf8());
         if (!named.ok()) {
             emit writeFailed(named.reason());
             return false;
         }
     }
-    const WholeFileWriter::Result written =
-        WholeFileWriter(copyPath()).write(writeActionFile(document->actions()));
+    const WholeFileWriter::Result written = WholeFileWriter(copyPath()).write(writeActionFile(job.actions));
     if (!written.ok()) {
         qWarning().noquote() << "the recovery copy could not be written:" << written.reason();
         emit writeFailed(written.reason());
@@ -80,15 +143,8 @@ bool RecoveryCopy::writeNow() {
     return true;
 }
 
-void RecoveryCopy::discard() {
-    timer.stop();
-    sinceWrite.invalidate();
-    if (folder.isEmpty()) return;
-    QFile::remove(copyPath());
-    QFile::remove(targetPath());
-}
-
 RecoveryCopy::Kept RecoveryCopy::kept() const {
+    waitIdle();
     Kept kept;
     if (!existsIn(folder)) return kept;
     QByteArray bytes;

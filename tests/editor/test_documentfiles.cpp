@@ -334,7 +334,7 @@ void TestDocumentFiles::copyFollowsUnsavedList() {
     ActionDocument document;
     const QString folder = path(QStringLiteral("data/vantorik"));  // made by the first write
     RecoveryCopy copy(&document, folder, 60 * 60 * 1000);
-    QVERIFY(!RecoveryCopy::existsIn(folder));
+    QTRY_VERIFY(!RecoveryCopy::existsIn(folder));
     document.add(pose(300, 900));
     // The first change is kept at once.
     QTRY_VERIFY(RecoveryCopy::existsIn(folder));
@@ -351,7 +351,7 @@ void TestDocumentFiles::copyFollowsUnsavedList() {
 
     // A list from a file keeps that file as where it is to be saved.
     QVERIFY(!document.open(path(QStringLiteral("a.rob"))).refused());
-    QVERIFY(!RecoveryCopy::existsIn(folder));
+    QTRY_VERIFY(!RecoveryCopy::existsIn(folder));
     document.add(pose(300, 900));
     QVERIFY(copy.writeNow());
     QCOMPARE(copy.kept().saveTarget, path(QStringLiteral("a.rob")));
@@ -393,7 +393,7 @@ void TestDocumentFiles::copyGoesWhenNothingIsLeftToLose() {
         // The list is still there until the program ends, but its copy is not.
         QVERIFY(bench.document.isModified());
     }
-    QVERIFY(!RecoveryCopy::existsIn(path(QStringLiteral("data"))));
+    QTRY_VERIFY(!RecoveryCopy::existsIn(path(QStringLiteral("data"))));
     QVERIFY(!bench.recovery.writePending());
 }
 
@@ -449,10 +449,10 @@ void TestDocumentFiles::restoreOffered() {
         QVERIFY(RecoveryCopy::existsIn(folder));
         QVERIFY(bench.files.save());
         QCOMPARE(actionsIn(path(QStringLiteral("a.rob"))), left);
-        QVERIFY(!RecoveryCopy::existsIn(folder));
+        QTRY_VERIFY(!RecoveryCopy::existsIn(folder));
     } else {
         QVERIFY(bench.document.actions().isEmpty());
-        QVERIFY(!RecoveryCopy::existsIn(folder));
+        QTRY_VERIFY(!RecoveryCopy::existsIn(folder));
     }
     // Offered once: nothing is asked again.
     FilesBench after(folder, lan);
@@ -470,7 +470,7 @@ void TestDocumentFiles::unreadableCopyIsDropped() {
     QVERIFY(RecoveryCopy::existsIn(folder));
     bench.files.offerRecovery();
     QVERIFY(bench.restoreQuestions.isEmpty());
-    QVERIFY(!RecoveryCopy::existsIn(folder));
+    QTRY_VERIFY(!RecoveryCopy::existsIn(folder));
 }
 
 void TestDocumentFiles::sessionEndAnsweredAsAClose_data() {
@@ -507,7 +507,7 @@ void TestDocumentFiles::sessionEndAnsweredAsAClose() {
     bench.unsavedAnswer = answer;
     QCOMPARE(bench.files.answerSessionEnd(mayAsk), goOn);
     QCOMPARE(bench.unsavedQuestions, mayAsk ? 1 : 0);
-    QCOMPARE(RecoveryCopy::existsIn(folder), copyLeft);
+    QTRY_COMPARE(RecoveryCopy::existsIn(folder), copyLeft);
     if (copyLeft) QCOMPARE(bench.recovery.kept().actions, bench.document.actions());
     QCOMPARE(actionsIn(path(QStringLiteral("a.rob"))), saved ? bench.document.actions() : kA);
 }
