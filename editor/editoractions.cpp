@@ -123,9 +123,6 @@ QString EditorActions::cardsToolTip() const {
 }
 
 QMenu* EditorActions::createTableMenu(QWidget* parent) {
-    const auto text = [this](const char* key) {
-        return LanguageTool::getTranslateStr(lan, QLatin1String(key));
-    };
     const State now = state();
     auto* menu = new QMenu(parent);
     menu->setStyleSheet(QLatin1String(kMenuStyle));

@@ -234,6 +234,7 @@ void TestDocumentFiles::fileMenuIsTheTableMenusActions() {
         EditorActions* actions = dlg.editorActions();
         auto* button = dlg.findChild<QToolButton*>(QStringLiteral("fileMenuButton"));
         QVERIFY(button);
+        QVERIFY(dlg.widget_7->layout()->indexOf(button) >= 0);  // in the title bar
         QCOMPARE(button->text(), LanguageTool::getTranslateStr(lan, QStringLiteral("file_menu")));
         std::unique_ptr<QMenu> fileMenu(actions->createFileMenu(&dlg));
         const QList<QAction*> entries = fileMenu->actions();
