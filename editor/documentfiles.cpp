@@ -8,6 +8,7 @@
 #include "editor/actiondocument.h"
 #include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
+#include "editor/editorlog.h"
 #include "editor/onlinerun.h"
 #include "editor/recoverycopy.h"
 #include "ui/languagetool.h"
@@ -137,6 +138,8 @@ void DocumentFiles::offerRecovery() {
     if (!recoveryCopy) return;
     const RecoveryCopy::Kept kept = recoveryCopy->kept();
     if (kept.exists()) {
+        qCInfo(lcEditor).noquote() << "an unsaved list of" << kept.actions.size() << "actions was kept in"
+                                   << recoveryCopy->copyPath();
         const QString question =
             actionfile::Refusal{QString(),
                                 {QString::number(kept.actions.size()),
