@@ -4,12 +4,16 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
 #include "app/dpiscaling.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "editor/actioneditdlg.h"
+#include "editor/documentfiles.h"
+#include "editor/recoverycopy.h"
 #include "link/descriptorlimit.h"
 #include "link/portlist.h"
 
@@ -87,6 +91,9 @@ int main(int argc, char* argv[]) {
 
     prepare_dpi_scaling();
     QApplication app(argc, argv);
+    // The editor answers the session manager's request to save itself, as a close would; Qt's
+    // fallback would then close every window and ask about the same unsaved list a second time.
+    QGuiApplication::setFallbackSessionManagementEnabled(false);
     configure_dpi_scaling(app);
     QCommandLineParser parser;
     setUpParser(parser, extraPort);
@@ -105,5 +112,12 @@ int main(int argc, char* argv[]) {
     window.winId();  // creates the native window, so the trace can watch it before it is shown
     window.windowHandle()->installEventFilter(&exposeTrace);
     window.show();
+    // A list an earlier session left unsaved is offered back once the window is up; the editor is
+    // made only then, as it is for its tab.
+    if (RecoveryCopy::existsIn(RecoveryCopy::defaultFolder())) {
+        QTimer::singleShot(0, &window, [&window] {
+            if (ActionEditDlg* editor = window.editorDialog()) editor->documentFiles()->offerRecovery();
+        });
+    }
     return app.exec();
 }

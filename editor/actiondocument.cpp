@@ -1,5 +1,6 @@
 #include "editor/actiondocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -107,6 +108,10 @@ Result ActionDocument::redo() { return edited(actionList.redo()); }
 Result ActionDocument::takeFileText(const QByteArray& bytes, bool join) {
     const ActionFileResult parsed = parseActionFile(bytes);
     if (!parsed.ok()) return notTaken(parsed);
+    return takeParsed(parsed, join);
+}
+
+Result ActionDocument::takeParsed(const ActionFileResult& parsed, bool join) {
     // A file without actions leaves the list as it is.
     if (parsed.actions.isEmpty()) return Result();
     const ActionList::Result taken =
@@ -128,6 +133,19 @@ Result ActionDocument::takeFileText(const QByteArray& bytes, bool join) {
 }
 
 Result ActionDocument::open(const QString& file) {
+    if (isCsv(file)) {
+        ActionFileResult parsed;
+        Result result = readCsv(file, &parsed);
+        if (result.refused()) return result;
+        if (!parsed.ok()) return notTaken(parsed, file);
+        result = takeParsed(parsed, false);
+        result.path = file;
+        if (!result.refused()) {
+            named(file);
+            target.clear();
+        }
+        return result;
+    }
     QByteArray bytes;
     const actionfile::Refusal unread = readActionFileBytes(file, &bytes);
     if (!unread.key.isEmpty()) {
@@ -139,11 +157,23 @@ Result ActionDocument::open(const QString& file) {
     result.path = file;
     // Only a file the list was taken from is named: a refused one leaves the name of the one the
     // list still holds.
-    if (!result.refused()) named(file);
+    if (!result.refused()) {
+        named(file);
+        target = file;
+    }
     return result;
 }
 
 Result ActionDocument::join(const QString& file) {
+    if (isCsv(file)) {
+        ActionFileResult parsed;
+        Result result = readCsv(file, &parsed);
+        if (result.refused()) return result;
+        result = takeRows(parsed, actionList.size());
+        result.path = file;
+        if (!result.refused()) named(file);
+        return result;
+    }
     QByteArray bytes;
     const actionfile::Refusal unread = readActionFileBytes(file, &bytes);
     if (!unread.key.isEmpty()) return refusedFor(Reason::Unreadable, unread, file);
@@ -153,10 +183,32 @@ Result ActionDocument::join(const QString& file) {
     return result;
 }
 
+Result ActionDocument::restore(const QVector<ActionInfo>& actions, const QString& saveTarget) {
+    if (!actionList.hasRoomFor(actions.size())) return refusedFor(Reason::ListFull, listFull());
+    Result result = edited(actionList.insertRows(actionList.size(), actions));
+    result.count = actions.size();
+    if (result.refused()) return result;
+    target = saveTarget;
+    if (!saveTarget.isEmpty() && path != saveTarget) {
+        path = saveTarget;
+        emit filePathChanged(path);
+    }
+    return result;
+}
+
 void ActionDocument::named(const QString& file) {
     path = file;
     recent.remember(file);
     emit filePathChanged(file);
+}
+
+QString ActionDocument::suggestedSaveName() const {
+    if (!target.isEmpty()) return target;
+    if (isCsv(path)) {
+        const QFileInfo csv(path);
+        return csv.dir().filePath(csv.completeBaseName() + QLatin1Char('.') + QLatin1String(kFileSuffix));
+    }
+    return recent.lastFolder();
 }
 
 Result ActionDocument::checkSave() const {
@@ -178,6 +230,7 @@ Result ActionDocument::save(const QString& chosen) {
     // What was written, not the list now: the file is what the list must be compared with.
     actionList.markClean(snapshot);
     named(file);
+    target = file;
     tellState();
     written.count = snapshot.size();
     return written;
@@ -199,13 +252,25 @@ Result ActionDocument::exportCsv(const QString& chosen, const QList<int>& rows) 
     return written;
 }
 
-Result ActionDocument::importCsv(const QString& file, int row) {
+bool ActionDocument::isCsv(const QString& file) {
+    return QFileInfo(file).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+}
+
+Result ActionDocument::readCsv(const QString& file, ActionFileResult* parsed) {
     // The limits of an opened action file: a regular file, not larger than any list.
     QByteArray bytes;
     const actionfile::Refusal unread = readActionFileBytes(file, &bytes);
     if (!unread.key.isEmpty()) return refusedFor(Reason::Unreadable, unread, file);
     if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a spreadsheet's byte-order mark
-    Result result = takeRows(actiontable::fromText(QString::fromUtf8(bytes)), row);
+    *parsed = actiontable::fromText(QString::fromUtf8(bytes));
+    return Result();
+}
+
+Result ActionDocument::importCsv(const QString& file, int row) {
+    ActionFileResult parsed;
+    Result result = readCsv(file, &parsed);
+    if (result.refused()) return result;
+    result = takeRows(parsed, row);
     result.path = file;
     return result;
 }

@@ -63,8 +63,15 @@ public:
     int size() const { return actionList.size(); }
     int markedRow() const { return actionList.markedRow(); }
     bool isModified() const { return actionList.isModified(); }
-    // The file the list was last opened from or saved to; empty before either.
+    // The file the list was last opened from, joined from or saved to; empty before any.
     QString filePath() const { return path; }
+    // The file a plain save writes to: the .rob file the list was opened from or last saved to.
+    // A joined file is named but is not it (the whole list would land in the file that gave its
+    // end), nor is a .csv file (it would be overwritten with an action file).
+    QString saveTarget() const { return target; }
+    // Where a dialog that asks for a name to save under starts: the save target, the .rob beside a
+    // .csv file the list was opened from, else the folder of the files used last.
+    QString suggestedSaveName() const;
     QStringList recentFiles() const { return recent.files(); }
     QString lastFolder() const { return recent.lastFolder(); }
     void forgetRecent(const QString& file) { recent.forget(file); }
@@ -87,12 +94,15 @@ public:
     Result redo();
 
     // Files. Opening replaces the list and makes it clean; joining appends. A file with no actions
-    // changes nothing but is named all the same.
+    // changes nothing but is named all the same. A file ending in ".csv" is read as rows of a table.
     // A file that cannot be read and is gone is dropped from the recent files.
     Result open(const QString& file);
     Result join(const QString& file);
     // The whole text of an action file taken as if it had been opened (`join`: appended).
     Result takeFileText(const QByteArray& bytes, bool join);
+    // A list kept from a session that ended without saving, appended as one undoable edit so that
+    // it stays unsaved, with the file a plain save would write it to.
+    Result restore(const QVector<ActionInfo>& actions, const QString& saveTarget);
     // Whether the list can be saved at all (not empty, every value one its file keeps), before a
     // name is asked for.
     Result checkSave() const;
@@ -125,14 +135,20 @@ private:
     // Tells what an edit of the list did, and gives it as the document's result.
     Result edited(const ActionList::Result& result);
     Result takeRows(const ActionFileResult& parsed, int row);
+    // A parsed action file in place of the list, or after it (`join`).
+    Result takeParsed(const ActionFileResult& parsed, bool join);
     void named(const QString& file);
     void tellState();
     // The one place the document writes a file: whole, or not at all (the old file stays as it was).
     static Result writeFile(const QString& file, const QByteArray& bytes);
+    static bool isCsv(const QString& file);
+    // A .csv file's rows, within the limits of an opened action file.
+    static Result readCsv(const QString& file, ActionFileResult* parsed);
 
     ActionList actionList;
     RecentFiles recent;
     QString path;
+    QString target;
     // What the views were last told.
     int toldMarker = -1;
     bool toldModified = false;

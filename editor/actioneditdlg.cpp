@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -20,15 +21,18 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
+#include <QToolButton>
 #include <QWindow>
 
 #include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
+#include "editor/documenttitle.h"
 #include "editor/downloadbutton.h"
 #include "editor/editoractions.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
+#include "editor/recoverycopy.h"
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
 #include "editor/servopanel.h"
@@ -278,8 +282,16 @@ void ActionEditDlg::initSignals() {
     dialogs.csvPath = [this](bool save, const QString& caption) { return chooseCsvPath(save, caption); };
     dialogs.information = [this](const QString& title, const QString& text) { showInformation(title, text); };
     dialogs.askUnsaved = [this] { return askUnsaved(); };
-    files = new DocumentFiles(document, tableWidget, online, notices, toolTip, dialogs, this);
+    dialogs.askRestore = [this](const QString& title, const QString& text) {
+        return QMessageBox::question(isVisible() ? this : parentWidget(), title, text,
+                                     QMessageBox::Yes | QMessageBox::No,
+                                     QMessageBox::Yes) == QMessageBox::Yes;
+    };
+    files = new DocumentFiles(
+        document, tableWidget, online, notices, toolTip, dialogs,
+        new RecoveryCopy(document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this), this);
     files->setLanguage(lan);
+    title = new DocumentTitle(document, this, lan);
     actions = new EditorActions(this, [this] {
         EditorActions::State state;
         state.editable = !runningOnline();
@@ -301,6 +313,14 @@ void ActionEditDlg::initSignals() {
     connect(actions, &EditorActions::exportCsvRequested, files, &DocumentFiles::exportCsv);
     connect(actions, &EditorActions::importCsvRequested, files, &DocumentFiles::importCsv);
     connect(actions, &EditorActions::recentFileRequested, files, &DocumentFiles::openRecent);
+    connect(actions->openFile, &QAction::triggered, this, &ActionEditDlg::openFileClick);
+    connect(actions->joinFile, &QAction::triggered, this, &ActionEditDlg::integFileClick);
+    connect(actions->saveFile, &QAction::triggered, files, &DocumentFiles::save);
+    connect(actions->saveFileAs, &QAction::triggered, files, &DocumentFiles::saveAs);
+    // The file menu opens from the title bar, beside the title and its unsaved mark.
+    QToolButton* fileButton = actions->createFileButton(widget_7);
+    if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
+        layout->insertWidget(layout->indexOf(modifiedLabel) + 1, fileButton);
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     actions->attach(tableWidget, widget_6, label_29);
     actions->retext(lan);
@@ -331,6 +351,7 @@ void ActionEditDlg::setLan(const QString& code) {
     download->setLanguage(code);
     notices->setLanguage(code);
     files->setLanguage(code);
+    title->setLanguage(code);
 }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
@@ -342,6 +363,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     download->setLanguage(code);
     notices->setLanguage(code);
     files->setLanguage(code);
+    title->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {

@@ -21,6 +21,7 @@
 
 class ActionTableModel;
 class DocumentNotices;
+class DocumentTitle;
 class DownloadButton;
 class RobotCommands;
 class RowTools;
@@ -198,4 +199,6 @@ private:
     QRect geometryBeforeMaximise;
 
     EditorActions* actions = nullptr;
+    // The window title: the file, its unsaved mark and the editor's name in the language.
+    DocumentTitle* title = nullptr;
 };

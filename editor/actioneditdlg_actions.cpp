@@ -63,16 +63,22 @@ void ActionEditDlg::openFileClick() { files->take(QString(), false, "open_file")
 
 void ActionEditDlg::integFileClick() { files->take(keyText("choose_path_open"), true, "integrate_file"); }
 
-void ActionEditDlg::saveFileClick() { files->save(); }
+// The form's button always asks where, as it always did; Ctrl+S and the menu's Save do not.
+void ActionEditDlg::saveFileClick() { files->saveAs(); }
 
 QString ActionEditDlg::chooseOpenPath(const QString& caption) {
-    return QFileDialog::getOpenFileName(this, caption, document->lastFolder(), QLatin1String(kFileFilter));
+    // Action files and tables of actions together first, so that either shows without a change
+    // of filter.
+    const QString filters = QStringList{keyText("file_filter_any") + QStringLiteral(" (*.rob *.csv)"),
+                                        QLatin1String(kFileFilter), QStringLiteral("CSV (*.csv)")}
+                                .join(QStringLiteral(";;"));
+    return QFileDialog::getOpenFileName(this, caption, document->lastFolder(), filters);
 }
 
 QString ActionEditDlg::chooseSavePath(const QString& caption) {
     // The dialog adds the extension itself, so that it asks before replacing "three.rob" when
     // the user typed "three".
-    QFileDialog dialog(this, caption, document->lastFolder(), QLatin1String(kFileFilter));
+    QFileDialog dialog(this, caption, document->suggestedSaveName(), QLatin1String(kFileFilter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QLatin1String(kFileSuffix));

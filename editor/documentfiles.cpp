@@ -1,24 +1,41 @@
 #include "editor/documentfiles.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QTableView>
 
 #include "editor/actiondocument.h"
 #include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
+#include "editor/editorlog.h"
 #include "editor/onlinerun.h"
+#include "editor/recoverycopy.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
 DocumentFiles::DocumentFiles(ActionDocument* document, QTableView* table, const OnlineRun* online,
-                             DocumentNotices* notices, ToastTip* toast, Dialogs dialogs, QObject* parent)
+                             DocumentNotices* notices, ToastTip* toast, Dialogs dialogs,
+                             RecoveryCopy* recovery, QObject* parent)
     : QObject(parent),
       document(document),
       table(table),
       online(online),
       notices(notices),
       toast(toast),
-      dialogs(std::move(dialogs)) {}
+      dialogs(std::move(dialogs)),
+      recoveryCopy(recovery) {
+    // The manager waits for the answer, so it is given in the signal's own call.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            app, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager& manager) {
+                if (!answerSessionEnd(manager.allowsInteraction())) manager.cancel();
+                manager.release();
+            },
+            Qt::DirectConnection);
+    }
+}
 
 QString DocumentFiles::text(const char* key) const {
     return LanguageTool::getTranslateStr(language, QLatin1String(key));
@@ -38,6 +55,21 @@ void DocumentFiles::take(const QString& caption, bool join, const char* successK
 
 bool DocumentFiles::save() {
     if (online->isOn()) return false;
+    const QString target = document->saveTarget();
+    if (target.isEmpty()) return saveAs();
+    return write(target);
+}
+
+bool DocumentFiles::saveAs() {
+    if (online->isOn()) return false;
+    // Nothing to save is said before a name is asked for.
+    if (document->checkSave().reason == ActionDocument::Reason::Empty) return write(QString());
+    const QString chosen = dialogs.savePath(text("choose_path_save"));
+    if (chosen.isEmpty()) return false;
+    return write(chosen);
+}
+
+bool DocumentFiles::write(const QString& chosen) {
     const ActionDocument::Result checked = document->checkSave();
     if (checked.reason == ActionDocument::Reason::Empty) {
         dialogs.information(text("save_file"), text("add_action_first"));
@@ -47,8 +79,6 @@ bool DocumentFiles::save() {
         toast->showText(QStringLiteral("error"), notices->refusalText(checked.refusal));
         return false;
     }
-    const QString chosen = dialogs.savePath(text("choose_path_save"));
-    if (chosen.isEmpty()) return false;
     const ActionDocument::Result saved = document->save(chosen);
     if (saved.refused()) {
         notices->writeRefused(saved);
@@ -64,6 +94,7 @@ bool DocumentFiles::settle() {
         case UnsavedAnswer::Save:
             return save();
         case UnsavedAnswer::Discard:
+            if (recoveryCopy) recoveryCopy->discard();
             return true;
         case UnsavedAnswer::Cancel:
             break;
@@ -101,4 +132,33 @@ void DocumentFiles::importCsv() {
     const QString path = dialogs.csvPath(false, text("csv_import_caption"));
     if (path.isEmpty()) return;
     notices->rowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
+}
+
+void DocumentFiles::offerRecovery() {
+    if (!recoveryCopy) return;
+    const RecoveryCopy::Kept kept = recoveryCopy->kept();
+    if (kept.exists()) {
+        qCInfo(lcEditor).noquote() << "an unsaved list of" << kept.actions.size() << "actions was kept in"
+                                   << recoveryCopy->copyPath();
+        const QString question =
+            actionfile::Refusal{QString(),
+                                {QString::number(kept.actions.size()),
+                                 kept.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}}
+                .fill(text("recovery_text"));
+        if (dialogs.askRestore(text("recovery_title"), question)) {
+            // A list that cannot be taken now keeps its copy for another time.
+            notices->listResult(recoveryCopy->restore());
+            return;
+        }
+    }
+    // Declined, or a copy that cannot be read: it would only be offered again.
+    recoveryCopy->discard();
+}
+
+bool DocumentFiles::answerSessionEnd(bool mayAsk) {
+    if (!document->isModified()) return true;
+    // Kept before anything is asked: the session may end the program while the question is open.
+    if (recoveryCopy) recoveryCopy->writeNow();
+    if (!mayAsk) return true;
+    return settle();
 }

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QDir>
 #include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 #include <memory>
 
@@ -26,6 +27,12 @@ const char* const kMenuStyle =
     "QMenu::item:disabled { color: #a0a0a0; }"
     "QMenu::separator { height: 1px; background: #c8c8c8; margin: 3px 8px; }";
 
+// The look of the window's other buttons, on the title bar's dark ground.
+const char* const kFileButtonStyle =
+    "QToolButton { background-color: #6E768B; border-style: solid; border-radius: 3px; color: white;"
+    " font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; padding: 3px 12px; }"
+    "QToolButton:hover { background-color: #8497C6; }";
+
 }  // namespace
 
 QAction* EditorActions::make(QWidget* window, const QList<QKeySequence>& keys) {
@@ -47,7 +54,19 @@ EditorActions::EditorActions(QWidget* window, std::function<State()> state)
       mirrorRows(make(window, {QKeySequence(Qt::CTRL | Qt::Key_M)})),
       mirrorPose(make(window, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)})),
       preview(make(window, {QKeySequence(Qt::CTRL | Qt::Key_P)})),
-      state(std::move(state)) {}
+      openFile(make(window, {QKeySequence(Qt::CTRL | Qt::Key_O)})),
+      joinFile(make(window, {})),
+      saveFile(make(window, {QKeySequence(Qt::CTRL | Qt::Key_S)})),
+      // Not QKeySequence::SaveAs: on some desktops it has no key at all.
+      saveFileAs(make(window, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)})),
+      importCsv(make(window, {})),
+      exportList(make(window, {})),
+      exportRows(make(window, {})),
+      state(std::move(state)) {
+    connect(exportList, &QAction::triggered, this, [this] { emit exportCsvRequested(false); });
+    connect(exportRows, &QAction::triggered, this, [this] { emit exportCsvRequested(true); });
+    connect(importCsv, &QAction::triggered, this, [this] { emit importCsvRequested(); });
+}
 
 void EditorActions::retext(const QString& code) {
     lan = code;
@@ -58,12 +77,21 @@ void EditorActions::retext(const QString& code) {
                                                         {paste, "paste_actions"},
                                                         {mirrorRows, "mirror_action"},
                                                         {mirrorPose, "mirror_pose"},
-                                                        {preview, "preview_open"}};
+                                                        {preview, "preview_open"},
+                                                        {openFile, "menu_open"},
+                                                        {joinFile, "menu_join"},
+                                                        {saveFile, "menu_save"},
+                                                        {saveFileAs, "menu_save_as"},
+                                                        {importCsv, "csv_import"},
+                                                        {exportList, "csv_export_list"},
+                                                        {exportRows, "csv_export_rows"}};
     for (const auto& entry : texts) {
         const QString text = LanguageTool::getTranslateStr(lan, QLatin1String(entry.second));
         entry.first->setText(text);
-        entry.first->setToolTip(QStringLiteral("%1 (%2)").arg(text, shortcutText(entry.first)));
+        const QString keys = shortcutText(entry.first);
+        entry.first->setToolTip(keys.isEmpty() ? text : QStringLiteral("%1 (%2)").arg(text, keys));
     }
+    if (fileButton) fileButton->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("file_menu")));
     if (tableView) tableView->setToolTip(tableToolTip());
     if (cardsPicture) cardsPicture->setToolTip(cardsToolTip());
 }
@@ -95,18 +123,10 @@ QString EditorActions::cardsToolTip() const {
 }
 
 QMenu* EditorActions::createTableMenu(QWidget* parent) {
-    const auto text = [this](const char* key) {
-        return LanguageTool::getTranslateStr(lan, QLatin1String(key));
-    };
     const State now = state();
     auto* menu = new QMenu(parent);
     menu->setStyleSheet(QLatin1String(kMenuStyle));
-    undo->setEnabled(now.editable && now.canUndo);
-    redo->setEnabled(now.editable && now.canRedo);
-    copy->setEnabled(now.hasRows);
-    cut->setEnabled(now.editable && now.hasRows);
-    paste->setEnabled(now.editable);
-    mirrorRows->setEnabled(now.editable && now.hasRows);
+    setEnabledFor(now);
     menu->addActions({undo, redo});
     menu->addSeparator();
     menu->addActions({copy, cut, paste});
@@ -114,26 +134,78 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
     menu->addAction(mirrorRows);
     menu->addAction(preview);
     menu->addSeparator();
-    menu->addAction(text("csv_export_list"), this, [this] { emit exportCsvRequested(false); })
-        ->setEnabled(now.hasList);
-    menu->addAction(text("csv_export_rows"), this, [this] { emit exportCsvRequested(true); })
-        ->setEnabled(now.hasRows);
-    menu->addAction(text("csv_import"), this, [this] { emit importCsvRequested(); })
-        ->setEnabled(now.editable);
+    menu->addActions({exportList, exportRows, importCsv});
     menu->addSeparator();
-    QMenu* recentMenu = menu->addMenu(text("recent_files"));
+    addRecentMenu(menu, now);
+    // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
+    connect(menu, &QMenu::aboutToHide, this, &EditorActions::enableAll);
+    return menu;
+}
+
+void EditorActions::setEnabledFor(const State& now) {
+    undo->setEnabled(now.editable && now.canUndo);
+    redo->setEnabled(now.editable && now.canRedo);
+    copy->setEnabled(now.hasRows);
+    cut->setEnabled(now.editable && now.hasRows);
+    paste->setEnabled(now.editable);
+    mirrorRows->setEnabled(now.editable && now.hasRows);
+    for (QAction* action : {openFile, joinFile, saveFile, saveFileAs, importCsv})
+        action->setEnabled(now.editable);
+    exportList->setEnabled(now.hasList);
+    exportRows->setEnabled(now.hasRows);
+}
+
+void EditorActions::enableAll() {
+    for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, openFile, joinFile, saveFile,
+                            saveFileAs, importCsv, exportList, exportRows})
+        action->setEnabled(true);
+}
+
+void EditorActions::addRecentMenu(QMenu* menu, const State& now) {
+    QMenu* recentMenu = menu->addMenu(LanguageTool::getTranslateStr(lan, QStringLiteral("recent_files")));
     recentMenu->setObjectName(QStringLiteral("recentMenu"));
     for (const QString& path : now.recentFiles) {
         QAction* entry = recentMenu->addAction(QDir::toNativeSeparators(path));
         entry->setEnabled(now.editable);
         connect(entry, &QAction::triggered, this, [this, path] { emit recentFileRequested(path); });
     }
-    if (now.recentFiles.isEmpty()) recentMenu->addAction(text("no_recent_files"))->setEnabled(false);
-    // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-        for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows}) action->setEnabled(true);
-    });
+    if (now.recentFiles.isEmpty())
+        recentMenu->addAction(LanguageTool::getTranslateStr(lan, QStringLiteral("no_recent_files")))
+            ->setEnabled(false);
+}
+
+void EditorActions::addFileEntries(QMenu* menu, const State& now) {
+    menu->addActions({openFile, joinFile});
+    menu->addSeparator();
+    menu->addActions({saveFile, saveFileAs});
+    menu->addSeparator();
+    addRecentMenu(menu, now);
+    menu->addSeparator();
+    menu->addActions({importCsv, exportList, exportRows});
+}
+
+QMenu* EditorActions::createFileMenu(QWidget* parent) {
+    const State now = state();
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("fileMenu"));
+    menu->setStyleSheet(QLatin1String(kMenuStyle));
+    setEnabledFor(now);
+    addFileEntries(menu, now);
+    connect(menu, &QMenu::aboutToHide, this, &EditorActions::enableAll);
     return menu;
+}
+
+QToolButton* EditorActions::createFileButton(QWidget* parent) {
+    fileButton = new QToolButton(parent);
+    fileButton->setObjectName(QStringLiteral("fileMenuButton"));
+    fileButton->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("file_menu")));
+    fileButton->setFocusPolicy(Qt::NoFocus);
+    fileButton->setStyleSheet(QLatin1String(kFileButtonStyle));
+    connect(fileButton, &QToolButton::clicked, this, [this] {
+        std::unique_ptr<QMenu> menu(createFileMenu(fileButton->window()));
+        menu->exec(fileButton->mapToGlobal(QPoint(0, fileButton->height())));
+    });
+    return fileButton;
 }
 
 QMenu* EditorActions::createServoMenu(QWidget* parent) {

@@ -2,7 +2,8 @@
 // The editor's actions: every QAction with its shortcut, its text in the current language and its
 // enable rule in one place, and the context menus of the table and of the servo cards built from
 // them, opened on the widgets they belong to, with those widgets' tool tips. What an action does is
-// the window's; what may be done now is asked of `state` each time a menu is built.
+// the window's; what may be done now is asked of `state` each time a menu is built. The file menu
+// opens from a button of its own, with the same actions as the table's menu.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 class QAbstractItemView;
 class QAction;
 class QMenu;
+class QToolButton;
 class QWidget;
 
 class EditorActions : public QObject {
@@ -38,6 +40,14 @@ public:
     QAction* const mirrorRows;
     QAction* const mirrorPose;
     QAction* const preview;  // opens the robot preview (Ctrl+P)
+    // The list's files.
+    QAction* const openFile;    // Ctrl+O
+    QAction* const joinFile;    // appends a file's actions
+    QAction* const saveFile;    // Ctrl+S: to the file the list came from
+    QAction* const saveFileAs;  // Ctrl+Shift+S
+    QAction* const importCsv;   // rows of a .csv file before the current row
+    QAction* const exportList;  // the whole list as a .csv file
+    QAction* const exportRows;  // the chosen rows as a .csv file
 
     // The table's menu opens over `table`, the cards' over `cardsPanel` (where a card does not
     // take the click itself); `table` and `picture` carry the tool tips that list the shortcuts.
@@ -51,6 +61,9 @@ public:
     // The context menus, built afresh in the current language each time (the caller owns them).
     QMenu* createTableMenu(QWidget* parent);
     QMenu* createServoMenu(QWidget* parent);
+    QMenu* createFileMenu(QWidget* parent);
+    // A button that opens the file menu, built afresh each time it opens; its text follows retext.
+    QToolButton* createFileButton(QWidget* parent);
 
 signals:
     void exportCsvRequested(bool selectedOnly);
@@ -59,9 +72,17 @@ signals:
 
 private:
     QAction* make(QWidget* window, const QList<QKeySequence>& keys);
+    // The file entries, in the order both menus show them; a further entry (another folder of
+    // files to open) goes in here.
+    void addFileEntries(QMenu* menu, const State& now);
+    void addRecentMenu(QMenu* menu, const State& now);
+    void setEnabledFor(const State& now);
+    // Between menus every action is live: each handler checks for itself whether it may act.
+    void enableAll();
 
     std::function<State()> state;
     QString lan;
     QAbstractItemView* tableView = nullptr;
     QWidget* cardsPicture = nullptr;
+    QToolButton* fileButton = nullptr;
 };

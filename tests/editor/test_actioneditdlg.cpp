@@ -88,7 +88,7 @@ void TestActionEditDlg::formDefaults() {
     TestEditor dlg(QStringLiteral("en"), nullptr);
     QCOMPARE(dlg.objectName(), QStringLiteral("Dialog"));
     QCOMPARE(dlg.size(), QSize(1360, 944));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
+    QCOMPARE(dlg.windowTitle(), LanguageTool::getTranslateStr("en", "action_edit"));
     QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!dlg.isVisible());
     QCOMPARE(dlg.widget_6->size(), QSize(1200, 560));
@@ -273,8 +273,8 @@ void TestActionEditDlg::changeLanguage() {
     QCOMPARE(dlg.Button_AddAction->text(), LanguageTool::getTranslateStr("en", "add_action"));
     QCOMPARE(dlg.label_time_2->text(), LanguageTool::getTranslateStr("en", "total_duration"));
     QVERIFY(dlg.Button_AddAction->text() != QStringLiteral("添加动作"));
+    QCOMPARE(dlg.windowTitle(), LanguageTool::getTranslateStr("en", "action_edit"));
     // What the switch leaves alone.
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
     QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
     QCOMPARE(headerText(dlg, 3), QStringLiteral("ID:1"));
     QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));

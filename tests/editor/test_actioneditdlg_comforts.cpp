@@ -548,10 +548,9 @@ void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     QVERIFY(dlg.actionDocument()->isModified());
     QVERIFY(!dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
     QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
-    // The title's own text and the window title stay as the language switch and the main window
-    // know them.
+    // The title's own text stays as the language switch knows it; the window title names the file.
     QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
-    QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("start.rob* - 动作组编辑"));
     dlg.rowTools()->undo();
     QVERIFY(!dlg.actionDocument()->isModified());
     QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
@@ -582,37 +581,42 @@ void TestActionEditDlgComforts::openOverChangedList() {
     QFETCH(Answer, answer);
     QFETCH(bool, opened);
     QFETCH(bool, saved);
-    const QString savePath = dir.filePath(QStringLiteral("answer.rob"));
-    QFile::remove(savePath);
+    // Copies of the fixtures: a save answers by writing over the file the list came from.
+    const QString source = dir.filePath(QStringLiteral("answer-source.rob"));
+    const QString other = dir.filePath(QStringLiteral("answer-other.rob"));
+    QVERIFY(writeFile(source, writeActionFile(kStart)));
+    QVERIFY(writeFile(other, writeActionFile(kFile)));
+    const auto holds = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? parseActionFile(file.readAll()).actions
+                                              : QVector<ActionInfo>();
+    };
 
     TestEditor dlg;
-    dlg.openPath = startPath;
+    dlg.openPath = source;
     dlg.openFileClick();
     typeInCell(dlg, 3, 2, QStringLiteral("1234"));
     const QVector<ActionInfo> changed = dlg.actionDocument()->actions();
     const QString path = dlg.filePathLabel->text();
 
     dlg.answers = {answer};
-    dlg.savePath = savePath;
-    dlg.openPath = filePath;
+    dlg.openPath = other;
     dlg.openFileClick();
     QCOMPARE(dlg.questions, 1);
+    QVERIFY(dlg.saveCaptions.isEmpty());  // the list has a file: no name is asked for
     QCOMPARE(dlg.actionDocument()->actions(), opened ? kFile : changed);
-    QCOMPARE(dlg.filePathLabel->text(), opened ? filePath : path);
+    QCOMPARE(dlg.filePathLabel->text(), opened ? other : path);
     QCOMPARE(dlg.actionDocument()->isModified(), !opened);
-    QCOMPARE(QFile::exists(savePath), saved);
-    if (saved) {
-        QFile file(savePath);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(parseActionFile(file.readAll()).actions, changed);
-    }
+    QCOMPARE(holds(source), saved ? changed : kStart);
 
     // The same question when the program closes: the answer says whether it may.
     typeInCell(dlg, 0, 2, QStringLiteral("99"));
+    const QVector<ActionInfo> changedAgain = dlg.actionDocument()->actions();
+    const QString current = opened ? other : source;
+    const QVector<ActionInfo> before = holds(current);
     dlg.answers = {answer};
-    QFile::remove(savePath);
     QCOMPARE(dlg.settleUnsaved(), opened);
-    QCOMPARE(QFile::exists(savePath), saved);
+    QCOMPARE(holds(current), saved ? changedAgain : before);
     QCOMPARE(dlg.questions, 2);
 
     // An unchanged list is not asked about; neither is a join, which keeps the list.
