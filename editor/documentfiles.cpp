@@ -11,14 +11,15 @@
 #include "ui/toasttip.h"
 
 DocumentFiles::DocumentFiles(ActionDocument* document, QTableView* table, const OnlineRun* online,
-                             DocumentNotices* notices, ToastTip* toast, Dialogs dialogs, QObject* parent)
+                             DocumentNotices* notices, ToastTip* toast, EditorPrompts* prompts,
+                             QObject* parent)
     : QObject(parent),
       document(document),
       table(table),
       online(online),
       notices(notices),
       toast(toast),
-      dialogs(std::move(dialogs)) {}
+      prompts(prompts) {}
 
 QString DocumentFiles::text(const char* key) const {
     return LanguageTool::getTranslateStr(language, QLatin1String(key));
@@ -31,7 +32,7 @@ void DocumentFiles::take(const QString& caption, bool join, const char* successK
     // Opening replaces the list, so a changed list is settled before anything is asked; joining
     // keeps it.
     if (!join && !settle()) return;
-    const QString path = dialogs.openPath(caption);
+    const QString path = prompts->chooseOpenPath(caption);
     if (path.isEmpty()) return;
     notices->fileResult(join ? document->join(path) : document->open(path), successKey);
 }
@@ -40,14 +41,14 @@ bool DocumentFiles::save() {
     if (online->isOn()) return false;
     const ActionDocument::Result checked = document->checkSave();
     if (checked.reason == ActionDocument::Reason::Empty) {
-        dialogs.information(text("save_file"), text("add_action_first"));
+        prompts->showInformation(text("save_file"), text("add_action_first"));
         return false;
     }
     if (checked.refused()) {
         toast->showText(QStringLiteral("error"), notices->refusalText(checked.refusal));
         return false;
     }
-    const QString chosen = dialogs.savePath(text("choose_path_save"));
+    const QString chosen = prompts->chooseSavePath(text("choose_path_save"));
     if (chosen.isEmpty()) return false;
     const ActionDocument::Result saved = document->save(chosen);
     if (saved.refused()) {
@@ -60,7 +61,7 @@ bool DocumentFiles::save() {
 
 bool DocumentFiles::settle() {
     if (!document->isModified()) return true;
-    switch (dialogs.askUnsaved()) {
+    switch (prompts->askUnsaved()) {
         case UnsavedAnswer::Save:
             return save();
         case UnsavedAnswer::Discard:
@@ -84,7 +85,7 @@ void DocumentFiles::exportCsv(bool selectedOnly) {
         toast->showText(QStringLiteral("error"), text("csv_nothing_to_export"));
         return;
     }
-    const QString path = dialogs.csvPath(true, text("csv_export_caption"));
+    const QString path = prompts->chooseCsvPath(true, text("csv_export_caption"));
     if (path.isEmpty()) return;
     const ActionDocument::Result written = document->exportCsv(path, rows);
     if (written.refused()) {
@@ -98,7 +99,7 @@ void DocumentFiles::exportCsv(bool selectedOnly) {
 
 void DocumentFiles::importCsv() {
     if (online->isOn()) return;
-    const QString path = dialogs.csvPath(false, text("csv_import_caption"));
+    const QString path = prompts->chooseCsvPath(false, text("csv_import_caption"));
     if (path.isEmpty()) return;
     notices->rowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
 }
