@@ -59,38 +59,39 @@ int main(int argc, char* argv[]) {
         timer.start();
         dlg.openFileClick();
         openMs.push_back(elapsedMs(timer));
-        if (dlg.actionDocument()->actions() != list) {
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toast()->text()));
+        if (dlg.parts().document->actions() != list) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.parts().toast->text()));
             return 1;
         }
 
         // Ctrl+A, Ctrl+C.
         timer.restart();
         dlg.tableWidget->selectAll();
-        dlg.rowTools()->copy();
+        dlg.parts().tools->copy();
         copyMs.push_back(elapsedMs(timer));
 
         bench::BenchDlg other;
         other.show();
         QApplication::processEvents();
         timer.restart();
-        other.rowTools()->paste();
+        other.parts().tools->paste();
         pasteMs.push_back(elapsedMs(timer));
-        if (other.actionDocument()->actions() != list) {
-            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.toast()->text()));
+        if (other.parts().document->actions() != list) {
+            std::fprintf(stderr, "paste failed: %s\n", qPrintable(other.parts().toast->text()));
             return 1;
         }
 
         QApplication::clipboard()->setText(million);
         bench::BenchDlg third;
         timer.restart();
-        third.rowTools()->paste();
+        third.parts().tools->paste();
         refuseMs.push_back(elapsedMs(timer));
-        if (!third.actionDocument()->actions().isEmpty() || third.toast()->kind() != QLatin1String("error")) {
+        if (!third.parts().document->actions().isEmpty() ||
+            third.parts().toast->kind() != QLatin1String("error")) {
             std::fprintf(stderr, "the million rows were not refused\n");
             return 1;
         }
-        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.toast()->text()));
+        if (run == 0) std::printf("refusal: %s\n", qPrintable(third.parts().toast->text()));
     }
     bench::report("open a full list", openMs, 40);
     bench::report("select all and copy a full list", copyMs, 40);

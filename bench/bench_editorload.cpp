@@ -44,8 +44,8 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();
         openMs.push_back(timer.nsecsElapsed() / 1e6);
         if (dlg.tableWidget->model()->rowCount() != actions ||
-            dlg.toast()->kind() != QLatin1String("success")) {
-            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toast()->text()));
+            dlg.parts().toast->kind() != QLatin1String("success")) {
+            std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.parts().toast->text()));
             return 1;
         }
 
@@ -59,8 +59,8 @@ int main(int argc, char* argv[]) {
         timer.restart();
         dlg.saveFileClick();
         saveMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (dlg.toast()->kind() != QLatin1String("success")) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(dlg.toast()->text()));
+        if (dlg.parts().toast->kind() != QLatin1String("success")) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(dlg.parts().toast->text()));
             return 1;
         }
     }

@@ -74,8 +74,9 @@ int measureEditor(const QString& path, int actions) {
     dlg.tableWidget->repaint();
     QApplication::processEvents();
     const double ms = elapsedMs(timer);
-    if (dlg.tableWidget->model()->rowCount() != actions || dlg.toast()->kind() != QLatin1String("success")) {
-        std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.toast()->text()));
+    if (dlg.tableWidget->model()->rowCount() != actions ||
+        dlg.parts().toast->kind() != QLatin1String("success")) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(dlg.parts().toast->text()));
         return 1;
     }
     std::printf("%.3f %ld %ld\n", ms, peakKb(), before);

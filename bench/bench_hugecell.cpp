@@ -81,11 +81,11 @@ int main(int argc, char* argv[]) {
     const long before = statusKb("VmRSS");
     const bool peakReset = resetPeak();
     timer.restart();
-    dlg.rowTools()->paste();
+    dlg.parts().tools->paste();
     QApplication::processEvents();
     const double ms = timer.nsecsElapsed() / 1e6;
     const long peak = statusKb("VmHWM");
-    if (!dlg.actionDocument()->actions().isEmpty() || dlg.toast()->kind() != QLatin1String("error")) {
+    if (!dlg.parts().document->actions().isEmpty() || dlg.parts().toast->kind() != QLatin1String("error")) {
         std::fprintf(stderr, "the paste was not refused\n");
         return 1;
     }
@@ -95,7 +95,7 @@ int main(int argc, char* argv[]) {
                     before);
     else
         std::printf("peak memory: /proc/self/clear_refs cannot be written, peak %ld kB\n", peak);
-    std::printf("toast: %d characters: %s\n", int(dlg.toast()->text().size()),
-                qPrintable(dlg.toast()->text().left(200)));
+    std::printf("toast: %d characters: %s\n", int(dlg.parts().toast->text().size()),
+                qPrintable(dlg.parts().toast->text().left(200)));
     return 0;
 }

@@ -90,7 +90,7 @@ bool readWire(const QByteArray& wire, Run* run) {
 }
 
 bool dragOnce(VirtualRobot& sim, SerialPort& port, ActionEditDlg& dlg, Run* run) {
-    QSlider* slider = dlg.servoPanel()->cards()[0]->findChild<QSlider*>(QStringLiteral("angleSlider"));
+    QSlider* slider = dlg.parts().cards->cards()[0]->findChild<QSlider*>(QStringLiteral("angleSlider"));
     slider->setValue(kFirst - 1);
     port.drain();
     QCoreApplication::processEvents();

@@ -6,21 +6,29 @@
 #include <QVector>
 #include <cstdio>
 
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actionlistpanel.h"
+#include "editor/editorprompts.h"
 #include "model/actionfile.h"
 
 namespace bench {
 
-class BenchDlg : public ActionEditDlg {
-public:
-    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
+// The file dialogs answer with the paths set beforehand; the message boxes stay shut.
+struct BenchPrompts : EditorPrompts {
     QString openPath;
     QString savePath;
-
-protected:
     QString chooseOpenPath(const QString&) override { return openPath; }
     QString chooseSavePath(const QString&) override { return savePath; }
+    QString chooseCsvPath(bool, const QString&) override { return QString(); }
     void showInformation(const QString&, const QString&) override {}
+    UnsavedAnswer askUnsaved() override { return UnsavedAnswer::Cancel; }
+    bool askRestore(const QString&, const QString&) override { return false; }
+};
+
+class BenchDlg : public BenchPrompts, public ActionEditDlg {
+public:
+    BenchDlg() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr, static_cast<BenchPrompts*>(this)) {}
 };
 
 // `count` actions whose durations and positions all differ from their neighbours'.

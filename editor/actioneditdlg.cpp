@@ -1,7 +1,7 @@
-// The editor window's shell: construction, wiring, language, the title bar and keys. The window's
-// handlers live in actioneditdlg_*.cpp, over the objects that own the work: ActionDocument (the
-// list and its files), ActionTableModel, ServoPanel, RobotCommands, EditorActions, RobotSession
-// and OnlineRun.
+// The editor window's shell: construction, wiring, language, the title bar and keys. Its handlers
+// hand on to the objects that own the work: ActionDocument (the list), ActionListPanel (the table
+// and its edits), DocumentFiles, ServoPanel, RobotCommands, DevicePanel (the robot's slots, offsets
+// and online run), EditorActions, RobotSession and OnlineRun.
 #include "editor/actioneditdlg.h"
 
 #include <QAction>
@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
@@ -24,7 +23,12 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "editor/actiondocument.h"
+#include "editor/actionlistpanel.h"
 #include "editor/actiontablemodel.h"
+#include "editor/devicepanel.h"
+#include "editor/dialogprompts.h"
+#include "editor/documentfiles.h"
 #include "editor/documentnotices.h"
 #include "editor/documenttitle.h"
 #include "editor/downloadbutton.h"
@@ -42,40 +46,11 @@
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
-#include "widgets/rangevalidatordelegate.h"
-#include "widgets/readonlydelegate.h"
-#include "widgets/servowidget.h"
 
 namespace {
 
 constexpr int kFirstSlot = 6;
-// The duration of the move back to the pose read, after an offset download.
-constexpr int kReturnDuration = 1500;
 constexpr int kLastSlot = 254;
-constexpr int kDurationMin = 1;
-constexpr int kDurationMax = actionfile::kMaxDuration;
-
-const char* const kTableStyle =
-    "QTableView { background-color: #61697E; color: white; gridline-color: #3D3D3D;"
-    " border: 1px solid #3D3D3D; font-size: 12px; }"
-    "QTableView::item { padding: 1px; }"
-    "QTableView::item:selected { background-color: #2A2C3B; color: white; }"
-    // The duration cell's editor: otherwise the main window's dark ground with the toolkit's dark
-    // text, unreadable.
-    "QTableView QLineEdit { background-color: #61697E; color: white; border: 1px solid white;"
-    " selection-background-color: #2A2C3B; selection-color: white; }"
-    "QHeaderView::section { background-color: #596072; color: white; padding: 1px;"
-    " border: 1px solid #2A2C3B; font-size: 12px; }"
-    "QHeaderView::section:hover { background-color: #616161; }"
-    "QScrollBar:vertical { width: 14px; background: #2A2C3B; border: none; margin: 16px 0px 16px 0px; }"
-    "QScrollBar::handle:vertical { background: #6E768B; min-height: 30px; }"
-    "QScrollBar::add-page:vertical { background: #b4b4b4; }"
-    "QScrollBar::sub-page:vertical { background: #2A2C3B; }"
-    "QScrollBar::sub-line:vertical { height: 16px; background: #2A2C3B; border: none;"
-    " subcontrol-position: top; subcontrol-origin: margin; }"
-    "QScrollBar::add-line:vertical { height: 16px; background: #2A2C3B; border: none;"
-    " subcontrol-position: bottom; subcontrol-origin: margin; }"
-    "QScrollBar::up-arrow:vertical, QScrollBar::down-arrow:vertical { width: 10px; height: 10px; }";
 
 const char* const kScrollStyle =
     "QScrollBar:vertical { width: 14px; background: #2A2C3B; border: none; margin: 0px; }"
@@ -95,10 +70,11 @@ const char* const kWindowStyle =
 
 }  // namespace
 
-ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort) : QDialog(parent) {
+ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts)
+    : QDialog(parent) {
     setupUi(this);
     this->lan = lan;
-    initVaris(comPort);
+    initVaris(comPort, prompts);
     initViews();
     initSignals();
 }
@@ -106,32 +82,39 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
 ActionEditDlg::~ActionEditDlg() {
     // The task thread's work may still emit into this object: it must be gone before anything
     // else is.
-    session->shutdown();
+    objects.session->shutdown();
     // A duration editor still open commits when it loses the focus as the widgets go, and this
     // window's part of the object is gone by then.
-    table->disconnect(this);
-    delete toolTip;
+    objects.table->disconnect(this);
+    delete objects.toast;
 }
 
-void ActionEditDlg::initVaris(SerialPort* comPort) {
+void ActionEditDlg::initVaris(SerialPort* comPort, EditorPrompts* prompts) {
+    EditorParts& o = objects;
     dragging = false;
     offset = QPoint(0, 0);
-    document = new ActionDocument(this);
-    toolTip = new ToastTip();
-    toolTip->setHostWindow(this);
-    toolTip->setLanguage(lan);
-    new MessageLogButton(toolTip, miniBtn);
-    download = new DownloadButton(Button_Download, toolTip, lan, this);
-    download->setPort(comPort);
-    notices = new DocumentNotices(document, toolTip, lan, this);
+    o.document = new ActionDocument(this);
+    if (!prompts) {
+        ownPrompts = std::make_unique<DialogPrompts>(this, o.document, lan);
+        prompts = ownPrompts.get();
+    }
+    o.prompts = prompts;
+    o.toast = new ToastTip();
+    o.toast->setHostWindow(this);
+    o.toast->setLanguage(lan);
+    new MessageLogButton(o.toast, miniBtn);
+    o.download = new DownloadButton(Button_Download, o.toast, lan, this);
+    o.download->setPort(comPort);
+    o.notices = new DocumentNotices(o.document, o.toast, lan, this);
     isShowNormal = true;
-    online = new OnlineRun(this);
+    o.online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
-    session = new RobotSession(comPort, online, this);
-    commands = new RobotCommands(comPort, lan, this);
+    o.session = new RobotSession(comPort, o.online, this);
+    o.commands = new RobotCommands(comPort, lan, this);
 }
 
 void ActionEditDlg::initViews() {
+    EditorParts& o = objects;
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
@@ -152,25 +135,18 @@ void ActionEditDlg::initViews() {
     connect(closeBtn, &QPushButton::clicked, this, &ActionEditDlg::closeWindow);
     connect(normalBtn, &QPushButton::clicked, this, &ActionEditDlg::normalWindow);
 
-    cards = new ServoPanel(this, commands, this);
-
-    table = new ActionTableModel(&document->list(), this);
-    table->setHeaderData(ActionTableModel::kNumberColumn, Qt::Horizontal, keyText("number"));
-    table->setHeaderData(ActionTableModel::kDurationColumn, Qt::Horizontal, keyText("duration"));
-    tableWidget->setModel(table);
-    // The form shows the header's sort indicator; the table widget never set it on a section, and
-    // the table is not sorted, so no section carries it.
-    tableWidget->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
-    QHeaderView* header = tableWidget->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Stretch);
-    header->setSectionResizeMode(ActionTableModel::kMarkerColumn, QHeaderView::Interactive);
-    header->setSectionResizeMode(ActionTableModel::kDurationColumn, QHeaderView::Interactive);
-    header->resizeSection(ActionTableModel::kMarkerColumn, 30);
-    header->resizeSection(ActionTableModel::kDurationColumn, 90);
-    tableWidget->setItemDelegate(new ReadOnlyDelegate(tableWidget));
-    tableWidget->setItemDelegateForColumn(
-        ActionTableModel::kDurationColumn,
-        new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
+    o.cards = new ServoPanel(this, o.commands, this);
+    o.preview = new EditorPreview(
+        this, [this] { return objects.cards->pose(); },
+        [this](int row) { objects.list->setSelectCurrentRow(row); });
+    o.list = new ActionListPanel({tableWidget, lineEdit_time, label_TotalTime},
+                                 {o.document, o.notices, o.cards, o.commands, o.online, o.preview, o.toast},
+                                 lan, this);
+    o.table = o.list->model();
+    o.device = new DevicePanel(
+        {comboBox_action, checkBox},
+        {o.document, o.notices, o.session, o.commands, o.online, o.download, o.cards, o.prompts, o.toast},
+        lan, this);
 
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
@@ -180,13 +156,6 @@ void ActionEditDlg::initViews() {
 
     setStyleSheet(QLatin1String(kWindowStyle));
     Button_Run->setStyleSheet(styles::runButton(false));
-    tableWidget->setStyleSheet(QLatin1String(kTableStyle));
-    // The header and the scroll bar are given the sheet themselves: inherited from the table, it
-    // lost to the sheet of the main window that the editor is built in, and they were drawn in the
-    // toolkit's defaults. The sheet's selectors pick what applies to each.
-    const QList<QWidget*> parts{tableWidget->horizontalHeader(), tableWidget->verticalHeader(),
-                                tableWidget->verticalScrollBar()};
-    for (QWidget* part : parts) part->setStyleSheet(QLatin1String(kTableStyle));
     // The window's own scroll bars, shown where the screen is smaller than the form, in the
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
@@ -203,6 +172,7 @@ void ActionEditDlg::initViews() {
 }
 
 void ActionEditDlg::initSignals() {
+    EditorParts& o = objects;
     connect(Button_AddAction, &QPushButton::clicked, this, &ActionEditDlg::addAction);
     connect(Button_UpdateAction, &QPushButton::clicked, this, &ActionEditDlg::updateAction);
     connect(Button_DelectAction, &QPushButton::clicked, this, &ActionEditDlg::deleteAction);
@@ -216,18 +186,11 @@ void ActionEditDlg::initSignals() {
     connect(tableWidget, &QTableView::clicked, this, &ActionEditDlg::actionSelect);
     connect(tableWidget, &QTableView::clicked, this,
             [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
-    connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
-    // What a list edit names is marked, and the total follows the list.
-    connect(notices, &DocumentNotices::markRow, this, &ActionEditDlg::setSelectCurrentRow);
-    connect(notices, &DocumentNotices::listChanged, this, &ActionEditDlg::updateTotalDuration);
-    // The table and the preview follow the document; the window shows its name and state.
-    connect(document, &ActionDocument::spliced, table, &ActionTableModel::splice);
-    connect(document, &ActionDocument::reloaded, table, &ActionTableModel::reload);
-    connect(document, &ActionDocument::markerChanged, table, &ActionTableModel::setMarkedRow);
+    connect(o.table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
     // The label's own setText, which elides the path and keeps it whole in the tool tip.
-    connect(document, &ActionDocument::filePathChanged, filePathLabel,
+    connect(o.document, &ActionDocument::filePathChanged, filePathLabel,
             [this](const QString& path) { filePathLabel->setText(path); });
-    connect(document, &ActionDocument::modifiedChanged, this, [this](bool modified) {
+    connect(o.document, &ActionDocument::modifiedChanged, this, [this](bool modified) {
         if (modifiedLabel) modifiedLabel->setVisible(modified);
     });
     connect(Button_Download, &QPushButton::clicked, this, &ActionEditDlg::downloadClick);
@@ -237,97 +200,74 @@ void ActionEditDlg::initSignals() {
     connect(Button_StopAction, &QPushButton::clicked, this, &ActionEditDlg::stopRunAction);
     // The robot session emits on the task thread; the default connection queues its signals to
     // this window's thread, in the order of emission.
-    connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
-    connect(online, &OnlineRun::readerClaimChanged, session, &RobotSession::setReaderClaim);
-    preview = new EditorPreview(
-        this, [this] { return cards->pose(); }, [this](int row) { setSelectCurrentRow(row); });
-    const auto listToPreview = [this] { preview->listChanged(document->actions()); };
-    connect(document, &ActionDocument::spliced, preview, listToPreview);
-    connect(document, &ActionDocument::reloaded, preview, listToPreview);
-    connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
-    connect(online, &OnlineRun::stateChanged, this, [this](OnlineRun::State state) {
+    connect(o.session, &RobotSession::runonlinePlayingSignal, o.online, &OnlineRun::startPlaying);
+    connect(o.online, &OnlineRun::readerClaimChanged, o.session, &RobotSession::setReaderClaim);
+    // The preview follows the document, the cards and the run.
+    const auto listToPreview = [this] { objects.preview->listChanged(objects.document->actions()); };
+    connect(o.document, &ActionDocument::spliced, o.preview, listToPreview);
+    connect(o.document, &ActionDocument::reloaded, o.preview, listToPreview);
+    connect(o.online, &OnlineRun::rowChanged, o.preview, &EditorPreview::runRow);
+    connect(o.online, &OnlineRun::stateChanged, this, [this](OnlineRun::State state) {
         Button_Run->setStyleSheet(styles::runButton(state != OnlineRun::State::Idle));
     });
-    connect(session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
+    connect(o.session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
-    connect(session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
-    connect(session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
+    connect(o.session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
+    connect(o.session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
+    connect(o.device, &DevicePanel::rowPlayed, o.list, &ActionListPanel::setSelectCurrentRow);
     // The online run's download failed: the run ends without starting, no box (the toast said it).
-    connect(session, &RobotSession::runonlineAbortSignal, online, &OnlineRun::abort);
-    connect(commands, &RobotCommands::notice, toolTip, &ToastTip::showText);
-    connect(session, &RobotSession::taskResultSignal, commands, &RobotCommands::showTaskResult);
-    connect(cards, &ServoPanel::poseChanged, preview, &EditorPreview::cardsChanged);
-    connect(session, &RobotSession::readAngleSignal, cards, &ServoPanel::takePositions);
-    connect(session, &RobotSession::readOffsetSignal, this, [this](const QString& fields) {
-        // Each change is reported by its card and so sent back to the robot as a set-offset message.
-        if (cards->takeOffsets(fields))
-            toolTip->showText(QStringLiteral("success"), keyText("read_offset_success"));
-    });
+    connect(o.session, &RobotSession::runonlineAbortSignal, o.online, &OnlineRun::abort);
+    connect(o.commands, &RobotCommands::notice, o.toast, &ToastTip::showText);
+    connect(o.session, &RobotSession::taskResultSignal, o.commands, &RobotCommands::showTaskResult);
+    connect(o.cards, &ServoPanel::poseChanged, o.preview, &EditorPreview::cardsChanged);
+    connect(o.session, &RobotSession::readAngleSignal, o.cards, &ServoPanel::takePositions);
+    connect(o.session, &RobotSession::readOffsetSignal, o.device, &DevicePanel::updateOffset);
     connect(readOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::readOffsetClick);
     connect(downloadOffsetBtn, &QPushButton::clicked, this, &ActionEditDlg::downloadOffsetClick);
-    connect(session, &RobotSession::downloadOffsetOverSignal, this, [this] {
-        // Back to the pose read before the offsets were stored; only a whole pose.
-        if (cards->returnPose().size() != ActionInfo::kServoCount) return;
-        const QVector<int> pose = cards->returnPose();
-        cards->setPose(pose);
-        commands->sendPose(kReturnDuration, pose);
-    });
-    connect(session, &RobotSession::downloadProgressSignal, download, &DownloadButton::progress);
+    connect(o.session, &RobotSession::downloadOffsetOverSignal, o.device, &DevicePanel::downloadOffsetOver);
+    connect(o.session, &RobotSession::downloadProgressSignal, o.download, &DownloadButton::progress);
 
     // The list's tools beyond the form's buttons, on shortcuts and context menus.
-    tools = new RowTools(this, tableWidget, document, online, notices, toolTip, this);
-    DocumentFiles::Dialogs dialogs;
-    dialogs.openPath = [this](const QString& caption) { return chooseOpenPath(caption); };
-    dialogs.savePath = [this](const QString& caption) { return chooseSavePath(caption); };
-    dialogs.csvPath = [this](bool save, const QString& caption) { return chooseCsvPath(save, caption); };
-    dialogs.information = [this](const QString& title, const QString& text) { showInformation(title, text); };
-    dialogs.askUnsaved = [this] { return askUnsaved(); };
-    dialogs.askRestore = [this](const QString& title, const QString& text) {
-        return QMessageBox::question(isVisible() ? this : parentWidget(), title, text,
-                                     QMessageBox::Yes | QMessageBox::No,
-                                     QMessageBox::Yes) == QMessageBox::Yes;
-    };
-    files = new DocumentFiles(
-        document, tableWidget, online, notices, toolTip, dialogs,
-        new RecoveryCopy(document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this), this);
-    files->setLanguage(lan);
-    title = new DocumentTitle(document, this, lan);
-    actions = new EditorActions(this, [this] {
+    o.tools = new RowTools(this, tableWidget, o.document, o.online, o.notices, o.toast, this);
+    o.files = new DocumentFiles(
+        o.document, tableWidget, o.online, o.notices, o.toast, o.prompts,
+        new RecoveryCopy(o.document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this), this);
+    o.files->setLanguage(lan);
+    o.title = new DocumentTitle(o.document, this, lan);
+    o.actions = new EditorActions(this, [this] {
+        const EditorParts& p = objects;
         EditorActions::State state;
-        state.editable = !runningOnline();
-        state.hasRows = !table->chosenRows(tableWidget->selectionModel()).isEmpty();
-        state.hasList = !document->list().isEmpty();
-        state.canUndo = document->list().canUndo();
-        state.canRedo = document->list().canRedo();
-        state.recentFiles = document->recentFiles();
+        state.editable = !p.online->isOn();
+        state.hasRows = !p.table->chosenRows(tableWidget->selectionModel()).isEmpty();
+        state.hasList = !p.document->list().isEmpty();
+        state.canUndo = p.document->list().canUndo();
+        state.canRedo = p.document->list().canRedo();
+        state.recentFiles = p.document->recentFiles();
         return state;
     });
-    connect(actions->undo, &QAction::triggered, tools, &RowTools::undo);
-    connect(actions->redo, &QAction::triggered, tools, &RowTools::redo);
-    connect(actions->copy, &QAction::triggered, tools, &RowTools::copy);
-    connect(actions->cut, &QAction::triggered, tools, &RowTools::cut);
-    connect(actions->paste, &QAction::triggered, tools, &RowTools::paste);
-    connect(actions->mirrorRows, &QAction::triggered, tools, &RowTools::mirror);
-    connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
-    connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
-    connect(actions, &EditorActions::exportCsvRequested, files, &DocumentFiles::exportCsv);
-    connect(actions, &EditorActions::importCsvRequested, files, &DocumentFiles::importCsv);
-    connect(actions, &EditorActions::recentFileRequested, files, &DocumentFiles::openRecent);
-    connect(actions->openFile, &QAction::triggered, this, &ActionEditDlg::openFileClick);
-    connect(actions->joinFile, &QAction::triggered, this, &ActionEditDlg::integFileClick);
-    connect(actions->saveFile, &QAction::triggered, files, &DocumentFiles::save);
-    connect(actions->saveFileAs, &QAction::triggered, files, &DocumentFiles::saveAs);
+    connect(o.actions->undo, &QAction::triggered, o.tools, &RowTools::undo);
+    connect(o.actions->redo, &QAction::triggered, o.tools, &RowTools::redo);
+    connect(o.actions->copy, &QAction::triggered, o.tools, &RowTools::copy);
+    connect(o.actions->cut, &QAction::triggered, o.tools, &RowTools::cut);
+    connect(o.actions->paste, &QAction::triggered, o.tools, &RowTools::paste);
+    connect(o.actions->mirrorRows, &QAction::triggered, o.tools, &RowTools::mirror);
+    connect(o.actions->mirrorPose, &QAction::triggered, o.list, &ActionListPanel::mirrorSliders);
+    connect(o.actions->preview, &QAction::triggered, o.preview,
+            [this] { objects.preview->open(lan, objects.document->actions()); });
+    connect(o.actions, &EditorActions::exportCsvRequested, o.files, &DocumentFiles::exportCsv);
+    connect(o.actions, &EditorActions::importCsvRequested, o.files, &DocumentFiles::importCsv);
+    connect(o.actions, &EditorActions::recentFileRequested, o.files, &DocumentFiles::openRecent);
+    connect(o.actions->openFile, &QAction::triggered, this, &ActionEditDlg::openFileClick);
+    connect(o.actions->joinFile, &QAction::triggered, this, &ActionEditDlg::integFileClick);
+    connect(o.actions->saveFile, &QAction::triggered, o.files, &DocumentFiles::save);
+    connect(o.actions->saveFileAs, &QAction::triggered, o.files, &DocumentFiles::saveAs);
     // The file menu opens from the title bar, beside the title and its unsaved mark.
-    QToolButton* fileButton = actions->createFileButton(widget_7);
+    QToolButton* fileButton = o.actions->createFileButton(widget_7);
     if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
         layout->insertWidget(layout->indexOf(modifiedLabel) + 1, fileButton);
     // A right click on a card that does not take it itself reaches the panel behind the cards.
-    actions->attach(tableWidget, widget_6, label_29);
-    actions->retext(lan);
-}
-
-QString ActionEditDlg::keyText(const char* key) const {
-    return LanguageTool::getTranslateStr(lan, QLatin1String(key));
+    o.actions->attach(tableWidget, widget_6, label_29);
+    o.actions->retext(lan);
 }
 
 void ActionEditDlg::showDialog() {
@@ -341,41 +281,31 @@ void ActionEditDlg::showDialog() {
     raise();
     activateWindow();
     isShowNormal = true;
-    session->queue(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
+    objects.device->readPositions();
 }
 
 void ActionEditDlg::setLan(const QString& code) {
     lan = code;
-    toolTip->setLanguage(code);
-    commands->setLanguage(code);
-    download->setLanguage(code);
-    notices->setLanguage(code);
-    files->setLanguage(code);
-    title->setLanguage(code);
+    EditorParts& o = objects;
+    o.toast->setLanguage(code);
+    o.commands->setLanguage(code);
+    o.download->setLanguage(code);
+    o.notices->setLanguage(code);
+    o.files->setLanguage(code);
+    o.title->setLanguage(code);
+    o.list->setLanguage(code);
+    o.device->setLanguage(code);
+    if (ownPrompts) ownPrompts->setLanguage(code);
 }
 
 void ActionEditDlg::changeLanguage(const QString& code) {
-    lan = code;
+    setLan(code);
     windowshell::retextForm(this, code);
-    if (preview) preview->setLanguage(code);
-    toolTip->setLanguage(code);
-    commands->setLanguage(code);
-    download->setLanguage(code);
-    notices->setLanguage(code);
-    files->setLanguage(code);
-    title->setLanguage(code);
+    objects.preview->setLanguage(code);
     // A key that neither language holds leaves the text the widget has.
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
-    for (int column : {ActionTableModel::kNumberColumn, ActionTableModel::kDurationColumn}) {
-        const QString now = table->headerData(column, Qt::Horizontal).toString();
-        table->setHeaderData(column, Qt::Horizontal,
-                             LanguageTool::getTranslateStr(code,
-                                                           column == ActionTableModel::kNumberColumn
-                                                               ? QStringLiteral("number")
-                                                               : QStringLiteral("duration"),
-                                                           now));
-    }
-    actions->retext(code);
+    objects.list->retextHeaders(code);
+    objects.actions->retext(code);
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {
@@ -385,7 +315,7 @@ void ActionEditDlg::setConnectStatus(bool connected) {
 
 void ActionEditDlg::linkReturned() {
     setConnectStatus(true);
-    if (isVisible()) session->queue(Task{TaskKind::READ_ANGLE, QString(), {}, 0});
+    if (isVisible()) objects.device->readPositions();
 }
 
 void ActionEditDlg::miniWindow() { showMinimized(); }
@@ -437,22 +367,48 @@ void ActionEditDlg::closeEvent(QCloseEvent* event) {
     dragging = false;
     // An online run would go on reading the port behind the main window's back, and no one would
     // see its end: it ends with the window.
-    if (runningOnline()) {
-        stopRunAction();
-        online->end();
-    }
+    objects.device->endOnlineRun();
     event->accept();
 }
 
 void ActionEditDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    online->setWindowShown(true);
+    objects.online->setWindowShown(true);
 }
 
 void ActionEditDlg::hideEvent(QHideEvent* event) {
     QDialog::hideEvent(event);
     // A minimised window still counts as visible: its answers still belong to the editor.
-    online->setWindowShown(isVisible());
+    objects.online->setWindowShown(isVisible());
 }
 
-bool ActionEditDlg::runningOnline() const { return online->isOn(); }
+bool ActionEditDlg::settleUnsaved() { return objects.files->settle(); }
+
+void ActionEditDlg::addAction() { objects.list->addAction(); }
+void ActionEditDlg::updateAction() { objects.list->updateAction(); }
+void ActionEditDlg::insertAction() { objects.list->insertAction(); }
+void ActionEditDlg::deleteAction() { objects.list->deleteAction(); }
+void ActionEditDlg::moveUpAction() { objects.list->moveUpAction(); }
+void ActionEditDlg::moveDownAction() { objects.list->moveDownAction(); }
+void ActionEditDlg::resetServos() { objects.list->resetServos(); }
+void ActionEditDlg::openFileClick() { objects.files->take(QString(), false, "open_file"); }
+// The form's button always asks where, as it always did; Ctrl+S and the menu's Save do not.
+void ActionEditDlg::saveFileClick() { objects.files->saveAs(); }
+void ActionEditDlg::integFileClick() {
+    objects.files->take(LanguageTool::getTranslateStr(lan, QStringLiteral("choose_path_open")), true,
+                        "integrate_file");
+}
+void ActionEditDlg::tableCellChanged(int row, int column) { objects.list->tableCellChanged(row, column); }
+void ActionEditDlg::actionSelect(const QModelIndex& index) { objects.list->actionSelect(index); }
+void ActionEditDlg::tableChanged(int row, int duration) { objects.list->tableChanged(row, duration); }
+void ActionEditDlg::downloadClick() { objects.device->downloadClick(); }
+void ActionEditDlg::eraseSingle() { objects.device->eraseSingle(); }
+void ActionEditDlg::eraseAll() { objects.device->eraseAll(); }
+void ActionEditDlg::runAction() { objects.device->runAction(); }
+void ActionEditDlg::stopRunAction() { objects.device->stopRunAction(); }
+void ActionEditDlg::readOffsetClick() { objects.device->readOffsetClick(); }
+void ActionEditDlg::downloadOffsetClick() { objects.device->downloadOffsetClick(); }
+void ActionEditDlg::downloadStatusShow(bool status) { objects.device->downloadStatusShow(status); }
+void ActionEditDlg::runOnlineClick() { objects.device->runOnlineClick(); }
+void ActionEditDlg::runonlineSetIndex(int index) { objects.device->runonlineSetIndex(index); }
+void ActionEditDlg::handleRunonlineOver() { objects.device->handleRunonlineOver(); }

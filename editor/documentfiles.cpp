@@ -15,7 +15,7 @@
 #include "ui/toasttip.h"
 
 DocumentFiles::DocumentFiles(ActionDocument* document, QTableView* table, const OnlineRun* online,
-                             DocumentNotices* notices, ToastTip* toast, Dialogs dialogs,
+                             DocumentNotices* notices, ToastTip* toast, EditorPrompts* prompts,
                              RecoveryCopy* recovery, QObject* parent)
     : QObject(parent),
       document(document),
@@ -23,7 +23,7 @@ DocumentFiles::DocumentFiles(ActionDocument* document, QTableView* table, const 
       online(online),
       notices(notices),
       toast(toast),
-      dialogs(std::move(dialogs)),
+      prompts(prompts),
       recoveryCopy(recovery) {
     // The manager waits for the answer, so it is given in the signal's own call.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
@@ -48,7 +48,7 @@ void DocumentFiles::take(const QString& caption, bool join, const char* successK
     // Opening replaces the list, so a changed list is settled before anything is asked; joining
     // keeps it.
     if (!join && !settle()) return;
-    const QString path = dialogs.openPath(caption);
+    const QString path = prompts->chooseOpenPath(caption);
     if (path.isEmpty()) return;
     notices->fileResult(join ? document->join(path) : document->open(path), successKey);
 }
@@ -64,7 +64,7 @@ bool DocumentFiles::saveAs() {
     if (online->isOn()) return false;
     // Nothing to save is said before a name is asked for.
     if (document->checkSave().reason == ActionDocument::Reason::Empty) return write(QString());
-    const QString chosen = dialogs.savePath(text("choose_path_save"));
+    const QString chosen = prompts->chooseSavePath(text("choose_path_save"));
     if (chosen.isEmpty()) return false;
     return write(chosen);
 }
@@ -72,7 +72,7 @@ bool DocumentFiles::saveAs() {
 bool DocumentFiles::write(const QString& chosen) {
     const ActionDocument::Result checked = document->checkSave();
     if (checked.reason == ActionDocument::Reason::Empty) {
-        dialogs.information(text("save_file"), text("add_action_first"));
+        prompts->showInformation(text("save_file"), text("add_action_first"));
         return false;
     }
     if (checked.refused()) {
@@ -90,7 +90,7 @@ bool DocumentFiles::write(const QString& chosen) {
 
 bool DocumentFiles::settle() {
     if (!document->isModified()) return true;
-    switch (dialogs.askUnsaved()) {
+    switch (prompts->askUnsaved()) {
         case UnsavedAnswer::Save:
             return save();
         case UnsavedAnswer::Discard:
@@ -115,7 +115,7 @@ void DocumentFiles::exportCsv(bool selectedOnly) {
         toast->showText(QStringLiteral("error"), text("csv_nothing_to_export"));
         return;
     }
-    const QString path = dialogs.csvPath(true, text("csv_export_caption"));
+    const QString path = prompts->chooseCsvPath(true, text("csv_export_caption"));
     if (path.isEmpty()) return;
     const ActionDocument::Result written = document->exportCsv(path, rows);
     if (written.refused()) {
@@ -129,7 +129,7 @@ void DocumentFiles::exportCsv(bool selectedOnly) {
 
 void DocumentFiles::importCsv() {
     if (online->isOn()) return;
-    const QString path = dialogs.csvPath(false, text("csv_import_caption"));
+    const QString path = prompts->chooseCsvPath(false, text("csv_import_caption"));
     if (path.isEmpty()) return;
     notices->rowsResult(document->importCsv(path, currentRow()), "csv_import_refused");
 }
@@ -145,7 +145,7 @@ void DocumentFiles::offerRecovery() {
                                 {QString::number(kept.actions.size()),
                                  kept.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}}
                 .fill(text("recovery_text"));
-        if (dialogs.askRestore(text("recovery_title"), question)) {
+        if (prompts->askRestore(text("recovery_title"), question)) {
             // A list that cannot be taken now keeps its copy for another time.
             notices->listResult(recoveryCopy->restore());
             return;

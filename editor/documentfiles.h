@@ -2,13 +2,14 @@
 // The editor's file workflow over the action document: opening, joining and saving .rob files,
 // the list or the chosen rows as a .csv file and one read into the list, the recent files, and no
 // unsaved work dropped without a question. The questions (which path, keep the changes?) and the
-// information boxes are the window's, given as functions; the outcomes are told by the document's
+// information boxes are the window's EditorPrompts; the outcomes are told by the document's
 // notices. Nothing happens while an online run plays the list. An unsaved list is also kept in a
 // recovery copy, offered again at the next start, and the session manager's request to save before
 // a logout is answered as a close is.
 #include <QObject>
 #include <QString>
-#include <functional>
+
+#include "editor/editorprompts.h"
 
 class ActionDocument;
 class DocumentNotices;
@@ -21,21 +22,11 @@ class DocumentFiles : public QObject {
     Q_OBJECT
 
 public:
-    enum class UnsavedAnswer { Save, Discard, Cancel };
-    struct Dialogs {
-        std::function<QString(const QString& caption)> openPath;
-        std::function<QString(const QString& caption)> savePath;
-        // A .csv file to write (`save`) or to read.
-        std::function<QString(bool save, const QString& caption)> csvPath;
-        std::function<void(const QString& title, const QString& text)> information;
-        std::function<UnsavedAnswer()> askUnsaved;
-        // Whether a list kept from the last session is to be put back.
-        std::function<bool(const QString& title, const QString& text)> askRestore;
-    };
+    using UnsavedAnswer = EditorPrompts::UnsavedAnswer;
 
     // `recovery` (may be null) keeps the unsaved list; it is the caller's.
     DocumentFiles(ActionDocument* document, QTableView* table, const OnlineRun* online,
-                  DocumentNotices* notices, ToastTip* toast, Dialogs dialogs,
+                  DocumentNotices* notices, ToastTip* toast, EditorPrompts* prompts,
                   RecoveryCopy* recovery = nullptr, QObject* parent = nullptr);
 
     void setLanguage(const QString& lan) { language = lan; }
@@ -74,7 +65,7 @@ private:
     const OnlineRun* online;
     DocumentNotices* notices;
     ToastTip* toast;
-    Dialogs dialogs;
+    EditorPrompts* prompts;
     RecoveryCopy* recoveryCopy;
     QString language;
 };

@@ -1,6 +1,7 @@
 #include "model/actionclipboard.h"
 
 #include "model/actiontable.h"
+#include "model/decimaltext.h"
 
 namespace actionclipboard {
 
@@ -11,17 +12,24 @@ QString toSpreadsheetText(const QVector<ActionInfo>& actions) {
 }
 
 QString toHtmlTable(const QVector<ActionInfo>& actions) {
-    QString html = QStringLiteral("<table>\n<tr>");
-    for (const QString& cell : actiontable::headerCells())
-        html += QStringLiteral("<th>") + cell + QStringLiteral("</th>");
-    html += QStringLiteral("</tr>\n");
+    // Built as bytes and converted once, as the spreadsheet text is.
+    QByteArray html("<table>\n<tr>");
+    for (const QString& cell : actiontable::headerCells()) html += "<th>" + cell.toUtf8() + "</th>";
+    html += "</tr>\n";
+    html.reserve(html.size() + actions.size() * (24 + 16 * ActionInfo::kServoCount));
     for (const ActionInfo& a : actions) {
-        html += QStringLiteral("<tr><td>") + QString::number(a.duration) + QStringLiteral("</td>");
-        for (int p : a.servoPos)
-            html += QStringLiteral("<td>") + QString::number(p) + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>\n");
+        html += "<tr><td>";
+        decimaltext::append(html, a.duration);
+        html += "</td>";
+        for (int p : a.servoPos) {
+            html += "<td>";
+            decimaltext::append(html, p);
+            html += "</td>";
+        }
+        html += "</tr>\n";
     }
-    return html + QStringLiteral("</table>\n");
+    html += "</table>\n";
+    return QString::fromUtf8(html);
 }
 
 ActionFileResult fromText(const QString& text) {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/decimaltext.h"
 #include "model/shortened.h"
 
 namespace {
@@ -450,21 +451,41 @@ ActionFileResult parseActionFile(const QByteArray& text) {
 }
 
 QByteArray writeActionFile(const QVector<ActionInfo>& actions) {
-    // ordered_json keeps the members in insertion order, which is the order the file shows them in.
-    using nlohmann::ordered_json;
-    ordered_json list = ordered_json::array();
-    for (const ActionInfo& action : actions) {
-        ordered_json servos = ordered_json::array();
-        for (int pos : action.servoPos) servos.push_back(pos);
-        ordered_json element = ordered_json::object();
-        element[kDurationKey] = action.duration;
-        element[kServosKey] = std::move(servos);
-        list.push_back(std::move(element));
+    // Written out directly, in the layout of a JSON dump indented by four spaces with the members
+    // in this order: a document tree of a full list took most of the time of a copy or a save.
+    static const QByteArray actionHead = QByteArray("        {\n            \"") + kDurationKey + "\": ";
+    static const QByteArray servosHead = QByteArray(",\n            \"") + kServosKey + "\": ";
+    static const QByteArray servoIndent(16, ' ');
+    QByteArray out;
+    out.reserve(64 + actions.size() * (64 + ActionInfo::kServoCount * 22));
+    out += QByteArray("{\n    \"") + kRobotKey + "\": \"" + actionfile::kRobotName + "\",\n    \"" +
+           kActionsKey + "\": ";
+    if (actions.isEmpty()) {
+        out += "[]";
+    } else {
+        out += "[\n";
+        for (int a = 0; a < actions.size(); ++a) {
+            const ActionInfo& action = actions[a];
+            out += actionHead;
+            decimaltext::append(out, action.duration);
+            out += servosHead;
+            if (action.servoPos.isEmpty()) {
+                out += "[]";
+            } else {
+                out += "[\n";
+                for (int i = 0; i < action.servoPos.size(); ++i) {
+                    out += servoIndent;
+                    decimaltext::append(out, action.servoPos[i]);
+                    out += i + 1 < action.servoPos.size() ? ",\n" : "\n";
+                }
+                out += "            ]";
+            }
+            out += a + 1 < actions.size() ? "\n        },\n" : "\n        }\n";
+        }
+        out += "    ]";
     }
-    ordered_json root = ordered_json::object();
-    root[kRobotKey] = actionfile::kRobotName;
-    root[kActionsKey] = std::move(list);
-    return QByteArray::fromStdString(root.dump(4));
+    out += "\n}";
+    return out;
 }
 
 QString checkList(const QVector<ActionInfo>& actions, actionfile::Refusal* refusal) {

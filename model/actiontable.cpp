@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/decimaltext.h"
 #include "model/shortened.h"
 
 namespace actiontable {
@@ -143,17 +144,19 @@ QStringList headerCells() {
 }
 
 QString toText(const QVector<ActionInfo>& actions, QChar separator) {
-    QString text = headerCells().join(separator) + QLatin1Char('\n');
-    text.reserve(text.size() + actions.size() * (8 + 5 * ActionInfo::kServoCount));
+    // Built as bytes and converted once: a QString per number made a full list's text slow.
+    const QByteArray between = QString(separator).toUtf8();
+    QByteArray text = headerCells().join(separator).toUtf8() + '\n';
+    text.reserve(text.size() + actions.size() * (8 + 6 * ActionInfo::kServoCount));
     for (const ActionInfo& a : actions) {
-        text += QString::number(a.duration);
+        decimaltext::append(text, a.duration);
         for (int p : a.servoPos) {
-            text += separator;
-            text += QString::number(p);
+            text += between;
+            decimaltext::append(text, p);
         }
-        text += QLatin1Char('\n');
+        text += '\n';
     }
-    return text;
+    return QString::fromUtf8(text);
 }
 
 ActionFileResult fromText(const QString& text) {

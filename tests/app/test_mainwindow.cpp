@@ -16,7 +16,9 @@
 #include "app/dpiscaling.h"
 #include "app/mainwindow.h"
 #include "app/tick.h"
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actionlistpanel.h"
 #include "link/portlist.h"
 #include "link/protocol.h"
 #include "ui/languagetool.h"
@@ -259,7 +261,7 @@ void MainWindowShell::editorTabOpensEditorAndSnapsBack() {
     int tasksDone = 0;
     QObject counter;
     connect(
-        w.editorDialog()->robotSession(), &RobotSession::taskDoneSignal, &counter,
+        w.editorDialog()->parts().session, &RobotSession::taskDoneSignal, &counter,
         [&tasksDone] { ++tasksDone; }, Qt::QueuedConnection);
     w.tabWidget->setCurrentIndex(1);
     w.tabWidget->setCurrentIndex(2);
@@ -400,7 +402,7 @@ void MainWindowShell::closeHidesTheEditorAndEndsTheProgram() {
     int tasksDone = 0;
     QObject counter;
     connect(
-        w->editorDialog()->robotSession(), &RobotSession::taskDoneSignal, &counter,
+        w->editorDialog()->parts().session, &RobotSession::taskDoneSignal, &counter,
         [&tasksDone] { ++tasksDone; }, Qt::QueuedConnection);
     w->tabWidget->setCurrentIndex(2);
     QVERIFY(w->editorDialog()->isVisible());
@@ -467,8 +469,8 @@ void MainWindowShell::editorTableKeepsItsStyles() {
     MainWindow window;
     window.show();
     ActionEditDlg* dlg = window.editorDialog();
-    dlg->setActions(QVector<ActionInfo>(200));
-    dlg->updateTableByActions();
+    dlg->parts().list->setActions(QVector<ActionInfo>(200));
+    dlg->parts().list->updateTableByActions();
     dlg->showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
     QCoreApplication::processEvents();

@@ -73,7 +73,7 @@ bool EditorWindow::start() {
     window_->show();
     if (!connectRobot()) return false;
     dialog_ = window_->editorDialog();
-    QueuedRecord<ActionEditDlg::TaskKind> done(dialog_->robotSession(), &RobotSession::taskDoneSignal);
+    QueuedRecord<ActionEditDlg::TaskKind> done(dialog_->parts().session, &RobotSession::taskDoneSignal);
     dialog_->showDialog();
     if (!QTest::qWaitFor([&] { return done.count() > 0; }, 5000) ||
         !QTest::qWaitFor([&] { return robot_->wire().contains("M&"); }, 5000)) {

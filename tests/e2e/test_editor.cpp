@@ -8,7 +8,10 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actionlistpanel.h"
+#include "editor/onlinerun.h"
 #include "editor/servopanel.h"
 #include "editorwindow.h"
 #include "link/serialport.h"
@@ -44,7 +47,7 @@ class EditorEndToEnd : public QObject {
     void composeThree() {
         dlg->lineEdit_time->setText("100");
         for (int i = 1; i <= 3; ++i) {
-            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
+            dlg->parts().cards->cards()[0]->setAngleValue(1000 + i);
             dlg->addAction();
         }
     }
@@ -68,7 +71,7 @@ private slots:
         QStringList shown;
         QObject context;
         connect(
-            dlg->robotSession(), &RobotSession::downloadProgressSignal, &context,
+            dlg->parts().session, &RobotSession::downloadProgressSignal, &context,
             [&] { shown << dlg->Button_Download->text(); }, Qt::QueuedConnection);
         const auto progress = [&](int done) {
             return ed->t("download_progress").replace("{0}", QString::number(done)).replace("{1}", "3");
@@ -77,8 +80,8 @@ private slots:
         QVERIFY(!dlg->Button_Download->isEnabled());
         QCOMPARE(dlg->Button_Download->text(), progress(0));
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
-        QCOMPARE(dlg->toast()->kind(), QString("success"));
-        QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
+        QCOMPARE(dlg->parts().toast->kind(), QString("success"));
+        QCOMPARE(dlg->parts().toast->text(), ed->t("download_success"));
         QCOMPARE(dlg->Button_Download->text(), idleText);
         shown.removeDuplicates();
         QCOMPARE(shown, (QStringList{progress(0), progress(1), progress(2), progress(3)}));
@@ -109,11 +112,11 @@ private slots:
         dlg->downloadClick();
         if (fault == "vanish" && !window->serialPort()->isOpen()) {
             // The watchdog was faster than the click: the editor refuses at once.
-            QCOMPARE(dlg->toast()->text(), ed->t("connect_first"));
+            QCOMPARE(dlg->parts().toast->text(), ed->t("connect_first"));
             return;
         }
         QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 5000);
-        QCOMPARE(dlg->toast()->kind(), QString("error"));
+        QCOMPARE(dlg->parts().toast->kind(), QString("error"));
         // It says what the slot now holds, and, since nothing on the port answered, that no robot
         // may be there.
         const QString held = ed->t("download_fail_held")
@@ -123,12 +126,12 @@ private slots:
                                  .replace("{3}", "6");
         const QString hint = ed->t("serial_no_robot").replace("{}", sim->ptyPath());
         if (fault == "vanish")
-            QVERIFY(dlg->toast()->text().startsWith(held));
+            QVERIFY(dlg->parts().toast->text().startsWith(held));
         else
-            QCOMPARE(dlg->toast()->text(), held + "\n" + hint);
+            QCOMPARE(dlg->parts().toast->text(), held + "\n" + hint);
         if (fault != "vanish") QCOMPARE(startingWith(ed->sent(), "K|3|").size(), messages);
         // The task thread serves the next request.
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
         dlg->readOffsetClick();
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
     }
@@ -152,21 +155,21 @@ private slots:
         QFETCH(QString, toast);
         if (!setup.isEmpty()) sim->command(setup);
         QVERIFY(sim->sync());
-        dlg->toast()->showText("none", "");
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        dlg->parts().toast->showText("none", "");
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
         dlg->comboBox_action->setCurrentText("9");
         dlg->eraseSingle();
         QVERIFY(ed->waitSent("K|4|9", 1));
         if (!say.isEmpty()) sim->command("say " + QString::fromLatin1(say));
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(dlg->toast()->kind(), kind);
-        if (!toast.isEmpty()) QCOMPARE(dlg->toast()->text(), ed->t(toast.toLatin1().constData()));
+        QCOMPARE(dlg->parts().toast->kind(), kind);
+        if (!toast.isEmpty()) QCOMPARE(dlg->parts().toast->text(), ed->t(toast.toLatin1().constData()));
     }
 
     void eraseAll() {
         dlg->eraseAll();
-        QTRY_COMPARE_WITH_TIMEOUT(dlg->toast()->text(), ed->t("delete_all_file_success"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->parts().toast->text(), ed->t("delete_all_file_success"), 5000);
         QCOMPARE(startingWith(ed->sent(), "K|5").size(), 1);
     }
 
@@ -181,15 +184,15 @@ private slots:
         QFETCH(bool, taken);
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
         dlg->showDialog();
         QVERIFY(ed->waitSent("M", 1));
         sim->command("say " + QString::fromLatin1(positionsAnswer(pairs, 1600)));
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
         QCoreApplication::processEvents();
-        QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), taken ? 1601 : 1500);
-        QCOMPARE(dlg->servoPanel()->cards()[16]->getAngleValue(), taken ? 1617 : 1500);
-        QCOMPARE(dlg->servoPanel()->returnPose().size(), taken ? 18 : 0);
+        QCOMPARE(dlg->parts().cards->cards()[0]->getAngleValue(), taken ? 1601 : 1500);
+        QCOMPARE(dlg->parts().cards->cards()[16]->getAngleValue(), taken ? 1617 : 1500);
+        QCOMPARE(dlg->parts().cards->returnPose().size(), taken ? 18 : 0);
         // Setting the cards from the answer sends no position message.
         QVERIFY(startingWith(ed->sent(), "L|").isEmpty());
         // The offset download returns the servos to the positions read, or moves nothing.
@@ -202,24 +205,24 @@ private slots:
         QTRY_COMPARE(startingWith(ed->sent(), "L|18|220|5|1|").size(), taken ? 1 : 0);
         if (taken)
             QVERIFY(startingWith(ed->sent(), "L|18|220|5|1|")[0].startsWith("L|18|220|5|1|65|6|2|66|6|"));
-        QCOMPARE(dlg->toast()->text(), ed->t("download_offset_success"));
+        QCOMPARE(dlg->parts().toast->text(), ed->t("download_offset_success"));
     }
 
     void offsetAnswer() {
-        dlg->servoPanel()->cards()[1]->setOffsetValue(-5);
+        dlg->parts().cards->cards()[1]->setOffsetValue(-5);
         // Writes are queued: the set-offset message reaches the wire before the record is cleared.
         QVERIFY(ed->waitSent("G|1|2|-5", 1));
         sim->command("silent on");
         QVERIFY(sim->sync());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
         ed->forget();
         dlg->readOffsetClick();
         QVERIFY(ed->waitSent("G|3", 1));
         sim->command("say G|3|1|-5|3|0|0|0|0|0|0|0|0|0|0|0|0|0|0|-100&");
         QTRY_VERIFY_WITH_TIMEOUT(done.count() > 0, 5000);
-        QTRY_COMPARE(dlg->toast()->text(), ed->t("read_offset_success"));
-        QCOMPARE(dlg->servoPanel()->cards()[0]->getOffsetValue(), 1);
-        QCOMPARE(dlg->servoPanel()->cards()[17]->getOffsetValue(), -100);
+        QTRY_COMPARE(dlg->parts().toast->text(), ed->t("read_offset_success"));
+        QCOMPARE(dlg->parts().cards->cards()[0]->getOffsetValue(), 1);
+        QCOMPARE(dlg->parts().cards->cards()[17]->getOffsetValue(), -100);
         // One set-offset message per changed value (servo 2 kept its -5).
         QTRY_COMPARE(startingWith(ed->sent(), "G|1|"),
                      QList<QByteArray>({"G|1|1|1", "G|1|3|3", "G|1|18|-100"}));
@@ -229,7 +232,7 @@ private slots:
         sim->command("silent on");
         QVERIFY(sim->sync());
         dlg->readOffsetClick();
-        QTRY_COMPARE_WITH_TIMEOUT(dlg->toast()->text(), ed->t("read_offset_fail"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->parts().toast->text(), ed->t("read_offset_fail"), 5000);
     }
 
     void resetSendsOneMove() {
@@ -241,19 +244,19 @@ private slots:
     void onlineRunOnce() {
         composeThree();
         ed->forget();
-        QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
+        QueuedRecord<int> rows(dlg->parts().session, &RobotSession::runonlineSetIndexSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->runningLook());
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
         QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
         QTRY_VERIFY(ed->idleLook());
-        QVERIFY(!dlg->runningOnline());
+        QVERIFY(!dlg->parts().online->isOn());
         QTRY_COMPARE(rows.values(), QList<int>({0, 1, 2}));
         const QList<QByteArray> all = ed->sent();
         QCOMPARE(startingWith(all, "K|3|0|3|").size(), 3);
         QCOMPARE(startingWith(all, "K|1|0"), QList<QByteArray>{"K|1|0"});
         QCOMPARE(all.last(), QByteArray("K|1|0"));
-        QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
+        QCOMPARE(dlg->parts().toast->text(), ed->t("download_success"));
     }
 
     void onlineRunLoopsAndStops() {
@@ -264,7 +267,7 @@ private slots:
         // A second pass starts by itself.
         QVERIFY(ed->waitSent("K|1|0", 2, 10000));
         QVERIFY(ed->runningLook());
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->idleLook());
         QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
@@ -280,7 +283,7 @@ private slots:
     void loopedRunOfInstantActionsEnds() {
         dlg->lineEdit_time->setText("0");
         for (int i = 1; i <= 3; ++i) {
-            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
+            dlg->parts().cards->cards()[0]->setAngleValue(1000 + i);
             dlg->addAction();
         }
         dlg->checkBox->setChecked(true);
@@ -293,7 +296,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
         QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
         QTRY_VERIFY(ed->idleLook());
-        QVERIFY(!dlg->runningOnline());
+        QVERIFY(!dlg->parts().online->isOn());
         QVERIFY(startingWith(ed->sent(), "K|2").isEmpty());
     }
 
@@ -302,7 +305,7 @@ private slots:
         sim->command("slow 50");
         QVERIFY(sim->sync());
         ed->forget();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
         dlg->runOnlineClick();
         QVERIFY(ed->waitSent("K|3|0|3|1|", 1));
         dlg->runOnlineClick();
@@ -323,7 +326,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
         QCOMPARE(ed->boxes, QStringList{ed->t("runonline_stop") + " / " + ed->t("disconnect_to_stop")});
         QTRY_VERIFY(ed->idleLook());
-        QVERIFY(!dlg->runningOnline());
+        QVERIFY(!dlg->parts().online->isOn());
     }
 
     void onlineRunRefusals() {
@@ -342,10 +345,10 @@ private slots:
         // Hidden by another way than closing (a minimise): the run and the claim stay.
         dlg->hide();
         QVERIFY(window->serialPort()->readerClaimed());
-        QVERIFY(dlg->runningOnline());
+        QVERIFY(dlg->parts().online->isOn());
         dlg->show();
         dlg->closeWindow();
-        QVERIFY(!dlg->runningOnline());
+        QVERIFY(!dlg->parts().online->isOn());
         QVERIFY(ed->idleLook());
         QTRY_COMPARE(ed->sent().last(), QByteArray("K|2"));
         QTRY_VERIFY(!window->serialPort()->readerClaimed());

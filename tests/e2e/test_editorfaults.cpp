@@ -38,7 +38,10 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actionlistpanel.h"
+#include "editor/onlinerun.h"
 #include "editor/servopanel.h"
 #include "editorwindow.h"
 #include "link/serialport.h"
@@ -272,23 +275,23 @@ private slots:
         if (isDownload(op) || op == "playback") {
             dlg->lineEdit_time->setText(op == "playback" ? "300" : "100");
             for (int i = 1; i <= 3; ++i) {
-                dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
+                dlg->parts().cards->cards()[0]->setAngleValue(1000 + i);
                 dlg->addAction();
             }
         }
         // A card that differs from the robot: a position read that is taken shows it.
-        const int robotPosition = dlg->servoPanel()->cards()[0]->getAngleValue();
+        const int robotPosition = dlg->parts().cards->cards()[0]->getAngleValue();
         if (op == "positions") {
-            dlg->servoPanel()->holdLiveMoves(true);
-            dlg->servoPanel()->cards()[0]->setAngleValue(1234);
-            dlg->servoPanel()->holdLiveMoves(false);
+            dlg->parts().cards->holdLiveMoves(true);
+            dlg->parts().cards->cards()[0]->setAngleValue(1234);
+            dlg->parts().cards->holdLiveMoves(false);
         }
         QVERIFY(sim->sync());
-        dlg->toast()->showText("none", "");
+        dlg->parts().toast->showText("none", "");
         ed->forget();
         const long memoryBefore = residentmemory::residentKb();
-        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
-        QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
+        QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
+        QueuedRecord<int> rows(dlg->parts().session, &RobotSession::runonlineSetIndexSignal);
 
         const bool sayType =
             fault == "split" || fault == "invalid" || fault == "megabyte" || fault == "flood";
@@ -304,7 +307,7 @@ private slots:
             say(answerOf(op));
             QVERIFY(sim->sync());
             QCoreApplication::processEvents();
-            dlg->toast()->showText("none", "");
+            dlg->parts().toast->showText("none", "");
             done.clear();
             ed->forget();
             startOp(op);
@@ -345,7 +348,7 @@ private slots:
             // position read are widened to 2 s.
             device::Timing widened;
             widened.answerWait = std::chrono::milliseconds(2000);
-            dlg->robotSession()->setTiming(widened);
+            dlg->parts().session->setTiming(widened);
             sim->command("silent on");
             QVERIFY(sim->sync());
             startOp(op);
@@ -374,72 +377,72 @@ private slots:
         if (op == "download") {
             QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), kEndBound);
             if (expect == "refused") {
-                QCOMPARE(dlg->toast()->text(), ed->t("connect_first"));
-            } else if (expect == "ok" || (expect == "either" && dlg->toast()->kind() == "success")) {
+                QCOMPARE(dlg->parts().toast->text(), ed->t("connect_first"));
+            } else if (expect == "ok" || (expect == "either" && dlg->parts().toast->kind() == "success")) {
                 // Success only once every message was acknowledged, so all three went out.
                 QCOMPARE(startingWith(ed->sent(), "K|3|6|").size(), 3);
-                QCOMPARE(dlg->toast()->kind(), QString("success"));
-                QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
+                QCOMPARE(dlg->parts().toast->kind(), QString("success"));
+                QCOMPARE(dlg->parts().toast->text(), ed->t("download_success"));
             } else {
-                QCOMPARE(dlg->toast()->kind(), QString("error"));
-                QVERIFY(dlg->toast()->text().startsWith(ed->t("download_fail")));
+                QCOMPARE(dlg->parts().toast->kind(), QString("error"));
+                QVERIFY(dlg->parts().toast->text().startsWith(ed->t("download_fail")));
             }
         } else if (op == "eraseOne" || op == "eraseAll") {
             if (expect == "refused") {
-                QCOMPARE(dlg->toast()->text(), ed->t("connect_first"));
+                QCOMPARE(dlg->parts().toast->text(), ed->t("connect_first"));
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(op == "eraseOne" ? ActionEditDlg::TaskKind::ERASE_SINGLE
                                                                    : ActionEditDlg::TaskKind::ERASE_ALL),
                                          kEndBound);
                 QCoreApplication::processEvents();
                 if (expect == "ok") {
-                    QCOMPARE(dlg->toast()->kind(), QString("success"));
-                    QCOMPARE(dlg->toast()->text(),
+                    QCOMPARE(dlg->parts().toast->kind(), QString("success"));
+                    QCOMPARE(dlg->parts().toast->text(),
                              ed->t(op == "eraseOne" ? "delete_file_success" : "delete_all_file_success"));
                 } else if (expect == "fail") {
-                    QCOMPARE(dlg->toast()->kind(), QString("error"));
-                    QCOMPARE(dlg->toast()->text(), ed->t("delete_file_fail"));
+                    QCOMPARE(dlg->parts().toast->kind(), QString("error"));
+                    QCOMPARE(dlg->parts().toast->text(), ed->t("delete_file_fail"));
                 } else {
-                    QCOMPARE(dlg->toast()->kind(), QString("none"));
+                    QCOMPARE(dlg->parts().toast->kind(), QString("none"));
                 }
             }
         } else if (op == "positions") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_ANGLE), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok")
-                QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), sayType ? 1601 : robotPosition);
+                QCOMPARE(dlg->parts().cards->cards()[0]->getAngleValue(), sayType ? 1601 : robotPosition);
             else
-                QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 1234);
+                QCOMPARE(dlg->parts().cards->cards()[0]->getAngleValue(), 1234);
         } else if (op == "readOffsets") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
-            if (expect == "ok" || (expect == "either" && dlg->toast()->kind() == "success")) {
-                QCOMPARE(dlg->toast()->text(), ed->t("read_offset_success"));
-                if (sayType && mid) QCOMPARE(dlg->servoPanel()->cards()[0]->getOffsetValue(), 7);
+            if (expect == "ok" || (expect == "either" && dlg->parts().toast->kind() == "success")) {
+                QCOMPARE(dlg->parts().toast->text(), ed->t("read_offset_success"));
+                if (sayType && mid) QCOMPARE(dlg->parts().cards->cards()[0]->getOffsetValue(), 7);
             } else {
-                QCOMPARE(dlg->toast()->kind(), QString("error"));
-                QCOMPARE(dlg->toast()->text(), ed->t("read_offset_fail"));
+                QCOMPARE(dlg->parts().toast->kind(), QString("error"));
+                QCOMPARE(dlg->parts().toast->text(), ed->t("read_offset_fail"));
             }
         } else if (op == "storeOffsets") {
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::DOWNLOAD_DEV), kEndBound);
             QCoreApplication::processEvents();
             if (expect == "ok")
-                QCOMPARE(dlg->toast()->text(), ed->t("download_offset_success"));
+                QCOMPARE(dlg->parts().toast->text(), ed->t("download_offset_success"));
             else
-                QCOMPARE(dlg->toast()->kind(), QString("none"));
+                QCOMPARE(dlg->parts().toast->kind(), QString("none"));
         } else if (op == "onlineDownload") {
             if (expect == "fail") {
                 QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE), kEndBound);
                 QTRY_VERIFY(ed->idleLook());
-                QVERIFY(!dlg->runningOnline());
-                QVERIFY(dlg->toast()->text().startsWith(ed->t("download_fail")));
+                QVERIFY(!dlg->parts().online->isOn());
+                QVERIFY(dlg->parts().toast->text().startsWith(ed->t("download_fail")));
                 QVERIFY(ed->boxes.isEmpty());
                 QVERIFY(startingWith(ed->sent(), "K|1|0").isEmpty());
             } else {
                 QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), kEndBound);
                 QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
                 QTRY_VERIFY(ed->idleLook());
-                QCOMPARE(dlg->toast()->text(), ed->t("download_success"));
+                QCOMPARE(dlg->parts().toast->text(), ed->t("download_success"));
             }
         } else {  // playback
             if (expect == "stopped") {
@@ -458,7 +461,7 @@ private slots:
                 QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
             }
             QTRY_VERIFY(ed->idleLook());
-            QVERIFY(!dlg->runningOnline());
+            QVERIFY(!dlg->parts().online->isOn());
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::RUN_ONLINE_START), kEndBound);
         }
         if (messages >= 0 && fault != "vanish")
@@ -488,15 +491,15 @@ private slots:
         const bool trailing = fault == "megabyte" || fault == "flood";
         QDeadlineTimer lateOut(fault == "late" ? kLateMs + 2000 : trailing ? 10000 : 0);
         for (;;) {
-            dlg->toast()->showText("none", "");
+            dlg->parts().toast->showText("none", "");
             done.clear();
             dlg->readOffsetClick();
             QTRY_VERIFY_WITH_TIMEOUT(doneWith(ActionEditDlg::TaskKind::READ_DEV), kEndBound);
             QCoreApplication::processEvents();
-            if (dlg->toast()->text() == ed->t("read_offset_success") || lateOut.hasExpired()) break;
-            QCOMPARE(dlg->toast()->text(), ed->t("read_offset_fail"));
+            if (dlg->parts().toast->text() == ed->t("read_offset_success") || lateOut.hasExpired()) break;
+            QCOMPARE(dlg->parts().toast->text(), ed->t("read_offset_fail"));
         }
-        QCOMPARE(dlg->toast()->text(), ed->t("read_offset_success"));
+        QCOMPARE(dlg->parts().toast->text(), ed->t("read_offset_success"));
     }
 };
 

@@ -16,7 +16,10 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actionlistpanel.h"
+#include "editor/onlinerun.h"
 #include "editor/servopanel.h"
 #include "editorwindow.h"
 #include "heldterminal.h"
@@ -444,10 +447,10 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
     VirtualRobot& sim = ed.robot();
     dlg->lineEdit_time->setText("100");
     for (int i = 1; i <= 3; ++i) {
-        dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
+        dlg->parts().cards->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
-    QueuedRecord<ActionEditDlg::TaskKind> done(dlg->robotSession(), &RobotSession::taskDoneSignal);
+    QueuedRecord<ActionEditDlg::TaskKind> done(dlg->parts().session, &RobotSession::taskDoneSignal);
     // The robot acknowledges the first action (answered here), then is unplugged.
     sim.command("silent on");
     QVERIFY(sim.sync());
@@ -465,7 +468,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
                              .replace("{1}", "1")
                              .replace("{2}", "3")
                              .replace("{3}", "6");
-    QCOMPARE(dlg->toast()->text(), held);
+    QCOMPARE(dlg->parts().toast->text(), held);
     QTRY_VERIFY_WITH_TIMEOUT(ed.window().isWaitingForRobot(), kWaitMs);
 
     // Back: the positions are read again while the editor is shown; nothing is resumed.
@@ -483,7 +486,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
     ed.forget();
     dlg->downloadClick();
     QTRY_VERIFY_WITH_TIMEOUT(done.values().contains(ActionEditDlg::TaskKind::DOWNLOAD_ACTION), 10000);
-    QCOMPARE(dlg->toast()->text(), ed.t("download_success"));
+    QCOMPARE(dlg->parts().toast->text(), ed.t("download_success"));
     QCOMPARE(editorwire::startingWith(ed.sent(), "K|3|6|3|").size(), 3);
 }
 
@@ -495,10 +498,10 @@ void Reconnect::onlineRunIsNotRestarted() {
     VirtualRobot& sim = ed.robot();
     dlg->lineEdit_time->setText("300");
     for (int i = 1; i <= 3; ++i) {
-        dlg->servoPanel()->cards()[0]->setAngleValue(1000 + i);
+        dlg->parts().cards->cards()[0]->setAngleValue(1000 + i);
         dlg->addAction();
     }
-    QueuedRecord<int> rows(dlg->robotSession(), &RobotSession::runonlineSetIndexSignal);
+    QueuedRecord<int> rows(dlg->parts().session, &RobotSession::runonlineSetIndexSignal);
     dlg->runOnlineClick();
     QVERIFY(ed.waitSent("K|1|0", 1));
     QTRY_VERIFY_WITH_TIMEOUT(rows.count() > 0, kWaitMs);
@@ -513,7 +516,7 @@ void Reconnect::onlineRunIsNotRestarted() {
     QVERIFY(ed.waitSent("M", 1));
     QVERIFY(sim.sync());
     QVERIFY(ed.idleLook());
-    QVERIFY(!dlg->runningOnline());
+    QVERIFY(!dlg->parts().online->isOn());
     QCOMPARE(ed.sent(), QList<QByteArray>{"M"});
 }
 

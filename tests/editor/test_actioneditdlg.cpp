@@ -96,11 +96,11 @@ void TestActionEditDlg::formDefaults() {
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0"));
     QCOMPARE(dlg.filePathLabel->text(), QString());
     QVERIFY(!dlg.checkBox->isChecked());
-    QCOMPARE(dlg.servoPanel()->cards().size(), 18);
-    QVERIFY(!dlg.runningOnline());
+    QCOMPARE(dlg.parts().cards->cards().size(), 18);
+    QVERIFY(!dlg.parts().online->isOn());
     QVERIFY(!(dlg.windowState() & Qt::WindowMaximized));
-    QVERIFY(dlg.actionDocument()->actions().isEmpty());
-    QVERIFY(dlg.servoPanel()->returnPose().isEmpty());
+    QVERIFY(dlg.parts().document->actions().isEmpty());
+    QVERIFY(dlg.parts().cards->returnPose().isEmpty());
 
     // Chinese form texts until the first switch, whatever language the window was built with.
     const QVector<QPair<QAbstractButton*, QString>> buttons{
@@ -125,9 +125,9 @@ void TestActionEditDlg::servoCardsOverRobot() {
     const QVector<QPoint> places{{490, 125}, {385, 95},  {275, 60},  {490, 220}, {365, 205}, {240, 220},
                                  {490, 315}, {385, 340}, {275, 385}, {595, 315}, {700, 340}, {810, 385},
                                  {595, 220}, {715, 205}, {840, 220}, {595, 125}, {700, 95},  {810, 60}};
-    QCOMPARE(dlg.servoPanel()->cards().size(), 18);
+    QCOMPARE(dlg.parts().cards->cards().size(), 18);
     for (int i = 0; i < 18; ++i) {
-        ServoWidget* servo = dlg.servoPanel()->cards()[i];
+        ServoWidget* servo = dlg.parts().cards->cards()[i];
         QCOMPARE(servo->objectName(), QStringLiteral("servo_%1").arg(i + 1));
         QCOMPARE(servo->getId(), i + 1);
         QCOMPARE(servo->getAngleValue(), 1500);
@@ -224,9 +224,9 @@ void TestActionEditDlg::tableColumns() {
 // becomes the action's duration and refreshes the total.
 void TestActionEditDlg::onlyDurationColumnEdits() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    dlg.setActions(QVector<ActionInfo>(2));
-    dlg.updateTableByActions();
-    dlg.updateTotalDuration();
+    dlg.parts().list->setActions(QVector<ActionInfo>(2));
+    dlg.parts().list->updateTableByActions();
+    dlg.parts().list->updateTotalDuration();
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTableView* table = dlg.tableWidget;
@@ -243,11 +243,11 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     // Out of range: not written back.
     editor->setText(QStringLiteral("0"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QCOMPARE(dlg.actionDocument()->actions()[1].duration, 1000);
+    QCOMPARE(dlg.parts().document->actions()[1].duration, 1000);
     editor->setText(QStringLiteral("250"));
     QTest::keyClick(editor, Qt::Key_Return);
-    QTRY_COMPARE(dlg.actionDocument()->actions()[1].duration, 250);
-    QCOMPARE(dlg.actionDocument()->actions()[0].duration, 1000);
+    QTRY_COMPARE(dlg.parts().document->actions()[1].duration, 250);
+    QCOMPARE(dlg.parts().document->actions()[0].duration, 1000);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.250s"));
 }
 
@@ -255,12 +255,12 @@ void TestActionEditDlg::rebuildIsNotAnEdit() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     QSignalSpy changed(qobject_cast<ActionTableModel*>(dlg.tableWidget->model()),
                        &ActionTableModel::durationEdited);
-    dlg.setActions(QVector<ActionInfo>(5));
-    dlg.updateTableByActions();
-    dlg.setSelectCurrentRow(3);
-    dlg.deleteAllAction();
+    dlg.parts().list->setActions(QVector<ActionInfo>(5));
+    dlg.parts().list->updateTableByActions();
+    dlg.parts().list->setSelectCurrentRow(3);
+    dlg.parts().list->deleteAllAction();
     QCOMPARE(changed.count(), 0);
-    QCOMPARE(dlg.actionDocument()->list().undoCount(), 0);
+    QCOMPARE(dlg.parts().document->list().undoCount(), 0);
 }
 
 void TestActionEditDlg::changeLanguage() {
@@ -278,7 +278,7 @@ void TestActionEditDlg::changeLanguage() {
     QCOMPARE(headerText(dlg, 0), QStringLiteral(" "));
     QCOMPARE(headerText(dlg, 3), QStringLiteral("ID:1"));
     QCOMPARE(dlg.comboBox_action->itemText(0), QStringLiteral("6"));
-    QCOMPARE(dlg.servoPanel()->cards()[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
+    QCOMPARE(dlg.parts().cards->cards()[6]->findChild<QLabel*>(QStringLiteral("titleLabel"))->text(),
              QStringLiteral("ID:7"));
     QCOMPARE(dlg.label->text(), QStringLiteral("ms"));
     QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
@@ -360,9 +360,9 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     ActionInfo action;
     action.duration = 640;
-    dlg.setActions({action, ActionInfo()});
-    dlg.updateTableByActions();
-    dlg.updateTotalDuration();
+    dlg.parts().list->setActions({action, ActionInfo()});
+    dlg.parts().list->updateTableByActions();
+    dlg.parts().list->updateTotalDuration();
     dlg.filePathLabel->setText(QStringLiteral("/tmp/x.rob"));
     dlg.checkBox->setChecked(true);
     dlg.showDialog();
@@ -372,8 +372,8 @@ void TestActionEditDlg::closeHidesAndKeeps() {
     QTRY_VERIFY(!dlg.isVisible());
     dlg.showDialog();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.actionDocument()->actions().size(), 2);
-    QCOMPARE(dlg.actionDocument()->actions()[0].duration, 640);
+    QCOMPARE(dlg.parts().document->actions().size(), 2);
+    QCOMPARE(dlg.parts().document->actions()[0].duration, 640);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 2);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("1.640s"));
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("/tmp/x.rob"));
@@ -444,7 +444,7 @@ void TestActionEditDlg::showQueuesAngleReadServedByThread() {
     QObject context;
     QList<ActionEditDlg::TaskKind> done;
     connect(
-        dlg->robotSession(), &RobotSession::taskDoneSignal, &context,
+        dlg->parts().session, &RobotSession::taskDoneSignal, &context,
         [&done](ActionEditDlg::TaskKind kind) { done << kind; }, Qt::QueuedConnection);
     dlg->showDialog();
     dlg->closeWindow();
@@ -468,8 +468,8 @@ void TestActionEditDlg::buildingSendsNothing() {
     {
         TestEditor dlg(QStringLiteral("cn"), &port);
         dlg.changeLanguage(QStringLiteral("en"));
-        dlg.setActions(QVector<ActionInfo>(3));
-        dlg.updateTableByActions();
+        dlg.parts().list->setActions(QVector<ActionInfo>(3));
+        dlg.parts().list->updateTableByActions();
         QCoreApplication::processEvents();
     }
     QCOMPARE(pty.readAvailable(), QByteArray());
@@ -550,8 +550,8 @@ void TestActionEditDlg::fitsScreen() {
 // extra height, the servo panel and the buttons keep theirs.
 void TestActionEditDlg::extraHeightGoesToTable() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
-    dlg.setActions(QVector<ActionInfo>(100));
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions(QVector<ActionInfo>(100));
+    dlg.parts().list->updateTableByActions();
     windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight),
                          QRect(0, 0, 1920, 1080));
     dlg.show();
@@ -573,8 +573,8 @@ void TestActionEditDlg::durationEditorReadable() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
     TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
-    dlg.setActions(QVector<ActionInfo>(2));
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions(QVector<ActionInfo>(2));
+    dlg.parts().list->updateTableByActions();
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTableView* table = dlg.tableWidget;
@@ -637,11 +637,11 @@ void TestActionEditDlg::failedDownloadSaysWhatSlotHolds() {
     QFETCH(bool, ok);
     QFETCH(QString, toast);
     TestEditor dlg(lan, nullptr);
-    emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), 0, 100);
-    emit dlg.robotSession()->downloadProgressSignal(QStringLiteral("9"), done, 100);
+    emit dlg.parts().session->downloadProgressSignal(QStringLiteral("9"), 0, 100);
+    emit dlg.parts().session->downloadProgressSignal(QStringLiteral("9"), done, 100);
     dlg.downloadStatusShow(ok);
-    QCOMPARE(dlg.toast()->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
-    QCOMPARE(dlg.toast()->text(), toast);
+    QCOMPARE(dlg.parts().toast->kind(), ok ? QStringLiteral("success") : QStringLiteral("error"));
+    QCOMPARE(dlg.parts().toast->text(), toast);
     QVERIFY(dlg.Button_Download->isEnabled());
 }
 
@@ -653,11 +653,11 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     TestEditor dlg(QStringLiteral("cn"), &wire.port);
     device::Timing timing;
     timing.answerWait = std::chrono::seconds(10);
-    dlg.robotSession()->setTiming(timing);
+    dlg.parts().session->setTiming(timing);
     std::atomic<int> served{0};
     // Direct: counted on the task thread, while this thread leaves its queue of events alone.
     connect(
-        dlg.robotSession(), &RobotSession::taskDoneSignal, &dlg,
+        dlg.parts().session, &RobotSession::taskDoneSignal, &dlg,
         [&served](ActionEditDlg::TaskKind) { ++served; }, Qt::DirectConnection);
     dlg.eraseSingle();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{"K|4|6"});
@@ -670,8 +670,8 @@ void TestActionEditDlg::taskResultsTextedInLanguageOfNow() {
     QCOMPARE(served.load(), 1);
     dlg.changeLanguage(QStringLiteral("en"));
     QCoreApplication::processEvents();
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
-    QCOMPARE(dlg.toast()->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.parts().toast->text(), LanguageTool::getTranslateStr("en", "delete_file_success"));
 }
 
 QTEST_MAIN(TestActionEditDlg)

@@ -36,7 +36,7 @@
 
 namespace {
 
-using Answer = ActionEditDlg::UnsavedAnswer;
+using Answer = EditorPrompts::UnsavedAnswer;
 
 ActionInfo pose(int duration, int first) {
     ActionInfo action;
@@ -132,7 +132,7 @@ void TestActionEditDlgComforts::init() {
     QApplication::clipboard()->clear();
 }
 
-Q_DECLARE_METATYPE(ActionEditDlg::UnsavedAnswer)
+Q_DECLARE_METATYPE(EditorPrompts::UnsavedAnswer)
 using Operation = std::function<void(TestEditor&)>;
 Q_DECLARE_METATYPE(Operation)
 Q_DECLARE_METATYPE(QVector<Operation>)
@@ -156,29 +156,29 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         return Operation([=](TestEditor& d) {
             QApplication::clipboard()->setText(actionclipboard::toText(rows));
             if (row >= 0)
-                d.setSelectCurrentRow(row);
+                d.parts().list->setSelectCurrentRow(row);
             else
                 setCurrentCell(d, -1, -1);
-            d.rowTools()->paste();
+            d.parts().tools->paste();
         });
     };
     const auto cut = [](QList<int> rows) {
         return Operation([=](TestEditor& d) {
             selectRows(d, rows);
-            d.rowTools()->cut();
+            d.parts().tools->cut();
         });
     };
     const auto mirror = [](int row) {
         return Operation([=](TestEditor& d) {
-            d.setSelectCurrentRow(row);
-            d.rowTools()->mirror();
+            d.parts().list->setSelectCurrentRow(row);
+            d.parts().tools->mirror();
         });
     };
     const auto setSliders = [](TestEditor& d, int first) {
-        d.servoPanel()->holdLiveMoves(true);
-        for (int i = 0; i < d.servoPanel()->cards().size(); ++i)
-            d.servoPanel()->cards()[i]->setAngleValue(first + 17 * i);
-        d.servoPanel()->holdLiveMoves(false);
+        d.parts().cards->holdLiveMoves(true);
+        for (int i = 0; i < d.parts().cards->cards().size(); ++i)
+            d.parts().cards->cards()[i]->setAngleValue(first + 17 * i);
+        d.parts().cards->holdLiveMoves(false);
     };
     const auto add = [=](int ms, int first) {
         return Operation([=](TestEditor& d) {
@@ -191,7 +191,7 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         return Operation([=](TestEditor& d) {
             d.lineEdit_time->setText(QStringLiteral("321"));
             setSliders(d, first);
-            d.setSelectCurrentRow(row);
+            d.parts().list->setSelectCurrentRow(row);
             (d.*handler)();
         });
     };
@@ -208,8 +208,8 @@ void TestActionEditDlgComforts::undoRedoEveryOperation_data() {
         d.addAction();
     }};
     QTest::newRow("row load then update") << QVector<Operation>{[](TestEditor& d) {
-        d.updateSlidersByValue(3);
-        d.setSelectCurrentRow(0);
+        d.parts().list->updateSlidersByValue(3);
+        d.parts().list->setSelectCurrentRow(0);
         d.updateAction();
     }};
     QTest::newRow("open") << QVector<Operation>{open};
@@ -241,35 +241,35 @@ void TestActionEditDlgComforts::undoRedoEveryOperation() {
     TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
+    QCOMPARE(dlg.parts().document->actions(), kStart);
 
-    QVector<QVector<ActionInfo>> states{dlg.actionDocument()->actions()};
-    QVector<int> marked{dlg.actionDocument()->markedRow()};
+    QVector<QVector<ActionInfo>> states{dlg.parts().document->actions()};
+    QVector<int> marked{dlg.parts().document->markedRow()};
     for (const Operation& operation : operations) {
         operation(dlg);
-        QVERIFY2(dlg.actionDocument()->actions() != states.last(),
+        QVERIFY2(dlg.parts().document->actions() != states.last(),
                  "every operation of the table changes the list");
-        states << dlg.actionDocument()->actions();
-        marked << dlg.actionDocument()->markedRow();
+        states << dlg.parts().document->actions();
+        marked << dlg.parts().document->markedRow();
     }
     for (int i = operations.size() - 1; i >= 0; --i) {
-        dlg.rowTools()->undo();
-        QCOMPARE(dlg.actionDocument()->actions(), states[i]);
+        dlg.parts().tools->undo();
+        QCOMPARE(dlg.parts().document->actions(), states[i]);
         QCOMPARE(tableText(dlg), expectedText(states[i]));
         QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(states[i]));
-        QCOMPARE(dlg.actionDocument()->markedRow() >= 0, !states[i].isEmpty());
+        QCOMPARE(dlg.parts().document->markedRow() >= 0, !states[i].isEmpty());
     }
     // The open of the start file is one more step, back to the empty list.
-    dlg.rowTools()->undo();
-    QVERIFY(dlg.actionDocument()->actions().isEmpty());
-    dlg.rowTools()->undo();  // nothing left: no change
-    QVERIFY(dlg.actionDocument()->actions().isEmpty());
-    dlg.rowTools()->redo();
+    dlg.parts().tools->undo();
+    QVERIFY(dlg.parts().document->actions().isEmpty());
+    dlg.parts().tools->undo();  // nothing left: no change
+    QVERIFY(dlg.parts().document->actions().isEmpty());
+    dlg.parts().tools->redo();
     for (int i = 0; i < operations.size(); ++i) {
-        dlg.rowTools()->redo();
-        QCOMPARE(dlg.actionDocument()->actions(), states[i + 1]);
+        dlg.parts().tools->redo();
+        QCOMPARE(dlg.parts().document->actions(), states[i + 1]);
         QCOMPARE(tableText(dlg), expectedText(states[i + 1]));
-        QCOMPARE(dlg.actionDocument()->markedRow(), marked[i + 1]);
+        QCOMPARE(dlg.parts().document->markedRow(), marked[i + 1]);
     }
 }
 
@@ -282,24 +282,24 @@ void TestActionEditDlgComforts::undoSendsNothingAndRefusesDuringOnlineRun() {
     dlg.openPath = filePath;
     dlg.integFileClick();
     QVector<int> sliders;
-    for (const ServoWidget* servo : dlg.servoPanel()->cards()) sliders << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.parts().cards->cards()) sliders << servo->getAngleValue();
     wire.take();
 
-    dlg.onlineRun()->begin();
-    dlg.rowTools()->undo();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart + kFile);
-    dlg.onlineRun()->end();
-    dlg.rowTools()->undo();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
-    dlg.onlineRun()->begin();
-    dlg.rowTools()->redo();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
-    dlg.onlineRun()->end();
-    dlg.rowTools()->redo();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart + kFile);
+    dlg.parts().online->begin();
+    dlg.parts().tools->undo();
+    QCOMPARE(dlg.parts().document->actions(), kStart + kFile);
+    dlg.parts().online->end();
+    dlg.parts().tools->undo();
+    QCOMPARE(dlg.parts().document->actions(), kStart);
+    dlg.parts().online->begin();
+    dlg.parts().tools->redo();
+    QCOMPARE(dlg.parts().document->actions(), kStart);
+    dlg.parts().online->end();
+    dlg.parts().tools->redo();
+    QCOMPARE(dlg.parts().document->actions(), kStart + kFile);
 
     QVector<int> after;
-    for (const ServoWidget* servo : dlg.servoPanel()->cards()) after << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.parts().cards->cards()) after << servo->getAngleValue();
     QCOMPARE(after, sliders);
     QCoreApplication::processEvents();
     QCOMPARE(wire.take(), QList<QByteArray>());
@@ -313,24 +313,24 @@ void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     dlg.tableWidget->setFocus();
-    dlg.setSelectCurrentRow(1);
+    dlg.parts().list->setSelectCurrentRow(1);
 
     QTest::keyClick(dlg.tableWidget, Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(actionclipboard::fromText(QApplication::clipboard()->text()).actions,
              QVector<ActionInfo>{kStart[1]});
     QTest::keyClick(dlg.tableWidget, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(dlg.actionDocument()->actions().size(), 5);
+    QCOMPARE(dlg.parts().document->actions().size(), 5);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
+    QCOMPARE(dlg.parts().document->actions(), kStart);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(dlg.actionDocument()->actions().size(), 5);
+    QCOMPARE(dlg.parts().document->actions().size(), 5);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(dlg.tableWidget, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(dlg.actionDocument()->actions().size(), 5);
-    dlg.setSelectCurrentRow(0);
+    QCOMPARE(dlg.parts().document->actions().size(), 5);
+    dlg.parts().list->setSelectCurrentRow(0);
     QTest::keyClick(dlg.tableWidget, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(dlg.actionDocument()->actions().size(), 4);
-    QCOMPARE(dlg.actionDocument()->actions().first(), kStart[1]);
+    QCOMPARE(dlg.parts().document->actions().size(), 4);
+    QCOMPARE(dlg.parts().document->actions().first(), kStart[1]);
 
     // In the duration entry the keys are the entry's own: the list stays.
     dlg.lineEdit_time->setFocus();
@@ -338,8 +338,8 @@ void TestActionEditDlgComforts::shortcutsReachTheHandlers() {
     QTRY_VERIFY(dlg.lineEdit_time->hasFocus());
     for (Qt::Key key : {Qt::Key_X, Qt::Key_Z, Qt::Key_V})
         QTest::keyClick(dlg.lineEdit_time, key, Qt::ControlModifier);
-    QCOMPARE(dlg.actionDocument()->actions().size(), 4);
-    QCOMPARE(dlg.actionDocument()->actions().first(), kStart[1]);
+    QCOMPARE(dlg.parts().document->actions().size(), 4);
+    QCOMPARE(dlg.parts().document->actions().first(), kStart[1]);
 }
 
 void TestActionEditDlgComforts::clipboardRoundTrip() {
@@ -347,45 +347,45 @@ void TestActionEditDlgComforts::clipboardRoundTrip() {
     first.openPath = startPath;
     first.openFileClick();
     selectRows(first, {1, 2});
-    first.rowTools()->copy();
+    first.parts().tools->copy();
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text.toUtf8(), writeActionFile({kStart[1], kStart[2]}));
-    QCOMPARE(first.actionDocument()->actions(), kStart);  // copying changes nothing
+    QCOMPARE(first.parts().document->actions(), kStart);  // copying changes nothing
 
     // Another editor (as in a second running program) takes it at its end.
     TestEditor second;
     second.openPath = filePath;
     second.openFileClick();
     setCurrentCell(second, -1, -1);
-    second.rowTools()->paste();
-    QCOMPARE(second.actionDocument()->actions(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
-    QCOMPARE(second.actionDocument()->markedRow(), 2);
-    QCOMPARE(tableText(second), expectedText(second.actionDocument()->actions()));
+    second.parts().tools->paste();
+    QCOMPARE(second.parts().document->actions(), kFile + QVector<ActionInfo>({kStart[1], kStart[2]}));
+    QCOMPARE(second.parts().document->markedRow(), 2);
+    QCOMPARE(tableText(second), expectedText(second.parts().document->actions()));
 
     // A duration beyond what the robot takes travels as the file keeps it.
     typeInCell(second, 0, 2, QStringLiteral("3000000"));
-    QCOMPARE(second.actionDocument()->actions()[0].duration, 3000000);
-    second.setSelectCurrentRow(0);
-    second.rowTools()->cut();
-    QCOMPARE(second.actionDocument()->actions().size(), 3);
+    QCOMPARE(second.parts().document->actions()[0].duration, 3000000);
+    second.parts().list->setSelectCurrentRow(0);
+    second.parts().tools->cut();
+    QCOMPARE(second.parts().document->actions().size(), 3);
     setCurrentCell(second, -1, -1);
-    second.rowTools()->paste();
-    QCOMPARE(second.actionDocument()->actions().size(), 4);
-    QCOMPARE(second.actionDocument()->actions()[3].duration, 3000000);
+    second.parts().tools->paste();
+    QCOMPARE(second.parts().document->actions().size(), 4);
+    QCOMPARE(second.parts().document->actions()[3].duration, 3000000);
 
     // Everything selected (Ctrl+A), by whole rows or by cells: each row once, in order.
     second.tableWidget->selectAll();
-    second.rowTools()->copy();
-    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.actionDocument()->actions()));
+    second.parts().tools->copy();
+    QCOMPARE(QApplication::clipboard()->text().toUtf8(), writeActionFile(second.parts().document->actions()));
     second.tableWidget->clearSelection();
     for (int column : {5, 2, 9})
         second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(2, column),
                                                      QItemSelectionModel::Select);
     second.tableWidget->selectionModel()->select(second.tableWidget->model()->index(0, 4),
                                                  QItemSelectionModel::Select);
-    second.rowTools()->copy();
+    second.parts().tools->copy();
     QCOMPARE(QApplication::clipboard()->text().toUtf8(),
-             writeActionFile({second.actionDocument()->actions()[0], second.actionDocument()->actions()[2]}));
+             writeActionFile({second.parts().document->actions()[0], second.parts().document->actions()[2]}));
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
@@ -421,18 +421,18 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
     TestEditor dlg;
     dlg.openPath = startPath;
     dlg.openFileClick();
-    dlg.setSelectCurrentRow(2);
+    dlg.parts().list->setSelectCurrentRow(2);
     const QStringList table = tableText(dlg);
-    const int steps = dlg.actionDocument()->list().undoCount();
+    const int steps = dlg.parts().document->list().undoCount();
     QApplication::clipboard()->setText(text);
-    dlg.rowTools()->paste();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
+    dlg.parts().tools->paste();
+    QCOMPARE(dlg.parts().document->actions(), kStart);
     QCOMPARE(tableText(dlg), table);
-    QCOMPARE(dlg.actionDocument()->markedRow(), 2);
-    QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
-    QVERIFY(!dlg.actionDocument()->isModified());
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toast()->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
+    QCOMPARE(dlg.parts().document->markedRow(), 2);
+    QCOMPARE(dlg.parts().document->list().undoCount(), steps);
+    QVERIFY(!dlg.parts().document->isModified());
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.parts().toast->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
                                                        QStringLiteral("cn"), QStringLiteral("paste_refused"))
                                                  : says);
 }
@@ -440,31 +440,31 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
 // The list's one limit holds for a paste; up to it, a paste is taken.
 void TestActionEditDlgComforts::pasteStopsAtTheListLimit() {
     TestEditor dlg;
-    dlg.setActions(QVector<ActionInfo>(actionfile::kMaxActions - 1, pose(100, 600)));
-    dlg.updateTableByActions();
-    const int steps = dlg.actionDocument()->list().undoCount();
+    dlg.parts().list->setActions(QVector<ActionInfo>(actionfile::kMaxActions - 1, pose(100, 600)));
+    dlg.parts().list->updateTableByActions();
+    const int steps = dlg.parts().document->list().undoCount();
     QApplication::clipboard()->setText(actionclipboard::toText(kFile));
-    dlg.rowTools()->paste();
-    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
-    QCOMPARE(dlg.toast()->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
-    QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
+    dlg.parts().tools->paste();
+    QCOMPARE(dlg.parts().document->actions().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.parts().toast->text(), QStringLiteral("动作列表最多只能容纳 65535 个动作"));
+    QCOMPARE(dlg.parts().document->list().undoCount(), steps);
 
     QApplication::clipboard()->setText(actionclipboard::toText({kFile[1]}));
     setCurrentCell(dlg, -1, -1);
-    dlg.rowTools()->paste();
-    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.actionDocument()->actions().last(), kFile[1]);
+    dlg.parts().tools->paste();
+    QCOMPARE(dlg.parts().document->actions().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.parts().document->actions().last(), kFile[1]);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), actionfile::kMaxActions);
 
     // A full list saves, and the file opens again.
     dlg.savePath = dir.filePath(QStringLiteral("full.rob"));
     dlg.saveFileClick();
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
     TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
-    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
-    QVERIFY(opener.actionDocument()->actions() == dlg.actionDocument()->actions());
+    QCOMPARE(opener.parts().toast->kind(), QStringLiteral("success"));
+    QVERIFY(opener.parts().document->actions() == dlg.parts().document->actions());
 }
 
 void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
@@ -472,21 +472,21 @@ void TestActionEditDlgComforts::cutAndPasteScatteredRows() {
     dlg.openPath = startPath;
     dlg.openFileClick();
     selectRows(dlg, {0, 2});
-    dlg.rowTools()->cut();
-    QCOMPARE(dlg.actionDocument()->actions(), (QVector<ActionInfo>{kStart[1], kStart[3]}));
-    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
-    QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
+    dlg.parts().tools->cut();
+    QCOMPARE(dlg.parts().document->actions(), (QVector<ActionInfo>{kStart[1], kStart[3]}));
+    QCOMPARE(dlg.parts().document->markedRow(), 0);
+    QCOMPARE(tableText(dlg), expectedText(dlg.parts().document->actions()));
     // Pasted above the current row, in their old order.
-    dlg.setSelectCurrentRow(1);
-    dlg.rowTools()->paste();
-    QCOMPARE(dlg.actionDocument()->actions(),
+    dlg.parts().list->setSelectCurrentRow(1);
+    dlg.parts().tools->paste();
+    QCOMPARE(dlg.parts().document->actions(),
              (QVector<ActionInfo>{kStart[1], kStart[0], kStart[2], kStart[3]}));
-    QCOMPARE(dlg.actionDocument()->markedRow(), 1);
+    QCOMPARE(dlg.parts().document->markedRow(), 1);
     QCOMPARE(dlg.label_TotalTime->text(), totalDurationText(kStart));
     // Cutting the last rows marks the new last row.
     selectRows(dlg, {2, 3});
-    dlg.rowTools()->cut();
-    QCOMPARE(dlg.actionDocument()->markedRow(), 1);
+    dlg.parts().tools->cut();
+    QCOMPARE(dlg.parts().document->markedRow(), 1);
 }
 
 void TestActionEditDlgComforts::mirrorRowAndSliders() {
@@ -496,72 +496,72 @@ void TestActionEditDlgComforts::mirrorRowAndSliders() {
     dlg.openPath = startPath;
     dlg.openFileClick();
 
-    dlg.setSelectCurrentRow(1);
-    dlg.rowTools()->mirror();
-    QCOMPARE(dlg.actionDocument()->actions()[1].duration, kStart[1].duration);
-    QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[15],
+    dlg.parts().list->setSelectCurrentRow(1);
+    dlg.parts().tools->mirror();
+    QCOMPARE(dlg.parts().document->actions()[1].duration, kStart[1].duration);
+    QCOMPARE(dlg.parts().document->actions()[1].servoPos[15],
              3000 - kStart[1].servoPos[0]);  // servo 16 takes servo 1
-    QCOMPARE(dlg.actionDocument()->actions()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
-    QCOMPARE(tableText(dlg), expectedText(dlg.actionDocument()->actions()));
-    QCOMPARE(dlg.actionDocument()->markedRow(), 1);
-    dlg.rowTools()->mirror();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
+    QCOMPARE(dlg.parts().document->actions()[1].servoPos[0], 3000 - kStart[1].servoPos[15]);
+    QCOMPARE(tableText(dlg), expectedText(dlg.parts().document->actions()));
+    QCOMPARE(dlg.parts().document->markedRow(), 1);
+    dlg.parts().tools->mirror();
+    QCOMPARE(dlg.parts().document->actions(), kStart);
     QCOMPARE(wire.take(), QList<QByteArray>());  // mirroring a row moves no servo
 
     // A pose beyond what can be reflected (no file brings one in; the guard stays): refused,
     // nothing changes.
     QVector<ActionInfo> far = kStart;
     far[0].servoPos[4] = 3500;
-    dlg.setActions(far);
-    dlg.updateTableByActions();
-    const int steps = dlg.actionDocument()->list().undoCount();
-    dlg.setSelectCurrentRow(0);
-    dlg.rowTools()->mirror();
-    QCOMPARE(dlg.actionDocument()->actions(), far);
-    QCOMPARE(dlg.actionDocument()->list().undoCount(), steps);
+    dlg.parts().list->setActions(far);
+    dlg.parts().list->updateTableByActions();
+    const int steps = dlg.parts().document->list().undoCount();
+    dlg.parts().list->setSelectCurrentRow(0);
+    dlg.parts().tools->mirror();
+    QCOMPARE(dlg.parts().document->actions(), far);
+    QCOMPARE(dlg.parts().document->list().undoCount(), steps);
 
     // The sliders: the cards swap sides and the robot gets one all-servo move.
-    dlg.servoPanel()->holdLiveMoves(true);
-    dlg.servoPanel()->cards()[0]->setAngleValue(700);
-    dlg.servoPanel()->cards()[16]->setAngleValue(2100);
-    dlg.servoPanel()->holdLiveMoves(false);
+    dlg.parts().cards->holdLiveMoves(true);
+    dlg.parts().cards->cards()[0]->setAngleValue(700);
+    dlg.parts().cards->cards()[16]->setAngleValue(2100);
+    dlg.parts().cards->holdLiveMoves(false);
     wire.take();
-    dlg.mirrorSliders();
-    QCOMPARE(dlg.servoPanel()->cards()[15]->getAngleValue(), 2300);
-    QCOMPARE(dlg.servoPanel()->cards()[0]->getAngleValue(), 1500);
-    QCOMPARE(dlg.servoPanel()->cards()[1]->getAngleValue(), 900);
-    QCOMPARE(dlg.servoPanel()->cards()[16]->getAngleValue(), 1500);
+    dlg.parts().list->mirrorSliders();
+    QCOMPARE(dlg.parts().cards->cards()[15]->getAngleValue(), 2300);
+    QCOMPARE(dlg.parts().cards->cards()[0]->getAngleValue(), 1500);
+    QCOMPARE(dlg.parts().cards->cards()[1]->getAngleValue(), 900);
+    QCOMPARE(dlg.parts().cards->cards()[16]->getAngleValue(), 1500);
     QVector<int> positions;
-    for (const ServoWidget* servo : dlg.servoPanel()->cards()) positions << servo->getAngleValue();
+    for (const ServoWidget* servo : dlg.parts().cards->cards()) positions << servo->getAngleValue();
     QCOMPARE(wire.waitFor(1), QList<QByteArray>{protocol::moveServosCmd(1000, positions).toUtf8()});
-    QVERIFY(dlg.actionDocument()->actions() == far);  // the list is not touched
+    QVERIFY(dlg.parts().document->actions() == far);  // the list is not touched
 }
 
 void TestActionEditDlgComforts::modifiedMarkFollowsTheList() {
     TestEditor dlg;
-    QVERIFY(!dlg.actionDocument()->isModified());
+    QVERIFY(!dlg.parts().document->isModified());
     QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
     dlg.openPath = startPath;
     dlg.openFileClick();
-    QVERIFY(!dlg.actionDocument()->isModified());
+    QVERIFY(!dlg.parts().document->isModified());
     typeInCell(dlg, 0, 2, QStringLiteral("42"));
-    QVERIFY(dlg.actionDocument()->isModified());
+    QVERIFY(dlg.parts().document->isModified());
     QVERIFY(!dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
     QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
     // The title's own text stays as the language switch knows it; the window title names the file.
     QCOMPARE(dlg.label_3->text(), QStringLiteral("动作组编辑"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("start.rob* - 动作组编辑"));
-    dlg.rowTools()->undo();
-    QVERIFY(!dlg.actionDocument()->isModified());
+    dlg.parts().tools->undo();
+    QVERIFY(!dlg.parts().document->isModified());
     QVERIFY(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->isHidden());
-    dlg.rowTools()->redo();
-    QVERIFY(dlg.actionDocument()->isModified());
+    dlg.parts().tools->redo();
+    QVERIFY(dlg.parts().document->isModified());
 
     dlg.savePath = dir.filePath(QStringLiteral("saved.rob"));
     dlg.saveFileClick();
-    QVERIFY(!dlg.actionDocument()->isModified());
+    QVERIFY(!dlg.parts().document->isModified());
     dlg.integFileClick();  // joining makes a list that no file holds
-    QVERIFY(dlg.actionDocument()->isModified());
+    QVERIFY(dlg.parts().document->isModified());
     dlg.changeLanguage(QStringLiteral("en"));
     QCOMPARE(dlg.findChild<QLabel*>(QStringLiteral("label_modified"))->text(), QStringLiteral("*"));
     QCOMPARE(dlg.label_3->text(),
@@ -596,7 +596,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
     dlg.openPath = source;
     dlg.openFileClick();
     typeInCell(dlg, 3, 2, QStringLiteral("1234"));
-    const QVector<ActionInfo> changed = dlg.actionDocument()->actions();
+    const QVector<ActionInfo> changed = dlg.parts().document->actions();
     const QString path = dlg.filePathLabel->text();
 
     dlg.answers = {answer};
@@ -604,14 +604,14 @@ void TestActionEditDlgComforts::openOverChangedList() {
     dlg.openFileClick();
     QCOMPARE(dlg.questions, 1);
     QVERIFY(dlg.saveCaptions.isEmpty());  // the list has a file: no name is asked for
-    QCOMPARE(dlg.actionDocument()->actions(), opened ? kFile : changed);
+    QCOMPARE(dlg.parts().document->actions(), opened ? kFile : changed);
     QCOMPARE(dlg.filePathLabel->text(), opened ? other : path);
-    QCOMPARE(dlg.actionDocument()->isModified(), !opened);
+    QCOMPARE(dlg.parts().document->isModified(), !opened);
     QCOMPARE(holds(source), saved ? changed : kStart);
 
     // The same question when the program closes: the answer says whether it may.
     typeInCell(dlg, 0, 2, QStringLiteral("99"));
-    const QVector<ActionInfo> changedAgain = dlg.actionDocument()->actions();
+    const QVector<ActionInfo> changedAgain = dlg.parts().document->actions();
     const QString current = opened ? other : source;
     const QVector<ActionInfo> before = holds(current);
     dlg.answers = {answer};
@@ -631,7 +631,7 @@ void TestActionEditDlgComforts::openOverChangedList() {
 
 void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     TestEditor dlg;
-    QVERIFY(dlg.actionDocument()->recentFiles().isEmpty());
+    QVERIFY(dlg.parts().document->recentFiles().isEmpty());
     QStringList paths;
     for (int i = 0; i < 7; ++i) {
         paths << dir.filePath(QStringLiteral("recent%1.rob").arg(i));
@@ -641,26 +641,26 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
         dlg.openFileClick();
     }
     // The last five, newest first; opening one again brings it to the front.
-    QCOMPARE(dlg.actionDocument()->recentFiles(),
+    QCOMPARE(dlg.parts().document->recentFiles(),
              (QStringList{paths[6], paths[5], paths[4], paths[3], paths[2]}));
     dlg.answers = {Answer::Discard};
-    dlg.documentFiles()->openRecent(paths[4]);
-    QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
-    QCOMPARE(dlg.actionDocument()->recentFiles().first(), paths[4]);
-    QCOMPARE(dlg.actionDocument()->recentFiles().size(), 5);
+    dlg.parts().files->openRecent(paths[4]);
+    QCOMPARE(dlg.parts().document->actions(), QVector<ActionInfo>{pose(104, 504)});
+    QCOMPARE(dlg.parts().document->recentFiles().first(), paths[4]);
+    QCOMPARE(dlg.parts().document->recentFiles().size(), 5);
 
     // A file that is gone is dropped from the list.
     QVERIFY(QFile::remove(paths[5]));
-    dlg.documentFiles()->openRecent(paths[5]);
-    QCOMPARE(dlg.actionDocument()->actions(), QVector<ActionInfo>{pose(104, 504)});
-    QVERIFY(!dlg.actionDocument()->recentFiles().contains(paths[5]));
+    dlg.parts().files->openRecent(paths[5]);
+    QCOMPARE(dlg.parts().document->actions(), QVector<ActionInfo>{pose(104, 504)});
+    QVERIFY(!dlg.parts().document->recentFiles().contains(paths[5]));
 
     // Kept between runs, with the folder the dialogs start in.
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("vantorik"),
                        QStringLiteral("vantorik"));
     QCOMPARE(settings.value(QStringLiteral("editor/lastFolder")).toString(), dir.path());
     TestEditor next;
-    QCOMPARE(next.actionDocument()->recentFiles().first(), paths[4]);
+    QCOMPARE(next.parts().document->recentFiles().first(), paths[4]);
 
     // A settings file written elsewhere may list any number: five are offered. (Qt's own settings
     // file reader takes minutes over 50,000 entries under AddressSanitizer; 2,000 show the cap.)
@@ -668,8 +668,8 @@ void TestActionEditDlgComforts::recentFilesAndLastFolder() {
     for (int i = 0; i < 2000; ++i) many << dir.filePath(QStringLiteral("many%1.rob").arg(i));
     settings.setValue(QStringLiteral("editor/recentFiles"), many);
     settings.sync();
-    QCOMPARE(next.actionDocument()->recentFiles(), many.mid(0, 5));
-    std::unique_ptr<QMenu> menu(next.editorActions()->createTableMenu(&next));
+    QCOMPARE(next.parts().document->recentFiles(), many.mid(0, 5));
+    std::unique_ptr<QMenu> menu(next.parts().actions->createTableMenu(&next));
     const auto* recent = menu->findChild<QMenu*>(QStringLiteral("recentMenu"));
     QVERIFY(recent);
     QCOMPARE(recent->actions().size(), 5);
@@ -681,7 +681,7 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
     dlg.openFileClick();
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         dlg.changeLanguage(lan);
-        std::unique_ptr<QMenu> menu(dlg.editorActions()->createTableMenu(nullptr));
+        std::unique_ptr<QMenu> menu(dlg.parts().actions->createTableMenu(nullptr));
         QStringList texts;
         for (QAction* action : menu->actions())
             if (!action->isSeparator()) texts << action->text();
@@ -693,16 +693,16 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
                                      text("csv_export_list"),
                                      text("csv_export_rows"), text("csv_import"), text("recent_files")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
-        QVERIFY(dlg.editorActions()->undo->isEnabled());
-        QVERIFY(!dlg.editorActions()->redo->isEnabled());
+        QVERIFY(dlg.parts().actions->undo->isEnabled());
+        QVERIFY(!dlg.parts().actions->redo->isEnabled());
         QCOMPARE(menu->findChild<QMenu*>(QStringLiteral("recentMenu"))->actions().first()->text(),
                  QDir::toNativeSeparators(startPath));
         // Tooltips name the shortcuts.
-        QVERIFY(dlg.editorActions()->undo->toolTip().contains(QStringLiteral("Ctrl+Z")));
-        QVERIFY(dlg.editorActions()->redo->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
-        QVERIFY(dlg.editorActions()->redo->toolTip().contains(QStringLiteral("Ctrl+Y")));
+        QVERIFY(dlg.parts().actions->undo->toolTip().contains(QStringLiteral("Ctrl+Z")));
+        QVERIFY(dlg.parts().actions->redo->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+        QVERIFY(dlg.parts().actions->redo->toolTip().contains(QStringLiteral("Ctrl+Y")));
         QVERIFY(dlg.tableWidget->toolTip().contains(text("paste_actions") + QStringLiteral(" (Ctrl+V)")));
-        std::unique_ptr<QMenu> servoMenu(dlg.editorActions()->createServoMenu(nullptr));
+        std::unique_ptr<QMenu> servoMenu(dlg.parts().actions->createServoMenu(nullptr));
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
         QCOMPARE(servoMenu->actions().last()->text(), text("preview_open"));
     }
@@ -712,9 +712,9 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
 // rows and an HTML table for spreadsheets; rows pasted from a spreadsheet come back as the same actions.
 void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
     TestEditor dlg;
-    dlg.setActions(kStart);
+    dlg.parts().list->setActions(kStart);
     dlg.tableWidget->selectAll();
-    dlg.rowTools()->copy();
+    dlg.parts().tools->copy();
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->text(), actionclipboard::toText(kStart));
@@ -724,27 +724,27 @@ void TestActionEditDlgComforts::spreadsheetRowsBesideTheFileText() {
 
     TestEditor other;
     QApplication::clipboard()->setText(tsv);  // as a spreadsheet gives it
-    other.rowTools()->paste();
-    QCOMPARE(other.actionDocument()->actions(), kStart);
+    other.parts().tools->paste();
+    QCOMPARE(other.parts().document->actions(), kStart);
 }
 
 void TestActionEditDlgComforts::csvExportAndImport() {
     TestEditor dlg(QStringLiteral("en"));
-    dlg.setActions(kStart);
+    dlg.parts().list->setActions(kStart);
     dlg.csvPath = dir.filePath(QStringLiteral("sheet"));  // the extension is added
-    dlg.documentFiles()->exportCsv(false);
+    dlg.parts().files->exportCsv(false);
     const QString written = dir.filePath(QStringLiteral("sheet.csv"));
     QFile file(written);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()), actiontable::toText(kStart, QLatin1Char(',')));
-    QVERIFY2(dlg.toast()->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
-             qPrintable(dlg.toast()->text()));
+    QVERIFY2(dlg.parts().toast->text().startsWith(QStringLiteral("Exported %1 rows").arg(kStart.size())),
+             qPrintable(dlg.parts().toast->text()));
 
     // Only the chosen rows.
     dlg.tableWidget->clearSelection();
     dlg.tableWidget->selectRow(1);
     dlg.csvPath = dir.filePath(QStringLiteral("one.csv"));
-    dlg.documentFiles()->exportCsv(true);
+    dlg.parts().files->exportCsv(true);
     QFile one(dlg.csvPath);
     QVERIFY(one.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(one.readAll()), actiontable::toText({kStart.at(1)}, QLatin1Char(',')));
@@ -752,14 +752,14 @@ void TestActionEditDlgComforts::csvExportAndImport() {
     // Read back into an empty editor: the same actions, one undo step.
     TestEditor back(QStringLiteral("en"));
     back.csvPath = written;
-    back.documentFiles()->importCsv();
-    QCOMPARE(back.actionDocument()->actions(), kStart);
-    QCOMPARE(back.actionDocument()->list().undoCount(), 1);
+    back.parts().files->importCsv();
+    QCOMPARE(back.parts().document->actions(), kStart);
+    QCOMPARE(back.parts().document->list().undoCount(), 1);
 }
 
 void TestActionEditDlgComforts::csvImportRefusedWhole() {
     TestEditor dlg(QStringLiteral("en"));
-    dlg.setActions(kStart);
+    dlg.parts().list->setActions(kStart);
     QString text = actiontable::toText(kFile, QLatin1Char(','));
     QStringList lines = text.split(QLatin1Char('\n'));
     lines[2].replace(QRegularExpression(QStringLiteral(",\\d+$")),
@@ -769,10 +769,10 @@ void TestActionEditDlgComforts::csvImportRefusedWhole() {
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(lines.join(QLatin1Char('\n')).toUtf8());
     file.close();
-    dlg.documentFiles()->importCsv();
-    QCOMPARE(dlg.actionDocument()->actions(), kStart);
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toast()->text(),
+    dlg.parts().files->importCsv();
+    QCOMPARE(dlg.parts().document->actions(), kStart);
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.parts().toast->text(),
              QStringLiteral("Cannot import: line 3: servo 18 position 2600 is outside 500 to 2500"));
 }
 
@@ -780,11 +780,11 @@ void TestActionEditDlgComforts::programCloseAsks() {
     MainWindow w;
     w.show();
     ActionEditDlg* dlg = w.editorDialog();
-    QVERIFY(dlg->openActionFileUpdate(QString::fromUtf8(writeActionFile(kStart)), false));
+    QVERIFY(dlg->parts().list->openActionFileUpdate(QString::fromUtf8(writeActionFile(kStart)), false));
     QVERIFY(w.close());  // an unchanged list lets the program close without a question
     w.show();
     typeInCell(*dlg, 0, 2, QStringLiteral("7"));
-    const QVector<ActionInfo> changed = dlg->actionDocument()->actions();
+    const QVector<ActionInfo> changed = dlg->parts().document->actions();
 
     // The real question box, answered by the button that carries the answer's text.
     int asked = 0;
@@ -804,8 +804,8 @@ void TestActionEditDlgComforts::programCloseAsks() {
     QVERIFY(!w.close());
     QCOMPARE(asked, 1);
     QVERIFY(w.isVisible());
-    QCOMPARE(dlg->actionDocument()->actions(), changed);
-    QVERIFY(dlg->actionDocument()->isModified());
+    QCOMPARE(dlg->parts().document->actions(), changed);
+    QVERIFY(dlg->parts().document->isModified());
 
     answer = LanguageTool::getTranslateStr(dlg->language(), QStringLiteral("discard"));
     QVERIFY(w.close());

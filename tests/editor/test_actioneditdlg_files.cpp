@@ -54,7 +54,7 @@ struct Snapshot {
 
     static Snapshot of(const ActionEditDlg& dlg) {
         Snapshot s;
-        s.actions = dlg.actionDocument()->actions();
+        s.actions = dlg.parts().document->actions();
         for (int r = 0; r < dlg.tableWidget->model()->rowCount(); ++r) {
             QStringList row;
             for (int c = 1; c < dlg.tableWidget->model()->columnCount(); ++c) {
@@ -62,8 +62,8 @@ struct Snapshot {
             }
             s.cells << row.join(QLatin1Char(','));
         }
-        s.marked = dlg.actionDocument()->markedRow();
-        s.currentRow = dlg.currentRow();
+        s.marked = dlg.parts().document->markedRow();
+        s.currentRow = dlg.parts().list->currentRow();
         s.total = dlg.label_TotalTime->text();
         return s;
     }
@@ -142,8 +142,8 @@ void TestActionEditDlgFiles::init() {
 
 void TestActionEditDlgFiles::tableFollowsList() {
     TestEditor dlg;
-    dlg.setActions(kThree);
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions(kThree);
+    dlg.parts().list->updateTableByActions();
     QTableView* table = dlg.tableWidget;
     QAbstractItemModel* model = table->model();
     const auto cell = [model](int r, int c) { return model->index(r, c); };
@@ -156,14 +156,14 @@ void TestActionEditDlgFiles::tableFollowsList() {
             QCOMPARE(cellText(dlg, r, 3 + i), QString::number(kThree[r].servoPos[i]));
         QCOMPARE(cell(r, 2).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     }
-    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
-    QCOMPARE(dlg.currentRow(), 0);
+    QCOMPARE(dlg.parts().document->markedRow(), 0);
+    QCOMPARE(dlg.parts().list->currentRow(), 0);
     QVERIFY(cellText(dlg, 0, 0).isEmpty());
 
     // Moving the marker leaves exactly one row marked.
-    dlg.setSelectCurrentRow(2);
-    QCOMPARE(dlg.actionDocument()->markedRow(), 2);
-    QCOMPARE(dlg.currentRow(), 2);
+    dlg.parts().list->setSelectCurrentRow(2);
+    QCOMPARE(dlg.parts().document->markedRow(), 2);
+    QCOMPARE(dlg.parts().list->currentRow(), 2);
     QCOMPARE(table->currentIndex().column(), 0);
     int icons = 0;
     int markedCells = 0;
@@ -184,23 +184,23 @@ void TestActionEditDlgFiles::tableFollowsList() {
     for (const QModelIndex& index : selected) QCOMPARE(index.row(), 2);
 
     // A shorter list shrinks the table; the marker returns to row 0.
-    dlg.setActions(kTwo);
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions(kTwo);
+    dlg.parts().list->updateTableByActions();
     QCOMPARE(model->rowCount(), 2);
     QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
-    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
+    QCOMPARE(dlg.parts().document->markedRow(), 0);
 }
 
 void TestActionEditDlgFiles::markerOutsideTable() {
     TestEditor dlg;
-    dlg.setActions(kThree);
-    dlg.updateTableByActions();
-    dlg.setSelectCurrentRow(1);
-    dlg.setSelectCurrentRow(7);
-    QCOMPARE(dlg.actionDocument()->markedRow(), -1);
-    QCOMPARE(dlg.currentRow(), 1);
-    dlg.setSelectCurrentRow(-1);
-    QCOMPARE(dlg.actionDocument()->markedRow(), -1);
+    dlg.parts().list->setActions(kThree);
+    dlg.parts().list->updateTableByActions();
+    dlg.parts().list->setSelectCurrentRow(1);
+    dlg.parts().list->setSelectCurrentRow(7);
+    QCOMPARE(dlg.parts().document->markedRow(), -1);
+    QCOMPARE(dlg.parts().list->currentRow(), 1);
+    dlg.parts().list->setSelectCurrentRow(-1);
+    QCOMPARE(dlg.parts().document->markedRow(), -1);
 }
 
 void TestActionEditDlgFiles::totalText_data() {
@@ -217,25 +217,25 @@ void TestActionEditDlgFiles::totalText() {
     QVector<ActionInfo> actions;
     for (int d : durations) actions << makeAction(d, 1500);
     TestEditor dlg;
-    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(actions)), false));
+    QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(actions)), false));
     QCOMPARE(dlg.label_TotalTime->text(), total);
-    dlg.deleteAllAction();
+    dlg.parts().list->deleteAllAction();
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("0.000s"));
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 0);
 }
 
 void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     TestEditor saver;
-    saver.setActions(kThree);
-    saver.updateTableByActions();
-    saver.updateTotalDuration();
-    saver.setSelectCurrentRow(2);
+    saver.parts().list->setActions(kThree);
+    saver.parts().list->updateTableByActions();
+    saver.parts().list->updateTotalDuration();
+    saver.parts().list->setSelectCurrentRow(2);
     saver.filePathLabel->setText(QStringLiteral("earlier"));
     saver.savePath = path(QStringLiteral("group.rob"));
     saver.saveFileClick();
     QCOMPARE(saver.saveCaptions, QStringList{key("choose_path_save")});
-    QCOMPARE(saver.toast()->kind(), QStringLiteral("success"));
-    QCOMPARE(saver.toast()->text(), key("save_file_success"));
+    QCOMPARE(saver.parts().toast->kind(), QStringLiteral("success"));
+    QCOMPARE(saver.parts().toast->text(), key("save_file_success"));
     // The list is now the saved file's: the label names it.
     QCOMPARE(saver.filePathLabel->text(), saver.savePath);
 
@@ -243,11 +243,11 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     opener.openPath = saver.savePath;
     opener.openFileClick();
     QCOMPARE(opener.openCaptions, QStringList{QString()});
-    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
-    QCOMPARE(opener.toast()->text(), key("open_file"));
+    QCOMPARE(opener.parts().toast->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.parts().toast->text(), key("open_file"));
     QCOMPARE(opener.filePathLabel->text(), saver.savePath);
-    QCOMPARE(opener.actionDocument()->actions(), kThree);
-    saver.setSelectCurrentRow(0);
+    QCOMPARE(opener.parts().document->actions(), kThree);
+    saver.parts().list->setSelectCurrentRow(0);
     QVERIFY(Snapshot::of(opener) == Snapshot::of(saver));
     QCOMPARE(opener.label_TotalTime->text(), QStringLiteral("66.365s"));
 
@@ -255,14 +255,14 @@ void TestActionEditDlgFiles::saveThenOpenRoundTrip() {
     opener.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(opener.openPath, fileText(kTwo)));
     opener.openFileClick();
-    QCOMPARE(opener.actionDocument()->actions(), kTwo);
+    QCOMPARE(opener.parts().document->actions(), kTwo);
     QCOMPARE(opener.tableWidget->model()->rowCount(), 2);
 }
 
 void TestActionEditDlgFiles::oneActionFileLayout() {
     TestEditor dlg;
-    dlg.setActions({makeAction(1000, 500)});
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions({makeAction(1000, 500)});
+    dlg.parts().list->updateTableByActions();
     dlg.savePath = path(QStringLiteral("one.rob"));
     dlg.saveFileClick();
 
@@ -287,22 +287,22 @@ void TestActionEditDlgFiles::oneActionFileLayout() {
 
 void TestActionEditDlgFiles::joinAppends() {
     TestEditor dlg;
-    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
-    dlg.setSelectCurrentRow(1);
+    QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+    dlg.parts().list->setSelectCurrentRow(1);
     dlg.openPath = path(QStringLiteral("three.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kThree)));
     dlg.integFileClick();
 
     QCOMPARE(dlg.openCaptions, QStringList{key("choose_path_open")});
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
-    QCOMPARE(dlg.toast()->text(), key("integrate_file"));
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.parts().toast->text(), key("integrate_file"));
     QCOMPARE(dlg.filePathLabel->text(), dlg.openPath);
-    QCOMPARE(dlg.actionDocument()->actions(), kTwo + kThree);
+    QCOMPARE(dlg.parts().document->actions(), kTwo + kThree);
     QCOMPARE(dlg.tableWidget->model()->rowCount(), 5);
     for (int r = 0; r < 5; ++r) QCOMPARE(cellText(dlg, r, 1), QString::number(r + 1));
     QCOMPARE(cellText(dlg, 1, 2), QStringLiteral("500"));
     QCOMPARE(cellText(dlg, 4, 20), QString::number(500 + 7 * 17));
-    QCOMPARE(dlg.actionDocument()->markedRow(), 0);
+    QCOMPARE(dlg.parts().document->markedRow(), 0);
     QCOMPARE(dlg.label_TotalTime->text(), QStringLiteral("67.865s"));
 }
 
@@ -316,7 +316,7 @@ void TestActionEditDlgFiles::joinToEmptyEqualsOpen() {
     opened.openPath = file;
     opened.openFileClick();
     QVERIFY(Snapshot::of(joined) == Snapshot::of(opened));
-    QCOMPARE(joined.actionDocument()->actions(), kThree);
+    QCOMPARE(joined.parts().document->actions(), kThree);
 }
 
 void TestActionEditDlgFiles::otherRobotRefused_data() {
@@ -333,18 +333,18 @@ void TestActionEditDlgFiles::otherRobotRefused() {
     QFETCH(QByteArray, text);
     for (bool join : {false, true}) {
         TestEditor dlg;
-        QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
         dlg.filePathLabel->setText(QStringLiteral("kept"));
         const Snapshot before = Snapshot::of(dlg);
         dlg.openPath = path(QStringLiteral("other.rob"));
         QVERIFY(writeFile(dlg.openPath, text));
         join ? dlg.integFileClick() : dlg.openFileClick();
         QVERIFY(Snapshot::of(dlg) == before);
-        QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-        QCOMPARE(dlg.toast()->text(), key("robot_error"));
+        QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+        QCOMPARE(dlg.parts().toast->text(), key("robot_error"));
         // The list is still the one it was: so is the name shown.
         QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
-        QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(text), join));
+        QVERIFY(!dlg.parts().list->openActionFileUpdate(QString::fromUtf8(text), join));
         QVERIFY(Snapshot::of(dlg) == before);
     }
 }
@@ -431,8 +431,8 @@ void TestActionEditDlgFiles::malformedRefused() {
     QFETCH(QString, says);
     for (bool join : {false, true}) {
         TestEditor dlg(QStringLiteral("en"));
-        QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
-        dlg.setSelectCurrentRow(1);
+        QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        dlg.parts().list->setSelectCurrentRow(1);
         dlg.filePathLabel->setText(QStringLiteral("kept"));
         const Snapshot before = Snapshot::of(dlg);
         if (text == "<none>") {
@@ -446,8 +446,8 @@ void TestActionEditDlgFiles::malformedRefused() {
         }
         join ? dlg.integFileClick() : dlg.openFileClick();
         QVERIFY(Snapshot::of(dlg) == before);
-        QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-        QVERIFY2(dlg.toast()->text().contains(says), qPrintable(dlg.toast()->text()));
+        QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+        QVERIFY2(dlg.parts().toast->text().contains(says), qPrintable(dlg.parts().toast->text()));
         QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
     }
 }
@@ -455,21 +455,21 @@ void TestActionEditDlgFiles::malformedRefused() {
 void TestActionEditDlgFiles::emptyActionsAccepted() {
     for (bool join : {false, true}) {
         TestEditor dlg;
-        QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
-        dlg.setSelectCurrentRow(1);
+        QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+        dlg.parts().list->setSelectCurrentRow(1);
         const Snapshot before = Snapshot::of(dlg);
         dlg.openPath = path(QStringLiteral("empty.rob"));
         QVERIFY(writeFile(dlg.openPath, "{\"robot\": \"Vantorik\", \"Actions\": []}"));
         join ? dlg.integFileClick() : dlg.openFileClick();
         QVERIFY(Snapshot::of(dlg) == before);
-        QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
-        QCOMPARE(dlg.toast()->text(), key(join ? "integrate_file" : "open_file"));
+        QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
+        QCOMPARE(dlg.parts().toast->text(), key(join ? "integrate_file" : "open_file"));
     }
 }
 
 void TestActionEditDlgFiles::cancelledDialogsChangeNothing() {
     TestEditor dlg;
-    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+    QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
     dlg.filePathLabel->setText(QStringLiteral("kept"));
     const Snapshot before = Snapshot::of(dlg);
     dlg.openFileClick();
@@ -479,7 +479,7 @@ void TestActionEditDlgFiles::cancelledDialogsChangeNothing() {
     QCOMPARE(dlg.saveCaptions.size(), 1);
     QVERIFY(Snapshot::of(dlg) == before);
     QCOMPARE(dlg.filePathLabel->text(), QStringLiteral("kept"));
-    QCOMPARE(dlg.toast()->text(), QString());
+    QCOMPARE(dlg.parts().toast->text(), QString());
     QVERIFY(dlg.informations.isEmpty());
 }
 
@@ -498,33 +498,33 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     TestEditor dlg;
     QVector<ActionInfo> list = kTwo;
     list[1].duration = 70000;
-    dlg.setActions(list);
+    dlg.parts().list->setActions(list);
     dlg.savePath = path(QStringLiteral("long.rob"));
     dlg.saveFileClick();
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
-    QVERIFY(!dlg.actionDocument()->isModified());
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
+    QVERIFY(!dlg.parts().document->isModified());
 
     TestEditor opener;
     opener.openPath = dlg.savePath;
     opener.openFileClick();
-    QCOMPARE(opener.toast()->kind(), QStringLiteral("success"));
-    QCOMPARE(opener.actionDocument()->actions(), dlg.actionDocument()->actions());
+    QCOMPARE(opener.parts().toast->kind(), QStringLiteral("success"));
+    QCOMPARE(opener.parts().document->actions(), dlg.parts().document->actions());
     QCOMPARE(cellText(opener, 1, 2), QStringLiteral("70000"));
-    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.actionDocument()->actions()));
+    QCOMPARE(readFile(opener.openPath), writeActionFile(dlg.parts().document->actions()));
 
     // Download and the online run share this check.
     QVERIFY(!opener.listFitsMessages());
-    QCOMPARE(opener.toast()->kind(), QStringLiteral("error"));
-    QCOMPARE(opener.toast()->text(),
+    QCOMPARE(opener.parts().toast->kind(), QStringLiteral("error"));
+    QCOMPARE(opener.parts().toast->text(),
              QStringLiteral("无法下载：第 2 个动作：时长 70000 毫秒超过机器人所能接受的（最多 65535 毫秒）"));
     opener.changeLanguage(QStringLiteral("en"));
     QVERIFY(!opener.listFitsMessages());
-    QCOMPARE(opener.toast()->text(),
+    QCOMPARE(opener.parts().toast->text(),
              QStringLiteral("Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
                             "(at most 65535 ms)"));
-    QVector<ActionInfo> shorter = opener.actionDocument()->actions();
+    QVector<ActionInfo> shorter = opener.parts().document->actions();
     shorter[1].duration = 65535;
-    opener.setActions(shorter);
+    opener.parts().list->setActions(shorter);
     QVERIFY(opener.listFitsMessages());
 }
 
@@ -534,30 +534,30 @@ void TestActionEditDlgFiles::listLimitRefusesAddInsertAndJoin() {
     TestEditor dlg(QStringLiteral("en"));
     const QVector<ActionInfo> full(actionfile::kMaxActions, makeAction(100, 600));
     const QString limitText = QStringLiteral("The list holds at most 65535 actions");
-    dlg.setActions(full);
+    dlg.parts().list->setActions(full);
     dlg.addAction();
-    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.toast()->text(), limitText);
-    dlg.toast()->showText(QStringLiteral("info"), QString());
+    QCOMPARE(dlg.parts().document->actions().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.parts().toast->text(), limitText);
+    dlg.parts().toast->showText(QStringLiteral("info"), QString());
     dlg.insertAction();
-    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions);
-    QCOMPARE(dlg.toast()->text(), limitText);
+    QCOMPARE(dlg.parts().document->actions().size(), actionfile::kMaxActions);
+    QCOMPARE(dlg.parts().toast->text(), limitText);
 
     dlg.openPath = path(QStringLiteral("two.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kTwo)));
-    dlg.setActions(dlg.actionDocument()->actions().mid(1));  // room for one, not two
-    dlg.toast()->showText(QStringLiteral("info"), QString());
+    dlg.parts().list->setActions(dlg.parts().document->actions().mid(1));  // room for one, not two
+    dlg.parts().toast->showText(QStringLiteral("info"), QString());
     dlg.integFileClick();
-    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toast()->text(), limitText);
-    QVERIFY(!dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), true));
-    QCOMPARE(dlg.actionDocument()->actions().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.parts().document->actions().size(), actionfile::kMaxActions - 1);
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.parts().toast->text(), limitText);
+    QVERIFY(!dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), true));
+    QCOMPARE(dlg.parts().document->actions().size(), actionfile::kMaxActions - 1);
 
     // Opening replaces the list, so the same file is taken.
-    dlg.setActions({});
+    dlg.parts().list->setActions({});
     dlg.openFileClick();
-    QCOMPARE(dlg.actionDocument()->actions(), kTwo);
+    QCOMPARE(dlg.parts().document->actions(), kTwo);
 }
 
 void TestActionEditDlgFiles::saveFailureReported_data() {
@@ -572,12 +572,12 @@ void TestActionEditDlgFiles::saveFailureReported() {
     QVERIFY(writeFile(path(QStringLiteral("plain.rob")), "keep me"));
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("folder.rob")));
     TestEditor dlg;
-    dlg.setActions(kTwo);
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions(kTwo);
+    dlg.parts().list->updateTableByActions();
     dlg.savePath = path(target);
     dlg.saveFileClick();
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-    QVERIFY2(dlg.toast()->text().contains(dlg.savePath), qPrintable(dlg.toast()->text()));
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+    QVERIFY2(dlg.parts().toast->text().contains(dlg.savePath), qPrintable(dlg.parts().toast->text()));
     QCOMPARE(readFile(path(QStringLiteral("plain.rob"))), QByteArray("keep me"));
     QVERIFY(QFileInfo(path(QStringLiteral("folder.rob"))).isDir());
     // No stray temporary file is left beside the targets.
@@ -587,8 +587,8 @@ void TestActionEditDlgFiles::saveFailureReported() {
 
 void TestActionEditDlgFiles::nothingDuringOnlineRun() {
     TestEditor dlg;
-    QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
-    dlg.onlineRun()->begin();
+    QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+    dlg.parts().online->begin();
     dlg.openPath = path(QStringLiteral("three.rob"));
     QVERIFY(writeFile(dlg.openPath, fileText(kThree)));
     dlg.savePath = path(QStringLiteral("never.rob"));
@@ -597,7 +597,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
     dlg.saveFileClick();
     QVERIFY(dlg.openCaptions.isEmpty());
     QVERIFY(dlg.saveCaptions.isEmpty());
-    QCOMPARE(dlg.actionDocument()->actions(), kTwo);
+    QCOMPARE(dlg.parts().document->actions(), kTwo);
     QVERIFY(!QFile::exists(dlg.savePath));
 }
 
@@ -641,8 +641,8 @@ void TestActionEditDlgFiles::refusalInWindowLanguage() {
     dlg.openPath = path(QStringLiteral("bad.rob"));
     QVERIFY(writeFile(dlg.openPath, text));
     dlg.openFileClick();
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.toast()->text(),
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+    QCOMPARE(dlg.parts().toast->text(),
              LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error")) + ": " + detail);
 }
 
@@ -680,7 +680,7 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
     for (const QString& lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         for (bool join : {false, true}) {
             TestEditor dlg(lan);
-            QVERIFY(dlg.openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
+            QVERIFY(dlg.parts().list->openActionFileUpdate(QString::fromUtf8(fileText(kTwo)), false));
             const Snapshot before = Snapshot::of(dlg);
             dlg.openPath = file;
             // A refusal comes at once, not after reading an endless or a huge file.
@@ -688,14 +688,14 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
             join ? dlg.integFileClick() : dlg.openFileClick();
             QVERIFY2(!limit.hasExpired(), qPrintable(QString::number(limit.remainingTime())));
             QVERIFY(Snapshot::of(dlg) == before);
-            QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
+            QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
             const QString robotError = LanguageTool::getTranslateStr(lan, QStringLiteral("robot_error"));
             if (detailKey.isEmpty()) {
-                QCOMPARE(dlg.toast()->text(), robotError);  // a file of another robot
+                QCOMPARE(dlg.parts().toast->text(), robotError);  // a file of another robot
             } else {
                 actionfile::Refusal expected{detailKey, {}};
                 if (kind == QLatin1String("large")) expected.args << QStringLiteral("32");
-                QCOMPARE(dlg.toast()->text(),
+                QCOMPARE(dlg.parts().toast->text(),
                          file + ": " + expected.fill(LanguageTool::getTranslateStr(lan, detailKey)));
             }
         }
@@ -754,15 +754,15 @@ void TestActionEditDlgFiles::saveAddsExtension() {
     QFETCH(QString, written);
     QVERIFY(QDir(dir->path()).mkpath(QStringLiteral("v1.2")));
     TestEditor dlg;
-    dlg.setActions(kTwo);
-    dlg.updateTableByActions();
+    dlg.parts().list->setActions(kTwo);
+    dlg.parts().list->updateTableByActions();
     dlg.savePath = path(typed);
     dlg.saveFileClick();
-    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
     QCOMPARE(readFile(path(written)), writeActionFile(kTwo));
     if (typed != written) QVERIFY(!QFile::exists(path(typed)));
     QCOMPARE(dlg.filePathLabel->text(), path(written));
-    QCOMPARE(dlg.actionDocument()->recentFiles().value(0), path(written));
+    QCOMPARE(dlg.parts().document->recentFiles().value(0), path(written));
 }
 
 // Why a save failed, in the window's language: a full disk by name, anything else with the
@@ -808,12 +808,12 @@ void TestActionEditDlgFiles::saveOnFullDisk() {
     }
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         TestEditor dlg(lan);
-        dlg.setActions(kThree);
-        dlg.updateTableByActions();
+        dlg.parts().list->setActions(kThree);
+        dlg.parts().list->updateTableByActions();
         dlg.savePath = target;
         dlg.saveFileClick();
-        QCOMPARE(dlg.toast()->kind(), QStringLiteral("error"));
-        QCOMPARE(dlg.toast()->text(),
+        QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
+        QCOMPARE(dlg.parts().toast->text(),
                  target + QStringLiteral(": ") +
                      LanguageTool::getTranslateStr(lan, QStringLiteral("save_disk_full")));
         QCOMPARE(readFile(target), QByteArray("keep me"));

@@ -30,7 +30,7 @@ class TestActionEditTable : public QObject {
     // Adds one action per duration, with servo 1 at 1000 + the row and the rest where they are.
     void addRows(const QList<int>& durations) {
         for (int d : durations) {
-            dlg->servoPanel()->cards()[0]->setAngleValue(1000 + dlg->actionDocument()->actions().size());
+            dlg->parts().cards->cards()[0]->setAngleValue(1000 + dlg->parts().document->actions().size());
             dlg->lineEdit_time->setText(QString::number(d));
             dlg->addAction();
         }
@@ -38,18 +38,18 @@ class TestActionEditTable : public QObject {
     }
     QList<int> durations() const {
         QList<int> out;
-        for (const ActionInfo& a : dlg->actionDocument()->actions()) out << a.duration;
+        for (const ActionInfo& a : dlg->parts().document->actions()) out << a.duration;
         return out;
     }
     // The list and the table agree, and the rows are numbered 1 to n.
     void checkTableMirrorsList() {
-        QCOMPARE(dlg->tableWidget->model()->rowCount(), dlg->actionDocument()->actions().size());
-        for (int r = 0; r < dlg->actionDocument()->actions().size(); ++r) {
+        QCOMPARE(dlg->tableWidget->model()->rowCount(), dlg->parts().document->actions().size());
+        for (int r = 0; r < dlg->parts().document->actions().size(); ++r) {
             QCOMPARE(cellText(*dlg, r, 1), QString::number(r + 1));
-            QCOMPARE(cellText(*dlg, r, 2).toInt(), dlg->actionDocument()->actions()[r].duration);
-            QCOMPARE(cellText(*dlg, r, 3).toInt(), dlg->actionDocument()->actions()[r].servoPos[0]);
+            QCOMPARE(cellText(*dlg, r, 2).toInt(), dlg->parts().document->actions()[r].duration);
+            QCOMPARE(cellText(*dlg, r, 3).toInt(), dlg->parts().document->actions()[r].servoPos[0]);
         }
-        QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->actionDocument()->actions()));
+        QCOMPARE(dlg->label_TotalTime->text(), totalDurationText(dlg->parts().document->actions()));
     }
 
 private slots:
@@ -65,15 +65,15 @@ private slots:
     }
 
     void addOnEmptyTable() {
-        dlg->servoPanel()->cards()[4]->setAngleValue(2100);
+        dlg->parts().cards->cards()[4]->setAngleValue(2100);
         wire->take();
         dlg->lineEdit_time->setText("800");
         dlg->addAction();
-        QCOMPARE(dlg->actionDocument()->actions().size(), 1);
-        QCOMPARE(dlg->actionDocument()->actions()[0].duration, 800);
-        QCOMPARE(dlg->actionDocument()->actions()[0].servoPos[4], 2100);
+        QCOMPARE(dlg->parts().document->actions().size(), 1);
+        QCOMPARE(dlg->parts().document->actions()[0].duration, 800);
+        QCOMPARE(dlg->parts().document->actions()[0].servoPos[4], 2100);
         QCOMPARE(cellText(*dlg, 0, 7), QString("2100"));
-        QCOMPARE(dlg->actionDocument()->markedRow(), 0);
+        QCOMPARE(dlg->parts().document->markedRow(), 0);
         QCOMPARE(dlg->label_TotalTime->text(), QString("0.800s"));
         checkTableMirrorsList();
         QVERIFY(wire->take().isEmpty());
@@ -89,15 +89,15 @@ private slots:
         QFETCH(QString, entry);
         addRows({500, 600});
         setCurrentCell(*dlg, 1, 2);
-        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
+        const QVector<ActionInfo> before = dlg->parts().document->actions();
         dlg->lineEdit_time->setText(entry);
         for (auto op :
              {&ActionEditDlg::addAction, &ActionEditDlg::updateAction, &ActionEditDlg::insertAction}) {
-            dlg->toast()->showText("info", "-");
+            dlg->parts().toast->showText("info", "-");
             (dlg.get()->*op)();
-            QCOMPARE(dlg->actionDocument()->actions(), before);
-            QCOMPARE(dlg->toast()->kind(), QString("error"));
-            QCOMPARE(dlg->toast()->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
+            QCOMPARE(dlg->parts().document->actions(), before);
+            QCOMPARE(dlg->parts().toast->kind(), QString("error"));
+            QCOMPARE(dlg->parts().toast->text(), LanguageTool::getTranslateStr("en", "duration_invalid"));
         }
         checkTableMirrorsList();
     }
@@ -118,28 +118,28 @@ private slots:
         for (int r = 0; r < rows; ++r) ds << 100 * (r + 1);
         addRows(ds);
         setCurrentCell(*dlg, current, current < 0 ? -1 : 4);
-        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
-        dlg->servoPanel()->cards()[0]->setAngleValue(2222);
+        const QVector<ActionInfo> before = dlg->parts().document->actions();
+        dlg->parts().cards->cards()[0]->setAngleValue(2222);
         dlg->lineEdit_time->setText("777");
         dlg->insertAction();
-        QCOMPARE(dlg->actionDocument()->actions().size(), rows + 1);
-        QCOMPARE(dlg->actionDocument()->actions()[place].duration, 777);
-        QCOMPARE(dlg->actionDocument()->actions()[place].servoPos[0], 2222);
-        QVector<ActionInfo> others = dlg->actionDocument()->actions();
+        QCOMPARE(dlg->parts().document->actions().size(), rows + 1);
+        QCOMPARE(dlg->parts().document->actions()[place].duration, 777);
+        QCOMPARE(dlg->parts().document->actions()[place].servoPos[0], 2222);
+        QVector<ActionInfo> others = dlg->parts().document->actions();
         others.removeAt(place);
         QCOMPARE(others, before);
-        QCOMPARE(dlg->actionDocument()->markedRow(), place);
+        QCOMPARE(dlg->parts().document->markedRow(), place);
         checkTableMirrorsList();
     }
 
     void update() {
         addRows({100, 200, 300});
         setCurrentCell(*dlg, 1, 5);
-        dlg->servoPanel()->cards()[0]->setAngleValue(2000);
+        dlg->parts().cards->cards()[0]->setAngleValue(2000);
         dlg->lineEdit_time->setText("250");
         dlg->updateAction();
         QCOMPARE(durations(), QList<int>({100, 250, 300}));
-        QCOMPARE(dlg->actionDocument()->actions()[1].servoPos[0], 2000);
+        QCOMPARE(dlg->parts().document->actions()[1].servoPos[0], 2000);
         checkTableMirrorsList();
     }
 
@@ -160,10 +160,10 @@ private slots:
         QFETCH(QList<int>, left);
         addRows(QList<int>({100, 200, 300}).mid(0, rows));
         setCurrentCell(*dlg, current, current < 0 ? -1 : 2);
-        if (current < 0) dlg->setSelectCurrentRow(-1);
+        if (current < 0) dlg->parts().list->setSelectCurrentRow(-1);
         dlg->deleteAction();
         QCOMPARE(durations(), left);
-        QCOMPARE(dlg->actionDocument()->markedRow(), marked);
+        QCOMPARE(dlg->parts().document->markedRow(), marked);
         checkTableMirrorsList();
         if (left.isEmpty()) QCOMPARE(dlg->label_TotalTime->text(), QString("0.000s"));
     }
@@ -184,62 +184,62 @@ private slots:
         QFETCH(QList<int>, after);
         QFETCH(int, marked);
         addRows({100, 200, 300});
-        dlg->setSelectCurrentRow(current);
+        dlg->parts().list->setSelectCurrentRow(current);
         up ? dlg->moveUpAction() : dlg->moveDownAction();
         QCOMPARE(durations(), after);
-        QCOMPARE(dlg->actionDocument()->markedRow(), marked);
+        QCOMPARE(dlg->parts().document->markedRow(), marked);
         checkTableMirrorsList();
     }
 
     void onlineRunRefusesEditsButAdd() {
         addRows({100, 200, 300});
-        dlg->setSelectCurrentRow(1);
-        dlg->onlineRun()->begin();
-        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
+        dlg->parts().list->setSelectCurrentRow(1);
+        dlg->parts().online->begin();
+        const QVector<ActionInfo> before = dlg->parts().document->actions();
         dlg->lineEdit_time->setText("999");
         dlg->updateAction();
         dlg->insertAction();
         dlg->deleteAction();
         dlg->moveUpAction();
         dlg->moveDownAction();
-        QCOMPARE(dlg->actionDocument()->actions(), before);
+        QCOMPARE(dlg->parts().document->actions(), before);
         dlg->addAction();
-        QCOMPARE(dlg->actionDocument()->actions().size(), 4);
-        dlg->onlineRun()->end();
+        QCOMPARE(dlg->parts().document->actions().size(), 4);
+        dlg->parts().online->end();
     }
 
     void resetSendsOneAllServoMove() {
         addRows({100});
-        dlg->servoPanel()->cards()[2]->setAngleValue(900);
+        dlg->parts().cards->cards()[2]->setAngleValue(900);
         wire->take();
-        const QVector<ActionInfo> before = dlg->actionDocument()->actions();
+        const QVector<ActionInfo> before = dlg->parts().document->actions();
         dlg->resetServos();
         QCOMPARE(wire->take(), resetMessage());
-        for (ServoWidget* servo : dlg->servoPanel()->cards()) QCOMPARE(servo->getAngleValue(), 1500);
-        QCOMPARE(dlg->actionDocument()->actions(), before);
+        for (ServoWidget* servo : dlg->parts().cards->cards()) QCOMPARE(servo->getAngleValue(), 1500);
+        QCOMPARE(dlg->parts().document->actions(), before);
     }
 
     void clickingColumnZeroLoadsThePose() {
         addRows({100, 800});
-        QVector<ActionInfo> edited = dlg->actionDocument()->actions();
+        QVector<ActionInfo> edited = dlg->parts().document->actions();
         edited[1].servoPos[5] = 2400;
-        dlg->setActions(edited);
+        dlg->parts().list->setActions(edited);
         dlg->resetServos();
         wire->take();
         // Column 5 only marks.
         setCurrentCell(*dlg, 1, 5);
         dlg->actionSelect(dlg->tableWidget->model()->index(1, 5));
         dlg->tableCellChanged(1, 5);
-        QCOMPARE(dlg->actionDocument()->markedRow(), 1);
+        QCOMPARE(dlg->parts().document->markedRow(), 1);
         QVERIFY(wire->take().isEmpty());
-        QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 1500);
+        QCOMPARE(dlg->parts().cards->cards()[5]->getAngleValue(), 1500);
         // Column 0 loads the pose and sends it with the row's duration.
-        dlg->setSelectCurrentRow(0);
+        dlg->parts().list->setSelectCurrentRow(0);
         setCurrentCell(*dlg, 1, 0);
         dlg->actionSelect(dlg->tableWidget->model()->index(1, 0));
         dlg->tableCellChanged(1, 0);
-        QCOMPARE(dlg->actionDocument()->markedRow(), 1);
-        QCOMPARE(dlg->servoPanel()->cards()[5]->getAngleValue(), 2400);
+        QCOMPARE(dlg->parts().document->markedRow(), 1);
+        QCOMPARE(dlg->parts().cards->cards()[5]->getAngleValue(), 2400);
         const QList<QByteArray> sent = wire->take();
         QCOMPARE(sent.size(), 1);
         QVERIFY(sent[0].startsWith("L|18|32|3|1|"));
@@ -248,36 +248,36 @@ private slots:
 
     void rowWithALongDurationMovesOnlyTheCards() {
         addRows({100});
-        QVector<ActionInfo> edited = dlg->actionDocument()->actions();
+        QVector<ActionInfo> edited = dlg->parts().document->actions();
         edited[0].duration = 70000;  // as an edit in the table may leave it
         edited[0].servoPos[0] = 600;
-        dlg->setActions(edited);
-        dlg->updateSlidersByValue(0);
-        QCOMPARE(dlg->servoPanel()->cards()[0]->getAngleValue(), 600);
+        dlg->parts().list->setActions(edited);
+        dlg->parts().list->updateSlidersByValue(0);
+        QCOMPARE(dlg->parts().cards->cards()[0]->getAngleValue(), 600);
         QVERIFY(wire->take().isEmpty());
-        QCOMPARE(dlg->toast()->kind(), QString("error"));
+        QCOMPARE(dlg->parts().toast->kind(), QString("error"));
     }
 
     void liveMessages() {
-        dlg->servoPanel()->cards()[2]->setAngleValue(1501);
+        dlg->parts().cards->cards()[2]->setAngleValue(1501);
         wire->take();
-        dlg->servoPanel()->cards()[2]->setAngleValue(1502);
+        dlg->parts().cards->cards()[2]->setAngleValue(1502);
         // The card reports the change twice; the second copy may replace the first unsent.
         const QList<QByteArray> moves = wire->take();
         QVERIFY(moves == QList<QByteArray>({"L|1|0|0|3|222|5"}) ||
                 moves == QList<QByteArray>({"L|1|0|0|3|222|5", "L|1|0|0|3|222|5"}));
-        dlg->servoPanel()->cards()[6]->setOffsetValue(-12);
+        dlg->parts().cards->cards()[6]->setOffsetValue(-12);
         QCOMPARE(wire->take(), QList<QByteArray>({"G|1|7|-12"}));
     }
 
     void closedPortSendsNothing() {
         addRows({100});
         wire->port.close();
-        dlg->servoPanel()->cards()[2]->setAngleValue(1900);
-        dlg->servoPanel()->cards()[6]->setOffsetValue(5);
+        dlg->parts().cards->cards()[2]->setAngleValue(1900);
+        dlg->parts().cards->cards()[6]->setOffsetValue(5);
         dlg->resetServos();
-        dlg->setSelectCurrentRow(0);
-        dlg->updateSlidersByValue(0);
+        dlg->parts().list->setSelectCurrentRow(0);
+        dlg->parts().list->updateSlidersByValue(0);
         QVERIFY(wire->take().isEmpty());
     }
 };

@@ -18,6 +18,7 @@
 
 #include "editor/actiondocument.h"
 #include "editor/actiontablemodel.h"
+#include "editor/dialogprompts.h"
 #include "editor/documentfiles.h"
 #include "editor/documentnotices.h"
 #include "editor/documenttitle.h"
@@ -55,44 +56,39 @@ QByteArray readFile(const QString& path) {
 
 QVector<ActionInfo> actionsIn(const QString& path) { return parseActionFile(readFile(path)).actions; }
 
-// The editor with its protected open dialog reachable, to see what the real dialog offers.
-class DialogEditor : public ActionEditDlg {
-public:
-    DialogEditor() : ActionEditDlg(nullptr, QStringLiteral("en"), nullptr) {}
-    using ActionEditDlg::chooseOpenPath;
-};
-
 // DocumentFiles over a document of its own, with questions answered by the test.
 struct FilesBench {
     explicit FilesBench(const QString& folder, const QString& lan = QStringLiteral("en"))
         : notices(&document, &toast, lan),
           recovery(&document, folder, 60 * 60 * 1000),
-          files(&document, &table, &online, &notices, &toast, dialogs(), &recovery) {
+          files(&document, &table, &online, &notices, &toast, &prompts, &recovery) {
         model = std::make_unique<ActionTableModel>(&document.list());
         table.setModel(model.get());
         files.setLanguage(lan);
     }
 
-    DocumentFiles::Dialogs dialogs() {
-        DocumentFiles::Dialogs d;
-        d.openPath = [](const QString&) { return QString(); };
-        d.savePath = [this](const QString&) {
-            ++saveQuestions;
-            return savePath;
-        };
-        d.csvPath = [](bool, const QString&) { return QString(); };
-        d.information = [](const QString&, const QString&) {};
-        d.askUnsaved = [this] {
-            ++unsavedQuestions;
-            return unsavedAnswer;
-        };
-        d.askRestore = [this](const QString& title, const QString& text) {
-            restoreQuestions << title + QLatin1Char('|') + text;
-            return restoreAnswer;
-        };
-        return d;
-    }
+    // The questions, answered by the bench and counted.
+    struct Prompts : EditorPrompts {
+        explicit Prompts(FilesBench* bench) : bench(bench) {}
+        QString chooseOpenPath(const QString&) override { return QString(); }
+        QString chooseSavePath(const QString&) override {
+            ++bench->saveQuestions;
+            return bench->savePath;
+        }
+        QString chooseCsvPath(bool, const QString&) override { return QString(); }
+        void showInformation(const QString&, const QString&) override {}
+        UnsavedAnswer askUnsaved() override {
+            ++bench->unsavedQuestions;
+            return bench->unsavedAnswer;
+        }
+        bool askRestore(const QString& title, const QString& text) override {
+            bench->restoreQuestions << title + QLatin1Char('|') + text;
+            return bench->restoreAnswer;
+        }
+        FilesBench* bench;
+    };
 
+    Prompts prompts{this};
     ActionDocument document;
     QTableView table;
     std::unique_ptr<ActionTableModel> model;
@@ -195,7 +191,7 @@ void TestDocumentFiles::fileHabits() {
     dlg.activateWindow();
     for (const QString& step : steps) {
         if (step == QLatin1String("edit")) {
-            dlg.actionDocument()->add(pose(300, 900));
+            dlg.parts().document->add(pose(300, 900));
         } else {
             dlg.openPath = path(step.section(QLatin1Char(':'), 1));
             // Through the keys for opening, the window's call for joining.
@@ -205,33 +201,33 @@ void TestDocumentFiles::fileHabits() {
                 dlg.integFileClick();
         }
     }
-    QVERIFY(dlg.actionDocument()->isModified());
-    QCOMPARE(dlg.actionDocument()->suggestedSaveName(), suggested.isEmpty()               ? QString()
+    QVERIFY(dlg.parts().document->isModified());
+    QCOMPARE(dlg.parts().document->suggestedSaveName(), suggested.isEmpty()               ? QString()
                                                         : suggested == QLatin1String(".") ? dir->path()
                                                                                           : path(suggested));
-    const QVector<ActionInfo> list = dlg.actionDocument()->actions();
+    const QVector<ActionInfo> list = dlg.parts().document->actions();
     dlg.savePath = path(QStringLiteral("c.rob"));
     QTest::keySequence(dlg.tableWidget, keys);
     QCOMPARE(dlg.saveCaptions.size(), asked);
     QCOMPARE(actionsIn(path(written)), list);
-    QVERIFY(!dlg.actionDocument()->isModified());
-    QCOMPARE(dlg.actionDocument()->saveTarget(), path(written));
+    QVERIFY(!dlg.parts().document->isModified());
+    QCOMPARE(dlg.parts().document->saveTarget(), path(written));
     // No other file was touched.
     if (written != QLatin1String("a.rob")) QCOMPARE(readFile(path(QStringLiteral("a.rob"))), aBefore);
     QCOMPARE(readFile(path(QStringLiteral("b.rob"))), bBefore);
     QCOMPARE(readFile(path(QStringLiteral("t.csv"))), csvBefore);
 
     // The next plain save goes to the same file without a question.
-    dlg.actionDocument()->add(pose(200, 1000));
+    dlg.parts().document->add(pose(200, 1000));
     QTest::keyClick(dlg.tableWidget, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(dlg.saveCaptions.size(), asked);
-    QCOMPARE(actionsIn(path(written)), dlg.actionDocument()->actions());
+    QCOMPARE(actionsIn(path(written)), dlg.parts().document->actions());
 }
 
 void TestDocumentFiles::fileMenuIsTheTableMenusActions() {
     for (const QString lan : {QStringLiteral("cn"), QStringLiteral("en")}) {
         TestEditor dlg(lan);
-        EditorActions* actions = dlg.editorActions();
+        EditorActions* actions = dlg.parts().actions;
         auto* button = dlg.findChild<QToolButton*>(QStringLiteral("fileMenuButton"));
         QVERIFY(button);
         QVERIFY(dlg.widget_7->layout()->indexOf(button) >= 0);  // in the title bar
@@ -268,12 +264,14 @@ void TestDocumentFiles::fileMenuIsTheTableMenusActions() {
         QMenu* recent = again->findChild<QMenu*>(QStringLiteral("recentMenu"));
         QCOMPARE(recent->actions().size(), 2);
         recent->actions().last()->trigger();
-        QCOMPARE(dlg.actionDocument()->actions(), kA);
+        QCOMPARE(dlg.parts().document->actions(), kA);
     }
 }
 
 void TestDocumentFiles::openDialogOffersActionAndCsvFiles() {
-    DialogEditor dlg;
+    ActionDocument document;
+    QWidget window;
+    DialogPrompts prompts(&window, &document, QStringLiteral("en"));
     QStringList filters;
     QTimer::singleShot(0, [&] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -281,7 +279,7 @@ void TestDocumentFiles::openDialogOffersActionAndCsvFiles() {
         filters = dialog->nameFilters();
         dialog->reject();
     });
-    QVERIFY(dlg.chooseOpenPath(QString()).isEmpty());
+    QVERIFY(prompts.chooseOpenPath(QString()).isEmpty());
     QVERIFY2(!filters.isEmpty(), "no file dialog was shown");
     QVERIFY(filters.first().contains(QLatin1String("*.rob")) &&
             filters.first().contains(QLatin1String("*.csv")));
@@ -312,7 +310,7 @@ void TestDocumentFiles::titleFollowsLanguageAndList() {
     };
     TestEditor dlg(QStringLiteral("en"));
     QCOMPARE(dlg.windowTitle(), name("en"));
-    dlg.actionDocument()->add(pose(300, 900));
+    dlg.parts().document->add(pose(300, 900));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("untitled* - ") + name("en"));
     dlg.changeLanguage(QStringLiteral("cn"));
     QCOMPARE(dlg.windowTitle(),
@@ -327,7 +325,7 @@ void TestDocumentFiles::titleFollowsLanguageAndList() {
     dlg.setLan(QStringLiteral("en"));
     dlg.changeLanguage(QStringLiteral("en"));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("a.rob* - ") + name("en"));
-    dlg.rowTools()->undo();
+    dlg.parts().tools->undo();
     QCOMPARE(dlg.windowTitle(), QStringLiteral("a.rob - ") + name("en"));
 }
 

@@ -47,24 +47,24 @@ void TestEditorPreview::initTestCase() {
 void TestEditorPreview::followsTheEditor() {
     TestEditor dlg(QStringLiteral("en"));
     const QVector<ActionInfo> three{pose(300, 600), pose(400, 900), pose(500, 1200)};
-    dlg.setActions(three);
+    dlg.parts().list->setActions(three);
     dlg.show();
-    QVERIFY(!dlg.robotPreview()->isOpen());
-    dlg.editorActions()->preview->trigger();
-    RobotPreviewWindow* w = dlg.robotPreview()->window();
+    QVERIFY(!dlg.parts().preview->isOpen());
+    dlg.parts().actions->preview->trigger();
+    RobotPreviewWindow* w = dlg.parts().preview->window();
     QVERIFY(w && w->isVisible());
     QCOMPARE(w->totalMs(), 1200);
     QCOMPARE(w->language(), QStringLiteral("en"));
 
     // A card moved: the preview shows the cards' pose at once.
-    dlg.servoPanel()->cards()[4]->setAngleValue(2000);
+    dlg.parts().cards->cards()[4]->setAngleValue(2000);
     QVector<int> cards;
-    for (const ServoWidget* s : dlg.servoPanel()->cards()) cards << s->getAngleValue();
+    for (const ServoWidget* s : dlg.parts().cards->cards()) cards << s->getAngleValue();
     QVERIFY(shows(w, cards));
 
     // A row loaded from the table: the preview takes its whole pose once, not each card's step.
     QSignalSpy drawn(w->view(), &RobotPreviewView::positionsChanged);
-    dlg.updateSlidersByValue(2);
+    dlg.parts().list->updateSlidersByValue(2);
     QVERIFY(shows(w, three[2].servoPos));
     QCOMPARE(w->currentRow(), 2);
     QCOMPARE(drawn.count(), 1);
@@ -74,14 +74,14 @@ void TestEditorPreview::followsTheEditor() {
     dlg.resetServos();
     QVERIFY(shows(w, QVector<int>(ActionInfo::kServoCount, 1500)));
     QCOMPARE(drawn.count(), 1);
-    dlg.updateSlidersByValue(2);
+    dlg.parts().list->updateSlidersByValue(2);
 
     // The list changes.
     dlg.addAction();
-    QCOMPARE(w->totalMs(), 1200 + dlg.actionDocument()->actions().last().duration);
+    QCOMPARE(w->totalMs(), 1200 + dlg.parts().document->actions().last().duration);
 
     // The online run's row.
-    dlg.robotPreview()->runRow(1);
+    dlg.parts().preview->runRow(1);
     QCOMPARE(w->currentRow(), 1);
     QVERIFY(shows(w, three[1].servoPos));
 
@@ -92,17 +92,17 @@ void TestEditorPreview::followsTheEditor() {
 
 void TestEditorPreview::playingMarksTheTableRow() {
     TestEditor dlg(QStringLiteral("en"));
-    dlg.setActions({pose(100, 600), pose(100, 900), pose(100, 1200)});
+    dlg.parts().list->setActions({pose(100, 600), pose(100, 900), pose(100, 1200)});
     dlg.show();
-    dlg.openPreview();
-    RobotPreviewWindow* w = dlg.robotPreview()->window();
+    dlg.parts().actions->preview->trigger();
+    RobotPreviewWindow* w = dlg.parts().preview->window();
     qint64 now = 0;
     w->setClock([&now] { return now; });
     w->showRow(0);
     w->play();
     now = 1000;  // the virtual clock past the list's end: the next frame plays it out
     QTRY_VERIFY(!w->isPlaying());
-    QCOMPARE(dlg.actionDocument()->list().markedRow(), 2);
+    QCOMPARE(dlg.parts().document->list().markedRow(), 2);
 }
 
 QTEST_MAIN(TestEditorPreview)

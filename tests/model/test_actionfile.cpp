@@ -1,6 +1,8 @@
 // The .rob action file: the exact text the editor writes, reading it back, and the refusals that
 // keep a malformed or foreign file out of the action list.
 #include <QtTest>
+#include <climits>
+#include <nlohmann/json.hpp>
 
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
@@ -33,6 +35,8 @@ class TestActionFile : public QObject {
 private slots:
     void oneActionHasExactLayout();
     void furtherActionsAddTwentyThreeLines();
+    void writesWhatAJsonDumpWrites_data();
+    void writesWhatAJsonDumpWrites();
     void roundTripKeepsOrderAndValues();
     void readsAnyLayoutAndIgnoresOtherMembers_data();
     void readsAnyLayoutAndIgnoresOtherMembers();
@@ -85,6 +89,45 @@ void TestActionFile::furtherActionsAddTwentyThreeLines() {
         const int indent = line.size() - line.trimmed().size();
         QVERIFY2(indent % 4 == 0, line.constData());
     }
+}
+
+// The writer lays the text out itself; a four-space JSON dump of the same members in the same
+// order is the layout it must keep, for any values and any number of positions.
+void TestActionFile::writesWhatAJsonDumpWrites_data() {
+    QTest::addColumn<QVector<ActionInfo>>("actions");
+    ActionInfo extremes = makeAction(INT_MAX, INT_MIN, 1);
+    extremes.servoPos[1] = INT_MAX;
+    extremes.servoPos[2] = 0;
+    ActionInfo noServos = makeAction(5, 1500, 0);
+    noServos.servoPos.clear();
+    ActionInfo threeServos = makeAction(-7, 1500, 0);
+    threeServos.servoPos = {-1, 10, 2500};
+    QVector<ActionInfo> many;
+    for (int a = 0; a < 1000; ++a) many << makeAction(a * 37 - 50, 500 + a, a % 7 - 3);
+    QTest::newRow("empty list") << QVector<ActionInfo>();
+    QTest::newRow("one action") << QVector<ActionInfo>{makeAction(1000, 1500, 0)};
+    QTest::newRow("extreme values") << QVector<ActionInfo>{extremes, makeAction(0, 0, 0)};
+    QTest::newRow("no positions") << QVector<ActionInfo>{noServos};
+    QTest::newRow("three positions last") << QVector<ActionInfo>{makeAction(1, 500, 1), threeServos};
+    QTest::newRow("a thousand actions") << many;
+}
+
+void TestActionFile::writesWhatAJsonDumpWrites() {
+    QFETCH(QVector<ActionInfo>, actions);
+    using nlohmann::ordered_json;
+    ordered_json list = ordered_json::array();
+    for (const ActionInfo& action : actions) {
+        ordered_json servos = ordered_json::array();
+        for (int pos : action.servoPos) servos.push_back(pos);
+        ordered_json element = ordered_json::object();
+        element["Duration"] = action.duration;
+        element["Servos"] = std::move(servos);
+        list.push_back(std::move(element));
+    }
+    ordered_json root = ordered_json::object();
+    root["robot"] = actionfile::kRobotName;
+    root["Actions"] = std::move(list);
+    QCOMPARE(writeActionFile(actions), QByteArray::fromStdString(root.dump(4)));
 }
 
 void TestActionFile::roundTripKeepsOrderAndValues() {

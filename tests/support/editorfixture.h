@@ -8,20 +8,21 @@
 #include <QStringList>
 #include <QTableView>
 
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/actionlistpanel.h"
 #include "editor/actiontablemodel.h"
+#include "editor/documentfiles.h"
 #include "editor/documentnotices.h"
+#include "editor/editorprompts.h"
 #include "editor/onlinerun.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
 
-class TestEditor : public ActionEditDlg {
-public:
-    using Answer = ActionEditDlg::UnsavedAnswer;
-
-    explicit TestEditor(const QString& lan = QStringLiteral("cn"), SerialPort* port = nullptr,
-                        QWidget* parent = nullptr)
-        : ActionEditDlg(parent, lan, port) {}
+// The file dialogs and message boxes answering themselves: what they return, and what they were
+// asked, in order.
+struct ScriptedPrompts : EditorPrompts {
+    using Answer = EditorPrompts::UnsavedAnswer;
 
     // What the file dialogs return, and the captions they were shown with.
     QString openPath;
@@ -35,9 +36,6 @@ public:
     QList<Answer> answers;
     int questions = 0;
 
-    bool listFitsMessages() { return findChild<DocumentNotices*>()->listFits(); }
-
-protected:
     QString chooseOpenPath(const QString& caption) override {
         openCaptions << caption;
         return openPath;
@@ -54,6 +52,22 @@ protected:
         ++questions;
         return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
     }
+    // "title|text" of every offer to restore a kept list; each is declined.
+    QStringList restoreOffers;
+    bool askRestore(const QString& title, const QString& text) override {
+        restoreOffers << title + QLatin1Char('|') + text;
+        return false;
+    }
+};
+
+// The prompts come first among the bases, so that they stand before the window is built.
+class TestEditor : public ScriptedPrompts, public ActionEditDlg {
+public:
+    explicit TestEditor(const QString& lan = QStringLiteral("cn"), SerialPort* port = nullptr,
+                        QWidget* parent = nullptr)
+        : ActionEditDlg(parent, lan, port, static_cast<ScriptedPrompts*>(this)) {}
+
+    bool listFitsMessages() { return findChild<DocumentNotices*>()->listFits(); }
 };
 
 // The table as a user sees and types into it.

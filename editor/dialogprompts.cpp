@@ -1,0 +1,71 @@
+#include "editor/dialogprompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "editor/actiondocument.h"
+#include "ui/languagetool.h"
+
+DialogPrompts::DialogPrompts(QWidget* window, const ActionDocument* document, const QString& lan)
+    : window(window), document(document), language(lan) {}
+
+QString DialogPrompts::text(const char* key) const {
+    return LanguageTool::getTranslateStr(language, QLatin1String(key));
+}
+
+QString DialogPrompts::chooseOpenPath(const QString& caption) {
+    // Action files and tables of actions together first, so that either shows without a change
+    // of filter.
+    const QString filters = QStringList{text("file_filter_any") + QStringLiteral(" (*.rob *.csv)"),
+                                        QLatin1String(kFileFilter), QStringLiteral("CSV (*.csv)")}
+                                .join(QStringLiteral(";;"));
+    return QFileDialog::getOpenFileName(window, caption, document->lastFolder(), filters);
+}
+
+QString DialogPrompts::chooseSavePath(const QString& caption) {
+    // The dialog adds the extension itself, so that it asks before replacing "three.rob" when
+    // the user typed "three".
+    QFileDialog dialog(window, caption, document->suggestedSaveName(), QLatin1String(kFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QLatin1String(ActionDocument::kFileSuffix));
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QString DialogPrompts::chooseCsvPath(bool save, const QString& caption) {
+    const QString filter = QStringLiteral("CSV (*.csv)");
+    if (!save) return QFileDialog::getOpenFileName(window, caption, document->lastFolder(), filter);
+    QFileDialog dialog(window, caption, document->lastFolder(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+               ? dialog.selectedFiles().first()
+               : QString();
+}
+
+void DialogPrompts::showInformation(const QString& title, const QString& text) {
+    QMessageBox::information(window, title, text, QMessageBox::Yes, QMessageBox::Yes);
+}
+
+EditorPrompts::UnsavedAnswer DialogPrompts::askUnsaved() {
+    // Over the editor when it is open, else over the main window that is closing.
+    QWidget* over = window->isVisible() ? window : window->parentWidget();
+    QMessageBox box(QMessageBox::Question, text("unsaved_title"), text("unsaved_text"), QMessageBox::NoButton,
+                    over);
+    QPushButton* save = box.addButton(text("save"), QMessageBox::AcceptRole);
+    QPushButton* discard = box.addButton(text("discard"), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(text("cancel"), QMessageBox::RejectRole);
+    box.setDefaultButton(save);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == save) return UnsavedAnswer::Save;
+    if (box.clickedButton() == discard) return UnsavedAnswer::Discard;
+    return UnsavedAnswer::Cancel;
+}
+
+bool DialogPrompts::askRestore(const QString& title, const QString& text) {
+    return QMessageBox::question(window->isVisible() ? window : window->parentWidget(), title, text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The editor's questions as a user meets them: the file dialogs, starting in the folder the
+// document used last, and the message boxes over the editor window.
+#include <QString>
+
+#include "editor/editorprompts.h"
+
+class ActionDocument;
+class QWidget;
+
+class DialogPrompts : public EditorPrompts {
+public:
+    static constexpr const char* kFileFilter = "rob Files (*.rob)";
+
+    DialogPrompts(QWidget* window, const ActionDocument* document, const QString& lan);
+
+    void setLanguage(const QString& lan) { language = lan; }
+
+    QString chooseOpenPath(const QString& caption) override;
+    QString chooseSavePath(const QString& caption) override;
+    QString chooseCsvPath(bool save, const QString& caption) override;
+    void showInformation(const QString& title, const QString& text) override;
+    UnsavedAnswer askUnsaved() override;
+    bool askRestore(const QString& title, const QString& text) override;
+
+private:
+    QString text(const char* key) const;
+
+    QWidget* window;
+    const ActionDocument* document;
+    QString language;
+};

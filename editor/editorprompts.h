@@ -1,0 +1,24 @@
+#pragma once
+// The questions the editor asks its user and the boxes it shows: which file, keep the changes?,
+// something to read. One interface, so that a test or a benchmark answers them itself instead of a
+// user; the window's own implementation is DialogPrompts.
+#include <QString>
+
+class EditorPrompts {
+public:
+    enum class UnsavedAnswer { Save, Discard, Cancel };
+
+    virtual ~EditorPrompts() = default;
+
+    // An action file to open or to join; empty when cancelled.
+    virtual QString chooseOpenPath(const QString& caption) = 0;
+    // An action file to write; empty when cancelled.
+    virtual QString chooseSavePath(const QString& caption) = 0;
+    // A .csv file to write (`save`) or to read; empty when cancelled.
+    virtual QString chooseCsvPath(bool save, const QString& caption) = 0;
+    virtual void showInformation(const QString& title, const QString& text) = 0;
+    // The list has unsaved changes and is about to be replaced or dropped.
+    virtual UnsavedAnswer askUnsaved() = 0;
+    // Whether a list kept from the last session is to be put back.
+    virtual bool askRestore(const QString& title, const QString& text) = 0;
+};
