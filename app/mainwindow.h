@@ -20,8 +20,6 @@
 #include <atomic>
 #include <memory>
 
-#include "app/serialconnection.h"
-#include "app/wificonnection.h"
 #include "link/livemove.h"
 #include "link/serialport.h"
 #include "ui_mainwindow.h"
@@ -34,6 +32,12 @@ class GamepadPoller;
 class RobotDiscovery;
 class Tick;
 class ToastTip;
+namespace serialstate {
+enum class State;
+}
+namespace wifistate {
+enum class State;
+}
 
 class MainWindow : public QWidget, public Ui_Form {
     Q_OBJECT
