@@ -10,13 +10,10 @@
 #include "app/controllerbridge.h"
 #include "app/motioncontrol.h"
 #include "app/norobotnotice.h"
-#include "app/seriallink.h"
+#include "app/robotlinks.h"
 #include "app/tick.h"
 #include "app/voltagelook.h"
-#include "app/wificonnection.h"
-#include "app/wifiretry.h"
 #include "editor/actioneditdlg.h"
-#include "link/clientsocket.h"
 #include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
@@ -60,32 +57,31 @@ const char* const kSliderStyle =
 
 }  // namespace
 
+void MainWindow::sendCmd(const QString& cmd, Delivery delivery) { links->sendCmd(cmd, delivery); }
+
+SerialPort* MainWindow::serialPort() { return &links->serial().port(); }
+
 int MainWindow::watchdogPeriodMs() { return kWatchdogPeriods * kTickPeriodMs; }
 
 QString MainWindow::versionText() { return QStringLiteral("Vantorik V") + QLatin1String(kVersion); }
 
 MainWindow::MainWindow()
-    : serial(std::make_unique<SerialLink>()),
-      wifi(std::make_unique<WifiConnection>()),
-      wifiRetry(std::make_unique<WifiRetry>()),
-      motionControl(std::make_unique<MotionControl>(
-          [this](const QString& cmd, Delivery delivery) { sendCmd(cmd, delivery); },
-          [this](walking::Controls& c) { walkingContext(c); })) {
+    : links(std::make_unique<RobotLinks>()), motionControl(std::make_unique<MotionControl>()) {
     setupUi(this);
     initVaries();
     initViews();
     initSignal();
     initGamepad();
-    getLocalIP();
+    discovery->getLocalIP();
     timer =
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
     timer->start();
-    recvComThread();
+    links->serial().link().startReceiving();
 }
 
 MainWindow::~MainWindow() {
     stopBackground();
-    // The editor borrows the serial port, which dies with the serial link, before the children do:
+    // The editor borrows the serial port, which dies with the links, before the children do:
     // end the editor (and its task thread) first.
     delete dialog;
     dialog = nullptr;
@@ -127,8 +123,8 @@ void MainWindow::initViews() {
 
     orientionView->setFocus();
     serialWaitLabel->hide();
-    noRobot = new NoRobotNotice(serial.get(), serialNoRobotLabel, lan, this);
-    new VoltageLook(serial.get(), wifi.get(), voltageLabel, this);
+    noRobot = new NoRobotNotice(&links->serial().link(), serialNoRobotLabel, lan, this);
+    new VoltageLook(&links->serial().link(), &links->wifi(), voltageLabel, this);
     wifiRetryLabel->hide();
 
     // The editor window is built when it is first used (editor()): a start that never opens it
@@ -152,59 +148,63 @@ void MainWindow::initViews() {
 
 void MainWindow::initSignal() {
     const auto queued = Qt::QueuedConnection;
+    SerialConnection* serial = &links->serial();
+    WifiConnection* wifi = &links->wifi();
     connect(serialComboBox, &ComboBox::clicked, this, &MainWindow::showSerialPort);
-    connect(this, &MainWindow::disconnectSignal, this, &MainWindow::handleDeviceGone, queued);
-    connect(this, &MainWindow::deviceReturnedSignal, this, &MainWindow::handleDeviceReturned, queued);
-    connect(serialComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            &MainWindow::serialPortChosen);
+    connect(serial, &SerialConnection::stateChanged, this, &MainWindow::showSerialState);
+    connect(serial, &SerialConnection::returned, this, &MainWindow::showSerialReturned);
+    // Another port chosen while waiting ends the wait; filling the list is not a choice.
+    connect(serialComboBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this, serial](int index) {
+        if (!listingPorts && index >= 0) serial->stopWaiting();
+    });
     connect(tabWidget, &QTabWidget::currentChanged, this, &MainWindow::tabChanged);
     connect(comConnectBtn, &QPushButton::clicked, this, &MainWindow::handleConnect);
     connect(scanBtn, &QPushButton::clicked, this, &MainWindow::scanDevice);
-    // The discovery's progress and end are the window's signals, emitted on the sender thread as
-    // they happen; the handlers run queued on this thread.
-    connect(discovery, &RobotDiscovery::scaningSignal, this, &MainWindow::scaningSignal,
-            Qt::DirectConnection);
-    connect(discovery, &RobotDiscovery::scanOverSignal, this, &MainWindow::scanOverSignal,
-            Qt::DirectConnection);
-    connect(this, &MainWindow::scanOverSignal, this, &MainWindow::handleScanOver, queued);
-    connect(this, &MainWindow::scaningSignal, this, &MainWindow::handleScaning, queued);
-    connect(discovery, &RobotDiscovery::devicesFound, this, &MainWindow::receiveDeviceMsg);
+    // The discovery's progress and end are emitted on its sender thread; shown on this one.
+    connect(discovery, &RobotDiscovery::scanOverSignal, this, &MainWindow::handleScanOver, queued);
+    connect(discovery, &RobotDiscovery::scaningSignal, this, &MainWindow::handleScaning, queued);
+    connect(discovery, &RobotDiscovery::devicesFound, deviceListBox, &QComboBox::addItems);
     connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
-    connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
-    connect(orientionView, &ControlOrientionView::controlPressedSignal, this,
-            &MainWindow::handleControlPressed);
-    connect(orientionView, &ControlOrientionView::controlReleasedSignal, this,
-            &MainWindow::handleControlReleased);
-    connect(wifi->client(), &ClientSocket::messageReceived, this, &MainWindow::handleRecvMsg, queued);
-    connect(wifi->client(), &ClientSocket::disconnected, this, &MainWindow::wifiLost, queued);
-    connect(wifiRetry.get(), &WifiRetry::countdown, this, &MainWindow::showWifiRetry);
-    connect(wifiRetry.get(), &WifiRetry::connected, this, &MainWindow::wifiRetryConnected);
-    connect(wifiRetry.get(), &WifiRetry::gaveUp, this, &MainWindow::wifiRetryGaveUp);
-    // The serial link's threads hand over by queued signal; a failed device and a lost port reach
-    // the tick and the window's own signal at once, from the thread that found them.
-    connect(serial.get(), &SerialLink::received, this, &MainWindow::recvCmdMsgSignal, Qt::DirectConnection);
-    connect(serial.get(), &SerialLink::portGone, this, &MainWindow::disconnectSignal, Qt::DirectConnection);
-    connect(serial.get(), &SerialLink::deviceReturned, this, &MainWindow::deviceReturnedSignal,
-            Qt::DirectConnection);
+    connect(wifi, &WifiConnection::stateChanged, this, &MainWindow::showWifiState);
+    connect(wifi, &WifiConnection::countdown, this, &MainWindow::showWifiRetry);
+    connect(wifi, &WifiConnection::returned, this, [this](const QString& ip) {
+        toolTip->showText(QStringLiteral("success"),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_reconnected"))
+                              .replace(QLatin1String("{}"), ip));
+    });
+    connect(wifi, &WifiConnection::gaveUp, this, [this] {
+        toolTip->showText(QString(),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_retry_gave_up")));
+    });
+    connect(links.get(), &RobotLinks::voltageText, voltageLabel, &QLabel::setText);
+    // A failed device reaches the tick at once, from the thread that found it.
     connect(
-        serial.get(), &SerialLink::deviceFailed, this, [this] { timer->poke(); }, Qt::DirectConnection);
+        &serial->link(), &SerialLink::deviceFailed, this, [this] { timer->poke(); }, Qt::DirectConnection);
+
+    MotionControl* motion = motionControl.get();
+    connect(motion, &MotionControl::commandReady, links.get(), &RobotLinks::sendCmd);
+    // A robot that restarted mid-walk stands still before anything else reaches it.
+    connect(links.get(), &RobotLinks::restored, motion, &MotionControl::linkRestored);
     // Off the rest: while the window is inactive the tick stops the walk again on its next period.
-    connect(motionControl.get(), &MotionControl::leftRest, this, [this] {
+    connect(motion, &MotionControl::leftRest, this, [this] {
         if (!windowActive && timer) timer->poke();
     });
+    connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
+    connect(orientionView, &ControlOrientionView::controlPressedSignal, motion, &MotionControl::padPressed);
+    connect(orientionView, &ControlOrientionView::controlReleasedSignal, motion, &MotionControl::padReleased);
     connect(rotateWidget, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::controlRotate);
-    connect(moveWidget, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::controlPosition);
-    connect(moveView, &ControlJoyStickView::pitchRollSignal, this, &MainWindow::moveControl);
+    connect(moveWidget, &ControlJoyStickView::pitchRollSignal, motion, &MotionControl::shift);
+    connect(moveView, &ControlJoyStickView::pitchRollSignal, motion, &MotionControl::joystickMoved);
     moveView->maxValue = 50;
     connect(this, &MainWindow::KeyPressSignal, this, &MainWindow::handleKeyPress, queued);
     connect(this, &MainWindow::keyReleaseSignal, this, &MainWindow::handleKeyRelease, queued);
     connect(this, &MainWindow::keyAllReleaseSignal, this, &MainWindow::handleKeyAllRelease, queued);
-    connect(turnLeftBtn, &QPushButton::pressed, this, &MainWindow::turnLeftPressed);
-    connect(turnRightBtn, &QPushButton::pressed, this, &MainWindow::turnRightPressed);
-    connect(turnLeftBtn, &QPushButton::released, this, &MainWindow::turnLeftReleased);
-    connect(turnRightBtn, &QPushButton::released, this, &MainWindow::turnRightReleased);
-    connect(this, &MainWindow::recvCmdMsgSignal, this, &MainWindow::handleRecvMsg, queued);
-    connect(zRotateSlider, &QSlider::valueChanged, this, &MainWindow::zRotateValueChanged);
+    // Turn codes: 1 left, 2 right.
+    connect(turnLeftBtn, &QPushButton::pressed, motion, [motion] { motion->turnPressed(1); });
+    connect(turnRightBtn, &QPushButton::pressed, motion, [motion] { motion->turnPressed(2); });
+    connect(turnLeftBtn, &QPushButton::released, motion, &MotionControl::turnReleased);
+    connect(turnRightBtn, &QPushButton::released, motion, &MotionControl::turnReleased);
+    connect(zRotateSlider, &QSlider::valueChanged, motion, &MotionControl::setYaw);
     connect(zMoveSlider, &QSlider::valueChanged, this, &MainWindow::zPositionValueChanged);
     connect(verticalSlider, &QSlider::valueChanged, this, &MainWindow::zPositionValueChanged);
     connect(attentionBtn, &QPushButton::clicked, this, &MainWindow::attentionClicked);
@@ -214,14 +214,14 @@ void MainWindow::initSignal() {
 }
 
 void MainWindow::tabChanged(int index) {
-    if (wifi->isConnected() && index == 2) {
+    if (links->wifi().isConnected() && index == 2) {
         tabWidget->setCurrentIndex(curMode);
         toolTip->showText(QString(),
                           LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
         return;
     }
     if (index != 2) curMode = index;
-    gamepadTabChanged();
+    controller->tabChanged();
     if (index == 0) orientionView->setFocus();
     if (index == 2) {
         // The tab bar snaps back to the tab shown before; the editor opens as its own window.
@@ -235,6 +235,7 @@ void MainWindow::tabChanged(int index) {
 
 void MainWindow::lanComboBoxChange(int index) {
     lan = index == 0 ? QStringLiteral("cn") : QStringLiteral("en");
+    links->serial().setLanguage(lan);
     changeLanguage();
 }
 
@@ -257,13 +258,13 @@ void MainWindow::changeLanguage() {
 
 ActionEditDlg* MainWindow::editor() {
     if (dialog) return dialog;
-    dialog = new ActionEditDlg(this, QStringLiteral("en"), &serial->port());
+    dialog = new ActionEditDlg(this, QStringLiteral("en"), serialPort());
     // The texts it would have had, built at start and switched with the window: its Chinese form
     // texts to English, and back when Chinese is shown (a text shared by several keys comes back
     // as the switch gives it, not as the form has it).
     dialog->changeLanguage(QStringLiteral("en"));
     if (lan != QLatin1String("en")) dialog->changeLanguage(lan);
-    dialog->setConnectStatus(serial->port().isOpen());
+    dialog->setConnectStatus(links->serial().isOpen());
     return dialog;
 }
 
@@ -313,10 +314,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 void MainWindow::stopBackground() {
     if (timer) timer->stop();
     if (controller) controller->stop();
-    serial->stopReceiving();
+    links->serial().link().stopReceiving();
     discovery->stopScanThread();
-    wifiRetry->stop();
-    wifi->disconnect();
+    links->wifi().shutdown();
 }
 
 int MainWindow::handleTimer(int periods) {
@@ -325,7 +325,7 @@ int MainWindow::handleTimer(int periods) {
     checkComCnt += periods;
     if (checkComCnt >= kWatchdogPeriods) {
         checkComCnt = 0;
-        checkComPort();
+        links->serial().link().checkComPort();
     }
     const bool active = windowActive;
     bool releasing = false;
@@ -343,7 +343,7 @@ int MainWindow::handleTimer(int periods) {
     }
 
     int next = kIdlePeriods;
-    if (serial->watchdogNeeded()) next = std::min(next, kWatchdogPeriods - checkComCnt);
+    if (links->serial().link().watchdogNeeded()) next = std::min(next, kWatchdogPeriods - checkComCnt);
     if (active) next = std::min(next, kKeyScanPeriods - checkKeyCnt);
     if (releasing) next = 1;
     return next;

@@ -16,17 +16,6 @@ void MainWindow::controlRotate(int h, int v) {
     motionControl->tilt(newPitch, newRoll);
 }
 
-void MainWindow::controlPosition(int h, int v) {
-    qCDebug(lcApp) << "x:" << h;
-    qCDebug(lcApp) << "y:" << v;
-    motionControl->shift(h, v);
-}
-
-void MainWindow::zRotateValueChanged(int value) {
-    qCDebug(lcApp) << "zRotateValueChanged" << value;
-    motionControl->setYaw(value);
-}
-
 void MainWindow::zPositionValueChanged(int value) {
     // Keep both height sliders in step; a slider that really moves re-enters this handler with
     // the same value, and that nested run sends the message.

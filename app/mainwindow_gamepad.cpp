@@ -26,6 +26,7 @@ void MainWindow::initGamepad() {
     hooks.attention = [this] { attentionClicked(); };
     controller = new ControllerBridge(motionControl.get(), controls, hooks, this);
     gamepad = controller->poller();
+    motionControl->setContext(MotionContext{tabWidget, controller});
     connect(controller, &ControllerBridge::connectedChanged, this, &MainWindow::gamepadConnectedChanged);
     // While the window is active the tick's key scan wakes this thread every 400 ms anyway: the
     // search for a controller runs then, at no wake-up of its own. While inactive the poller keeps
@@ -65,12 +66,4 @@ void MainWindow::gamepadConnectedChanged(bool connected, const QString&) {
     showGamepadStatus();
     if (!connected)
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("gamepad_unplugged")));
-}
-
-void MainWindow::gamepadTabChanged() { controller->tabChanged(); }
-
-void MainWindow::forgetGamepadWalk() { controller->forgetWalk(); }
-
-walking::ControllerHold MainWindow::gamepadHold() const {
-    return controller ? controller->hold() : walking::ControllerHold();
 }

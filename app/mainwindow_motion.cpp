@@ -5,12 +5,12 @@
 #include <QKeyEvent>
 #include <chrono>
 
+#include "app/controllerbridge.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
 #include "app/motioncontrol.h"
 #include "app/tick.h"
 #include "app/walking.h"
-#include "link/protocol.h"
 #include "ui/styles.h"
 
 namespace {
@@ -24,39 +24,12 @@ qint64 nowMs() {
 
 }  // namespace
 
-void MainWindow::walkingContext(walking::Controls& c) const {
-    c.onWalkingTab = tabWidget->currentIndex() == 0;
-    c.controller = gamepadHold();
-}
-
-void MainWindow::sendMoveCmd() { motionControl->sendMoveCmd(); }
-
 void MainWindow::handleControl(int index) {
     qCDebug(lcApp) << "handleControl:" << index;
     if (index != 0) return;
-    forgetGamepadWalk();
+    controller->forgetWalk();
     motionControl->stop();
 }
-
-void MainWindow::handleControlPressed(int index) {
-    qCDebug(lcApp) << "handleControlPressed:" << index;
-    motionControl->padPressed(index);
-}
-
-void MainWindow::handleControlReleased(int index) {
-    qCDebug(lcApp) << "handleControlReleased:" << index;
-    motionControl->padReleased();
-}
-
-void MainWindow::moveControl(int h, int v) { motionControl->joystickMoved(h, v); }
-
-void MainWindow::turnLeftPressed() { motionControl->turnPressed(1); }
-
-void MainWindow::turnRightPressed() { motionControl->turnPressed(2); }
-
-void MainWindow::turnLeftReleased() { motionControl->turnReleased(); }
-
-void MainWindow::turnRightReleased() { turnLeftReleased(); }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) { trackKeyEvent(event, true); }
 

@@ -1,33 +1,24 @@
-// The WiFi link of the main window: the discovery's buttons and list (RobotDiscovery does the
-// work) and the TCP connection.
-#include <QDebug>
-
-#include "app/logging.h"
+// The WiFi group of the main window: the discovery's buttons and list (RobotDiscovery does the
+// work), connect and disconnect, and the states of the WiFi connection (app/wificonnection.h) as
+// the group shows them.
 #include "app/mainwindow.h"
-#include "app/motioncontrol.h"
-#include "app/seriallink.h"
-#include "app/wificonnection.h"
-#include "app/wifiretry.h"
+#include "app/robotlinks.h"
 #include "editor/actioneditdlg.h"
-#include "link/clientsocket.h"
-#include "link/protocol.h"
 #include "link/robotdiscovery.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
-void MainWindow::getLocalIP() { discovery->getLocalIP(); }
-
 void MainWindow::scanDevice() {
-    if (serial->isOpen()) {
+    if (links->serial().isOpen()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
         return;
     }
-    if (wifi->isConnected()) {
+    if (links->wifi().isConnected()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_wifi")));
         return;
     }
     // A new discovery replaces the robot being retried.
-    stopWifiRetry();
+    links->wifi().stopRetry();
     scanBtn->setEnabled(false);
     wifiConnectBtn->setEnabled(false);
     deviceListBox->clear();
@@ -50,96 +41,57 @@ void MainWindow::handleScanOver() {
     discovery->scanOver();
 }
 
-void MainWindow::receiveDeviceMsg(const QStringList& entries) { deviceListBox->addItems(entries); }
-
-QString MainWindow::localAddress() const { return discovery->localAddress(); }
-QStringList MainWindow::deviceAddresses() const { return discovery->list().addresses(); }
-bool MainWindow::discoveryListening() const { return discovery->listening(); }
-
 void MainWindow::connectDevice() {
-    if (serial->isOpen()) {
+    WifiConnection& wifi = links->wifi();
+    if (links->serial().isOpen()) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect_serial")));
         return;
     }
     // While retrying the button reads Stop retrying.
-    if (wifiRetry->active()) {
-        stopWifiRetry();
+    if (wifi.isRetrying()) {
+        wifi.stopRetry();
         return;
     }
     const int index = deviceListBox->currentIndex();
     if (index < 0) return;
-    if (wifi->isConnected()) {
-        wifiDisconnected();
+    if (wifi.isConnected()) {
+        wifi.wifiDisconnected();
         return;
     }
     // Entries and addresses are kept in step; this only guards against a list filled elsewhere.
     if (index >= discovery->list().size()) return;
     const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
-    const QString id = parts.size() == 2 ? parts.at(1) : wifi->deviceId();
-    if (!wifi->connectTo(discovery->list().addresses().at(index), id)) return;
-    showWifiConnected();
+    const QString id = parts.size() == 2 ? parts.at(1) : wifi.deviceId();
+    wifi.connectTo(discovery->list().addresses().at(index), id);
 }
 
-void MainWindow::showWifiConnected() {
-    // The links exclude each other: a serial robot is no longer waited for.
-    endSerialWaiting();
-    if (dialog && dialog->isVisible()) {
+void MainWindow::showWifiState(wifistate::State now) {
+    using wifistate::State;
+    const bool open = now == State::Open;
+    if (open && dialog && dialog->isVisible()) {
+        // The editor works over the serial port only.
         dialog->close();
         tabWidget->setCurrentIndex(0);
     }
-    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
-    wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
-    deviceIPLabel->setText(wifi->deviceIp());
+    if (now == State::Closed) scanBtn->setEnabled(true);
+    const char* buttonKey = open ? "disconnect" : now == State::Retrying ? "stop_retrying" : "connect";
+    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QLatin1String(buttonKey)));
+    wifiConnectImg->setPixmap(
+        QPixmap(open ? QStringLiteral(":/images/connect.png") : QStringLiteral(":/images/disconnect.png")));
+    deviceIPLabel->setText(open ? links->wifi().deviceIp() : QString());
     showWifiRetry();
-}
-
-void MainWindow::wifiLost() {
-    // The user ended the connection before this report came: nothing to retry.
-    if (!wifi->isConnected()) return;
-    const QString ip = wifi->deviceIp();
-    wifi->disconnect();
-    wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
-    deviceIPLabel->setText(QString());
-    // A retry's connection that did not hold is one more failed attempt of its minute, which may
-    // be over (the retry then gives up and the window goes idle).
-    if (wifiRetry->connectionLost(ip, protocol::kTcpPort, wifi->heardFrom()) == wifiretry::AfterLoss::GiveUp)
-        return;
-    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("stop_retrying")));
-    showWifiRetry();
-}
-
-void MainWindow::wifiRetryConnected(int fd) {
-    if (serial->isOpen()) {
-        wifiDisconnected();
-        return;
+    if (now == State::Closed) {
+        deviceListBox->clear();
+        discovery->clear();
     }
-    wifi->resume(fd);
-    if (!wifi->isConnected()) {
-        wifiDisconnected();
-        return;
-    }
-    // A robot that restarted mid-walk stands still before anything else reaches it.
-    motionControl->linkRestored();
-    showWifiConnected();
-    toolTip->showText(QStringLiteral("success"),
-                      LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_reconnected"))
-                          .replace(QLatin1String("{}"), wifi->deviceIp()));
-}
-
-void MainWindow::wifiRetryGaveUp() {
-    wifiDisconnected();
-    toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_retry_gave_up")));
-}
-
-void MainWindow::stopWifiRetry() {
-    if (wifiRetry->active()) wifiDisconnected();
 }
 
 void MainWindow::showWifiRetry() {
-    const bool retrying = wifiRetry->active();
+    const WifiRetry& retry = links->wifi().retry();
+    const bool retrying = retry.active();
     if (retrying) {
         QString text = LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_retrying"));
-        for (const QString& value : {wifiRetry->address(), QString::number(wifiRetry->secondsLeft())}) {
+        for (const QString& value : {retry.address(), QString::number(retry.secondsLeft())}) {
             const int at = text.indexOf(QLatin1String("{}"));
             if (at >= 0) text.replace(at, 2, value);
         }
@@ -149,25 +101,3 @@ void MainWindow::showWifiRetry() {
     label_6->setVisible(!retrying);
     deviceIPLabel->setVisible(!retrying);
 }
-
-bool MainWindow::isRetryingWifi() const { return wifiRetry->active(); }
-
-void MainWindow::wifiDisconnected() {
-    wifiRetry->stop();
-    showWifiRetry();
-    scanBtn->setEnabled(true);
-    wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
-    wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
-    wifi->disconnect();
-    deviceIPLabel->setText(QString());
-    deviceListBox->clear();
-    discovery->clear();
-}
-
-ClientSocket* MainWindow::clientSocket() { return wifi->client(); }
-
-bool MainWindow::isWifiConnected() const { return wifi->isConnected(); }
-
-QString MainWindow::connectedDeviceIp() const { return wifi->deviceIp(); }
-
-QString MainWindow::connectedDeviceId() const { return wifi->deviceId(); }

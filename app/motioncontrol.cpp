@@ -1,13 +1,14 @@
 #include "app/motioncontrol.h"
 
 #include <QDebug>
+#include <QTabWidget>
 
+#include "app/controllerbridge.h"
 #include "app/keydetect.h"
 #include "app/logging.h"
 #include "link/protocol.h"
 
-MotionControl::MotionControl(Sender send, Context context, QObject* parent)
-    : QObject(parent), send_(std::move(send)), context_(std::move(context)) {}
+MotionControl::MotionControl(QObject* parent) : QObject(parent) {}
 
 MotionControl::~MotionControl() { qDeleteAll(pressedKeys); }
 
@@ -23,7 +24,8 @@ walking::Controls MotionControl::controls(const QStringList& keys) const {
     c.padIndex = orientionIndex;
     c.turnButtonHeld = rotatePress;
     c.fullSpeed = xySpeedMax;
-    if (context_) context_(c);
+    if (context_.tabs) c.onWalkingTab = context_.tabs->currentIndex() == 0;
+    if (context_.controller) c.controller = context_.controller->hold();
     return c;
 }
 
@@ -32,16 +34,18 @@ void MotionControl::sendMoveCmd() {
     const QString cmd = protocol::walkCmd(xSpeed, ySpeed, rotateValue);
     if (cmd == movePrevCmd) return;
     movePrevCmd = cmd;
-    send_(cmd, Delivery::Each);
+    emit commandReady(cmd, Delivery::Each);
 }
 
 void MotionControl::padPressed(int index) {
+    qCDebug(lcApp) << "handleControlPressed:" << index;
     orientionIndex = index;
     setMotion(walking::padPressed(motion(), index, xySpeedMax));
     sendMoveCmd();
 }
 
 void MotionControl::padReleased() {
+    qCDebug(lcApp) << "handleControlReleased";
     orientionIndex = 0;
     setMotion(walking::withControllerHold(walking::padReleased(motion()), controls(trackedKeys())));
     sendMoveCmd();
@@ -68,12 +72,12 @@ void MotionControl::turnReleased() {
 void MotionControl::stop() {
     xSpeed = ySpeed = 0;
     rotateValue = 0;
-    send_(protocol::walkCmd(0, 0, 0), Delivery::Each);
+    emit commandReady(protocol::walkCmd(0, 0, 0), Delivery::Each);
 }
 
 void MotionControl::linkRestored() {
     movePrevCmd = protocol::walkCmd(0, 0, 0);
-    send_(movePrevCmd, Delivery::Each);
+    emit commandReady(movePrevCmd, Delivery::Each);
 }
 
 bool MotionControl::trackKey(const QString& key, bool press, qint64 nowMs) {
@@ -150,7 +154,7 @@ void MotionControl::sendAttiCmd() {
     const QString cmd = protocol::attitudeCmd(yaw, roll, pitch, shiftX, shiftY, zHeight);
     if (cmd == attiPrevCmd) return;
     attiPrevCmd = cmd;
-    send_(cmd, Delivery::Latest);
+    emit commandReady(cmd, Delivery::Latest);
 }
 
 void MotionControl::tilt(int newPitch, int newRoll) {
@@ -161,6 +165,8 @@ void MotionControl::tilt(int newPitch, int newRoll) {
 }
 
 void MotionControl::shift(int x, int y) {
+    qCDebug(lcApp) << "x:" << x;
+    qCDebug(lcApp) << "y:" << y;
     if (x == shiftX && y == shiftY) return;
     shiftX = x;
     shiftY = y;
@@ -168,6 +174,7 @@ void MotionControl::shift(int x, int y) {
 }
 
 void MotionControl::setYaw(int value) {
+    qCDebug(lcApp) << "zRotateValueChanged" << value;
     yaw = value;
     sendAttiCmd();
 }
@@ -183,6 +190,6 @@ void MotionControl::attention(const std::function<void()>& resetControls) {
     // Remember what the robot was told: otherwise a height that equals the one before the click
     // (a page step on a slider goes straight back to it) would be taken for already sent.
     attiPrevCmd = protocol::attentionCmd();
-    send_(attiPrevCmd, Delivery::Each);
+    emit commandReady(attiPrevCmd, Delivery::Each);
     noSendAttiFlag = false;
 }

@@ -2,8 +2,9 @@
 // Motion control: what the robot is told to do with its legs and its body. It owns the held keys
 // (with the lock that guards them), the walking speeds and turning from pad, joystick, turn
 // buttons and keys, the body's attitude, and the last message of each, so that an unchanged one
-// is not sent again. The decisions are the plain functions of app/walking.h; the window supplies
-// what only it knows (the current tab, what the game controller holds) and the send fan-out.
+// is not sent again. The decisions are the plain functions of app/walking.h; what they need of the
+// window (the current tab, what the game controller holds) is read from a context, and every
+// message leaves by the commandReady signal, which the window connects to the send fan-out.
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,20 +16,25 @@
 #include "app/walking.h"
 #include "link/livemove.h"
 
+class ControllerBridge;
 class KeyDetect;
+class QTabWidget;
+
+// What the walking decisions read beyond motion control's own state (user-interface thread); a
+// member left null reads as the basic-control tab shown and a controller that holds nothing.
+struct MotionContext {
+    const QTabWidget* tabs = nullptr;
+    const ControllerBridge* controller = nullptr;
+};
 
 class MotionControl : public QObject {
     Q_OBJECT
 
 public:
-    // An attitude comes as Delivery::Latest: a newer attitude may replace it while it waits for the
-    // line. Walking, stop and attention messages come as Delivery::Each.
-    using Sender = std::function<void(const QString& cmd, Delivery delivery)>;
-    // Fills in the parts of a decision's controls that the window knows: the tab and the controller.
-    using Context = std::function<void(walking::Controls& c)>;
-
-    MotionControl(Sender send, Context context, QObject* parent = nullptr);
+    explicit MotionControl(QObject* parent = nullptr);
     ~MotionControl() override;
+
+    void setContext(const MotionContext& context) { context_ = context; }
 
     // Walking.
     walking::Motion motion() const { return {xSpeed, ySpeed, rotateValue}; }
@@ -79,6 +85,9 @@ public:
     void attention(const std::function<void()>& resetControls);
 
 signals:
+    // A message for the robot. An attitude comes as Delivery::Latest: a newer attitude may replace
+    // it while it waits for the line. Walking, stop and attention messages come as Delivery::Each.
+    void commandReady(const QString& cmd, Delivery delivery);
     // A walking message left the rest (user-interface thread): the tick must stop it again if the
     // window is inactive.
     void leftRest();
@@ -86,8 +95,7 @@ signals:
 private:
     void sendAttiCmd();
 
-    Sender send_;
-    Context context_;
+    MotionContext context_;
 
     // Walking state (user-interface thread).
     double xSpeed = 0;

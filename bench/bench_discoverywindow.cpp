@@ -16,6 +16,7 @@
 
 #include "app/mainwindow.h"
 #include "classroom.h"
+#include "link/robotdiscovery.h"
 #include "netlab.h"
 
 namespace {
@@ -63,7 +64,7 @@ ScanFigures measureScan(MainWindow& window) {
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, [&] {
-        if (window.scanBtn->isEnabled() && !window.discoveryListening()) {
+        if (window.scanBtn->isEnabled() && !window.robotDiscovery()->listening()) {
             figures.finished = true;
             loop.quit();
         }

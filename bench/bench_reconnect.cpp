@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "benchstats.h"
 #include "link/portlist.h"
 #include "link/serialport.h"
@@ -52,9 +53,9 @@ double cpuPerSecond(int ms) {
 
 // The window's serial group connected to `link` afresh, whatever it showed before.
 bool connectAfresh(MainWindow& window, const QString& link) {
-    if (window.isWaitingForRobot() || window.serialPort()->isOpen())
+    if (window.robotLinks()->serial().waiting() || window.serialPort()->isOpen())
         QTest::mouseClick(window.comConnectBtn, Qt::LeftButton);
-    if (window.serialPort()->isOpen() || window.isWaitingForRobot()) return false;
+    if (window.serialPort()->isOpen() || window.robotLinks()->serial().waiting()) return false;
     if (!QTest::qWaitFor([&] { return QFileInfo::exists(link); }, 5000)) return false;
     QTest::mousePress(window.serialComboBox, Qt::LeftButton);
     window.serialComboBox->setCurrentIndex(window.serialComboBox->findText(link));
@@ -98,7 +99,7 @@ int replugTable(MainWindow& window, VirtualRobot& robot, const QString& link, in
         for (int i = 0; i < trials; ++i) {
             // A trial starts connected and quiet, at a random moment of the watchdog's period.
             if (!window.serialPort()->isOpen() || window.serialPort()->deviceFailed() ||
-                window.isWaitingForRobot()) {
+                window.robotLinks()->serial().waiting()) {
                 if (!connectAfresh(window, link)) {
                     std::fprintf(stderr, "could not connect again after a replug of %d ms\n", delay);
                     return 1;
@@ -148,7 +149,7 @@ int main(int argc, char** argv) {
     double waitingCpu = 0;
     for (int i = 0; i < replugs; ++i) {
         robot.command(QStringLiteral("unplug"));
-        if (!QTest::qWaitFor([&] { return window.isWaitingForRobot(); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return window.robotLinks()->serial().waiting(); }, 5000)) {
             std::fprintf(stderr, "replug %d: not waiting\n", i);
             return 1;
         }

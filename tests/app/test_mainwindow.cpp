@@ -15,6 +15,7 @@
 
 #include "app/dpiscaling.h"
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "app/tick.h"
 #include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
@@ -334,7 +335,7 @@ void MainWindowShell::voltageTextFromReports() {
     if (protocol::dispatchReceived(received).outOfRangeMillivolts)
         QTest::ignoreMessage(QtDebugMsg,
                              QRegularExpression("^battery report ignored: -?[0-9]+ mV is outside"));
-    w.handleRecvMsg(received);
+    w.robotLinks()->handleRecvMsg(received);
     QCOMPARE(w.voltageLabel->text(), shown);
 }
 

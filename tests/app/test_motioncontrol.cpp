@@ -13,13 +13,15 @@ using Step = std::function<void(MotionControl&)>;
 
 struct Fixture {
     QStringList sent;
-    bool walkingTab = true;
     QList<Delivery> deliveries;
-    MotionControl control{[this](const QString& cmd, Delivery delivery) {
-                              sent << cmd;
-                              deliveries << delivery;
-                          },
-                          [this](walking::Controls& c) { c.onWalkingTab = walkingTab; }};
+    MotionControl control;
+    Fixture() {
+        QObject::connect(&control, &MotionControl::commandReady,
+                         [this](const QString& cmd, Delivery delivery) {
+                             sent << cmd;
+                             deliveries << delivery;
+                         });
+    }
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
 #include "editor/actionlistpanel.h"
@@ -50,7 +51,7 @@ bool showsImage(QLabel* label, const char* path) {
 // the robot, or closed; each with its image, button text, selector and waiting line.
 QString shownState(MainWindow& w) {
     const bool open = w.serialPort()->isOpen();
-    const bool waiting = w.isWaitingForRobot();
+    const bool waiting = w.robotLinks()->serial().waiting();
     const bool label = !w.serialWaitLabel->isHidden();
     const bool connectedImage = showsImage(w.comConnectImg, ":/images/connect.png");
     const QString button = w.comConnectBtn->text();
@@ -469,7 +470,7 @@ void Reconnect::interruptedDownloadFailsAndTheNextSucceeds() {
                              .replace("{2}", "3")
                              .replace("{3}", "6");
     QCOMPARE(dlg->parts().toast->text(), held);
-    QTRY_VERIFY_WITH_TIMEOUT(ed.window().isWaitingForRobot(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(ed.window().robotLinks()->serial().waiting(), kWaitMs);
 
     // Back: the positions are read again while the editor is shown; nothing is resumed.
     sim.command("silent off");

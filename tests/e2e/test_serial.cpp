@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
 #include "ui/languagetool.h"
@@ -186,7 +187,7 @@ void SerialEndToEnd::vanishingRobotClosesTheGroupWithoutToast() {
     QCOMPARE(toasts.count(), 0);
     // A bare pseudo-terminal has no name of its own: the next one at its number is another
     // device, so it is not waited for.
-    QVERIFY(!w.isWaitingForRobot());
+    QVERIFY(!w.robotLinks()->serial().waiting());
     QVERIFY(w.serialWaitLabel->isHidden());
 }
 

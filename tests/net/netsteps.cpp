@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
+#include "link/robotdiscovery.h"
 #include "testtime.h"
 #include "virtualrobot.h"
 
@@ -21,10 +23,10 @@ QStringList scan(MainWindow& window, qint64* elapsedMs, const std::function<void
     // the handler has just set.
     QObject context;
     QObject::connect(
-        &window, &MainWindow::scaningSignal, &context, [&] { texts.append(window.scanBtn->text()); },
-        Qt::QueuedConnection);
+        window.robotDiscovery(), &RobotDiscovery::scaningSignal, &context,
+        [&] { texts.append(window.scanBtn->text()); }, Qt::QueuedConnection);
     QObject::connect(
-        &window, &MainWindow::scanOverSignal, &context,
+        window.robotDiscovery(), &RobotDiscovery::scanOverSignal, &context,
         [&] {
             texts.append(window.scanBtn->text());
             overAt = clock.elapsed();
@@ -62,7 +64,7 @@ std::unique_ptr<VirtualRobot> startRobot(const QString& side, const QStringList&
 bool scanAndConnect(MainWindow& window) {
     if (scan(window).isEmpty() || window.deviceListBox->count() != 1) return false;
     window.wifiConnectBtn->click();
-    return window.isWifiConnected();
+    return window.robotLinks()->wifi().isConnected();
 }
 
 }  // namespace netsteps

@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "floodsender.h"
+#include "link/robotdiscovery.h"
 #include "netlab.h"
 #include "netsteps.h"
 #include "sim/ptydevice.h"
@@ -123,7 +125,7 @@ void TestDiscovery::localAddress() {
     QString found;
     onSide(lab.scratchSide(), [&found] {
         MainWindow window;
-        found = window.localAddress();
+        found = window.robotDiscovery()->localAddress();
     });
     QCOMPARE(found, expected);
 }
@@ -139,7 +141,7 @@ void TestDiscovery::scanTextsAndReturn() {
     QFETCH(QString, lan);
     QFETCH(QString, base);
     MainWindow window;
-    QCOMPARE(window.localAddress(), QString(NetLab::kAppAddress));
+    QCOMPARE(window.robotDiscovery()->localAddress(), QString(NetLab::kAppAddress));
     netsteps::setLanguage(window, lan);
     const QString idle = LanguageTool::getTranslateStr(lan, QStringLiteral("scan_device"));
     QCOMPARE(window.scanBtn->text(), idle);
@@ -165,13 +167,13 @@ void TestDiscovery::robotAnsweringEveryRequestIsListedOnce() {
     MainWindow window;
     QVERIFY(!netsteps::scan(window).isEmpty());
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
-    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QCOMPARE(window.robotDiscovery()->list().addresses(), QStringList{NetLab::kRobotAddressB});
     QCOMPARE(window.deviceListBox->currentIndex(), 0);
 
     // A second discovery binds the same port again and starts from an empty list.
     QVERIFY(!netsteps::scan(window).isEmpty());
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
-    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QCOMPARE(window.robotDiscovery()->list().addresses(), QStringList{NetLab::kRobotAddressB});
 }
 
 void TestDiscovery::robotsListedInOrderOfFirstAnswer() {
@@ -186,7 +188,8 @@ void TestDiscovery::robotsListedInOrderOfFirstAnswer() {
     QTRY_COMPARE_WITH_TIMEOUT(window.deviceListBox->count(), 2, testtime::scaled(5000));
     QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), testtime::scaled(5000));
     QCOMPARE(netsteps::listedDevices(window), (QStringList{"VANTORIK:CCCC0003", "VANTORIK:BBBB0002"}));
-    QCOMPARE(window.deviceAddresses(), (QStringList{NetLab::kRobotAddressC, NetLab::kRobotAddressB}));
+    QCOMPARE(window.robotDiscovery()->list().addresses(),
+             (QStringList{NetLab::kRobotAddressC, NetLab::kRobotAddressB}));
 }
 
 void TestDiscovery::identifierCutAndForeignNamesSkipped() {
@@ -196,7 +199,7 @@ void TestDiscovery::identifierCutAndForeignNamesSkipped() {
     MainWindow window;
     QVERIFY(!netsteps::scan(window).isEmpty());
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK-HEX:ABCDEFGH"});
-    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QCOMPARE(window.robotDiscovery()->list().addresses(), QStringList{NetLab::kRobotAddressB});
 }
 
 void TestDiscovery::malformedAndLateAnswers() {
@@ -221,7 +224,7 @@ void TestDiscovery::malformedAndLateAnswers() {
     };
     MainWindow window;
     window.scanBtn->click();
-    QVERIFY(window.discoveryListening());
+    QVERIFY(window.robotDiscovery()->listening());
     // Each sender checked before the next, so that no queue on the way overflows; a broken
     // datagram is known to be handled once a later one from the same path is listed.
     QStringList expected{"VANTORIK:HHHHHHHH"};
@@ -243,11 +246,11 @@ void TestDiscovery::malformedAndLateAnswers() {
     expected.append("VANTORIK:LATE0000");
     addresses.append("192.168.77.100");
     QTRY_COMPARE(netsteps::listedDevices(window), expected);
-    QCOMPARE(window.deviceAddresses(), addresses);
+    QCOMPARE(window.robotDiscovery()->list().addresses(), addresses);
 
     // Once the discovery and its grace are over the socket is closed: a later answer is not taken.
     QTRY_VERIFY_WITH_TIMEOUT(window.scanBtn->isEnabled(), testtime::scaled(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.robotDiscovery()->listening(), testtime::scaled(5000));
     // Nothing is bound to the discovery port any more, so the late answer has no reader.
     QVERIFY(discoveryPortIsFree());
     send(1, "VANTORIK:TOOLATE0");
@@ -265,7 +268,7 @@ void TestDiscovery::floodAfterTheScanChangesNothing() {
     QVERIFY2(flood.open(lab, lab.robotSideC(), 150, 40, &error), qPrintable(error));
     MainWindow window;
     QVERIFY(!netsteps::scan(window).isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.robotDiscovery()->listening(), testtime::scaled(5000));
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
     // The port is free again: the window has no socket left to read the flood with.
     QVERIFY(discoveryPortIsFree());
@@ -273,8 +276,8 @@ void TestDiscovery::floodAfterTheScanChangesNothing() {
     QVERIFY(flood.wait() > 0);
     QCoreApplication::processEvents();
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
-    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
-    QVERIFY(!window.discoveryListening());
+    QCOMPARE(window.robotDiscovery()->list().addresses(), QStringList{NetLab::kRobotAddressB});
+    QVERIFY(!window.robotDiscovery()->listening());
 }
 
 // 150,000 answers during a discovery: the window goes on with it (every progress step shown, the
@@ -297,13 +300,13 @@ void TestDiscovery::floodDuringAScanLeavesTheWindowWorking() {
     const QString idle = LanguageTool::getTranslateStr("en", QStringLiteral("scan_device"));
     QCOMPARE(texts, (QStringList{idle, "Scanning.", "Scanning..", "Scanning...", "Scanning..", "Scanning...",
                                  "Scanning..", "Scanning...", idle}));
-    QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.robotDiscovery()->listening(), testtime::scaled(5000));
     const QStringList listed = netsteps::listedDevices(window);
     QVERIFY(!listed.isEmpty());
     QVERIFY(listed.size() <= kSenders - kSenders / 4);
     QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
     for (const QString& entry : listed) QVERIFY2(entry.startsWith("VANTORIK:FLOOD"), qPrintable(entry));
-    QCOMPARE(window.deviceAddresses().size(), listed.size());
+    QCOMPARE(window.robotDiscovery()->list().addresses().size(), listed.size());
 }
 
 void TestDiscovery::withoutLocalAddressDiscoveryStillWorks() {
@@ -325,10 +328,10 @@ void TestDiscovery::withoutLocalAddressDiscoveryStillWorks() {
     QStringList listed, addresses;
     onSide(d, [&] {
         MainWindow window;
-        local = window.localAddress();
+        local = window.robotDiscovery()->localAddress();
         QVERIFY(!netsteps::scan(window).isEmpty());
         listed = netsteps::listedDevices(window);
-        addresses = window.deviceAddresses();
+        addresses = window.robotDiscovery()->list().addresses();
     });
     QCOMPARE(local, QString());
     QCOMPARE(listed, QStringList{"VANTORIK:NOLOCAL1"});
@@ -357,7 +360,7 @@ void TestDiscovery::refusedWhileSerialPortIsOpen() {
         QVERIFY(window.scanBtn->isEnabled());
         QVERIFY(window.wifiConnectBtn->isEnabled());
         QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:KEEPME00"});
-        QVERIFY(!window.isWifiConnected());
+        QVERIFY(!window.robotLinks()->wifi().isConnected());
     }
     window.serialPort()->close();
 }
@@ -403,7 +406,7 @@ void TestDiscovery::takenPortFallsBackToAPortOfTheSystem() {
     MainWindow window;
     QVERIFY(!netsteps::scan(window).isEmpty());
     QCOMPARE(netsteps::listedDevices(window), QStringList{"VANTORIK:A1B2C3D4"});
-    QCOMPARE(window.deviceAddresses(), QStringList{NetLab::kRobotAddressB});
+    QCOMPARE(window.robotDiscovery()->list().addresses(), QStringList{NetLab::kRobotAddressB});
     QVERIFY(!holder.hasPendingDatagrams());
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/mainwindow.h"
 #include "classroom.h"
+#include "link/robotdiscovery.h"
 #include "netlab.h"
 #include "netsteps.h"
 #include "testtime.h"
@@ -55,9 +56,9 @@ void TestDiscoveryClassroom::everyRobotListedOnceBesideItsAddress() {
     // Twice: the second discovery empties the list and fills it again from the same answers.
     for (int round = 0; round < 2; ++round) {
         QVERIFY(!netsteps::scan(window).isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.discoveryListening(), testtime::scaled(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.robotDiscovery()->listening(), testtime::scaled(5000));
         const QStringList listed = netsteps::listedDevices(window);
-        const QStringList addresses = window.deviceAddresses();
+        const QStringList addresses = window.robotDiscovery()->list().addresses();
         QCOMPARE(listed.size(), kRobots);
         QCOMPARE(addresses.size(), kRobots);
         QCOMPARE(QSet<QString>(addresses.begin(), addresses.end()).size(), kRobots);

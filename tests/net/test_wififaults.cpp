@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "link/clientsocket.h"
 #include "netlab.h"
 #include "netsteps.h"
@@ -115,13 +116,14 @@ void WifiFaults::faults() {
     int lost = 0;
     QObject context;
     connect(
-        w.clientSocket(), &ClientSocket::disconnected, &context, [&lost] { ++lost; }, Qt::QueuedConnection);
+        w.robotLinks()->wifi().client(), &ClientSocket::disconnected, &context, [&lost] { ++lost; },
+        Qt::QueuedConnection);
     if (!atConnect)
         for (const QString& c : fault) robot->command(c);
     // Live control goes on meanwhile; a robot that reads nothing is given enough to fill every
     // buffer on the way, until a send times out.
     const QString filler = stopsReading ? QString(60000, QLatin1Char('x')) : QString();
-    for (int i = 0; i < (stopsReading ? 400 : 20) && w.isWifiConnected(); ++i) {
+    for (int i = 0; i < (stopsReading ? 400 : 20) && w.robotLinks()->wifi().isConnected(); ++i) {
         if (stopsReading) w.sendCmd(QStringLiteral("N|%1|").arg(i) + filler);
         w.attentionBtn->click();
         QCoreApplication::processEvents();
@@ -132,13 +134,14 @@ void WifiFaults::faults() {
         // retries take it back by itself.
         QTRY_VERIFY_WITH_TIMEOUT(lost > 0, 10000);
         for (const QString& c : clear) robot->command(c);
-        QTRY_VERIFY_WITH_TIMEOUT(w.isWifiConnected() && !w.isRetryingWifi(), 10000);
-        QVERIFY(w.clientSocket()->isConnected());
+        QTRY_VERIFY_WITH_TIMEOUT(w.robotLinks()->wifi().isConnected() && !w.robotLinks()->wifi().isRetrying(),
+                                 10000);
+        QVERIFY(w.robotLinks()->wifi().client()->isConnected());
         QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "disconnect"));
     } else {
         for (const QString& c : clear) robot->command(c);
-        QVERIFY(w.isWifiConnected());
-        QVERIFY(w.clientSocket()->isConnected());
+        QVERIFY(w.robotLinks()->wifi().isConnected());
+        QVERIFY(w.robotLinks()->wifi().client()->isConnected());
         QCOMPARE(w.wifiConnectBtn->text(), LanguageTool::getTranslateStr("en", "disconnect"));
     }
     // Both directions work.
@@ -186,7 +189,8 @@ void WifiFaults::characterSplitAcrossReadsIsJoined() {
     QVERIFY(trace.linesStartingWith(QStringLiteral("Error receiving data: ")).isEmpty());
     // The close is seen: shown closed and retried.
     robot->command(QStringLiteral("close-tcp"));
-    QTRY_VERIFY_WITH_TIMEOUT(!w.isWifiConnected() && w.isRetryingWifi(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.robotLinks()->wifi().isConnected() && w.robotLinks()->wifi().isRetrying(),
+                             5000);
 }
 
 QTEST_MAIN(WifiFaults)

@@ -17,8 +17,10 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
+#include "link/robotdiscovery.h"
 #include "netlab.h"
 #include "netsteps.h"
 #include "testtime.h"
@@ -40,13 +42,15 @@ bool showsImage(const QLabel* label, const QString& path) {
 // Why the WiFi group is not in its idle state (no connection, connect button and image, empty
 // address and list, scan enabled); empty when it is.
 QString notIdle(MainWindow& w) {
-    if (w.isWifiConnected() || w.clientSocket()->isConnected()) return QStringLiteral("still connected");
+    if (w.robotLinks()->wifi().isConnected() || w.robotLinks()->wifi().client()->isConnected())
+        return QStringLiteral("still connected");
     if (w.wifiConnectBtn->text() != en("connect"))
         return QStringLiteral("button: ") + w.wifiConnectBtn->text();
     if (!showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")))
         return QStringLiteral("image");
     if (!w.deviceIPLabel->text().isEmpty()) return QStringLiteral("address: ") + w.deviceIPLabel->text();
-    if (w.deviceListBox->count() != 0 || !w.deviceAddresses().isEmpty()) return QStringLiteral("device list");
+    if (w.deviceListBox->count() != 0 || !w.robotDiscovery()->list().addresses().isEmpty())
+        return QStringLiteral("device list");
     if (!w.scanBtn->isEnabled()) return QStringLiteral("scan button disabled");
     return {};
 }
@@ -144,29 +148,29 @@ void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
     QVERIFY(connectToRobot({"--id", "ABCDEFGH1234"}));
     MainWindow& w = *window;
     QCOMPARE(netsteps::listedDevices(w), QStringList{"VANTORIK:ABCDEFGH"});
-    QCOMPARE(w.connectedDeviceId(), QStringLiteral("ABCDEFGH"));
-    QCOMPARE(w.connectedDeviceIp(), QString(NetLab::kRobotAddressB));
+    QCOMPARE(w.robotLinks()->wifi().deviceId(), QStringLiteral("ABCDEFGH"));
+    QCOMPARE(w.robotLinks()->wifi().deviceIp(), QString(NetLab::kRobotAddressB));
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
     QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/connect.png")));
     QCOMPARE(w.deviceIPLabel->text(), QString(NetLab::kRobotAddressB));
-    QVERIFY(w.clientSocket()->receiving());
+    QVERIFY(w.robotLinks()->wifi().client()->receiving());
     QVERIFY(trace.lines().contains(QStringLiteral("device ip:192.168.77.2")));
     QVERIFY(trace.lines().contains(QStringLiteral("device id:ABCDEFGH")));
     // The voltage reads at full strength while a link is open, dimmed once none is.
     QVERIFY(!w.voltageLabel->property("dimmed").toBool());
 
     w.wifiConnectBtn->click();
-    QVERIFY(!w.clientSocket()->receiving());
+    QVERIFY(!w.robotLinks()->wifi().client()->receiving());
     QCOMPARE(notIdle(w), QString());
     QVERIFY(w.voltageLabel->property("dimmed").toBool());
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 
     // With the list empty the button does nothing; a new discovery finds the robot again.
     w.wifiConnectBtn->click();
-    QVERIFY(!w.isWifiConnected());
+    QVERIFY(!w.robotLinks()->wifi().isConnected());
     QVERIFY(!netsteps::scan(w).isEmpty());
     w.wifiConnectBtn->click();
-    QVERIFY(w.isWifiConnected());
+    QVERIFY(w.robotLinks()->wifi().isConnected());
 }
 
 void TestWifiLink::liveControlGoesOverTcpFramed() {
@@ -208,7 +212,7 @@ void TestWifiLink::robotTalkingNonsenseIsDroppedAndReceptionGoesOn() {
     QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("8.4V"));
     w.attentionBtn->click();
     QTRY_COMPARE(robot->tcpWire(), QByteArray("F|0|0|0|0|0|0&"));
-    QVERIFY(w.isWifiConnected());
+    QVERIFY(w.robotLinks()->wifi().isConnected());
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
 }
 
@@ -216,13 +220,13 @@ void TestWifiLink::robotClosingReturnsToIdle() {
     QVERIFY(connectToRobot());
     MainWindow& w = *window;
     robot->command(QStringLiteral("close-tcp"));
-    QTRY_VERIFY(!w.isWifiConnected());
+    QTRY_VERIFY(!w.robotLinks()->wifi().isConnected());
     // Shown closed at once, and retried; stopping the retries leaves the group idle.
-    QVERIFY(w.isRetryingWifi());
+    QVERIFY(w.robotLinks()->wifi().isRetrying());
     QCOMPARE(w.wifiConnectBtn->text(), en("stop_retrying"));
     QVERIFY(showsImage(w.wifiConnectImg, QStringLiteral(":/images/disconnect.png")));
     w.wifiConnectBtn->click();
-    QVERIFY(!w.isRetryingWifi());
+    QVERIFY(!w.robotLinks()->wifi().isRetrying());
     QCOMPARE(notIdle(w), QString());
     // Sending after the end goes nowhere and hurts nothing.
     w.attentionBtn->click();
@@ -248,7 +252,7 @@ void TestWifiLink::robotThatNeverAcceptsGivesUpQuietly() {
     w.wifiConnectBtn->click();
     const qint64 elapsed = clock.elapsed();
     QVERIFY2(elapsed >= 2900 && elapsed < 4500, qPrintable(QString::number(elapsed)));
-    QVERIFY(!w.isWifiConnected());
+    QVERIFY(!w.robotLinks()->wifi().isConnected());
     QCOMPARE(toasts.count(), 0);
     QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
     QCOMPARE(w.deviceIPLabel->text(), QString());
@@ -278,7 +282,7 @@ void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
     QCOMPARE(w.toast()->text(), en("not_support_wifi_mode"));
     QCOMPARE(w.tabWidget->currentIndex(), 1);
     QVERIFY(!w.editorDialog()->isVisible());
-    QVERIFY(w.isWifiConnected());
+    QVERIFY(w.robotLinks()->wifi().isConnected());
 }
 
 void TestWifiLink::connectingClosesTheEditor() {
@@ -295,7 +299,7 @@ void TestWifiLink::connectingClosesTheEditor() {
     QCOMPARE(w.tabWidget->currentIndex(), 1);
 
     w.wifiConnectBtn->click();
-    QVERIFY(w.isWifiConnected());
+    QVERIFY(w.robotLinks()->wifi().isConnected());
     QVERIFY(!w.editorDialog()->isVisible());
     QCOMPARE(w.tabWidget->currentIndex(), 0);
 }

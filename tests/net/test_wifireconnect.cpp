@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/mainwindow.h"
+#include "app/robotlinks.h"
 #include "link/clientsocket.h"
 #include "link/silencewatch.h"
 #include "netlab.h"
@@ -86,10 +87,10 @@ bool WifiReconnect::connectToRobot(const QStringList& simArgs) {
 
 bool WifiReconnect::showsRetryingWithin(int ms) {
     MainWindow& w = *window;
-    if (!QTest::qWaitFor([&] { return !w.isWifiConnected(); }, ms)) return false;
-    return w.isRetryingWifi() && w.wifiConnectBtn->text() == en("stop_retrying") &&
+    if (!QTest::qWaitFor([&] { return !w.robotLinks()->wifi().isConnected(); }, ms)) return false;
+    return w.robotLinks()->wifi().isRetrying() && w.wifiConnectBtn->text() == en("stop_retrying") &&
            showsImage(w.wifiConnectImg, ":/images/disconnect.png") && w.deviceIPLabel->text().isEmpty() &&
-           !w.clientSocket()->isConnected() && !w.wifiRetryLabel->isHidden() &&
+           !w.robotLinks()->wifi().client()->isConnected() && !w.wifiRetryLabel->isHidden() &&
            w.wifiRetryLabel->text().contains(QLatin1String(NetLab::kRobotAddressB)) && secondsShown(w) > 0 &&
            secondsShown(w) <= 60;
 }
@@ -109,11 +110,11 @@ void WifiReconnect::outageIsRetriedUntilTheRobotListensAgain() {
     // The time left counts down.
     const int first = secondsShown(w);
     QTRY_VERIFY_WITH_TIMEOUT(secondsShown(w) >= 0 && secondsShown(w) < first, 5000);
-    QVERIFY(w.isRetryingWifi());
+    QVERIFY(w.robotLinks()->wifi().isRetrying());
 
     // Back as after a connect, the stop message first.
-    QTRY_VERIFY_WITH_TIMEOUT(w.isWifiConnected(), 10000);
-    QVERIFY(!w.isRetryingWifi());
+    QTRY_VERIFY_WITH_TIMEOUT(w.robotLinks()->wifi().isConnected(), 10000);
+    QVERIFY(!w.robotLinks()->wifi().isRetrying());
     QVERIFY(w.wifiRetryLabel->isHidden());
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
     QVERIFY(showsImage(w.wifiConnectImg, ":/images/connect.png"));
@@ -134,8 +135,8 @@ void WifiReconnect::stopRetryingEndsIt() {
     QVERIFY(showsRetrying());
     w.wifiConnectBtn->click();
     // Idle: nothing retried, the list empty, the address line back.
-    QVERIFY(!w.isRetryingWifi());
-    QVERIFY(!w.isWifiConnected());
+    QVERIFY(!w.robotLinks()->wifi().isRetrying());
+    QVERIFY(!w.robotLinks()->wifi().isConnected());
     QCOMPARE(w.wifiConnectBtn->text(), en("connect"));
     QVERIFY(w.wifiRetryLabel->isHidden());
     QVERIFY(!w.label_6->isHidden());
@@ -143,13 +144,13 @@ void WifiReconnect::stopRetryingEndsIt() {
     QVERIFY(w.scanBtn->isEnabled());
     // The robot listening again is not taken: waited for past its return and two retry periods.
     // A connection made meanwhile ends the wait at once and fails.
-    QVERIFY(!QTest::qWaitFor([&w] { return w.isWifiConnected(); }, 3500));
-    QVERIFY(!w.clientSocket()->isConnected());
+    QVERIFY(!QTest::qWaitFor([&w] { return w.robotLinks()->wifi().isConnected(); }, 3500));
+    QVERIFY(!w.robotLinks()->wifi().client()->isConnected());
     // A scan and connect as ever.
     QVERIFY(!netsteps::scan(w).isEmpty());
     QCOMPARE(w.deviceListBox->count(), 1);
     w.wifiConnectBtn->click();
-    QVERIFY(w.isWifiConnected());
+    QVERIFY(w.robotLinks()->wifi().isConnected());
 }
 
 // Nothing tells the window that the robot is gone: its link went down (no reset, no close ever
@@ -191,7 +192,7 @@ void WifiReconnect::robotThatFallsSilentIsRetried() {
         // The hung robot's stack takes the retry's connection, and the robot still says nothing:
         // watched from the first moment, it ends as the last one did, as a failed attempt of the
         // same minute, which goes on counting down.
-        QTRY_VERIFY_WITH_TIMEOUT(w.isWifiConnected(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.robotLinks()->wifi().isConnected(), 10000);
         QVERIFY(showsRetryingWithin(20000));
         QVERIFY2(secondsShown(w) <= 60 - SilenceWatch::kMinSpanMs / 1000,
                  qPrintable(w.wifiRetryLabel->text()));
@@ -200,7 +201,8 @@ void WifiReconnect::robotThatFallsSilentIsRetried() {
         QVERIFY2(NetLab::ip({"-n", side, "link", "set", "eth0", "up"}, &error), qPrintable(error));
     else
         robot->command(QStringLiteral("silent off"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.isWifiConnected() && w.voltageLabel->text() == QStringLiteral("8.1V"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        w.robotLinks()->wifi().isConnected() && w.voltageLabel->text() == QStringLiteral("8.1V"), 20000);
     QCOMPARE(w.toast()->text(), en("wifi_reconnected").replace("{}", NetLab::kRobotAddressB));
     QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
     QVERIFY(w.wifiRetryLabel->isHidden());
@@ -228,7 +230,8 @@ void WifiReconnect::peerThatAcceptsAndClosesEndsAfterTheMinute() {
             socket->deleteLater();
         }
     });
-    QTRY_VERIFY_WITH_TIMEOUT(!w.isRetryingWifi() && !w.isWifiConnected(), 90000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.robotLinks()->wifi().isRetrying() && !w.robotLinks()->wifi().isConnected(),
+                             90000);
     const qint64 elapsed = clock.elapsed();
     qInfo("%d connections accepted and closed; idle after %lld ms", accepted, elapsed);
     QVERIFY(accepted >= 1);
