@@ -77,6 +77,8 @@ private slots:
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
     void wrongRobotGetsTheWindowsMessage();
+    void refusalsInTheUsersLanguage_data();
+    void refusalsInTheUsersLanguage();
 
 private:
     bool writeFile(const QString& name, const QByteArray& bytes);
@@ -474,6 +476,60 @@ void CliDevice::wrongRobotGetsTheWindowsMessage() {
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
              QStringLiteral("refused-file"));
     QCOMPARE(sim->wire(), QByteArray());
+}
+
+void CliDevice::refusalsInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");  // after "vantorik-cli: PORT: FILE: "
+    const QByteArray pose =
+        "[1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,"
+        "1500,1500,1500]";
+    // Within what a file holds, beyond what one download message carries.
+    const QByteArray tooLong = "{\"robot\":\"Vantorik\",\"Actions\":[{\"Duration\":100,\"Servos\":" + pose +
+                               "},{\"Duration\":70000,\"Servos\":" + pose + "}]}";
+    const QByteArray outOfRange =
+        "{\"robot\":\"Vantorik\",\"Actions\":[{\"Duration\":3000001,\"Servos\":" + pose + "}]}";
+    const QString cn = QStringLiteral("zh_CN.UTF-8");
+    const QString en = QStringLiteral("C.UTF-8");
+    const QString cnFile = QStringLiteral("该文件不是本机器人的动作文件: ");
+    const QString enFile = QStringLiteral("This file is not an action file for this robot: ");
+    QTest::newRow("cn, not JSON") << cn << QByteArray("hello")
+                                  << cnFile +
+                                         "第 1 行第 1 列：不是 JSON 的词（JSON 只认识 true、false 和 null）";
+    QTest::newRow("en, not JSON")
+        << en << QByteArray("hello")
+        << enFile + "line 1, column 1: a word that is not JSON (only true, false and null are)";
+    QTest::newRow("cn, cut short") << cn << QByteArray("{\"robot\":")
+                                   << cnFile + "第 1 行第 10 列：文本提前结束，文件不完整";
+    QTest::newRow("cn, duration beyond the file's limit")
+        << cn << outOfRange << cnFile + "第 1 个动作：\"Duration\" 3000001 超出 0 到 3000000";
+    QTest::newRow("en, duration beyond the file's limit")
+        << en << outOfRange << enFile + "action 1: \"Duration\" 3000001 is outside 0 to 3000000";
+    QTest::newRow("cn, duration beyond a message")
+        << cn << tooLong
+        << QStringLiteral("无法下载：第 2 个动作：时长 70000 毫秒超过机器人所能接受的（最多 65535 毫秒）");
+    QTest::newRow("en, duration beyond a message")
+        << en << tooLong
+        << QStringLiteral(
+               "Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
+               "(at most 65535 ms)");
+}
+
+// The reason for a refused file is in the user's language, like the sentence around it, and the
+// robot receives nothing.
+void CliDevice::refusalsInTheUsersLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(writeFile("refused.rob", content));
+    const CliResult r =
+        runCliInLocale(locale, {"-p", sim->ptyPath(), "download", path("refused.rob"), "--slot", "6"});
+    QCOMPARE(r.status, kRefusedFile);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("vantorik-cli: %1: %2: %3\n").arg(sim->ptyPath(), path("refused.rob"), message));
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
+    QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
 }
 
 QTEST_GUILESS_MAIN(CliDevice)
