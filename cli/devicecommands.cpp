@@ -126,7 +126,10 @@ int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
             json.insert(QStringLiteral("actions"), total);
             json.insert(QStringLiteral("acknowledged"), result.acknowledged);
             json.insert(QStringLiteral("elapsed_ms"), timer.elapsed());
-            return s.io.succeed(json, s.io.text("download_success"));
+            const QString done =
+                total == 1 ? s.io.text("cli_downloaded_one", {QString::number(o.slot)})
+                           : s.io.text("cli_downloaded", {QString::number(total), QString::number(o.slot)});
+            return s.io.succeed(json, done);
         }
         case device::DownloadResult::Status::BadValues:
             // The same values are refused when the file is read; kept for safety.

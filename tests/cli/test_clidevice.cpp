@@ -18,6 +18,7 @@
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
+#include "pseudoterminal.h"
 #include "virtualrobot.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int kRefusedFile = 7;
 constexpr int kLinkLost = 8;
 constexpr int kRobotRefused = 9;
 constexpr int kOutputLost = 11;
+constexpr int kDeclined = 13;
 
 QVector<ActionInfo> threeActions() {
     QVector<ActionInfo> actions(3);
@@ -78,6 +80,8 @@ private slots:
     void refusedFilesSendNothing();
     void wrongRobotGetsTheWindowsMessage();
     void refusalsInTheUsersLanguage_data();
+    void eraseAsksOnATerminal_data();
+    void eraseAsksOnATerminal();
     void refusalsInTheUsersLanguage();
 
 private:
@@ -117,7 +121,7 @@ void CliDevice::downloadSendsEveryActionAndIsAcknowledged() {
     QCOMPARE(r.status, 0);
     // Not a terminal: no progress line.
     QVERIFY2(r.err.isEmpty(), r.err.constData());
-    QCOMPARE(r.out, QByteArray("Download complete\n"));
+    QCOMPARE(r.out, QByteArray("Downloaded 3 actions into slot 6\n"));
     const QByteArray expected = downloadBytes(6, threeActions());
     QVERIFY(expected.startsWith("K|3|6|3|1|18|232|3|1|220|5|2|220|5|3|220|5|"));
     QCOMPARE(sim->wire(), expected);
@@ -152,7 +156,7 @@ void CliDevice::progressLineOnATerminal() {
     const QByteArray shown = p.readAllStandardOutput();
     QVERIFY2(shown.contains("\rDownloading: 0/3 actions, 0.0 s"), shown.constData());
     QVERIFY2(shown.contains("\rDownloading: 3/3 actions, "), shown.constData());
-    QVERIFY(shown.contains("Download complete"));
+    QVERIFY(shown.contains("Downloaded 3 actions into slot 6"));
     QCOMPARE(sim->wire(), downloadBytes(6, threeActions()));
 }
 
@@ -530,6 +534,92 @@ void CliDevice::refusalsInTheUsersLanguage() {
              QStringLiteral("vantorik-cli: %1: %2: %3\n").arg(sim->ptyPath(), path("refused.rob"), message));
     QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
     QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
+}
+
+void CliDevice::eraseAsksOnATerminal_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("wire");
+    const QString en = QStringLiteral("C.UTF-8");
+    const QString cn = QStringLiteral("zh_CN.UTF-8");
+    const QString all = QStringLiteral("Erase every action group on the robot? [y/N] ");
+    QTest::newRow("erase-all, no") << en << QStringList{"erase-all"} << all << QByteArray("n\n") << kDeclined
+                                   << QByteArray();
+    QTest::newRow("erase-all, Enter is no")
+        << en << QStringList{"erase-all"} << all << QByteArray("\n") << kDeclined << QByteArray();
+    QTest::newRow("erase-all, something else is no")
+        << en << QStringList{"erase-all"} << all << QByteArray("sure\n") << kDeclined << QByteArray();
+    QTest::newRow("erase-all, end of input is no")
+        << en << QStringList{"erase-all"} << all << QByteArray("\x04") << kDeclined << QByteArray();
+    QTest::newRow("erase-all, yes") << en << QStringList{"erase-all"} << all << QByteArray(" Y \n") << 0
+                                    << QByteArray("K|5&");
+    QTest::newRow("erase slot, yes") << en << QStringList{"erase", "7"}
+                                     << QStringLiteral("Erase action group 7? [y/N] ") << QByteArray("yes\n")
+                                     << 0 << QByteArray("K|4|7&");
+    QTest::newRow("erase slot, no") << en << QStringList{"erase", "7"}
+                                    << QStringLiteral("Erase action group 7? [y/N] ") << QByteArray("no\n")
+                                    << kDeclined << QByteArray();
+    QTest::newRow("erase-all --yes") << en << QStringList{"erase-all", "--yes"} << QString() << QByteArray()
+                                     << 0 << QByteArray("K|5&");
+    QTest::newRow("erase -y") << en << QStringList{"-y", "erase", "9"} << QString() << QByteArray() << 0
+                              << QByteArray("K|4|9&");
+    QTest::newRow("cn, erase-all, 是")
+        << cn << QStringList{"erase-all"} << QStringLiteral("擦除机器人上的全部动作组吗？ [y/N] ")
+        << QByteArray("是\n") << 0 << QByteArray("K|5&");
+    QTest::newRow("cn, erase slot, no")
+        << cn << QStringList{"erase", "8"} << QStringLiteral("擦除第 8 号动作组吗？ [y/N] ")
+        << QByteArray("\n") << kDeclined << QByteArray();
+}
+
+// With a person at a terminal, an erase asks first and sends nothing until it is answered yes; a
+// pipe on standard input (as in the tests above) is never asked.
+void CliDevice::eraseAsksOnATerminal() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, args);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(QByteArray, wire);
+    PseudoTerminal terminal;
+    QVERIFY(terminal.isOpen());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    env.insert("LANG", locale);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(terminal.slavePath());
+    p.start(cliPath(), QStringList{"-p", sim->ptyPath()} + args);
+    QVERIFY(p.waitForStarted(5000));
+    QByteArray err;
+    if (!question.isEmpty()) {
+        QDeadlineTimer deadline(20000);
+        while (!err.contains("[y/N] ") && !deadline.hasExpired() && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        QCOMPARE(QString::fromUtf8(err), question);
+        // Asked, and nothing sent yet.
+        QCOMPARE(sim->wire(), QByteArray());
+        QCOMPARE(::write(terminal.master(), answer.constData(), size_t(answer.size())),
+                 ssize_t(answer.size()));
+    }
+    QVERIFY(p.waitForFinished(20000));
+    err += p.readAllStandardError();
+    QCOMPARE(p.exitCode(), status);
+    if (status == kDeclined) {
+        QVERIFY2(err.endsWith(": " +
+                              QByteArray(locale == "C.UTF-8" ? "Nothing was erased\n" : "什么也没有擦除\n")),
+                 err.constData());
+        // The robot hears nothing of it: the next message is the first it sees.
+        QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
+        QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
+    } else {
+        QCOMPARE(QString::fromUtf8(err), question);
+        QTRY_COMPARE(sim->wire(), wire);
+    }
 }
 
 QTEST_GUILESS_MAIN(CliDevice)
