@@ -295,8 +295,9 @@ int openPort(ToolIo& io, const QString& path, SerialPort& port) {
 int runOnOpenPort(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPort& port,
                   const QString& path) {
     // What waited on the line before this command (old battery reports, a late answer to an
-    // earlier run) must not be taken for an answer to this one.
-    port.poll();
+    // earlier run) must not be taken for an answer to this one. Dropped at once rather than read
+    // until the line falls silent: that wait cost every command 10 ms.
+    port.discardInput();
 
     if (o.command == Command::Send) return sendText(io, port, o);
     if (o.command == Command::Battery) return battery(io, port, o, false);
@@ -390,9 +391,11 @@ int runTool(const QStringList& words) {
     // touched before the files are checked: a refused file sends nothing. Which of several ports
     // holds the robot is asked only after that, for the same reason.
     const bool many = manyRobots(o);
-    const QStringList available = o.wifiHost.isEmpty() && (!many || o.all)
-                                      ? portlist::availablePorts(portlist::Listing::ForProbing)
-                                      : QStringList();
+    // The system's port list only where a port is to be found: a port named with -p is taken as
+    // given, and listing every device costs more than the command itself.
+    const bool findsPorts = o.wifiHost.isEmpty() && (many ? o.all : o.port.isEmpty());
+    const QStringList available =
+        findsPorts ? portlist::availablePorts(portlist::Listing::ForProbing) : QStringList();
     PortChoice choice = o.wifiHost.isEmpty() && !many ? choosePort(o.port, available) : PortChoice{};
     io.setPlace(choice.path);
     DevicePlan plan;
