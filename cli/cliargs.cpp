@@ -99,6 +99,8 @@ ParseResult parseArgs(const QStringList& words) {
     bool wifiGiven = false;
     bool slotGiven = false;
     bool waitGiven = false;
+    QString expectWord;
+    bool expectGiven = false;
     QStringList commandOptions;  // options that belong to one command, checked once it is known
     bool optionsEnded = false;
 
@@ -148,6 +150,12 @@ ParseResult parseArgs(const QStringList& words) {
             portGiven = true;
         } else if (name == QLatin1String("--all")) {
             o.all = true;
+        } else if (name == QLatin1String("--expect")) {
+            expectWord = value();
+            expectGiven = true;
+        } else if (name == QLatin1String("-y") || name == QLatin1String("--yes")) {
+            o.yes = true;
+            commandOptions.append(QStringLiteral("--yes"));
         } else if (name == QLatin1String("--probe")) {
             o.probe = true;
             commandOptions.append(name);
@@ -198,6 +206,8 @@ ParseResult parseArgs(const QStringList& words) {
                              (option == QLatin1String("--wait") &&
                               (o.command == Command::Send || o.command == Command::Scan)) ||
                              (option == QLatin1String("--probe") && o.command == Command::Ports) ||
+                             (option == QLatin1String("--yes") &&
+                              (o.command == Command::Erase || o.command == Command::EraseAll)) ||
                              (option == QLatin1String("--out") && o.command == Command::Render);
         if (!belongs) return fail(o, "cli_option_not_for", option);
     }
@@ -255,6 +265,11 @@ ParseResult parseArgs(const QStringList& words) {
     if (linkNeed(o.command) == LinkNeed::None && (portGiven || o.all))
         return fail(o, "cli_option_not_for", portGiven ? QStringLiteral("-p") : QStringLiteral("--all"));
     if (o.all && portGiven) return fail(o, "cli_port_and_all");
+    if (expectGiven) {
+        if (!o.all) return fail(o, "cli_expect_needs_all");
+        if (!readNumber(expectWord, 100000, &o.expect) || o.expect == 0)
+            return fail(o, "cli_bad_number", expectWord);
+    }
     if (manyRobots(o)) {
         if (o.command == Command::Send) return fail(o, "cli_one_robot_only", commandName(o.command));
         if (o.watch) return fail(o, "cli_one_robot_only", QStringLiteral("battery --watch"));

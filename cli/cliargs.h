@@ -40,6 +40,8 @@ struct Options {
     QString text;            // send TEXT
     int waitMs = 0;          // send --wait MS: how long to print what comes back; scan: how long to listen
     bool watch = false;      // battery --watch
+    bool yes = false;        // --yes: erase and erase-all without asking first on a terminal
+    int expect = 0;          // --all --expect N: fewer than N robots answering is a failure; 0: any
 };
 
 // The result of reading the words: the options, or the reason they make no command (a language

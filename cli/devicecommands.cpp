@@ -32,8 +32,11 @@ Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* act
     if (!readFile(io, path, &bytes)) return Failure::RefusedFile;
     const ActionFileResult result = parseActionFile(bytes);
     if (!result.ok()) {
-        io.fail(Failure::RefusedFile,
-                QStringLiteral("%1: %2").arg(path, refusalText(result, io.text("robot_error"))));
+        // Another robot's file is told as such alone; a damaged one says what to mend.
+        QString why = io.text("robot_error");
+        if (result.status == ActionFileResult::Status::Malformed)
+            why += QStringLiteral(": ") + io.refusal(result.refusal);
+        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, why));
         return Failure::RefusedFile;
     }
     if (result.actions.isEmpty()) {
@@ -47,7 +50,18 @@ Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* act
 Failure prepareDeviceCommand(ToolIo& io, const Options& o, DevicePlan* plan) {
     QByteArray bytes;
     if (o.command == Command::Download) {
-        return readActionList(io, o.file, &plan->actions);
+        const Failure read = readActionList(io, o.file, &plan->actions);
+        if (read != Failure::None) return read;
+        // A duration the file may hold but a message cannot carry is refused before the port is
+        // opened, so that a refused file sends nothing.
+        actionfile::Refusal invalid;
+        if (!checkActions(plan->actions, &invalid).isEmpty()) {
+            io.fail(Failure::RefusedFile,
+                    QStringLiteral("%1: %2").arg(o.file,
+                                                 io.text("download_values_invalid", {io.refusal(invalid)})));
+            return Failure::RefusedFile;
+        }
+        return Failure::None;
     } else if (o.command == Command::SetOffsets) {
         if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
         const auto offsets = parseOffsetsFile(bytes);
@@ -112,11 +126,15 @@ int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
             json.insert(QStringLiteral("actions"), total);
             json.insert(QStringLiteral("acknowledged"), result.acknowledged);
             json.insert(QStringLiteral("elapsed_ms"), timer.elapsed());
-            return s.io.succeed(json, s.io.text("download_success"));
+            const QString done =
+                total == 1 ? s.io.text("cli_downloaded_one", {QString::number(o.slot)})
+                           : s.io.text("cli_downloaded", {QString::number(total), QString::number(o.slot)});
+            return s.io.succeed(json, done);
         }
         case device::DownloadResult::Status::BadValues:
-            // checkActions refuses the same values when the file is read; kept for safety.
-            return s.io.fail(Failure::RefusedFile, s.io.text("download_values_invalid", {result.error}));
+            // The same values are refused when the file is read; kept for safety.
+            return s.io.fail(Failure::RefusedFile,
+                             s.io.text("download_values_invalid", {s.io.refusal(result.refusal)}));
         case device::DownloadResult::Status::PortClosed:
         case device::DownloadResult::Status::Cancelled:
             return downloadFailed(s, o, result.acknowledged, total, true);

@@ -30,6 +30,10 @@ int exitStatus(Failure failure) {
             return 10;
         case Failure::OutputLost:
             return 11;
+        case Failure::TooFewRobots:
+            return 12;
+        case Failure::Declined:
+            return 13;
     }
     return 1;
 }
@@ -60,6 +64,10 @@ QString failureName(Failure failure) {
             return QStringLiteral("connect-failed");
         case Failure::OutputLost:
             return QStringLiteral("output-lost");
+        case Failure::TooFewRobots:
+            return QStringLiteral("too-few-robots");
+        case Failure::Declined:
+            return QStringLiteral("declined");
     }
     return QStringLiteral("error");
 }

@@ -18,6 +18,8 @@ enum class Failure {
     RobotRefused,   // the robot answered that it failed (offsets not stored)
     ConnectFailed,  // the WiFi robot could not be reached
     OutputLost,     // standard output could not be written (disk full, pipe closed): the result is lost
+    TooFewRobots,   // --expect N: fewer than N robots answered
+    Declined,       // the user answered no when asked before erasing
 };
 
 // The exit status: 0 for None, distinct and stable non-zero values for the others.

@@ -2,11 +2,11 @@
 #include <signal.h>
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QtGlobal>
 #include <cstdio>
 #include <memory>
 
+#include "cli/drawingmodule.h"
 #include "cli/render.h"
 #include "cli/tool.h"
 #include "link/descriptorlimit.h"
@@ -31,17 +31,15 @@ int main(int argc, char* argv[]) {
     // A classroom of robots costs a few descriptors a port: far more than the usual soft limit.
     descriptorlimit::raiseToHardLimit();
     qInstallMessageHandler(quietMessages);
-    // Drawing needs Qt Gui's application (fonts); everything else runs on the plain core one, so
-    // that no graphics library is touched where it is not needed.
+    // Drawing needs Qt Gui's application (fonts), which the drawing module makes; everything else
+    // runs on the plain core one, so that no graphics library is even loaded where it is not needed.
+    // Without the module, render says so on the core one.
     QStringList given;
     for (int i = 1; i < argc; ++i) given << QString::fromLocal8Bit(argv[i]);
     std::unique_ptr<QCoreApplication> app;
-    if (cli::drawsPictures(given)) {
-        cli::useOffscreenPlatform();
-        app = std::make_unique<QGuiApplication>(argc, argv);
-    } else {
-        app = std::make_unique<QCoreApplication>(argc, argv);
-    }
+    if (cli::drawsPictures(given) && cli::drawingModule().ok())
+        app.reset(cli::drawingModule().makeApplication(&argc, argv));
+    if (!app) app = std::make_unique<QCoreApplication>(argc, argv);
     QStringList words = QCoreApplication::arguments();
     words.removeFirst();
     return cli::runTool(words);

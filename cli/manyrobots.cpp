@@ -65,6 +65,13 @@ QString fitted(const QString& line, int columns) {
 
 }  // namespace
 
+QString notAnsweredText(const ToolIo& io, const QStringList& ports) {
+    if (ports.isEmpty()) return QString();
+    const QString list = ports.join(QStringLiteral(", "));
+    if (ports.size() == 1) return io.text("cli_ports_not_answered_one", {list});
+    return io.text("cli_ports_not_answered", {QString::number(ports.size()), list});
+}
+
 QString robotLine(const ToolIo& io, Command command, const Captured& c) {
     const QJsonObject& j = c.json;
     if (c.failure != Failure::None) {
@@ -137,8 +144,18 @@ int runOnRobots(ToolIo& io, const Options& o, const QStringList& ports, const Ro
     }
 
     const auto report = [&io, &o](const Robot& robot) {
-        if (!robot.robot() && !robot.skipped()) return;
         const QString port = shownText(robot.port);
+        if (!robot.robot() && !robot.skipped()) {
+            // A script learns of a port that did not answer as a robot as a person does.
+            if (io.json()) {
+                QJsonObject object;
+                object.insert(QStringLiteral("port"), port);
+                object.insert(QStringLiteral("answered"), false);
+                io.print(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) +
+                         QLatin1Char('\n'));
+            }
+            return;
+        }
         if (io.json()) {
             QJsonObject object = robot.result.json;
             object.insert(QStringLiteral("port"), port);
@@ -200,22 +217,45 @@ int runOnRobots(ToolIo& io, const Options& o, const QStringList& ports, const Ro
 
     QVector<int> statuses;
     QStringList failed;
+    QStringList missing;  // ports that did not answer, or were left alone: no robot was counted there
     for (const Robot& robot : board.robots) {
-        if (!robot.robot()) continue;
+        if (!robot.robot()) {
+            missing.append(shownText(robot.port));
+            continue;
+        }
         statuses.append(robot.status);
         if (robot.status != 0) failed.append(shownText(robot.port));
     }
-    if (statuses.isEmpty()) return kNotARobot;
+    if (statuses.isEmpty() && o.expect == 0) return kNotARobot;
     const QString robots = QString::number(statuses.size());
-    if (!io.json()) {
-        if (failed.isEmpty())
+    const QString missingText = notAnsweredText(io, missing);
+    if (!io.json() && !statuses.isEmpty()) {
+        if (failed.isEmpty() && missing.isEmpty())
             io.print(io.text("cli_summary_ok", {robots}) + QLatin1Char('\n'));
-        else
+        else if (failed.isEmpty() && statuses.size() == 1)
+            io.print(io.text("cli_summary_ok_missing_one", {missingText}) + QLatin1Char('\n'));
+        else if (failed.isEmpty())
+            io.print(io.text("cli_summary_ok_missing", {robots, missingText}) + QLatin1Char('\n'));
+        else if (missing.isEmpty())
             io.errorLine(io.text("cli_summary_failed", {QString::number(failed.size()), robots,
                                                         failed.join(QStringLiteral(", "))}));
+        else
+            io.errorLine(io.text(
+                "cli_summary_failed_missing",
+                {QString::number(failed.size()), robots, failed.join(QStringLiteral(", ")), missingText}));
+    }
+    int status = worstStatus(statuses);
+    if (statuses.size() < o.expect) {
+        QJsonObject details;
+        details.insert(QStringLiteral("answered"), statuses.size());
+        details.insert(QStringLiteral("expected"), o.expect);
+        details.insert(QStringLiteral("not_answered"), QJsonArray::fromStringList(missing));
+        const QStringList args{robots, QString::number(o.expect), missingText};
+        status =
+            std::max(status, io.fail(Failure::TooFewRobots, io.text("cli_too_few_robots", args), details));
     }
     const int output = io.finish();
-    return std::max(worstStatus(statuses), output);
+    return std::max(status, output);
 }
 
 }  // namespace cli

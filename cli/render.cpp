@@ -1,15 +1,12 @@
 #include "cli/render.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QJsonObject>
 
 #include "cli/answers.h"
 #include "cli/devicecommands.h"
+#include "cli/drawingmodule.h"
 #include "cli/toolio.h"
-#include "kinematics/robotmodel.h"
 #include "model/wholefilewriter.h"
-#include "render/contactsheet.h"
 
 namespace cli {
 
@@ -19,19 +16,16 @@ bool drawsPictures(const QStringList& words) {
            !parsed.options.version;
 }
 
-void useOffscreenPlatform() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
-
 int renderSheet(ToolIo& io, const Options& o) {
     QVector<ActionInfo> actions;
     if (readActionList(io, o.file, &actions) != Failure::None) return exitStatus(Failure::RefusedFile);
 
-    // The compiled-in robot: a sheet looks the same on every machine, whatever model a user keeps.
-    const QImage sheet = contactsheet::draw(kinematics::RobotModel::defaults(), actions);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    if (sheet.isNull() || !sheet.save(&buffer, "PNG"))
+    const DrawingModule& module = drawingModule();
+    if (!module.ok()) return io.fail(Failure::Other, io.text("cli_render_no_module", {module.error}));
+    DrawnSheet sheet;
+    if (!module.draw(&actions, &sheet))
         return io.fail(Failure::Other, io.text("cli_render_not_drawn", {o.file}));
+    const QByteArray& png = sheet.png;
 
     // Only a regular file is replaced, and never the list being drawn; "-" is standard output.
     WholeFileWriter writer(o.out);
@@ -43,14 +37,14 @@ int renderSheet(ToolIo& io, const Options& o) {
     // The picture is the output: nothing may follow it there.
     if (writer.writesStandardOutput()) return io.finish();
 
-    const int drawn = contactsheet::drawnRows(actions.size());
+    const int drawn = sheet.drawn;
     QJsonObject result;
     result.insert(QStringLiteral("out"), o.out);
     result.insert(QStringLiteral("rows"), actions.size());
     result.insert(QStringLiteral("drawn"), drawn);
-    result.insert(QStringLiteral("width"), sheet.width());
-    result.insert(QStringLiteral("height"), sheet.height());
-    const QStringList size{QString::number(sheet.width()), QString::number(sheet.height())};
+    result.insert(QStringLiteral("width"), sheet.width);
+    result.insert(QStringLiteral("height"), sheet.height);
+    const QStringList size{QString::number(sheet.width), QString::number(sheet.height)};
     const QString text =
         drawn < actions.size()
             ? io.text("cli_render_partial",

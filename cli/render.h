@@ -1,6 +1,7 @@
 #pragma once
 // render FILE.rob --out SHEET.png: every row of an action file drawn as a contact sheet. No robot
-// and no display: the pictures are drawn in memory, on Qt's offscreen platform.
+// and no display: the pictures are drawn in memory, on Qt's offscreen platform, by the drawing
+// module that only this command loads.
 #include <QStringList>
 
 #include "cli/cliargs.h"
@@ -9,13 +10,9 @@ namespace cli {
 
 class ToolIo;
 
-// Whether the words ask for a command that draws (the tool then needs Qt Gui's application, on the
-// offscreen platform, rather than the plain core one).
+// Whether the words ask for a command that draws (the tool then needs the drawing module's
+// application, Qt Gui's on the offscreen platform, rather than the plain core one).
 bool drawsPictures(const QStringList& words);
-
-// Makes the drawing work without a display: the offscreen platform, whatever the environment asks
-// for (the tool never shows a window). Call before the application is made.
-void useOffscreenPlatform();
 
 // Reads the file as download does, draws the sheet and writes it to options.out as PNG, whole or
 // not at all ("-" for standard output; a target that is no regular file, or is the file read, is

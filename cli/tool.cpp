@@ -17,6 +17,7 @@
 #include "cli/answers.h"
 #include "cli/cliargs.h"
 #include "cli/devicecommands.h"
+#include "cli/erasequestion.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
 #include "cli/receivedtail.h"
@@ -90,6 +91,22 @@ Failure reportNotAsked(ToolIo& io, const QVector<ProbedPort>& ports) {
     return worst;
 }
 
+// Every port was asked (or left alone) and none answered as a robot; a port that could not be asked
+// may hold one, and its own line says why.
+bool noRobotThere(const QVector<ProbedPort>& ports) {
+    for (const ProbedPort& port : ports)
+        if (port.answered() || port.outcome == ProbeOutcome::Failed) return false;
+    return true;
+}
+
+// No port answered as a robot: which ports were asked, or that there is none.
+QString noRobotText(const ToolIo& io, const QVector<ProbedPort>& ports) {
+    if (ports.isEmpty()) return io.text("cli_no_port");
+    QStringList paths;
+    for (const ProbedPort& port : ports) paths << shownText(port.path);
+    return io.text("cli_no_robot_answers", {paths.join(QStringLiteral(", "))});
+}
+
 int listProbedPorts(ToolIo& io) {
     const QVector<ProbedPort> ports = probePorts(portlist::availablePorts(portlist::Listing::ForProbing));
     if (io.json()) {
@@ -108,6 +125,11 @@ int listProbedPorts(ToolIo& io) {
             }
             list.append(entry);
         }
+        if (noRobotThere(ports)) {
+            const int none =
+                io.fail(Failure::NoPort, noRobotText(io, ports), {{QStringLiteral("ports"), list}});
+            return std::max(status, none);
+        }
         QJsonObject result;
         result.insert(QStringLiteral("ports"), list);
         const int output = io.succeed(result);
@@ -117,6 +139,8 @@ int listProbedPorts(ToolIo& io) {
         if (port.answered()) io.print(shownText(port.path) + QLatin1Char('\n'));
     }
     const int status = exitStatus(reportNotAsked(io, ports));
+    // An empty list would read as success to a script and as nothing at all to a person.
+    if (noRobotThere(ports)) return std::max(status, io.fail(Failure::NoPort, noRobotText(io, ports)));
     return std::max(status, io.succeed());
 }
 
@@ -271,8 +295,9 @@ int openPort(ToolIo& io, const QString& path, SerialPort& port) {
 int runOnOpenPort(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPort& port,
                   const QString& path) {
     // What waited on the line before this command (old battery reports, a late answer to an
-    // earlier run) must not be taken for an answer to this one.
-    port.poll();
+    // earlier run) must not be taken for an answer to this one. Dropped at once rather than read
+    // until the line falls silent: that wait cost every command 10 ms.
+    port.discardInput();
 
     if (o.command == Command::Send) return sendText(io, port, o);
     if (o.command == Command::Battery) return battery(io, port, o, false);
@@ -366,9 +391,11 @@ int runTool(const QStringList& words) {
     // touched before the files are checked: a refused file sends nothing. Which of several ports
     // holds the robot is asked only after that, for the same reason.
     const bool many = manyRobots(o);
-    const QStringList available = o.wifiHost.isEmpty() && (!many || o.all)
-                                      ? portlist::availablePorts(portlist::Listing::ForProbing)
-                                      : QStringList();
+    // The system's port list only where a port is to be found: a port named with -p is taken as
+    // given, and listing every device costs more than the command itself.
+    const bool findsPorts = o.wifiHost.isEmpty() && (many ? o.all : o.port.isEmpty());
+    const QStringList available =
+        findsPorts ? portlist::availablePorts(portlist::Listing::ForProbing) : QStringList();
     PortChoice choice = o.wifiHost.isEmpty() && !many ? choosePort(o.port, available) : PortChoice{};
     io.setPlace(choice.path);
     DevicePlan plan;
@@ -377,14 +404,25 @@ int runTool(const QStringList& words) {
         if (prepared != Failure::None) return exitStatus(prepared);
     }
 
-    if (!o.wifiHost.isEmpty()) return runOverWifi(io, o, plan);
+    // Asked once the command can go ahead, and before anything is sent to any robot.
+    const bool ask = asksBeforeErasing(o, ::isatty(STDIN_FILENO) == 1);
+    const auto confirmed = [&]() { return ask ? confirmErase(io, o, stdin) : 0; };
+
+    if (!o.wifiHost.isEmpty()) {
+        if (const int declined = confirmed()) return declined;
+        return runOverWifi(io, o, plan);
+    }
 
     const RobotWork work = [&o, &plan](ToolIo& own, const QString& path) {
         return runOnPort(own, o, plan, path);
     };
     if (many) {
-        if (!o.all) return runOnRobots(io, o, o.ports, work);
+        if (!o.all) {
+            if (const int declined = confirmed()) return declined;
+            return runOnRobots(io, o, o.ports, work);
+        }
         if (available.isEmpty()) return io.fail(Failure::NoPort, io.text("cli_no_port"));
+        if (const int declined = confirmed()) return declined;
         const RobotWork ifRobot = [&o, &plan](ToolIo& own, const QString& path) {
             return probeThenRun(own, o, plan, path);
         };
@@ -421,6 +459,7 @@ int runTool(const QStringList& words) {
     }
     if (choice.failure != Failure::None)
         return io.fail(choice.failure, io.text(choice.errorKey, {choice.errorArg}));
+    if (const int declined = confirmed()) return declined;
     return runOnPort(io, o, plan, choice.path);
 }
 

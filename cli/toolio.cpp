@@ -20,6 +20,11 @@ QString ToolIo::text(const QString& key, const QStringList& args) const {
     return fillText(t, args);
 }
 
+QString ToolIo::refusal(const actionfile::Refusal& refusal) const {
+    const QString pattern = LanguageTool::getTranslateStr(lan_, refusal.key);
+    return pattern.isEmpty() ? refusal.english() : refusal.fill(pattern);
+}
+
 void ToolIo::captureInto(Captured* into, std::function<void(const QString&)> onProgress) {
     captured_ = into;
     onProgress_ = std::move(onProgress);

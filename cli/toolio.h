@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "cli/failure.h"
+#include "model/actionfile.h"
 
 namespace cli {
 
@@ -31,6 +32,9 @@ public:
     // The text of a language key with its placeholders filled; the key itself when the language
     // files cannot be found, so that a message never comes out empty.
     QString text(const QString& key, const QStringList& args = {}) const;
+    // Why a file or a list was refused, in the user's language; the reader's English words when
+    // the language files lack the key.
+    QString refusal(const actionfile::Refusal& refusal) const;
     // The port (or WiFi host) the command works on: named at the head of every failure line and in
     // the JSON failure, so that a loop over a classroom's robots shows which one failed.
     void setPlace(const QString& place) { place_ = place; }

@@ -94,7 +94,7 @@ AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QStr
 DownloadResult downloadActions(RobotChannel& port, const QString& slot, const QVector<ActionInfo>& actions,
                                const Control& control) {
     DownloadResult result;
-    const QString invalid = checkActions(actions);
+    const QString invalid = checkActions(actions, &result.refusal);
     if (!invalid.isEmpty()) {
         result.status = DownloadResult::Status::BadValues;
         result.error = invalid;

@@ -532,15 +532,3 @@ QString checkActions(const QVector<ActionInfo>& actions, actionfile::Refusal* re
     }
     return QString();
 }
-
-QString refusalText(const ActionFileResult& result, const QString& robotErrorText) {
-    switch (result.status) {
-        case ActionFileResult::Status::Ok:
-            return QString();
-        case ActionFileResult::Status::RobotMismatch:
-            return robotErrorText;
-        case ActionFileResult::Status::Malformed:
-            break;
-    }
-    return QStringLiteral("%1: %2").arg(robotErrorText, result.error);
-}

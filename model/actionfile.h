@@ -73,11 +73,6 @@ struct ActionFileResult {
 // numbers its rows.
 ActionFileResult parseActionFile(const QByteArray& text);
 
-// The message for a refused file, given the text of the "robot_error" key in the user's language:
-// that text alone for a file of another robot, followed by what is wrong for any other refusal,
-// so that a damaged file can be mended. Empty for a file that was taken.
-QString refusalText(const ActionFileResult& result, const QString& robotErrorText);
-
 // The file text for these actions: "robot" then "Actions", four-space indentation, one member or
 // element per line, no line feed after the final brace. Whatever checkList lets pass opens again.
 QByteArray writeActionFile(const QVector<ActionInfo>& actions);

@@ -6,11 +6,12 @@ QString cliPath() { return QStringLiteral(VANTORIK_CLI_PATH); }
 
 namespace {
 
-void start(QProcess& process, const QString& program, const QStringList& args) {
+void start(QProcess& process, const QString& program, const QStringList& args,
+           const QString& locale = QStringLiteral("C.UTF-8")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The messages compared below are the English ones.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    // The messages compared are the English ones unless a test asks for another locale.
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("LANG"), locale);
     env.remove(QStringLiteral("LANGUAGE"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -39,6 +40,12 @@ void startCli(QProcess& process, const QStringList& args) { start(process, cliPa
 CliResult runCli(const QStringList& args, int timeoutMs) {
     QProcess process;
     startCli(process, args);
+    return finish(process, timeoutMs);
+}
+
+CliResult runCliInLocale(const QString& locale, const QStringList& args, int timeoutMs) {
+    QProcess process;
+    start(process, cliPath(), args, locale);
     return finish(process, timeoutMs);
 }
 

@@ -14,6 +14,9 @@ struct CliResult {
 // Runs the tool with `args` in the English locale and waits at most `timeoutMs` for its end.
 CliResult runCli(const QStringList& args, int timeoutMs = 20000);
 
+// As runCli in the given locale ("zh_CN.UTF-8" for the Chinese texts).
+CliResult runCliInLocale(const QString& locale, const QStringList& args, int timeoutMs = 20000);
+
 // As runCli, with the limit of open files lowered first by the shell's `ulimit` (`limit`: "-n 30"
 // lowers both the soft and the hard limit, "-S -n 30" the soft one only).
 CliResult runCliWithFileLimit(const QString& limit, const QStringList& args, int timeoutMs = 20000);

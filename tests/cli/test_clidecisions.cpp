@@ -205,6 +205,12 @@ void TestCliDecisions::refusesWords_data() {
                                       << "battery --watch";
     QTest::newRow("--probe on positions") << QStringList{"positions", "--probe"} << "cli_option_not_for"
                                           << "--probe";
+    QTest::newRow("--expect without --all") << QStringList{"--expect", "6", "stop"} << "cli_expect_needs_all"
+                                            << "";
+    QTest::newRow("--expect none") << QStringList{"--all", "--expect", "0", "stop"} << "cli_bad_number"
+                                   << "0";
+    QTest::newRow("--yes on run") << QStringList{"run", "6", "--yes"} << "cli_option_not_for"
+                                  << "--yes";
     QTest::newRow("-p on scan") << QStringList{"-p", "/dev/x", "scan"} << "cli_option_not_for"
                                 << "-p";
     QTest::newRow("--all on ports") << QStringList{"--all", "ports"} << "cli_option_not_for"

@@ -18,6 +18,7 @@
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
+#include "pseudoterminal.h"
 #include "virtualrobot.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr int kRefusedFile = 7;
 constexpr int kLinkLost = 8;
 constexpr int kRobotRefused = 9;
 constexpr int kOutputLost = 11;
+constexpr int kDeclined = 13;
 
 QVector<ActionInfo> threeActions() {
     QVector<ActionInfo> actions(3);
@@ -77,6 +79,10 @@ private slots:
     void refusedFilesSendNothing_data();
     void refusedFilesSendNothing();
     void wrongRobotGetsTheWindowsMessage();
+    void refusalsInTheUsersLanguage_data();
+    void eraseAsksOnATerminal_data();
+    void eraseAsksOnATerminal();
+    void refusalsInTheUsersLanguage();
 
 private:
     bool writeFile(const QString& name, const QByteArray& bytes);
@@ -115,7 +121,7 @@ void CliDevice::downloadSendsEveryActionAndIsAcknowledged() {
     QCOMPARE(r.status, 0);
     // Not a terminal: no progress line.
     QVERIFY2(r.err.isEmpty(), r.err.constData());
-    QCOMPARE(r.out, QByteArray("Download complete\n"));
+    QCOMPARE(r.out, QByteArray("Downloaded 3 actions into slot 6\n"));
     const QByteArray expected = downloadBytes(6, threeActions());
     QVERIFY(expected.startsWith("K|3|6|3|1|18|232|3|1|220|5|2|220|5|3|220|5|"));
     QCOMPARE(sim->wire(), expected);
@@ -150,7 +156,7 @@ void CliDevice::progressLineOnATerminal() {
     const QByteArray shown = p.readAllStandardOutput();
     QVERIFY2(shown.contains("\rDownloading: 0/3 actions, 0.0 s"), shown.constData());
     QVERIFY2(shown.contains("\rDownloading: 3/3 actions, "), shown.constData());
-    QVERIFY(shown.contains("Download complete"));
+    QVERIFY(shown.contains("Downloaded 3 actions into slot 6"));
     QCOMPARE(sim->wire(), downloadBytes(6, threeActions()));
 }
 
@@ -474,6 +480,146 @@ void CliDevice::wrongRobotGetsTheWindowsMessage() {
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value("error").toString(),
              QStringLiteral("refused-file"));
     QCOMPARE(sim->wire(), QByteArray());
+}
+
+void CliDevice::refusalsInTheUsersLanguage_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");  // after "vantorik-cli: PORT: FILE: "
+    const QByteArray pose =
+        "[1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,1500,"
+        "1500,1500,1500]";
+    // Within what a file holds, beyond what one download message carries.
+    const QByteArray tooLong = "{\"robot\":\"Vantorik\",\"Actions\":[{\"Duration\":100,\"Servos\":" + pose +
+                               "},{\"Duration\":70000,\"Servos\":" + pose + "}]}";
+    const QByteArray outOfRange =
+        "{\"robot\":\"Vantorik\",\"Actions\":[{\"Duration\":3000001,\"Servos\":" + pose + "}]}";
+    const QString cn = QStringLiteral("zh_CN.UTF-8");
+    const QString en = QStringLiteral("C.UTF-8");
+    const QString cnFile = QStringLiteral("该文件不是本机器人的动作文件: ");
+    const QString enFile = QStringLiteral("This file is not an action file for this robot: ");
+    QTest::newRow("cn, not JSON") << cn << QByteArray("hello")
+                                  << cnFile +
+                                         "第 1 行第 1 列：不是 JSON 的词（JSON 只认识 true、false 和 null）";
+    QTest::newRow("en, not JSON")
+        << en << QByteArray("hello")
+        << enFile + "line 1, column 1: a word that is not JSON (only true, false and null are)";
+    QTest::newRow("cn, cut short") << cn << QByteArray("{\"robot\":")
+                                   << cnFile + "第 1 行第 10 列：文本提前结束，文件不完整";
+    QTest::newRow("cn, duration beyond the file's limit")
+        << cn << outOfRange << cnFile + "第 1 个动作：\"Duration\" 3000001 超出 0 到 3000000";
+    QTest::newRow("en, duration beyond the file's limit")
+        << en << outOfRange << enFile + "action 1: \"Duration\" 3000001 is outside 0 to 3000000";
+    QTest::newRow("cn, duration beyond a message")
+        << cn << tooLong
+        << QStringLiteral("无法下载：第 2 个动作：时长 70000 毫秒超过机器人所能接受的（最多 65535 毫秒）");
+    QTest::newRow("en, duration beyond a message")
+        << en << tooLong
+        << QStringLiteral(
+               "Cannot download: action 2: the duration 70000 ms is longer than the robot takes "
+               "(at most 65535 ms)");
+}
+
+// The reason for a refused file is in the user's language, like the sentence around it, and the
+// robot receives nothing.
+void CliDevice::refusalsInTheUsersLanguage() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    QVERIFY(writeFile("refused.rob", content));
+    const CliResult r =
+        runCliInLocale(locale, {"-p", sim->ptyPath(), "download", path("refused.rob"), "--slot", "6"});
+    QCOMPARE(r.status, kRefusedFile);
+    QCOMPARE(QString::fromUtf8(r.err),
+             QStringLiteral("vantorik-cli: %1: %2: %3\n").arg(sim->ptyPath(), path("refused.rob"), message));
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
+    QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
+}
+
+void CliDevice::eraseAsksOnATerminal_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("question");  // empty: none is asked
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("wire");
+    const QString en = QStringLiteral("C.UTF-8");
+    const QString cn = QStringLiteral("zh_CN.UTF-8");
+    const QString all = QStringLiteral("Erase every action group on the robot? [y/N] ");
+    QTest::newRow("erase-all, no") << en << QStringList{"erase-all"} << all << QByteArray("n\n") << kDeclined
+                                   << QByteArray();
+    QTest::newRow("erase-all, Enter is no")
+        << en << QStringList{"erase-all"} << all << QByteArray("\n") << kDeclined << QByteArray();
+    QTest::newRow("erase-all, something else is no")
+        << en << QStringList{"erase-all"} << all << QByteArray("sure\n") << kDeclined << QByteArray();
+    QTest::newRow("erase-all, end of input is no")
+        << en << QStringList{"erase-all"} << all << QByteArray("\x04") << kDeclined << QByteArray();
+    QTest::newRow("erase-all, yes") << en << QStringList{"erase-all"} << all << QByteArray(" Y \n") << 0
+                                    << QByteArray("K|5&");
+    QTest::newRow("erase slot, yes") << en << QStringList{"erase", "7"}
+                                     << QStringLiteral("Erase action group 7? [y/N] ") << QByteArray("yes\n")
+                                     << 0 << QByteArray("K|4|7&");
+    QTest::newRow("erase slot, no") << en << QStringList{"erase", "7"}
+                                    << QStringLiteral("Erase action group 7? [y/N] ") << QByteArray("no\n")
+                                    << kDeclined << QByteArray();
+    QTest::newRow("erase-all --yes") << en << QStringList{"erase-all", "--yes"} << QString() << QByteArray()
+                                     << 0 << QByteArray("K|5&");
+    QTest::newRow("erase -y") << en << QStringList{"-y", "erase", "9"} << QString() << QByteArray() << 0
+                              << QByteArray("K|4|9&");
+    QTest::newRow("cn, erase-all, 是")
+        << cn << QStringList{"erase-all"} << QStringLiteral("擦除机器人上的全部动作组吗？ [y/N] ")
+        << QByteArray("是\n") << 0 << QByteArray("K|5&");
+    QTest::newRow("cn, erase slot, no")
+        << cn << QStringList{"erase", "8"} << QStringLiteral("擦除第 8 号动作组吗？ [y/N] ")
+        << QByteArray("\n") << kDeclined << QByteArray();
+}
+
+// With a person at a terminal, an erase asks first and sends nothing until it is answered yes; a
+// pipe on standard input (as in the tests above) is never asked.
+void CliDevice::eraseAsksOnATerminal() {
+    QFETCH(QString, locale);
+    QFETCH(QStringList, args);
+    QFETCH(QString, question);
+    QFETCH(QByteArray, answer);
+    QFETCH(int, status);
+    QFETCH(QByteArray, wire);
+    PseudoTerminal terminal;
+    QVERIFY(terminal.isOpen());
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", locale);
+    env.insert("LANG", locale);
+    p.setProcessEnvironment(env);
+    p.setStandardInputFile(terminal.slavePath());
+    p.start(cliPath(), QStringList{"-p", sim->ptyPath()} + args);
+    QVERIFY(p.waitForStarted(5000));
+    QByteArray err;
+    if (!question.isEmpty()) {
+        QDeadlineTimer deadline(20000);
+        while (!err.contains("[y/N] ") && !deadline.hasExpired() && p.state() == QProcess::Running) {
+            p.waitForReadyRead(100);
+            err += p.readAllStandardError();
+        }
+        QCOMPARE(QString::fromUtf8(err), question);
+        // Asked, and nothing sent yet.
+        QCOMPARE(sim->wire(), QByteArray());
+        QCOMPARE(::write(terminal.master(), answer.constData(), size_t(answer.size())),
+                 ssize_t(answer.size()));
+    }
+    QVERIFY(p.waitForFinished(20000));
+    err += p.readAllStandardError();
+    QCOMPARE(p.exitCode(), status);
+    if (status == kDeclined) {
+        QVERIFY2(err.endsWith(": " +
+                              QByteArray(locale == "C.UTF-8" ? "Nothing was erased\n" : "什么也没有擦除\n")),
+                 err.constData());
+        // The robot hears nothing of it: the next message is the first it sees.
+        QCOMPARE(runCli({"-p", sim->ptyPath(), "stop"}).status, 0);
+        QTRY_COMPARE(sim->wire(), QByteArray("K|2&"));
+    } else {
+        QCOMPARE(QString::fromUtf8(err), question);
+        QTRY_COMPARE(sim->wire(), wire);
+    }
 }
 
 QTEST_GUILESS_MAIN(CliDevice)

@@ -89,7 +89,9 @@ void CliHeldPorts::heldPortsAreLeftAlone() {
     const QList<Run> runs{
         {{"ports", "--probe"}, {robot.ptyPath()}},
         {{"stop"}, {}},  // -p left out: the one port that answers
-        {{"--all", "stop"}, {robot.ptyPath() + ": done", "All 1 robots succeeded"}},
+        // Left alone or silent, the other port is named: it may be a robot that did not answer.
+        {{"--all", "stop"},
+         {robot.ptyPath() + ": done", "1 robot succeeded; 1 port did not answer: " + pty.slavePath()}},
     };
     for (const Run& run : runs) {
         const CliResult r = runCli(extra + run.args);
@@ -127,7 +129,8 @@ void CliHeldPorts::builtInUartsAreAskedOnlyWhenNamed() {
     for (const QString& uart : uarts) QVERIFY(linesOf(listed.out).contains(uart));
 
     const CliResult probed = runCli({"--json", "ports", "--probe"});
-    QCOMPARE(probed.status, 0);
+    // No robot here but the ones a test starts: "no robot" (3), with the ports asked listed.
+    QVERIFY2(probed.status == 0 || probed.status == 3, probed.err.constData());
     for (const QJsonValue& port : QJsonDocument::fromJson(probed.out).object().value("ports").toArray())
         QVERIFY2(!uarts.contains(port.toObject().value("path").toString()), probed.out.constData());
 

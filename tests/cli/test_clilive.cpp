@@ -452,7 +452,7 @@ void CliLive::wifiServesTheEditorsCommands() {
 
     const CliResult download = runCli({"--wifi", address(tcp), "download", file.fileName(), "--slot", "6"});
     QVERIFY2(download.status == 0, download.err.constData());
-    QCOMPARE(download.out, QByteArray("Download complete\n"));
+    QCOMPARE(download.out, QByteArray("Downloaded 2 actions into slot 6\n"));
     const CliResult positions = runCli({"--wifi", address(tcp), "--json", "positions"});
     QVERIFY2(positions.status == 0, positions.err.constData());
     QCOMPARE(QJsonDocument::fromJson(positions.out).object().value("positions").toArray().size(), 18);

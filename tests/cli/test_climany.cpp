@@ -24,6 +24,8 @@ namespace {
 
 constexpr int kNoAnswer = 6;
 constexpr int kLinkLost = 8;
+constexpr int kNoPort = 3;
+constexpr int kTooFewRobots = 12;
 constexpr int kClassroom = 20;
 constexpr int kActions = 100;
 
@@ -61,6 +63,8 @@ private slots:
     void allDownloadsIntoEveryRobot();
     void failingRobotsAreNamedAndStopNoOther();
     void severalRobotsAsJson();
+    void portsThatDidNotAnswerAreNamed_data();
+    void portsThatDidNotAnswerAreNamed();
     void outOfDescriptors_data();
     void outOfDescriptors();
 
@@ -173,7 +177,7 @@ void CliMany::allDownloadsIntoEveryRobot() {
     QVERIFY2(r.err.isEmpty(), r.err.constData());
     const QStringList lines = linesOf(r.out);
     QCOMPARE(lines.size(), kClassroom + 1);
-    QCOMPARE(lines.last(), QStringLiteral("All 20 robots succeeded"));
+    QCOMPARE(lines.last(), "20 robots succeeded; 1 port did not answer: " + other.slavePath());
     const QRegularExpression done(
         QStringLiteral("^(/dev/\\S+): downloaded 100 actions to slot 6 in \\d+\\.\\d s$"));
     QSet<QString> named;
@@ -258,6 +262,78 @@ void CliMany::severalRobotsAsJson() {
     QCOMPARE(byPort.value(a->ptyPath()).value("slot").toInt(), 8);
     QCOMPARE(byPort.value("/dev/vantorik-none").value("ok").toBool(false), false);
     QCOMPARE(byPort.value("/dev/vantorik-none").value("error").toString(), QStringLiteral("no-port"));
+}
+
+void CliMany::portsThatDidNotAnswerAreNamed_data() {
+    QTest::addColumn<int>("robots");  // besides two ports that never answer
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outLast");  // the last line of standard output; SILENT: the two ports
+    QTest::addColumn<QString>("errLast");  // the last line of standard error
+    const QString named = QStringLiteral("2 ports did not answer: SILENT");
+    QTest::newRow("named in the summary")
+        << 2 << QStringList{"--all", "stop"} << 0 << "2 robots succeeded; " + named << QString();
+    QTest::newRow("as many as expected") << 2 << QStringList{"--all", "--expect", "2", "stop"} << 0
+                                         << "2 robots succeeded; " + named << QString();
+    QTest::newRow("fewer than expected")
+        << 2 << QStringList{"--all", "--expect", "3", "stop"} << kTooFewRobots
+        << "2 robots succeeded; " + named << "vantorik-cli: 2 of the 3 robots expected answered; " + named;
+    QTest::newRow("none, expected") << 0 << QStringList{"--all", "--expect", "1", "stop"} << kTooFewRobots
+                                    << QString()
+                                    << "vantorik-cli: 0 of the 1 robots expected answered; " + named;
+    QTest::newRow("none")
+        << 0 << QStringList{"--all", "stop"} << kNoPort << QString()
+        << "vantorik-cli: None of the serial ports (SILENT) answered as a robot; plug in the "
+           "robot or name its port with -p PATH";
+    QTest::newRow("probe, none")
+        << 0 << QStringList{"ports", "--probe"} << kNoPort << QString()
+        << "vantorik-cli: None of the serial ports (SILENT) answered as a robot; plug in "
+           "the robot or name its port with -p PATH";
+    QTest::newRow("probe, one") << 1 << QStringList{"ports", "--probe"} << 0 << "ROBOT" << QString();
+}
+
+// A port that does not answer is a robot that may be off or unplugged: named, never passed over.
+void CliMany::portsThatDidNotAnswerAreNamed() {
+    QFETCH(int, robots);
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, outLast);
+    QFETCH(QString, errLast);
+    PseudoTerminal first;
+    PseudoTerminal second;
+    QVERIFY(first.isOpen() && second.isOpen());
+    auto sims = startClass(robots, {});
+    QCOMPARE(int(sims.size()), robots);
+    QStringList paths{first.slavePath()};
+    for (const auto& sim : sims) paths << sim->ptyPath();
+    paths << second.slavePath();
+    const QString silent = first.slavePath() + ", " + second.slavePath();
+    outLast.replace("SILENT", silent).replace("ROBOT", robots > 0 ? sims.front()->ptyPath() : QString());
+    errLast.replace("SILENT", silent);
+
+    const CliResult r = runCli(extraPorts(paths) + args);
+    const QString what = QString::fromUtf8(r.out + r.err);
+    QVERIFY2(r.status == status, qPrintable(what));
+    const QStringList out = linesOf(r.out);
+    QCOMPARE(out.isEmpty() ? QString() : out.last(), outLast);
+    const QStringList err = linesOf(r.err);
+    QCOMPARE(err.isEmpty() ? QString() : err.last(), errLast);
+
+    // In JSON, each silent port is a line of its own; the shortfall is the last object.
+    if (args.first() != "--all") return;
+    const CliResult j = runCli(extraPorts(paths) + QStringList{"--json"} + args);
+    QCOMPARE(j.status, status);
+    QSet<QString> unanswered;  // in the order the ports ended
+    QJsonObject last;
+    for (const QString& line : linesOf(j.out)) {
+        last = QJsonDocument::fromJson(line.toUtf8()).object();
+        if (last.value("answered") == QJsonValue(false)) unanswered << last.value("port").toString();
+    }
+    QCOMPARE(unanswered, (QSet<QString>{first.slavePath(), second.slavePath()}));
+    if (status == kTooFewRobots) {
+        QCOMPARE(last.value("error").toString(), QStringLiteral("too-few-robots"));
+        QCOMPARE(last.value("answered").toInt(), robots);
+    }
 }
 
 // Out of descriptors, a classroom command fails for the ports it could not ask, naming each with

@@ -60,6 +60,8 @@ private slots:
     void wrongWords_data();
     void wrongWords();
     void drawsWithoutADisplay();
+    void onlyDrawingLoadsTheGraphicsLibraries_data();
+    void onlyDrawingLoadsTheGraphicsLibraries();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -236,6 +238,36 @@ void TestCliRender::drawsWithoutADisplay() {
     QCOMPARE(image.size(), QSize(3 * contactsheet::kPictureWidth, contactsheet::kCellHeight));
     QVERIFY(runCli({"--help"}).out.contains("render FILE.rob --out"));
     QVERIFY(runCli({"render", "--help"}).out.contains("grid of small pictures"));
+}
+
+void TestCliRender::onlyDrawingLoadsTheGraphicsLibraries_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("version") << QStringList{"--version"} << false;
+    QTest::newRow("a robot command") << QStringList{"-p", "/dev/vantorik-none", "stop"} << false;
+    QTest::newRow("ports") << QStringList{"ports"} << false;
+    QTest::newRow("render") << QStringList{"render", "ROB", "--out", "PNG"} << true;
+}
+
+// The dynamic loader's own record of the libraries it opened: Qt Gui (and the GL, X and font
+// libraries behind it) only for the command that draws.
+void TestCliRender::onlyDrawingLoadsTheGraphicsLibraries() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, draws);
+    QVERIFY(writeRob("loads.rob", rows(2)));
+    args.replaceInStrings("ROB", path("loads.rob")).replaceInStrings("PNG", path("loads.png"));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("LC_ALL", "C.UTF-8");
+    env.insert("LD_DEBUG", "files");
+    p.setProcessEnvironment(env);
+    p.start(cliPath(), args);
+    QVERIFY(p.waitForFinished(20000));
+    const QByteArray record = p.readAllStandardError();
+    QVERIFY2(record.contains("libQt5Core.so"), "the loader wrote no record");
+    for (const char* library : {"libQt5Gui.so", "libGL.so", "libfreetype.so"})
+        QVERIFY2(record.contains(library) == draws, library);
+    if (draws) QCOMPARE(p.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliRender)

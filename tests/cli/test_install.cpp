@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "model/actionfile.h"
 #include "testpaths.h"
 
 class InstallTest : public QObject {
@@ -29,6 +30,7 @@ void InstallTest::installsLikeADesktopProgram() {
     const QDir root(prefix.path());
     QVERIFY(QFileInfo(root.filePath("bin/vantorik")).isExecutable());
     QVERIFY(QFileInfo(root.filePath("bin/vantorik-cli")).isExecutable());
+    QVERIFY(QFileInfo(root.filePath("lib/vantorik/cli/vantorik-cli-render.so")).isFile());
 
     // The entry's Exec and Icon name what was installed, and the icon is there in the sizes a
     // menu asks for.
@@ -59,6 +61,19 @@ void InstallTest::installsLikeADesktopProgram() {
     QCOMPARE(cli.exitCode(), 2);
     QCOMPARE(cli.readAllStandardError(),
              QByteArray("vantorik-cli: Unknown command: fly (see vantorik-cli --help)\n"));
+
+    // The installed tool finds its drawing module.
+    const QString rob = prefix.filePath("two.rob");
+    QFile file(rob);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(writeActionFile(QVector<ActionInfo>(2))) > 0);
+    file.close();
+    QProcess render;
+    render.setWorkingDirectory(QDir::tempPath());
+    render.setProcessEnvironment(env);
+    render.start(root.filePath("bin/vantorik-cli"), {"render", rob, "--out", prefix.filePath("two.png")});
+    QVERIFY(render.waitForFinished(20000));
+    QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
+    QVERIFY(!QImage(prefix.filePath("two.png")).isNull());
 }
 
 // Both programs copied into a folder of their own, without language files and run from there:

@@ -141,6 +141,7 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
     const QStringList mustHave = {
         "bin/vantorik",
         "bin/vantorik-cli",
+        "lib/vantorik/cli/vantorik-cli-render.so",
         "share/vantorik/language/cn.json",
         "share/vantorik/language/en.json",
         "share/applications/vantorik.desktop",

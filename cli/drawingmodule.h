@@ -1,0 +1,24 @@
+#pragma once
+// Finds and loads the drawing module (sheetmodule.h) the first time `render` needs it; never
+// unloaded, since the application it makes lives until the tool ends.
+#include <QString>
+#include <QStringList>
+
+#include "cli/sheetmodule.h"
+
+namespace cli {
+
+struct DrawingModule {
+    MakeApplicationFn makeApplication = nullptr;
+    DrawSheetFn draw = nullptr;
+    QString error;  // why it could not be loaded: the places tried and the loader's reason
+    bool ok() const { return makeApplication != nullptr && draw != nullptr; }
+};
+
+// The places the module is looked for, in order, for a tool in `programDir`.
+QStringList drawingModulePlaces(const QString& programDir);
+
+// Loads the module on the first call; the same result after.
+const DrawingModule& drawingModule();
+
+}  // namespace cli
