@@ -23,6 +23,7 @@
 #include <QWindow>
 
 #include "editor/actiontablemodel.h"
+#include "editor/cardssplitter.h"
 #include "editor/documentnotices.h"
 #include "editor/downloadbutton.h"
 #include "editor/editoractions.h"
@@ -183,6 +184,8 @@ void ActionEditDlg::initViews() {
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+    cardsScrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+    new CardsSplitter(splitter, cardsScrollArea, tableWidget, this);
 
     // The asterisk stands beside the title text, not in it: the title's text is a form text that
     // the language switch looks up, and the window title stays as the main window expects it.

@@ -11,9 +11,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <cmath>
@@ -56,6 +58,7 @@ class TestActionEditDlg : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void formDefaults();
     void servoCardsOverRobot();
     void slotSelector();
@@ -83,6 +86,13 @@ private slots:
     void failedDownloadSaysWhatSlotHolds();
     void taskResultsTextedInLanguageOfNow();
 };
+
+void TestActionEditDlg::initTestCase() {
+    // The splitter and the slot marks remember into the settings: the test's own, left empty.
+    static QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+}
 
 void TestActionEditDlg::formDefaults() {
     TestEditor dlg(QStringLiteral("en"), nullptr);
@@ -483,18 +493,22 @@ void TestActionEditDlg::fitsScreen_data() {
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("1366x768 laptop") << QRect(0, 0, 1366, 768) << QSize(1360, 768) << true;
-    QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741) << QSize(1360, 741) << true;
-    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(1280, 800) << true;
-    QTest::newRow("1024x600 netbook") << QRect(0, 0, 1024, 600) << QSize(1024, 600) << true;
-    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 944) << false;
-    QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QSize(1360, 768) << true;
+    // Rows the table shows at the least, without scrolling the window.
+    QTest::addColumn<int>("rows");
+    // A laptop's height is shared by the splitter: the cards scroll in their pane, not the window.
+    QTest::newRow("1366x768 laptop") << QRect(0, 0, 1366, 768) << QSize(1360, 768) << false << 8;
+    QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741) << QSize(1360, 741) << false << 8;
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(1280, 800) << true << 8;
+    QTest::newRow("1024x600 netbook") << QRect(0, 0, 1024, 600) << QSize(1024, 600) << true << 4;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 944) << false << 8;
+    QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QSize(1360, 768) << false << 8;
 }
 
 void TestActionEditDlg::fitsScreen() {
     QFETCH(QRect, area);
     QFETCH(QSize, size);
     QFETCH(bool, scrolls);
+    QFETCH(int, rows);
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
     TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
@@ -506,11 +520,13 @@ void TestActionEditDlg::fitsScreen() {
     QVERIFY2(area.contains(dlg.geometry()),
              qPrintable(
                  QStringLiteral("%1,%2 %3x%4").arg(dlg.x()).arg(dlg.y()).arg(dlg.width()).arg(dlg.height())));
-    QScrollArea* scroll = dlg.findChild<QScrollArea*>();
-    QVERIFY(scroll);
+    QScrollArea* scroll = dlg.scrollArea;
     const bool scrolled =
         scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0;
     QCOMPARE(scrolled, scrolls);
+    const int rowsShown =
+        dlg.tableWidget->viewport()->height() / dlg.tableWidget->verticalHeader()->defaultSectionSize();
+    QVERIFY2(rowsShown >= rows, qPrintable(QString::number(rowsShown)));
 
     // Every control: the title bar's buttons stay in view; the rest can be scrolled into it.
     QList<QWidget*> controls;
