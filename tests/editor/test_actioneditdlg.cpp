@@ -161,7 +161,8 @@ void TestActionEditDlg::slotSelector() {
     for (int i = 0; i < box->count(); ++i) QCOMPARE(box->itemText(i).toInt(), 6 + i);
 }
 
-// Every entry of the open slot list shows dark text on the white list, not only the current one.
+// Every entry of the open slot list shows light text on the dark list, not only the current one,
+// and the 249 slots open as a list of a usable height that scrolls, not one as tall as the screen.
 void TestActionEditDlg::slotListReadable() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
@@ -176,12 +177,14 @@ void TestActionEditDlg::slotListReadable() {
     const QImage image = view->viewport()->grab().toImage();
     const QRect entry = view->visualRect(box->model()->index(1, 0)) & image.rect();
     QVERIFY(!entry.isEmpty());
-    QCOMPARE(image.pixelColor(entry.right() - 2, entry.center().y()), QColor(Qt::white));
-    int dark = 0;
-    for (int y = entry.top(); y <= entry.bottom(); ++y)
-        for (int x = entry.left(); x <= entry.right(); ++x)
-            if (image.pixelColor(x, y).lightness() < 100) ++dark;
-    QVERIFY2(dark > 0, "the entry \"7\" draws no dark text");
+    const QColor ground = image.pixelColor(entry.right() - 2, entry.center().y());
+    QVERIFY2(ground.lightness() < 100, qPrintable(ground.name()));
+    QVERIFY2(hasPixelLighterThan(image, entry, 200), "the entry \"7\" draws no light text");
+
+    const int rowHeight = entry.height();
+    const int shown = view->viewport()->height() / rowHeight;
+    QVERIFY2(shown >= 8 && shown <= 20, qPrintable(QString::number(shown)));
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
     box->hidePopup();
 }
 
