@@ -33,6 +33,7 @@
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
 #include "editor/servopanel.h"
+#include "editor/slotmarks.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/styles.h"
@@ -122,6 +123,19 @@ void ActionEditDlg::initVaris(SerialPort* comPort) {
     // Starts the editor task thread, which serves the queue for the life of the window.
     session = new RobotSession(comPort, online, this);
     commands = new RobotCommands(comPort, lan, this);
+    // The slot list marks the slots this computer downloaded into, on the robot at hand.
+    auto* marks = new SlotMarks(
+        comboBox_action, [comPort] { return SlotMarks::serialRobot(comPort); },
+        [this] { return document->filePath(); }, this);
+    connect(session, &RobotSession::downloadProgressSignal, marks, &SlotMarks::downloadProgress);
+    connect(session, &RobotSession::downloadStatusSignal, marks, &SlotMarks::downloadFinished);
+    connect(Button_DelectSingle, &QPushButton::clicked, marks, &SlotMarks::eraseChosen);
+    connect(session, &RobotSession::taskResultSignal, marks,
+            [marks](RobotSession::TaskKind kind, int status) {
+                if (kind == TaskKind::ERASE_SINGLE || kind == TaskKind::ERASE_ALL)
+                    marks->eraseFinished(kind == TaskKind::ERASE_ALL,
+                                         status == static_cast<int>(device::EraseResult::Status::Erased));
+            });
 }
 
 void ActionEditDlg::initViews() {
