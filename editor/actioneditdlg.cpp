@@ -249,7 +249,8 @@ void ActionEditDlg::initSignals() {
     connect(session, &RobotSession::runonlinePlayingSignal, online, &OnlineRun::startPlaying);
     connect(online, &OnlineRun::readerClaimChanged, session, &RobotSession::setReaderClaim);
     preview = new EditorPreview(
-        this, [this] { return cards->pose(); }, [this](int row) { setSelectCurrentRow(row); });
+        this, [this] { return cards->pose(); }, [this](int row) { setSelectCurrentRow(row); },
+        [this] { return EditorPreview::chosenRowsOnScreen(tableWidget); });
     const auto listToPreview = [this] { preview->listChanged(document->actions()); };
     connect(document, &ActionDocument::spliced, preview, listToPreview);
     connect(document, &ActionDocument::reloaded, preview, listToPreview);
