@@ -51,6 +51,9 @@ void applyComboStyle(QComboBox* box) {
     box->setStyleSheet(QLatin1String(kComboBox));
     box->view()->setStyleSheet(QLatin1String(kComboList));
     box->setMaxVisibleItems(kComboVisibleItems);
+    // The list was made before the sheet asked for a plain list, with the menu's policy of no
+    // scroll bar: a list longer than it shows must say so.
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A styled combo box draws its entries like menu items in the box's own colours; a styled
     // item delegate takes the list's sheet instead.
     if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))

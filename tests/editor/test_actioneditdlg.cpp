@@ -185,6 +185,7 @@ void TestActionEditDlg::slotListReadable() {
     const int shown = view->viewport()->height() / rowHeight;
     QVERIFY2(shown >= 8 && shown <= 20, qPrintable(QString::number(shown)));
     QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QVERIFY(view->verticalScrollBar()->isVisible());
     box->hidePopup();
 }
 
