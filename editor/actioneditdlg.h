@@ -48,9 +48,10 @@ public:
     static constexpr const char* kFileFilter = "rob Files (*.rob)";
     // The extension a saved name without one is given.
     static constexpr const char* kFileSuffix = "rob";
-    // The size the form lays the window out in, where the screen is large enough.
+    // The size the form lays the window out in, where the screen is large enough: the servo cards
+    // whole above eight rows of the table.
     static constexpr int kFormWidth = 1360;
-    static constexpr int kFormHeight = 944;
+    static constexpr int kFormHeight = 1060;
 
     ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort);
     ~ActionEditDlg() override;

@@ -15,9 +15,11 @@ const char* const kCardsHeightKey = "editor/cardsHeight";
 
 }  // namespace
 
-CardsSplitter::Heights CardsSplitter::share(int total, int remembered, int cardsFull, int tableMin) {
-    const int wanted = remembered < 0 ? cardsFull : std::min(remembered, cardsFull);
-    const int cardsHeight = std::max({std::min(wanted, total - tableMin), std::min(kCardsMin, cardsFull), 0});
+CardsSplitter::Heights CardsSplitter::share(int total, int remembered, int cardsFull, int tableRows,
+                                            int tableLeast) {
+    const int wanted = remembered < 0 ? std::min(cardsFull, total - tableRows)
+                                      : std::min({remembered, cardsFull, total - tableLeast});
+    const int cardsHeight = std::max({wanted, std::min(kCardsMin, cardsFull), 0});
     return Heights{cardsHeight, std::max(0, total - cardsHeight)};
 }
 
@@ -34,9 +36,9 @@ CardsSplitter::CardsSplitter(QSplitter* splitter, QScrollArea* cards, QTableView
     connect(splitter, &QSplitter::splitterMoved, this, &CardsSplitter::remember);
 }
 
-int CardsSplitter::tableMinimum() const {
+int CardsSplitter::tableHeight(int rows) const {
     return table->horizontalHeader()->sizeHint().height() +
-           kTableRows * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth();
+           rows * table->verticalHeader()->defaultSectionSize() + 2 * table->frameWidth();
 }
 
 int CardsSplitter::rememberedCards() {
@@ -59,15 +61,15 @@ bool CardsSplitter::eventFilter(QObject* watched, QEvent* event) {
 
 void CardsSplitter::apply() {
     // The sheets are in place by now, so the header's height is the one drawn.
-    const int tableMin = tableMinimum();
-    table->setMinimumHeight(tableMin);
+    const int tableLeast = tableHeight(kTableLeastRows);
+    table->setMinimumHeight(tableLeast);
     const int cardsFull = cards->widget() ? cards->widget()->sizeHint().height() : kCardsMin;
     // Below the cards there is nothing to show: the handle stops where they end.
     cards->setMaximumHeight(std::max(kCardsMin, cardsFull));
     // The cards scroll up and down, never sideways: the window scrolls as a whole sideways.
     if (cards->widget()) cards->setMinimumWidth(cards->widget()->minimumSizeHint().width());
     const int total = splitter->height() - splitter->handleWidth();
-    const Heights heights = share(total, rememberedCards(), cardsFull, tableMin);
+    const Heights heights = share(total, rememberedCards(), cardsFull, tableHeight(kTableRows), tableLeast);
     splitter->setSizes({heights.cards, heights.table});
 }
 

@@ -12,8 +12,10 @@ class CardsSplitter : public QObject {
     Q_OBJECT
 
 public:
-    // Rows the table shows at the least, before the cards give up height to it.
+    // Rows the table is given before the cards take height, until the user drags the handle; and
+    // the rows it keeps however far the handle is dragged.
     static constexpr int kTableRows = 8;
+    static constexpr int kTableLeastRows = 3;
     // The cards' pane never gets lower than one row of cards.
     static constexpr int kCardsMin = 100;
 
@@ -21,16 +23,17 @@ public:
         int cards = 0;
         int table = 0;
     };
-    // How `total` (the splitter's height without its handle) is shared: the cards take what the
-    // user left them (`remembered`, -1 when never dragged: all they need, `cardsFull`), but no
-    // more than they need, no less than kCardsMin, and never so much that the table gets less than
-    // `tableMin`; the table takes the rest.
-    static Heights share(int total, int remembered, int cardsFull, int tableMin);
+    // How `total` (the splitter's height without its handle) is shared. Never dragged
+    // (`remembered` -1), the cards take all they need (`cardsFull`) but leave the table
+    // `tableRows` (its height for kTableRows rows); dragged, they take what the user left them,
+    // leaving the table at least `tableLeast`. Never more than they need, never less than
+    // kCardsMin; the table takes the rest.
+    static Heights share(int total, int remembered, int cardsFull, int tableRows, int tableLeast);
 
     CardsSplitter(QSplitter* splitter, QScrollArea* cards, QTableView* table, QObject* parent = nullptr);
 
-    // The table's height for kTableRows rows with its header, as its style draws them now.
-    int tableMinimum() const;
+    // The table's height for `rows` rows with its header, as its style draws them now.
+    int tableHeight(int rows) const;
     // The cards' height the settings hold, -1 when none.
     static int rememberedCards();
 

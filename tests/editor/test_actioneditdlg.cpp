@@ -97,7 +97,7 @@ void TestActionEditDlg::initTestCase() {
 void TestActionEditDlg::formDefaults() {
     TestEditor dlg(QStringLiteral("en"), nullptr);
     QCOMPARE(dlg.objectName(), QStringLiteral("Dialog"));
-    QCOMPARE(dlg.size(), QSize(1360, 944));
+    QCOMPARE(dlg.size(), QSize(1360, 1060));
     QCOMPARE(dlg.windowTitle(), QStringLiteral("动作组编辑"));
     QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!dlg.isVisible());
@@ -504,7 +504,8 @@ void TestActionEditDlg::fitsScreen_data() {
     QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741) << QSize(1360, 741) << false << 8;
     QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(1280, 800) << true << 8;
     QTest::newRow("1024x600 netbook") << QRect(0, 0, 1024, 600) << QSize(1024, 600) << true << 4;
-    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 944) << false << 8;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 1060) << false << 8;
+    QTest::newRow("1920x1080 with a panel") << QRect(0, 0, 1920, 1040) << QSize(1360, 1040) << false << 8;
     QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QSize(1360, 768) << false << 8;
 }
 
@@ -576,13 +577,13 @@ void TestActionEditDlg::extraHeightGoesToTable() {
                          QRect(0, 0, 1920, 1080));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    const int tableAt944 = dlg.tableWidget->height();
-    const int panelAt944 = dlg.widget_6->height();
-    const int buttonAt944 = dlg.Button_Download->height();
-    dlg.resize(1360, 944 + 300);
-    QTRY_COMPARE(dlg.tableWidget->height(), tableAt944 + 300);
-    QCOMPARE(dlg.widget_6->height(), panelAt944);
-    QCOMPARE(dlg.Button_Download->height(), buttonAt944);
+    const int tableAtForm = dlg.tableWidget->height();
+    const int panelAtForm = dlg.widget_6->height();
+    const int buttonAtForm = dlg.Button_Download->height();
+    dlg.resize(1360, ActionEditDlg::kFormHeight + 300);
+    QTRY_COMPARE(dlg.tableWidget->height(), tableAtForm + 300);
+    QCOMPARE(dlg.widget_6->height(), panelAtForm);
+    QCOMPARE(dlg.Button_Download->height(), buttonAtForm);
     const int rows = dlg.tableWidget->rowAt(dlg.tableWidget->viewport()->height() - 1) + 1;
     QVERIFY2(rows >= 14, qPrintable(QString::number(rows)));
 }

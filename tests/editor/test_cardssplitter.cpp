@@ -22,6 +22,7 @@ private slots:
     void share_data();
     void share();
     void laptopShowsRowsAndControls();
+    void largeScreenShowsCardsWhole();
     void draggedPositionKept();
 
 private:
@@ -44,16 +45,17 @@ void TestCardsSplitter::share_data() {
     QTest::addColumn<int>("remembered");
     QTest::addColumn<int>("cards");
     QTest::addColumn<int>("table");
-    // The cards need 564, the table 200 for its rows.
+    // The cards need 564, the table 200 for eight rows and 90 for three.
     QTest::newRow("tall window, never dragged") << 900 << -1 << 564 << 336;
     QTest::newRow("laptop, never dragged") << 480 << -1 << 280 << 200;
     QTest::newRow("dragged lower") << 900 << 150 << 150 << 750;
     QTest::newRow("dragged below the cards' height") << 900 << 800 << 564 << 336;
-    QTest::newRow("remembered leaves the table too few rows") << 480 << 400 << 280 << 200;
+    QTest::newRow("laptop, dragged for more cards") << 480 << 400 << 390 << 90;
+    QTest::newRow("laptop, dragged as far as it goes") << 480 << 560 << 390 << 90;
     QTest::newRow("remembered under one row of cards")
         << 900 << 20 << CardsSplitter::kCardsMin << 900 - CardsSplitter::kCardsMin;
     QTest::newRow("too small for both: the cards keep a row")
-        << 250 << -1 << CardsSplitter::kCardsMin << 250 - CardsSplitter::kCardsMin;
+        << 150 << -1 << CardsSplitter::kCardsMin << 150 - CardsSplitter::kCardsMin;
     QTest::newRow("nothing laid out yet") << 0 << -1 << CardsSplitter::kCardsMin << 0;
 }
 
@@ -62,7 +64,7 @@ void TestCardsSplitter::share() {
     QFETCH(int, remembered);
     QFETCH(int, cards);
     QFETCH(int, table);
-    const CardsSplitter::Heights heights = CardsSplitter::share(total, remembered, 564, 200);
+    const CardsSplitter::Heights heights = CardsSplitter::share(total, remembered, 564, 200, 90);
     QCOMPARE(heights.cards, cards);
     QCOMPARE(heights.table, table);
 }
@@ -120,6 +122,19 @@ void TestCardsSplitter::laptopShowsRowsAndControls() {
     dlg.resize(1360, 1040);
     QTRY_COMPARE(dlg.tableWidget->height(), table + 1040 - 768);
     QCOMPARE(dlg.cardsScrollArea->height(), cards);
+}
+
+// Where the screen has room for the form's size, every card shows without scrolling above eight
+// rows of the table.
+void TestCardsSplitter::largeScreenShowsCardsWhole() {
+    TestEditor dlg(QStringLiteral("en"));
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight),
+                         QRect(0, 0, 1920, 1080));
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QTRY_COMPARE(dlg.cardsScrollArea->verticalScrollBar()->maximum(), 0);
+    QVERIFY(rowsShown(dlg.tableWidget) >= CardsSplitter::kTableRows);
+    QCOMPARE(dlg.scrollArea->verticalScrollBar()->maximum(), 0);
 }
 
 // The height the user drags the cards' pane to is what the next window (the next run) opens with.
