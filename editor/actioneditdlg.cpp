@@ -26,6 +26,7 @@
 #include "editor/actiondocument.h"
 #include "editor/actionlistpanel.h"
 #include "editor/actiontablemodel.h"
+#include "editor/cardssplitter.h"
 #include "editor/devicepanel.h"
 #include "editor/dialogprompts.h"
 #include "editor/documentfiles.h"
@@ -40,6 +41,7 @@
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
 #include "editor/servopanel.h"
+#include "editor/slotmarks.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/messagelogbutton.h"
@@ -111,6 +113,19 @@ void ActionEditDlg::initVaris(SerialPort* comPort, EditorPrompts* prompts) {
     // Starts the editor task thread, which serves the queue for the life of the window.
     o.session = new RobotSession(comPort, o.online, this);
     o.commands = new RobotCommands(comPort, lan, this);
+    // The slot list marks the slots this computer downloaded into, on the robot at hand.
+    auto* marks = new SlotMarks(
+        comboBox_action, [comPort] { return SlotMarks::serialRobot(comPort); },
+        [this] { return objects.document->filePath(); }, this);
+    connect(o.session, &RobotSession::downloadProgressSignal, marks, &SlotMarks::downloadProgress);
+    connect(o.session, &RobotSession::downloadStatusSignal, marks, &SlotMarks::downloadFinished);
+    connect(Button_DelectSingle, &QPushButton::clicked, marks, &SlotMarks::eraseChosen);
+    connect(o.session, &RobotSession::taskResultSignal, marks,
+            [marks](RobotSession::TaskKind kind, int status) {
+                if (kind == TaskKind::ERASE_SINGLE || kind == TaskKind::ERASE_ALL)
+                    marks->eraseFinished(kind == TaskKind::ERASE_ALL,
+                                         status == static_cast<int>(device::EraseResult::Status::Erased));
+            });
 }
 
 void ActionEditDlg::initViews() {
@@ -138,7 +153,8 @@ void ActionEditDlg::initViews() {
     o.cards = new ServoPanel(this, o.commands, this);
     o.preview = new EditorPreview(
         this, [this] { return objects.cards->pose(); },
-        [this](int row) { objects.list->setSelectCurrentRow(row); });
+        [this](int row) { objects.list->setSelectCurrentRow(row); },
+        [this] { return EditorPreview::chosenRowsOnScreen(tableWidget); });
     o.list = new ActionListPanel({tableWidget, lineEdit_time, label_TotalTime},
                                  {o.document, o.notices, o.cards, o.commands, o.online, o.preview, o.toast},
                                  lan, this);
@@ -160,6 +176,8 @@ void ActionEditDlg::initViews() {
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+    cardsScrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+    new CardsSplitter(splitter, cardsScrollArea, tableWidget, this);
 
     // The asterisk stands beside the title text, not in it: the title's text is a form text that
     // the language switch looks up, and the window title stays as the main window expects it.

@@ -24,9 +24,10 @@ public:
     // The task thread's kinds of work and requests, as the robot session defines them.
     using TaskKind = RobotSession::TaskKind;
     using Task = RobotSession::Task;
-    // The size the form lays the window out in, where the screen is large enough.
+    // The size the form lays the window out in, where the screen is large enough: the servo cards
+    // whole above eight rows of the table.
     static constexpr int kFormWidth = 1360;
-    static constexpr int kFormHeight = 944;
+    static constexpr int kFormHeight = 1060;
 
     // `prompts` answers the file dialogs and message boxes; without one the window shows its own.
     ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts = nullptr);

@@ -1,13 +1,19 @@
 #include "editor/editorpreview.h"
 
+#include <QItemSelectionModel>
 #include <QScreen>
+#include <QTableView>
 #include <algorithm>
 
 #include "preview/robotpreviewwindow.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,
-                             std::function<void(int)> markRow)
-    : QObject(editor), editor(editor), pose(std::move(pose)), markRow(std::move(markRow)) {}
+                             std::function<void(int)> markRow, std::function<QRect()> keepVisible)
+    : QObject(editor),
+      editor(editor),
+      pose(std::move(pose)),
+      markRow(std::move(markRow)),
+      keepVisible(std::move(keepVisible)) {}
 
 void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions) {
     if (!preview) {
@@ -24,26 +30,61 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
     preview->activateWindow();
 }
 
-void EditorPreview::placeBeside() {
-    // To the right of the editor where the screen has room for a useful view (narrowed to that
-    // room), else against the screen's right edge over the editor's right side.
+QRect EditorPreview::placement(const QRect& free, const QRect& editor, const QSize& wanted, const QRect& keep,
+                               int shortest) {
     constexpr int kNarrowest = 720;
-    const QScreen* screen = editor->screen();
-    if (!screen) return;
-    const QRect free = screen->availableGeometry();
-    const QRect beside = editor->frameGeometry();
-    QSize size = preview->size().boundedTo(free.size());
-    int x = beside.right() + 1;
+    QSize size = wanted.boundedTo(free.size());
+    int x = editor.right() + 1;
     const int room = free.right() + 1 - x;
     if (room >= kNarrowest) {
         size.setWidth(std::min(size.width(), room));
     } else {
         x = free.right() + 1 - size.width();
     }
+    x = std::max(free.left(), x);
     const int y =
-        std::clamp(beside.top(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height()));
-    preview->resize(size);
-    preview->move(std::max(free.left(), x), y);
+        std::clamp(editor.top(), free.top(), std::max(free.top(), free.bottom() + 1 - size.height()));
+    QRect at(QPoint(x, y), size);
+    if (keep.isEmpty() || !at.intersects(keep)) return at;
+    const int above = keep.top() - free.top();
+    const int below = free.bottom() - keep.bottom();
+    const int height =
+        std::min(size.height(), std::max(std::max(above, below), std::min(shortest, size.height())));
+    at.setHeight(height);
+    if (above >= below)
+        at.moveTop(std::max(free.top(), keep.top() - height));
+    else
+        at.moveTop(std::min(keep.bottom() + 1, free.bottom() + 1 - height));
+    return at;
+}
+
+QRect EditorPreview::chosenRowsOnScreen(const QTableView* table) {
+    if (!table || !table->model() || !table->isVisible()) return QRect();
+    QList<int> rows;
+    if (const QItemSelectionModel* selection = table->selectionModel()) {
+        for (const QModelIndex& index : selection->selectedRows()) rows << index.row();
+        if (rows.isEmpty())
+            for (const QModelIndex& index : selection->selectedIndexes()) rows << index.row();
+        if (rows.isEmpty() && selection->currentIndex().isValid()) rows << selection->currentIndex().row();
+    }
+    QRect seen;
+    const QRect viewport = table->viewport()->rect();
+    for (int row : rows) {
+        const QRect cell = table->visualRect(table->model()->index(row, 0));
+        if (cell.isEmpty()) continue;
+        seen |= QRect(0, cell.top(), viewport.width(), cell.height()) & viewport;
+    }
+    if (seen.isEmpty()) return QRect();
+    return QRect(table->viewport()->mapToGlobal(seen.topLeft()), seen.size());
+}
+
+void EditorPreview::placeBeside() {
+    const QScreen* screen = editor->screen();
+    if (!screen) return;
+    const QRect at = placement(screen->availableGeometry(), editor->frameGeometry(), preview->size(),
+                               keepVisible ? keepVisible() : QRect(), preview->minimumHeight());
+    preview->resize(at.size());
+    preview->move(at.topLeft());
 }
 
 bool EditorPreview::isOpen() const { return preview && preview->isVisible(); }

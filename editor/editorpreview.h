@@ -5,20 +5,33 @@
 // Nothing here sends anything to the robot.
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QVector>
 #include <functional>
 
 #include "model/actioninfo.h"
 #include "preview/robotpreviewwindow.h"
 
+class QTableView;
 class QWidget;
 
 class EditorPreview : public QObject {
     Q_OBJECT
 
 public:
-    // `pose` gives the cards' positions (servo 1 first), `markRow` marks a row in the table.
-    EditorPreview(QWidget* editor, std::function<QVector<int>()> pose, std::function<void(int)> markRow);
+    // `pose` gives the cards' positions (servo 1 first), `markRow` marks a row in the table,
+    // `keepVisible` where on the screen the table's chosen rows are (empty when none are seen).
+    EditorPreview(QWidget* editor, std::function<QVector<int>()> pose, std::function<void(int)> markRow,
+                  std::function<QRect()> keepVisible = {});
+
+    // Where the preview opens: to the right of the editor where the screen's free area has room
+    // for a useful view (narrowed to that room), else against the area's right edge; there, when
+    // it would cover `keep` (the chosen rows), above or below them, in the taller of the two
+    // bands, no lower than `shortest`.
+    static QRect placement(const QRect& free, const QRect& editor, const QSize& wanted, const QRect& keep,
+                           int shortest);
+    // The chosen rows of a table (else its current row) on the screen, as far as they are seen.
+    static QRect chosenRowsOnScreen(const QTableView* table);
 
     // Opens (or raises) the preview window, showing `actions` and the cards' pose.
     void open(const QString& lan, const QVector<ActionInfo>& actions);
@@ -38,5 +51,6 @@ private:
     QWidget* editor;
     std::function<QVector<int>()> pose;
     std::function<void(int)> markRow;
+    std::function<QRect()> keepVisible;
     QPointer<RobotPreviewWindow> preview;
 };

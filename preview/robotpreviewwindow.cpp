@@ -79,7 +79,8 @@ RobotPreviewWindow::~RobotPreviewWindow() { delete toast_; }
 void RobotPreviewWindow::buildForm() {
     setStyleSheet(QLatin1String(kWindowStyle));
     resize(900, 640);
-    setMinimumSize(520, 420);
+    // Low enough to open above or below the editor's chosen rows on a 768-line laptop screen.
+    setMinimumSize(520, 340);
 
     view_ = new RobotPreviewView(this);
     const auto button = [this](const char* name, int minWidth) {

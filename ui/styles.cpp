@@ -23,23 +23,39 @@ const char* const kOrangeButtonPressed =
     " color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; font-weight: bold; }";
 
 const char* const kComboBox =
+    // Popup 0: the list opens as a scrolled list of kComboVisibleItems below the box, not as a
+    // menu as tall as the screen.
     "QComboBox { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B;"
-    " color: #fff; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
+    " color: #fff; font-family: \"Microsoft YaHei\"; font-size: 12px; padding-left: 4px;"
+    " combobox-popup: 0; }"
+    "QComboBox:disabled { background-color: #4A4F5F; color: #8E94A6; }"
     "QComboBox::drop-down { width: 30px; border: none; }"
-    "QComboBox::down-arrow { image: url(:/images/c_down.png); width: 12px; height: 12px; }"
-    "QComboBox QAbstractItemView { outline: none; background-color: white;"
-    " border: 1px solid #e0e0e0; padding: 2px; color: black; }";
+    "QComboBox::down-arrow { image: url(:/images/c_down.png); width: 12px; height: 12px; }";
 
 namespace {
+// The open list in the windows' dark colours, its entries in white, the one under the mouse or
+// the keyboard in the buttons' hover blue.
 const char* const kComboList =
-    "outline: none; background-color: white; border: 1px solid #e0e0e0; padding: 2px; color: black;";
-}
+    "QAbstractItemView { outline: none; background-color: #3B3F52; border: 1px solid #8497C6;"
+    " padding: 2px; color: white; font-family: \"Microsoft YaHei\"; font-size: 12px; }"
+    "QAbstractItemView::item { min-height: 22px; padding-left: 4px; color: white; }"
+    "QAbstractItemView::item:hover, QAbstractItemView::item:selected { background-color: #8497C6;"
+    " color: white; }"
+    "QScrollBar:vertical { width: 12px; background: #2A2C3B; border: none; margin: 0px; }"
+    "QScrollBar::handle:vertical { background: #6E768B; border-radius: 3px; min-height: 30px; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: #2A2C3B; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }";
+}  // namespace
 
 void applyComboStyle(QComboBox* box) {
     box->setStyleSheet(QLatin1String(kComboBox));
     box->view()->setStyleSheet(QLatin1String(kComboList));
-    // A styled combo box draws its entries like menu items in the box's own colours, white on the
-    // white list; a styled item delegate takes the list's black text instead.
+    box->setMaxVisibleItems(kComboVisibleItems);
+    // The list was made before the sheet asked for a plain list, with the menu's policy of no
+    // scroll bar: a list longer than it shows must say so.
+    box->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A styled combo box draws its entries like menu items in the box's own colours; a styled
+    // item delegate takes the list's sheet instead.
     if (!qobject_cast<QStyledItemDelegate*>(box->itemDelegate()))
         box->setItemDelegate(new QStyledItemDelegate(box));
 }

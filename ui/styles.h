@@ -11,8 +11,10 @@ extern const char* const kBlueButton;
 // The orange turn and attention buttons, and their look while a key holds them.
 extern const char* const kOrangeButton;
 extern const char* const kOrangeButtonPressed;
-// The styled selectors, with their white drop-down list.
+// The styled selectors; their drop-down lists are dark like the windows, with white entries.
 extern const char* const kComboBox;
+// Entries an open list shows at once before it scrolls (the slot list holds 249).
+constexpr int kComboVisibleItems = 15;
 
 // Applies kComboBox, and gives the drop-down list its own sheet: the window's sheet colours every
 // widget's background, and only a sheet on the list itself is nearer than that. The entries are

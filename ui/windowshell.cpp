@@ -1,19 +1,56 @@
 #include "ui/windowshell.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "ui/languagetool.h"
 
 namespace windowshell {
 
+namespace {
+
+// The height of the band at the top that holds the window's own title bar: its first child
+// widget's, when it is one that lies along the top edge, else a usual title's height.
+int titleHeight(const QWidget* window) {
+    constexpr int kUsualTitle = 35;
+    for (const QObject* child : window->children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (!widget || widget->isWindow() || !widget->isVisible()) continue;
+        if (widget->y() <= 20 && widget->height() <= 60) return widget->y() + widget->height();
+        break;
+    }
+    return kUsualTitle;
+}
+
+}  // namespace
+
+QPoint dragBounded(const QPoint& wanted, const QSize& window, int titleHeight, const QRect& area) {
+    if (area.isEmpty()) return wanted;
+    const int title = std::clamp(titleHeight, 1, std::max(1, window.height()));
+    const int grip = std::min(kTitleGrip, window.width());
+    const int left = area.left() + grip - window.width();
+    const int right = area.right() + 1 - grip;
+    const int top = area.top();
+    // A window whose title is taller than the area keeps its top edge in it.
+    const int bottom = std::max(top, area.bottom() + 1 - title);
+    return QPoint(std::clamp(wanted.x(), left, std::max(left, right)), std::clamp(wanted.y(), top, bottom));
+}
+
 bool dragPress(QWidget* window, QMouseEvent* event, bool& dragging, QPoint& offset) {
     if (event->button() != Qt::LeftButton) return false;
+    // A maximised window fills the screen: a drag would only tear it from its place.
+    if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        dragging = false;
+        event->accept();
+        return true;
+    }
     dragging = true;
     offset = event->globalPos() - window->pos();
     event->accept();
@@ -22,7 +59,11 @@ bool dragPress(QWidget* window, QMouseEvent* event, bool& dragging, QPoint& offs
 
 bool dragMove(QWidget* window, QMouseEvent* event, bool dragging, const QPoint& offset) {
     if (!dragging) return false;
-    window->move(event->globalPos() - offset);
+    QScreen* screen = QGuiApplication::screenAt(event->globalPos());
+    if (!screen) screen = window->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    window->move(
+        dragBounded(event->globalPos() - offset, window->frameGeometry().size(), titleHeight(window), area));
     event->accept();
     return true;
 }

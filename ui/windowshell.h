@@ -12,8 +12,16 @@ class QWidget;
 
 namespace windowshell {
 
+// Where a drag may put a frameless window whose title bar is `titleHeight` high, when the cursor
+// asks for `wanted` (its top-left corner) over a screen whose free area is `area`: the title bar
+// stays wholly inside the area from top to bottom, and at least kTitleGrip pixels of it (or the
+// whole width, if narrower) stay inside from side to side, so the window can always be taken back.
+constexpr int kTitleGrip = 120;
+QPoint dragBounded(const QPoint& wanted, const QSize& window, int titleHeight, const QRect& area);
+
 // Mouse handlers of a frameless window; each returns true when it handled (and accepted) the
-// event. A left press starts a drag, moves follow it, a left release ends it.
+// event. A left press starts a drag, moves follow it within dragBounded of the screen under the
+// cursor, a left release ends it. A maximised or full-screen window is not dragged.
 bool dragPress(QWidget* window, QMouseEvent* event, bool& dragging, QPoint& offset);
 bool dragMove(QWidget* window, QMouseEvent* event, bool dragging, const QPoint& offset);
 bool dragRelease(QMouseEvent* event, bool& dragging);

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int kOffsetMin = -100;
 constexpr int kOffsetMax = 100;
+constexpr int kSliderWidth = 96;
 
 QLabel* makeLabel(const QString& objectName, const char* fontRules, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -40,7 +41,9 @@ ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
 
     angleSlider = new Slider(this);
     angleSlider->setObjectName(QStringLiteral("angleSlider"));
-    angleSlider->setFixedSize(90, 20);
+    // The card's whole inner width: the cards stand 105 px apart over the robot, so this is the
+    // longest travel the 2000 steps of a servo can have here.
+    angleSlider->setFixedSize(kSliderWidth, 20);
 
     leftLabel = makeLabel(QStringLiteral("leftLabel"), "font-size: 11px;", this);
     rightLabel = makeLabel(QStringLiteral("rightLabel"), "font-size: 11px;", this);
@@ -48,12 +51,15 @@ ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
     angleSpinBox->setObjectName(QStringLiteral("angleSpinBox"));
     angleSpinBox->setFixedSize(60, 20);
 
-    offsetValueLabel = makeLabel(QStringLiteral("offsetValueLabel"), "font-size: 9px;", this);
-    offsetValueLabel->setFixedWidth(20);
+    // Wide enough for "-100" in a size that can be read, beside the slider it belongs to.
+    offsetValueLabel =
+        makeLabel(QStringLiteral("offsetValueLabel"), "font-size: 11px; font-weight: bold;", this);
+    offsetValueLabel->setFixedWidth(28);
+    offsetValueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     offsetValueLabel->setText(QStringLiteral("0"));
     offsetSlider = new OffsetSlider(this);
     offsetSlider->setObjectName(QStringLiteral("offsetSlider"));
-    offsetSlider->setFixedSize(50, 20);
+    offsetSlider->setFixedSize(58, 20);
     offsetSlider->setRange(kOffsetMin, kOffsetMax);
     offsetSlider->setValue(0);
 
@@ -69,12 +75,12 @@ ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
     spinRow->addWidget(rightLabel);
     layout->addLayout(spinRow);
 
-    // Stretches 1 and 2 put the offset label and slider left of the centre.
     auto* offsetRow = new QHBoxLayout();
+    offsetRow->setSpacing(4);
     offsetRow->addStretch(1);
     offsetRow->addWidget(offsetValueLabel);
     offsetRow->addWidget(offsetSlider);
-    offsetRow->addStretch(2);
+    offsetRow->addStretch(1);
     layout->addLayout(offsetRow);
 
     connect(angleSlider, &QSlider::valueChanged, this, &ServoWidget::angleChangd);

@@ -11,9 +11,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
 #include <cmath>
@@ -56,6 +58,7 @@ class TestActionEditDlg : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void formDefaults();
     void servoCardsOverRobot();
     void slotSelector();
@@ -84,10 +87,17 @@ private slots:
     void taskResultsTextedInLanguageOfNow();
 };
 
+void TestActionEditDlg::initTestCase() {
+    // The splitter and the slot marks remember into the settings: the test's own, left empty.
+    static QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("settings")));
+}
+
 void TestActionEditDlg::formDefaults() {
     TestEditor dlg(QStringLiteral("en"), nullptr);
     QCOMPARE(dlg.objectName(), QStringLiteral("Dialog"));
-    QCOMPARE(dlg.size(), QSize(1360, 944));
+    QCOMPARE(dlg.size(), QSize(1360, 1060));
     QCOMPARE(dlg.windowTitle(), LanguageTool::getTranslateStr("en", "action_edit"));
     QVERIFY(dlg.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(!dlg.isVisible());
@@ -151,7 +161,8 @@ void TestActionEditDlg::slotSelector() {
     for (int i = 0; i < box->count(); ++i) QCOMPARE(box->itemText(i).toInt(), 6 + i);
 }
 
-// Every entry of the open slot list shows dark text on the white list, not only the current one.
+// Every entry of the open slot list shows light text on the dark list, not only the current one,
+// and the 249 slots open as a list of a usable height that scrolls, not one as tall as the screen.
 void TestActionEditDlg::slotListReadable() {
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
@@ -166,12 +177,15 @@ void TestActionEditDlg::slotListReadable() {
     const QImage image = view->viewport()->grab().toImage();
     const QRect entry = view->visualRect(box->model()->index(1, 0)) & image.rect();
     QVERIFY(!entry.isEmpty());
-    QCOMPARE(image.pixelColor(entry.right() - 2, entry.center().y()), QColor(Qt::white));
-    int dark = 0;
-    for (int y = entry.top(); y <= entry.bottom(); ++y)
-        for (int x = entry.left(); x <= entry.right(); ++x)
-            if (image.pixelColor(x, y).lightness() < 100) ++dark;
-    QVERIFY2(dark > 0, "the entry \"7\" draws no dark text");
+    const QColor ground = image.pixelColor(entry.right() - 2, entry.center().y());
+    QVERIFY2(ground.lightness() < 100, qPrintable(ground.name()));
+    QVERIFY2(hasPixelLighterThan(image, entry, 200), "the entry \"7\" draws no light text");
+
+    const int rowHeight = entry.height();
+    const int shown = view->viewport()->height() / rowHeight;
+    QVERIFY2(shown >= 8 && shown <= 20, qPrintable(QString::number(shown)));
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    QVERIFY(view->verticalScrollBar()->isVisible());
     box->hidePopup();
 }
 
@@ -483,18 +497,23 @@ void TestActionEditDlg::fitsScreen_data() {
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("1366x768 laptop") << QRect(0, 0, 1366, 768) << QSize(1360, 768) << true;
-    QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741) << QSize(1360, 741) << true;
-    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(1280, 800) << true;
-    QTest::newRow("1024x600 netbook") << QRect(0, 0, 1024, 600) << QSize(1024, 600) << true;
-    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 944) << false;
-    QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QSize(1360, 768) << true;
+    // Rows the table shows at the least, without scrolling the window.
+    QTest::addColumn<int>("rows");
+    // A laptop's height is shared by the splitter: the cards scroll in their pane, not the window.
+    QTest::newRow("1366x768 laptop") << QRect(0, 0, 1366, 768) << QSize(1360, 768) << false << 8;
+    QTest::newRow("1366x768 with a panel") << QRect(0, 27, 1366, 741) << QSize(1360, 741) << false << 8;
+    QTest::newRow("1280x800") << QRect(0, 0, 1280, 800) << QSize(1280, 800) << true << 8;
+    QTest::newRow("1024x600 netbook") << QRect(0, 0, 1024, 600) << QSize(1024, 600) << true << 4;
+    QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << QSize(1360, 1060) << false << 8;
+    QTest::newRow("1920x1080 with a panel") << QRect(0, 0, 1920, 1040) << QSize(1360, 1040) << false << 8;
+    QTest::newRow("second screen") << QRect(1920, 0, 1366, 768) << QSize(1360, 768) << false << 8;
 }
 
 void TestActionEditDlg::fitsScreen() {
     QFETCH(QRect, area);
     QFETCH(QSize, size);
     QFETCH(bool, scrolls);
+    QFETCH(int, rows);
     QWidget mainWindow;
     mainWindow.setStyleSheet(QLatin1String(kMainSheet));
     TestEditor dlg(QStringLiteral("cn"), nullptr, &mainWindow);
@@ -506,11 +525,13 @@ void TestActionEditDlg::fitsScreen() {
     QVERIFY2(area.contains(dlg.geometry()),
              qPrintable(
                  QStringLiteral("%1,%2 %3x%4").arg(dlg.x()).arg(dlg.y()).arg(dlg.width()).arg(dlg.height())));
-    QScrollArea* scroll = dlg.findChild<QScrollArea*>();
-    QVERIFY(scroll);
+    QScrollArea* scroll = dlg.scrollArea;
     const bool scrolled =
         scroll->verticalScrollBar()->maximum() > 0 || scroll->horizontalScrollBar()->maximum() > 0;
     QCOMPARE(scrolled, scrolls);
+    const int rowsShown =
+        dlg.tableWidget->viewport()->height() / dlg.tableWidget->verticalHeader()->defaultSectionSize();
+    QVERIFY2(rowsShown >= rows, qPrintable(QString::number(rowsShown)));
 
     // Every control: the title bar's buttons stay in view; the rest can be scrolled into it.
     QList<QWidget*> controls;
@@ -556,13 +577,13 @@ void TestActionEditDlg::extraHeightGoesToTable() {
                          QRect(0, 0, 1920, 1080));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-    const int tableAt944 = dlg.tableWidget->height();
-    const int panelAt944 = dlg.widget_6->height();
-    const int buttonAt944 = dlg.Button_Download->height();
-    dlg.resize(1360, 944 + 300);
-    QTRY_COMPARE(dlg.tableWidget->height(), tableAt944 + 300);
-    QCOMPARE(dlg.widget_6->height(), panelAt944);
-    QCOMPARE(dlg.Button_Download->height(), buttonAt944);
+    const int tableAtForm = dlg.tableWidget->height();
+    const int panelAtForm = dlg.widget_6->height();
+    const int buttonAtForm = dlg.Button_Download->height();
+    dlg.resize(1360, ActionEditDlg::kFormHeight + 300);
+    QTRY_COMPARE(dlg.tableWidget->height(), tableAtForm + 300);
+    QCOMPARE(dlg.widget_6->height(), panelAtForm);
+    QCOMPARE(dlg.Button_Download->height(), buttonAtForm);
     const int rows = dlg.tableWidget->rowAt(dlg.tableWidget->viewport()->height() - 1) + 1;
     QVERIFY2(rows >= 14, qPrintable(QString::number(rows)));
 }

@@ -1,6 +1,7 @@
 // The robot preview as the editor drives it: opened by its key, it follows the list, the cards, a
 // row loaded from the table and the online run's row; while it plays, the editor marks its row.
 #include <QAction>
+#include <QTableView>
 #include <QtTest>
 
 #include "editor/editoractions.h"
@@ -37,6 +38,9 @@ private slots:
     void initTestCase();
     void followsTheEditor();
     void playingMarksTheTableRow();
+    void placement_data();
+    void placement();
+    void opensClearOfChosenRows();
 };
 
 void TestEditorPreview::initTestCase() {
@@ -103,6 +107,60 @@ void TestEditorPreview::playingMarksTheTableRow() {
     now = 1000;  // the virtual clock past the list's end: the next frame plays it out
     QTRY_VERIFY(!w->isPlaying());
     QCOMPARE(dlg.parts().document->list().markedRow(), 2);
+}
+
+void TestEditorPreview::placement_data() {
+    QTest::addColumn<QRect>("free");
+    QTest::addColumn<QRect>("editor");
+    QTest::addColumn<QRect>("keep");
+    QTest::addColumn<QRect>("expected");
+    const QRect laptop(0, 0, 1366, 768);
+    const QRect fullLaptop(0, 0, 1360, 768);
+    QTest::newRow("room beside: beside, narrowed") << QRect(0, 0, 2560, 1440) << QRect(0, 0, 1360, 944)
+                                                   << QRect(10, 400, 1300, 22) << QRect(1360, 0, 900, 640);
+    QTest::newRow("no rows chosen: over the editor's right side")
+        << laptop << fullLaptop << QRect() << QRect(466, 0, 900, 640);
+    QTest::newRow("rows clear of it: unchanged") << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1360, 944)
+                                                 << QRect(10, 700, 1300, 44) << QRect(1020, 0, 900, 640);
+    QTest::newRow("laptop, row near the table's top: below it")
+        << laptop << fullLaptop << QRect(10, 360, 1300, 22) << QRect(466, 382, 900, 386);
+    QTest::newRow("laptop, rows lower down: above them")
+        << laptop << fullLaptop << QRect(10, 470, 1300, 66) << QRect(466, 0, 900, 470);
+    QTest::newRow("large screen, rows low: above, whole height")
+        << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1360, 944) << QRect(10, 600, 1300, 22)
+        << QRect(1020, 0, 900, 600);
+    QTest::newRow("no band high enough: the taller, at the shortest")
+        << QRect(0, 0, 1366, 600) << QRect(0, 0, 1360, 600) << QRect(10, 250, 1300, 100)
+        << QRect(466, 0, 900, 340);
+}
+
+void TestEditorPreview::placement() {
+    QFETCH(QRect, free);
+    QFETCH(QRect, editor);
+    QFETCH(QRect, keep);
+    QFETCH(QRect, expected);
+    QCOMPARE(EditorPreview::placement(free, editor, QSize(900, 640), keep, 340), expected);
+}
+
+// Opened over an editor that fills the screen, the preview leaves the chosen row in view.
+void TestEditorPreview::opensClearOfChosenRows() {
+    TestEditor dlg(QStringLiteral("en"));
+    dlg.parts().list->setActions(QVector<ActionInfo>(12, pose(100, 800)));
+    dlg.showDialog();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.parts().list->setSelectCurrentRow(1);
+    dlg.tableWidget->selectRow(1);
+    const QRect row = EditorPreview::chosenRowsOnScreen(dlg.tableWidget);
+    QVERIFY(!row.isEmpty());
+    dlg.parts().actions->preview->trigger();
+    RobotPreviewWindow* w = dlg.parts().preview->window();
+    QVERIFY(w && w->isVisible());
+    QVERIFY2(!w->frameGeometry().intersects(row), qPrintable(QStringLiteral("%1,%2 %3x%4 over the row at %5")
+                                                                 .arg(w->x())
+                                                                 .arg(w->y())
+                                                                 .arg(w->width())
+                                                                 .arg(w->height())
+                                                                 .arg(row.y())));
 }
 
 QTEST_MAIN(TestEditorPreview)

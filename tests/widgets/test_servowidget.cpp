@@ -297,21 +297,27 @@ void TestServoWidget::layoutAndPainting() {
     QCOMPARE(card.widget->size(), QSize(100, 85));
     QCOMPARE(card.widget->minimumSize(), QSize(100, 85));
     QCOMPARE(card.widget->maximumSize(), QSize(100, 85));
-    QCOMPARE(card.slider->size(), QSize(90, 20));
+    // The position slider spans the card but for its rounded edge.
+    QCOMPARE(card.slider->size(), QSize(96, 20));
     QCOMPARE(card.spin->size(), QSize(60, 20));
-    QCOMPARE(card.offset->size(), QSize(50, 20));
-    QCOMPARE(card.offsetLabel->width(), 20);
+    QCOMPARE(card.offset->size(), QSize(58, 20));
     QVERIFY(card.title->height() <= 12);
+    // The offset's value is drawn whole and large enough to read, every value of its range.
+    QVERIFY2(card.offsetLabel->font().pixelSize() >= 11,
+             qPrintable(QString::number(card.offsetLabel->font().pixelSize())));
+    for (const char* value : {"-100", "100", "-7"})
+        QVERIFY2(card.offsetLabel->fontMetrics().horizontalAdvance(QLatin1String(value)) <=
+                     card.offsetLabel->width(),
+                 value);
 
-    // Top to bottom: title, slider, spin box row, offset row; slider and spin box centred, the
-    // offset row left of the centre.
+    // Top to bottom: title, slider, spin box row, offset row; all of them centred.
     QVERIFY(card.title->geometry().bottom() < card.slider->geometry().top());
     QVERIFY(card.slider->geometry().bottom() < card.spin->geometry().top());
     QVERIFY(card.spin->geometry().bottom() < card.offset->geometry().top());
     QCOMPARE(card.slider->geometry().center().x(), 49);
     QVERIFY(qAbs(card.spin->geometry().center().x() - 49) <= 1);
     const int offsetRowMiddle = (card.offsetLabel->geometry().left() + card.offset->geometry().right()) / 2;
-    QVERIFY2(offsetRowMiddle < 45, qPrintable(QString::number(offsetRowMiddle)));
+    QVERIFY2(qAbs(offsetRowMiddle - 49) <= 2, qPrintable(QString::number(offsetRowMiddle)));
     QVERIFY(card.offsetLabel->geometry().right() < card.offset->geometry().left());
     QCOMPARE(card.title->geometry().top(), 3);
 
