@@ -31,6 +31,7 @@
 #include "editor/onlinerun.h"
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
+#include "editor/runbuttonlook.h"
 #include "editor/servopanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
@@ -171,7 +172,6 @@ void ActionEditDlg::initViews() {
     styles::applyComboStyle(comboBox_action);
 
     setStyleSheet(QLatin1String(kWindowStyle));
-    Button_Run->setStyleSheet(styles::runButton(false));
     tableWidget->setStyleSheet(QLatin1String(kTableStyle));
     // The header and the scroll bar are given the sheet themselves: inherited from the table, it
     // lost to the sheet of the main window that the editor is built in, and they were drawn in the
@@ -237,12 +237,14 @@ void ActionEditDlg::initSignals() {
     connect(document, &ActionDocument::spliced, preview, listToPreview);
     connect(document, &ActionDocument::reloaded, preview, listToPreview);
     connect(online, &OnlineRun::rowChanged, preview, &EditorPreview::runRow);
-    connect(online, &OnlineRun::stateChanged, this, [this](OnlineRun::State state) {
-        Button_Run->setStyleSheet(styles::runButton(state != OnlineRun::State::Idle));
-    });
+    auto* runLook = new RunButtonLook(Button_Run, online, this);
     connect(session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
-    connect(session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
+    // The box that tells the end is read with the button still showing the run.
+    connect(session, &RobotSession::runonlineOverSignal, this, [this, runLook] {
+        RunButtonLook::Hold hold(runLook);
+        handleRunonlineOver();
+    });
     connect(session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
     // The online run's download failed: the run ends without starting, no box (the toast said it).
     connect(session, &RobotSession::runonlineAbortSignal, online, &OnlineRun::abort);
