@@ -32,12 +32,15 @@ void ActionEditDlg::downloadClick() {
 void ActionEditDlg::eraseSingle() {
     if (runningOnline()) return;
     if (!commands->guard()) return;
-    session->queue(Task{TaskKind::ERASE_SINGLE, comboBox_action->currentText(), {}, 0});
+    const QString slot = comboBox_action->currentText();
+    if (!commands->confirmErase(slot)) return;
+    session->queue(Task{TaskKind::ERASE_SINGLE, slot, {}, 0});
 }
 
 void ActionEditDlg::eraseAll() {
     if (runningOnline()) return;
     if (!commands->guard()) return;
+    if (!commands->confirmErase(QString())) return;
     session->queue(Task{TaskKind::ERASE_ALL, QString(), {}, 0});
 }
 

@@ -12,6 +12,7 @@
 #include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
 #include "editor/onlinerun.h"
+#include "editor/robotcommands.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
 
@@ -21,7 +22,12 @@ public:
 
     explicit TestEditor(const QString& lan = QStringLiteral("cn"), SerialPort* port = nullptr,
                         QWidget* parent = nullptr)
-        : ActionEditDlg(parent, lan, port) {}
+        : ActionEditDlg(parent, lan, port) {
+        findChild<RobotCommands*>()->setQuestion([this](const QString& title, const QString& text) {
+            eraseQuestions << title + QLatin1Char('|') + text;
+            return eraseAnswer;
+        });
+    }
 
     // What the file dialogs return, and the captions they were shown with.
     QString openPath;
@@ -34,6 +40,9 @@ public:
     // Given in order to the unsaved-work questions; Cancel once they run out.
     QList<Answer> answers;
     int questions = 0;
+    // "title|text" of every question before an erase, and the answer each gets.
+    QStringList eraseQuestions;
+    bool eraseAnswer = true;
 
     bool listFitsMessages() { return findChild<DocumentNotices*>()->listFits(); }
 
