@@ -41,6 +41,7 @@
 #include "widgets/rangevalidatordelegate.h"
 #include "widgets/readonlydelegate.h"
 #include "widgets/servowidget.h"
+#include "widgets/wheelguard.h"
 
 namespace {
 
@@ -97,6 +98,8 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initVaris(comPort);
     initViews();
     initSignals();
+    // The window scrolls on a small screen: the wheel over a card must not move the robot.
+    WheelGuard::guardControls(this);
 }
 
 ActionEditDlg::~ActionEditDlg() {
