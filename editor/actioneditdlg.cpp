@@ -167,6 +167,14 @@ void ActionEditDlg::initViews() {
     tableWidget->setItemDelegateForColumn(
         ActionTableModel::kDurationColumn,
         new RangeValidatorDelegate(kDurationMin, kDurationMax, tableWidget));
+    // A position is edited in place as a card sets it.
+    auto* positions =
+        new RangeValidatorDelegate(actionfile::kMinPosition, actionfile::kMaxPosition, tableWidget);
+    for (int column = ActionTableModel::kFirstServoColumn; column < ActionTableModel::kColumnCount; ++column)
+        tableWidget->setItemDelegateForColumn(column, positions);
+    // Whole rows are chosen, by Shift and Ctrl as in any table; copy, cut, mirror and export take them.
+    tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tableWidget->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
@@ -212,6 +220,8 @@ void ActionEditDlg::initSignals() {
     connect(tableWidget, &QTableView::clicked, this,
             [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
     connect(table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
+    // One undo step per position typed; the list's rules refuse what a card could not set.
+    connect(table, &ActionTableModel::positionEdited, document, &ActionDocument::setPosition);
     // What a list edit names is marked, and the total follows the list.
     connect(notices, &DocumentNotices::markRow, this, &ActionEditDlg::setSelectCurrentRow);
     connect(notices, &DocumentNotices::listChanged, this, &ActionEditDlg::updateTotalDuration);

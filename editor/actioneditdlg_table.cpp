@@ -1,5 +1,6 @@
 // Editing the action list from the buttons, the table and the servo cards: add, update, insert,
 // delete, the moves, reset, loading a row and a duration typed into the table.
+#include <QGuiApplication>
 #include <QTableView>
 
 #include "device/operations.h"
@@ -73,13 +74,19 @@ void ActionEditDlg::updateSlidersByValue(int index) {
     commands->sendPose(action.duration, action.servoPos);
 }
 
-void ActionEditDlg::tableCellChanged(int row, int) { setSelectCurrentRow(row); }
+void ActionEditDlg::tableCellChanged(int row, int column) {
+    if (ActionTableModel::clickEffect(column, QGuiApplication::keyboardModifiers()).mark)
+        setSelectCurrentRow(row);
+}
 
 void ActionEditDlg::actionSelect(const QModelIndex& index) {
     if (!index.isValid()) return;
     const int row = index.row();
-    if (tableWidget->currentIndex().column() == ActionTableModel::kMarkerColumn) updateSlidersByValue(row);
-    setSelectCurrentRow(row);
+    // Shift and Ctrl choose rows as in any table; the marker stays where it was.
+    const ActionTableModel::ClickEffect effect = ActionTableModel::clickEffect(
+        tableWidget->currentIndex().column(), QGuiApplication::keyboardModifiers());
+    if (effect.loadPose) updateSlidersByValue(row);
+    if (effect.mark) setSelectCurrentRow(row);
 }
 
 void ActionEditDlg::tableChanged(int row, int duration) {
