@@ -22,6 +22,7 @@
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
+#include "widgets/wheelguard.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ MainWindow::MainWindow()
     initViews();
     initSignal();
     initGamepad();
+    // A turn of the wheel on its way across the window changes no slider or list by itself.
+    WheelGuard::guardControls(this);
     discovery->getLocalIP();
     timer =
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));

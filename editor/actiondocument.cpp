@@ -100,6 +100,9 @@ Result ActionDocument::move(int row, int step) { return edited(actionList.move(r
 Result ActionDocument::setDuration(int row, int duration) {
     return edited(actionList.setDuration(row, duration));
 }
+Result ActionDocument::setPosition(int row, int servo, int position) {
+    return edited(actionList.setPosition(row, servo, position));
+}
 Result ActionDocument::removeRows(const QList<int>& rows) { return edited(actionList.removeRows(rows)); }
 Result ActionDocument::mirror(const QList<int>& rows) { return edited(actionList.mirror(rows)); }
 Result ActionDocument::undo() { return edited(actionList.undo()); }

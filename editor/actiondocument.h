@@ -88,6 +88,7 @@ public:
     Result remove(int row);
     Result move(int row, int step);
     Result setDuration(int row, int duration);
+    Result setPosition(int row, int servo, int position);
     Result removeRows(const QList<int>& rows);
     Result mirror(const QList<int>& rows);
     Result undo();

@@ -40,6 +40,7 @@
 #include "editor/recoverycopy.h"
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
+#include "editor/runbuttonlook.h"
 #include "editor/servopanel.h"
 #include "editor/slotmarks.h"
 #include "link/serialport.h"
@@ -48,6 +49,7 @@
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
+#include "widgets/wheelguard.h"
 
 namespace {
 
@@ -79,6 +81,8 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     initVaris(comPort, prompts);
     initViews();
     initSignals();
+    // The window scrolls on a small screen: the wheel over a card must not move the robot.
+    WheelGuard::guardControls(this);
 }
 
 ActionEditDlg::~ActionEditDlg() {
@@ -171,7 +175,6 @@ void ActionEditDlg::initViews() {
     styles::applyComboStyle(comboBox_action);
 
     setStyleSheet(QLatin1String(kWindowStyle));
-    Button_Run->setStyleSheet(styles::runButton(false));
     // The window's own scroll bars, shown where the screen is smaller than the form, in the
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
@@ -205,6 +208,8 @@ void ActionEditDlg::initSignals() {
     connect(tableWidget, &QTableView::clicked, this,
             [this](const QModelIndex& index) { tableCellChanged(index.row(), index.column()); });
     connect(o.table, &ActionTableModel::durationEdited, this, &ActionEditDlg::tableChanged);
+    // One undo step per position typed; the list's rules refuse what a card could not set.
+    connect(o.table, &ActionTableModel::positionEdited, o.document, &ActionDocument::setPosition);
     // The label's own setText, which elides the path and keeps it whole in the tool tip.
     connect(o.document, &ActionDocument::filePathChanged, filePathLabel,
             [this](const QString& path) { filePathLabel->setText(path); });
@@ -225,12 +230,14 @@ void ActionEditDlg::initSignals() {
     connect(o.document, &ActionDocument::spliced, o.preview, listToPreview);
     connect(o.document, &ActionDocument::reloaded, o.preview, listToPreview);
     connect(o.online, &OnlineRun::rowChanged, o.preview, &EditorPreview::runRow);
-    connect(o.online, &OnlineRun::stateChanged, this, [this](OnlineRun::State state) {
-        Button_Run->setStyleSheet(styles::runButton(state != OnlineRun::State::Idle));
-    });
+    auto* runLook = new RunButtonLook(Button_Run, o.online, this);
     connect(o.session, &RobotSession::downloadStatusSignal, this, &ActionEditDlg::downloadStatusShow);
     connect(Button_Run, &QPushButton::clicked, this, &ActionEditDlg::runOnlineClick);
-    connect(o.session, &RobotSession::runonlineOverSignal, this, &ActionEditDlg::handleRunonlineOver);
+    // The box that tells the end is read with the button still showing the run.
+    connect(o.session, &RobotSession::runonlineOverSignal, this, [this, runLook] {
+        RunButtonLook::Hold hold(runLook);
+        handleRunonlineOver();
+    });
     connect(o.session, &RobotSession::runonlineSetIndexSignal, this, &ActionEditDlg::runonlineSetIndex);
     connect(o.device, &DevicePanel::rowPlayed, o.list, &ActionListPanel::setSelectCurrentRow);
     // The online run's download failed: the run ends without starting, no box (the toast said it).

@@ -1,5 +1,6 @@
 #include "editor/actionlistpanel.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -74,6 +75,13 @@ ActionListPanel::ActionListPanel(const Widgets& widgets, const Objects& objects,
     view->setItemDelegate(new ReadOnlyDelegate(view));
     view->setItemDelegateForColumn(ActionTableModel::kDurationColumn,
                                    new RangeValidatorDelegate(kDurationMin, kDurationMax, view));
+    // A position is edited in place as a card sets it.
+    auto* positions = new RangeValidatorDelegate(actionfile::kMinPosition, actionfile::kMaxPosition, view);
+    for (int column = ActionTableModel::kFirstServoColumn; column < ActionTableModel::kColumnCount; ++column)
+        view->setItemDelegateForColumn(column, positions);
+    // Whole rows are chosen, by Shift and Ctrl as in any table; copy, cut, mirror and export take them.
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setStyleSheet(QLatin1String(kTableStyle));
     // The header and the scroll bar are given the sheet themselves: inherited from the table, it
     // lost to the sheet of the main window that the editor is built in, and they were drawn in the
@@ -215,13 +223,19 @@ void ActionListPanel::updateSlidersByValue(int index) {
     parts.commands->sendPose(action.duration, action.servoPos);
 }
 
-void ActionListPanel::tableCellChanged(int row, int) { setSelectCurrentRow(row); }
+void ActionListPanel::tableCellChanged(int row, int column) {
+    if (ActionTableModel::clickEffect(column, QGuiApplication::keyboardModifiers()).mark)
+        setSelectCurrentRow(row);
+}
 
 void ActionListPanel::actionSelect(const QModelIndex& index) {
     if (!index.isValid()) return;
     const int row = index.row();
-    if (form.table->currentIndex().column() == ActionTableModel::kMarkerColumn) updateSlidersByValue(row);
-    setSelectCurrentRow(row);
+    // Shift and Ctrl choose rows as in any table; the marker stays where it was.
+    const ActionTableModel::ClickEffect effect = ActionTableModel::clickEffect(
+        form.table->currentIndex().column(), QGuiApplication::keyboardModifiers());
+    if (effect.loadPose) updateSlidersByValue(row);
+    if (effect.mark) setSelectCurrentRow(row);
 }
 
 void ActionListPanel::tableChanged(int row, int duration) {

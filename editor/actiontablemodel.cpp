@@ -66,21 +66,24 @@ QVariant ActionTableModel::data(const QModelIndex& index, int role) const {
 }
 
 bool ActionTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() != kDurationColumn) return false;
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid) || index.column() < kDurationColumn) return false;
     if (role != Qt::EditRole && role != Qt::DisplayRole) return false;
     bool ok = false;
-    const int duration = value.toString().toInt(&ok);
+    const int number = value.toString().toInt(&ok);
     if (!ok) return false;
-    emit durationEdited(index.row(), duration);
+    if (index.column() == kDurationColumn) {
+        emit durationEdited(index.row(), number);
+    } else {
+        emit positionEdited(index.row(), index.column() - kFirstServoColumn, number);
+    }
     return true;
 }
 
 Qt::ItemFlags ActionTableModel::flags(const QModelIndex& index) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return Qt::NoItemFlags;
-    // Neither the number nor the marker can be chosen: marking a row selects its duration and
-    // positions. The marker column's empty cells are cells like the rest.
-    if (index.column() == kNumberColumn) return Qt::ItemIsEnabled;
-    if (index.column() == kMarkerColumn && index.row() == marked) return Qt::ItemIsEnabled;
+    // Every cell can be chosen, the number and the marker included: the view selects whole rows,
+    // and a Ctrl+click on a row's number takes the row out of the selection only if the number
+    // counts as selected too. The delegates decide which cells open an editor.
     return kCellFlags;
 }
 
@@ -151,6 +154,14 @@ void ActionTableModel::setMarkedRow(int row) {
     marked = next;
     for (int changed : {old, next})
         if (changed >= 0) emit dataChanged(index(changed, 0), index(changed, kColumnCount - 1));
+}
+
+ActionTableModel::ClickEffect ActionTableModel::clickEffect(int column, Qt::KeyboardModifiers modifiers) {
+    ClickEffect effect;
+    if (modifiers & (Qt::ShiftModifier | Qt::ControlModifier)) return effect;
+    effect.mark = true;
+    effect.loadPose = column == kMarkerColumn;
+    return effect;
 }
 
 QList<int> ActionTableModel::chosenRows(const QItemSelectionModel* selection) const {

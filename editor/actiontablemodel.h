@@ -1,8 +1,9 @@
 #pragma once
 // The action list as the editor's table shows it: per action a row of marker, number, duration and
 // the 18 positions, read from the list itself, so no cell is ever copied. It owns the row marker and
-// the header texts; the list's owner tells it of each change as a splice. A duration typed into a
-// cell is only handed on (durationEdited): the list's rules decide whether it is taken.
+// the header texts; the list's owner tells it of each change as a splice. A duration or a position
+// typed into a cell is only handed on (durationEdited, positionEdited): the list's rules decide
+// whether it is taken.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <QStringList>
@@ -48,9 +49,20 @@ public:
     QList<int> chosenRows(const QItemSelectionModel* selection) const;
     void setMarkedRow(int row);
 
+    // What a click on a cell does besides what the view makes of it: a plain click marks the row,
+    // and on the marker column loads its pose; a click with Shift or Ctrl only extends or changes
+    // the view's selection of rows.
+    struct ClickEffect {
+        bool mark = false;
+        bool loadPose = false;
+    };
+    static ClickEffect clickEffect(int column, Qt::KeyboardModifiers modifiers);
+
 signals:
     // The user committed `duration` in the duration cell of `row`.
     void durationEdited(int row, int duration);
+    // The user committed `position` for servo `servo` (0 for ID 1) in a cell of `row`.
+    void positionEdited(int row, int servo, int position);
 
 private:
     // The list's row shown at table row `row` while a splice is being told, or -1 for a row that

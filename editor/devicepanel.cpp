@@ -51,12 +51,15 @@ void DevicePanel::downloadClick() {
 void DevicePanel::eraseSingle() {
     if (runningOnline()) return;
     if (!parts.commands->guard()) return;
-    parts.session->queue(Task{TaskKind::ERASE_SINGLE, chosenSlot(), {}, 0});
+    const QString slot = chosenSlot();
+    if (!parts.commands->confirmErase(slot)) return;
+    parts.session->queue(Task{TaskKind::ERASE_SINGLE, slot, {}, 0});
 }
 
 void DevicePanel::eraseAll() {
     if (runningOnline()) return;
     if (!parts.commands->guard()) return;
+    if (!parts.commands->confirmErase(QString())) return;
     parts.session->queue(Task{TaskKind::ERASE_ALL, QString(), {}, 0});
 }
 

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 #include "editor/robotsession.h"
 #include "link/livemove.h"
@@ -24,6 +25,14 @@ public:
     bool isConnected() const;
     // True when a robot is connected; otherwise the refusal goes out as a notice.
     bool guard();
+
+    // The question asked before an erase (its title and text), true to go ahead. By default a box
+    // over the window that owns these commands, with No preselected; tests answer it themselves.
+    using Question = std::function<bool(const QString& title, const QString& text)>;
+    void setQuestion(Question ask) { question = std::move(ask); }
+    // Whether the user lets action group `slot` go, or every group on the robot when `slot` is
+    // empty: an erase cannot be taken back, so it is never done on one click alone.
+    bool confirmErase(const QString& slot);
 
     // The one-servo move (live messages use duration 0), the all-servo move, the set-offset message.
     // The two moves are live: while the line is full a newer move of the same servos replaces the
@@ -48,7 +57,9 @@ signals:
 
 private:
     QString keyText(const char* key) const;
+    bool askInBox(const QString& title, const QString& text) const;
 
     SerialPort* port;
     QString lan;
+    Question question;
 };

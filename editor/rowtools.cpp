@@ -3,6 +3,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTableView>
@@ -99,5 +100,10 @@ void RowTools::paste() {
 
 void RowTools::mirror() {
     if (online->isOn()) return;
-    notices->listResult(document->mirror(chosen()));
+    // The mirrored rows stay chosen, for a copy or a cut of them that follows.
+    const QItemSelection rows = table->selectionModel()->selection();
+    const QModelIndex current = table->selectionModel()->currentIndex();
+    if (!notices->listResult(document->mirror(chosen()))) return;
+    table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }

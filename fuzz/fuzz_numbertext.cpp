@@ -1,7 +1,8 @@
-// The duration field's text, which paste and drag and drop deliver unfiltered: a step reads it as
-// a whole number or leaves it alone, never moves a value across a limit, and keeps a value that
-// was within the limits within them. The first byte picks the limits: the editor's own (30 to
-// 30000), or, when odd, two 32-bit limits from the next 8 bytes; the rest is the text in UTF-8.
+// The duration field's text, which code may set to anything: a step reads it as a whole number or
+// leaves it alone, never moves a value across a limit, and keeps a value that was within the
+// limits within them. The first byte picks the limits: the editor's own (30 to 30000), or, when
+// odd, two 32-bit limits from the next 8 bytes; the rest is the text in UTF-8.
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -55,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<qlonglong> value = numbertext::readValue(text);
     FUZZ_CHECK_MSG(value == referenceValue(text), text.left(80));
 
-    for (const bool up : {true, false}) {
-        const std::optional<QString> next = numbertext::step(text, up, minValue, maxValue);
+    for (const int by : {1, -1, 10, -10, 100, -100}) {
+        const std::optional<QString> next = numbertext::step(text, by, minValue, maxValue);
         FUZZ_CHECK(next.has_value() == value.has_value());
         if (!next) continue;
         const std::optional<qlonglong> stepped = numbertext::readValue(*next);
@@ -64,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Written plainly, so that the next step reads what this one wrote.
         FUZZ_CHECK(QString::number(*stepped) == *next);
         const qlonglong v = *value;
-        if (up) {
-            FUZZ_CHECK(*stepped == (v < maxValue ? v + 1 : v));
+        if (by > 0) {
+            FUZZ_CHECK(*stepped == (v < maxValue ? std::min<qlonglong>(v + by, maxValue) : v));
         } else {
-            FUZZ_CHECK(*stepped == (v > minValue ? v - 1 : v));
+            FUZZ_CHECK(*stepped == (v > minValue ? std::max<qlonglong>(v + by, minValue) : v));
         }
         if (minValue <= maxValue && v >= minValue && v <= maxValue)
             FUZZ_CHECK(*stepped >= minValue && *stepped <= maxValue);

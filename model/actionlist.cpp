@@ -103,6 +103,16 @@ ActionList::Result ActionList::setDuration(int row, int duration) {
     return commit(std::move(after), marked);
 }
 
+ActionList::Result ActionList::setPosition(int row, int servo, int position) {
+    if (row < 0 || row >= list.size() || servo < 0 || servo >= list[row].servoPos.size())
+        return outcome(Outcome::Unchanged);
+    if (position < actionfile::kMinPosition || position > actionfile::kMaxPosition)
+        return outcome(Outcome::PositionInvalid);
+    QVector<ActionInfo> after = list;
+    after[row].servoPos[servo] = position;
+    return commit(std::move(after), marked);
+}
+
 ActionList::Result ActionList::insertRows(int row, const QVector<ActionInfo>& rows) {
     if (rows.isEmpty()) return outcome(Outcome::Unchanged);
     if (!hasRoomFor(rows.size())) return outcome(Outcome::ListFull);

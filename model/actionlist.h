@@ -55,6 +55,9 @@ public:
     Result move(int row, int step);
     // A duration typed into the table (1 to 3,000,000, as its cell takes it).
     Result setDuration(int row, int duration);
+    // The position of servo `servo` (0 for ID 1) typed into the table (500 to 2500, as a card
+    // takes it).
+    Result setPosition(int row, int servo, int position);
     // Several poses put before `row` in one step (a paste); marks the first.
     Result insertRows(int row, const QVector<ActionInfo>& rows);
     // Several rows removed in one step (a cut); `rows` ascending.

@@ -1,27 +1,35 @@
 #pragma once
-// The duration field: a line edit that takes digits only from the keyboard and steps its value by
-// one with the arrow keys and the mouse wheel, the steps held within minValue and maxValue.
+// The duration field: a line edit that takes up to seven digits and steps its value with the arrow
+// keys (by 10), Page Up and Page Down (by 100) and the mouse wheel, the steps held within minValue
+// and maxValue. A click that gives it the focus selects the whole number, so that typing replaces it.
 #include <QLineEdit>
 #include <optional>
 
-// The field's text decisions, without the widget: text can reach the field unfiltered (paste, drag
-// and drop), so these take any text.
+// The field's text decisions, without the widget: code can put any text into the field, so these
+// take any text.
 namespace numbertext {
+
+// The most digits the field takes from the user.
+constexpr int kMaxDigits = 7;
 
 // The text as a decimal integer (blanks around it and a leading sign allowed); empty when it is
 // none, an empty text included.
 std::optional<qlonglong> readValue(const QString& text);
 
-// The text after one step up (up true) or down: the value moves by one toward the limit unless it
-// is already at or beyond it, and is written in decimal (leading zeros go). Empty when the text is
-// not a number, so the field keeps it.
-std::optional<QString> step(const QString& text, bool up, int minValue, int maxValue);
+// The text after a step of `by` (up when positive): the value moves toward the limit by `by`, and
+// stops at it, unless it is already at or beyond it; it is written in decimal (leading zeros go).
+// Empty when the text is not a number, so the field keeps it.
+std::optional<QString> step(const QString& text, int by, int minValue, int maxValue);
 
 }  // namespace numbertext
 
 class NumberEdit : public QLineEdit {
     Q_OBJECT
 public:
+    // The arrow keys' and the wheel's step, and Page Up's and Page Down's.
+    static constexpr int kStep = 10;
+    static constexpr int kPageStep = 100;
+
     // For forms that promote a line edit: the text starts as "1000", the editor's default duration.
     explicit NumberEdit(QWidget* parent = nullptr);
     NumberEdit(int value, int maxValue = 30000, int minValue = 30, QWidget* parent = nullptr);
@@ -41,8 +49,14 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void stepBy(int by);
+
+    // The press that gave the field the focus has not been released yet.
+    bool selectOnRelease = false;
     int maxValue = 30000;
     int minValue = 30;
 };

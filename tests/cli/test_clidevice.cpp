@@ -567,10 +567,10 @@ void CliDevice::eraseAsksOnATerminal_data() {
     QTest::newRow("erase -y") << en << QStringList{"-y", "erase", "9"} << QString() << QByteArray() << 0
                               << QByteArray("K|4|9&");
     QTest::newRow("cn, erase-all, 是")
-        << cn << QStringList{"erase-all"} << QStringLiteral("擦除机器人上的全部动作组吗？ [y/N] ")
+        << cn << QStringList{"erase-all"} << QStringLiteral("擦除机器人上的全部动作组？ [y/N] ")
         << QByteArray("是\n") << 0 << QByteArray("K|5&");
     QTest::newRow("cn, erase slot, no")
-        << cn << QStringList{"erase", "8"} << QStringLiteral("擦除第 8 号动作组吗？ [y/N] ")
+        << cn << QStringList{"erase", "8"} << QStringLiteral("擦除第 8 号动作组？ [y/N] ")
         << QByteArray("\n") << kDeclined << QByteArray();
 }
 

@@ -8,6 +8,7 @@
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
+#include "editor/robotcommands.h"
 #include "link/portlist.h"
 #include "link/serialport.h"
 #include "queuedrecord.h"
@@ -73,6 +74,10 @@ bool EditorWindow::start() {
     window_->show();
     if (!connectRobot()) return false;
     dialog_ = window_->editorDialog();
+    dialog_->parts().commands->setQuestion([this](const QString& title, const QString& text) {
+        eraseQuestions << title + " / " + text;
+        return true;
+    });
     QueuedRecord<ActionEditDlg::TaskKind> done(dialog_->parts().session, &RobotSession::taskDoneSignal);
     dialog_->showDialog();
     if (!QTest::qWaitFor([&] { return done.count() > 0; }, 5000) ||

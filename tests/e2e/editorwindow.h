@@ -54,6 +54,8 @@ public:
     bool runningLook() const;
 
     QStringList boxes;
+    // "title / text" of every question before an erase; each is answered yes.
+    QStringList eraseQuestions;
 
 private:
     bool startRobot();

@@ -171,6 +171,7 @@ private slots:
         dlg->eraseAll();
         QTRY_COMPARE_WITH_TIMEOUT(dlg->parts().toast->text(), ed->t("delete_all_file_success"), 5000);
         QCOMPARE(startingWith(ed->sent(), "K|5").size(), 1);
+        QCOMPARE(ed->eraseQuestions, QStringList{ed->t("delete_all") + " / " + ed->t("erase_all_question")});
     }
 
     void positionAnswers_data() {

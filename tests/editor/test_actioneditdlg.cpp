@@ -65,7 +65,7 @@ private slots:
     void slotListReadable();
     void loopBoxVisibleOnDarkGround();
     void tableColumns();
-    void onlyDurationColumnEdits();
+    void durationColumnEdits();
     void rebuildIsNotAnEdit();
     void changeLanguage();
     void keysDoNothing_data();
@@ -234,9 +234,9 @@ void TestActionEditDlg::tableColumns() {
     QCOMPARE(table->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-// Double-clicking a cell opens an editor only in the duration column, and a committed edit there
-// becomes the action's duration and refreshes the total.
-void TestActionEditDlg::onlyDurationColumnEdits() {
+// The marker and the number open no editor; a committed edit of a duration becomes the action's
+// duration and refreshes the total. (The positions' editors are tested with the table's clicks.)
+void TestActionEditDlg::durationColumnEdits() {
     TestEditor dlg(QStringLiteral("cn"), nullptr);
     dlg.parts().list->setActions(QVector<ActionInfo>(2));
     dlg.parts().list->updateTableByActions();
@@ -245,7 +245,7 @@ void TestActionEditDlg::onlyDurationColumnEdits() {
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTableView* table = dlg.tableWidget;
 
-    for (int column : {0, 1, 3, 20}) {
+    for (int column : {0, 1}) {
         table->edit(table->model()->index(1, column));
         QVERIFY2(table->findChild<QLineEdit*>() == nullptr, qPrintable(QString::number(column)));
     }

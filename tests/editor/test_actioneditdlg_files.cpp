@@ -150,7 +150,7 @@ void TestActionEditDlgFiles::tableFollowsList() {
     QCOMPARE(model->rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
         QCOMPARE(cellText(dlg, r, 1), QString::number(r + 1));
-        QCOMPARE(model->flags(cell(r, 1)), Qt::ItemIsEnabled);
+        QVERIFY(model->flags(cell(r, 1)) & Qt::ItemIsSelectable);
         QCOMPARE(cellText(dlg, r, 2), QString::number(kThree[r].duration));
         for (int i = 0; i < 18; ++i)
             QCOMPARE(cellText(dlg, r, 3 + i), QString::number(kThree[r].servoPos[i]));
@@ -175,12 +175,11 @@ void TestActionEditDlgFiles::tableFollowsList() {
     QCOMPARE(icons, 1);
     QCOMPARE(markedCells, model->columnCount());
     QVERIFY(cell(2, 0).data(ActionTableModel::MarkerRole).toBool());
-    QCOMPARE(model->flags(cell(2, 0)), Qt::ItemIsEnabled);
     QCOMPARE(cell(2, 0).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
-    // The whole marked row is selected, and only it (the marker and number cells are not selectable).
+    // The whole marked row is selected, and only it.
     QVERIFY(table->selectionModel()->isRowSelected(2, QModelIndex()));
     const QModelIndexList selected = table->selectionModel()->selectedIndexes();
-    QCOMPARE(selected.size(), model->columnCount() - 2);
+    QCOMPARE(selected.size(), model->columnCount());
     for (const QModelIndex& index : selected) QCOMPARE(index.row(), 2);
 
     // A shorter list shrinks the table; the marker returns to row 0.

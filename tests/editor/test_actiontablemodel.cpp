@@ -290,13 +290,14 @@ void TestActionTableModel::marker() {
     QCOMPARE(model.markedRow(), -1);
 }
 
-// The table never writes the list: a committed duration is handed on as a request, and the list's
-// owner decides. Only a whole number in the duration column is one.
+// The table never writes the list: a committed duration or position is handed on as a request, and
+// the list's owner decides. Only a whole number in a duration or position cell is one.
 void TestActionTableModel::typedDurationIsHandedOn() {
     ActionList list;
     list.reset(poses(3, 100));
     ActionTableModel model(&list);
     QSignalSpy edited(&model, &ActionTableModel::durationEdited);
+    QSignalSpy positioned(&model, &ActionTableModel::positionEdited);
     QVERIFY(model.setData(model.index(1, ActionTableModel::kDurationColumn), QStringLiteral("250")));
     QCOMPARE(edited.count(), 1);
     QCOMPARE(edited.at(0).at(0).toInt(), 1);
@@ -305,11 +306,16 @@ void TestActionTableModel::typedDurationIsHandedOn() {
     QCOMPARE(model.index(1, ActionTableModel::kDurationColumn).data().toString(), QStringLiteral("101"));
 
     QVERIFY(!model.setData(model.index(1, ActionTableModel::kDurationColumn), QStringLiteral("12a")));
-    QVERIFY(!model.setData(model.index(1, ActionTableModel::kFirstServoColumn), QStringLiteral("1500")));
+    QVERIFY(model.setData(model.index(2, ActionTableModel::kFirstServoColumn + 4), QStringLiteral("1600")));
+    QCOMPARE(positioned.count(), 1);
+    QCOMPARE(positioned.at(0), (QList<QVariant>{2, 4, 1600}));
+    QCOMPARE(list.actions(), poses(3, 100));
+    QVERIFY(!model.setData(model.index(1, ActionTableModel::kFirstServoColumn), QStringLiteral("15x")));
     QVERIFY(!model.setData(model.index(1, ActionTableModel::kNumberColumn), QStringLiteral("7")));
     QVERIFY(!model.setData(model.index(1, ActionTableModel::kDurationColumn), QStringLiteral("7"),
                            Qt::DecorationRole));
     QCOMPARE(edited.count(), 1);
+    QCOMPARE(positioned.count(), 1);
 }
 
 void TestActionTableModel::headers() {
@@ -333,8 +339,9 @@ void TestActionTableModel::cellLook() {
     ActionTableModel model(&list);
     model.setMarkedRow(1);
     const Qt::ItemFlags cell = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
-    QCOMPARE(model.flags(model.index(0, 1)), Qt::ItemIsEnabled);
-    QCOMPARE(model.flags(model.index(1, 0)), Qt::ItemIsEnabled);
+    // The number and the marked row's marker are chosen with their row like any cell.
+    QVERIFY((model.flags(model.index(0, 1)) & cell) == cell);
+    QVERIFY((model.flags(model.index(1, 0)) & cell) == cell);
     QVERIFY((model.flags(model.index(0, 0)) & cell) == cell);
     QVERIFY((model.flags(model.index(0, 2)) & cell) == cell);
     QVERIFY((model.flags(model.index(1, 20)) & cell) == cell);

@@ -97,6 +97,9 @@ void TestActionList::edits_data() {
     QTest::newRow("table duration up to 3,000,000")
         << Op([](ActionList& l) { return l.setDuration(0, 3000000); }) << List{pose(3000000, 600), kB, kC, kD}
         << 1;
+    QTest::newRow("table position keeps the mark")
+        << Op([](ActionList& l) { return l.setPosition(2, 17, 2500); })
+        << List{kA, kB, withPosition(kC, 17, 2500), kD} << 1;
     QTest::newRow("paste before the row, marks the first") << Op([](ActionList& l) {
         return l.insertRows(1, {kNew, kNew});
     }) << List{kA, kNew, kNew, kB, kC, kD} << 1;
@@ -193,6 +196,10 @@ void TestActionList::refusals_data() {
         short17.servoPos.removeLast();
         return l.insertRows(0, {short17});
     }) << Outcome::PositionInvalid;
+    QTest::newRow("table position 499")
+        << kStart << Op([](ActionList& l) { return l.setPosition(1, 0, 499); }) << Outcome::PositionInvalid;
+    QTest::newRow("table position 2501")
+        << kStart << Op([](ActionList& l) { return l.setPosition(1, 17, 2501); }) << Outcome::PositionInvalid;
     QTest::newRow("join a position of 2501")
         << kStart << Op([](ActionList& l) { return l.join({withPosition(kNew, 3, 2501)}); })
         << Outcome::PositionInvalid;
@@ -212,6 +219,10 @@ void TestActionList::refusals_data() {
         << kStart << Op([](ActionList& l) { return l.move(3, 1); }) << Outcome::Unchanged;
     QTest::newRow("the same duration again")
         << kStart << Op([](ActionList& l) { return l.setDuration(2, 800); }) << Outcome::Unchanged;
+    QTest::newRow("the same position again")
+        << kStart << Op([](ActionList& l) { return l.setPosition(0, 0, 600); }) << Outcome::Unchanged;
+    QTest::newRow("a position of servo 19")
+        << kStart << Op([](ActionList& l) { return l.setPosition(0, 18, 1500); }) << Outcome::Unchanged;
     QTest::newRow("cut a row that is not there") << kStart << Op([](ActionList& l) {
         return l.removeRows({1, 4});
     }) << Outcome::Unchanged;

@@ -16,6 +16,7 @@
 #include "editor/documentnotices.h"
 #include "editor/editorprompts.h"
 #include "editor/onlinerun.h"
+#include "editor/robotcommands.h"
 #include "link/serialport.h"
 #include "pseudoterminal.h"
 
@@ -35,6 +36,9 @@ struct ScriptedPrompts : EditorPrompts {
     // Given in order to the unsaved-work questions; Cancel once they run out.
     QList<Answer> answers;
     int questions = 0;
+    // "title|text" of every question before an erase, and the answer each gets.
+    QStringList eraseQuestions;
+    bool eraseAnswer = true;
 
     QString chooseOpenPath(const QString& caption) override {
         openCaptions << caption;
@@ -65,7 +69,12 @@ class TestEditor : public ScriptedPrompts, public ActionEditDlg {
 public:
     explicit TestEditor(const QString& lan = QStringLiteral("cn"), SerialPort* port = nullptr,
                         QWidget* parent = nullptr)
-        : ActionEditDlg(parent, lan, port, static_cast<ScriptedPrompts*>(this)) {}
+        : ActionEditDlg(parent, lan, port, static_cast<ScriptedPrompts*>(this)) {
+        parts().commands->setQuestion([this](const QString& title, const QString& text) {
+            eraseQuestions << title + QLatin1Char('|') + text;
+            return eraseAnswer;
+        });
+    }
 
     bool listFitsMessages() { return findChild<DocumentNotices*>()->listFits(); }
 };

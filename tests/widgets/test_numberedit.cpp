@@ -1,4 +1,5 @@
-// The duration field: which keys it takes, its steps within the limits, and the wheel.
+// The duration field: which keys it takes, its steps within the limits, the focusing click, and the
+// wheel.
 #include <QClipboard>
 #include <QDialog>
 #include <QVBoxLayout>
@@ -29,7 +30,8 @@ private slots:
     void keys_data();
     void keys();
     void keysGoNoFurther();
-    void pasteStillReachesTheField();
+    void pasteTakesDigitsOnly();
+    void focusingClickSelects();
     void wheel_data();
     void wheel();
     void replacedLimits();
@@ -61,50 +63,68 @@ void TestNumberEdit::keys_data() {
         return events;
     };
     auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { return keys({{k, m}}); };
-    QTestEventList typed;
-    typed.addKeyClicks(QStringLiteral("99999"));
+    auto typing = [](const char* text) {
+        QTestEventList events;
+        events.addKeyClicks(QString::fromLatin1(text));
+        return events;
+    };
 
     // Steps.
-    QTest::newRow("up") << "1000" << kCursorAtEnd << key(Qt::Key_Up) << "1001";
+    QTest::newRow("up") << "1000" << kCursorAtEnd << key(Qt::Key_Up) << "1010";
+    QTest::newRow("down") << "1000" << kCursorAtEnd << key(Qt::Key_Down) << "990";
+    QTest::newRow("page up") << "1000" << kCursorAtEnd << key(Qt::Key_PageUp) << "1100";
+    QTest::newRow("page down") << "1000" << kCursorAtEnd << key(Qt::Key_PageDown) << "900";
     QTest::newRow("up at max") << "30000" << kCursorAtEnd << key(Qt::Key_Up) << "30000";
+    QTest::newRow("up stops at max") << "29995" << kCursorAtEnd << key(Qt::Key_Up) << "30000";
+    QTest::newRow("page up stops at max") << "29950" << kCursorAtEnd << key(Qt::Key_PageUp) << "30000";
     QTest::newRow("up above max") << "99999" << kCursorAtEnd << key(Qt::Key_Up) << "99999";
     QTest::newRow("down at min") << "30" << kCursorAtEnd << key(Qt::Key_Down) << "30";
+    QTest::newRow("down stops at min") << "35" << kCursorAtEnd << key(Qt::Key_Down) << "30";
+    QTest::newRow("page down stops at min") << "100" << kCursorAtEnd << key(Qt::Key_PageDown) << "30";
     QTest::newRow("down below min") << "5" << kCursorAtEnd << key(Qt::Key_Down) << "5";
-    QTest::newRow("up below min") << "5" << kCursorAtEnd << key(Qt::Key_Up) << "6";
-    QTest::newRow("leading zeros") << "007" << kCursorAtEnd << key(Qt::Key_Up) << "8";
+    QTest::newRow("up below min") << "5" << kCursorAtEnd << key(Qt::Key_Up) << "15";
+    QTest::newRow("leading zeros") << "007" << kCursorAtEnd << key(Qt::Key_Up) << "17";
     QTest::newRow("rewritten at the limit") << "0030" << kCursorAtEnd << key(Qt::Key_Down) << "30";
-    QTest::newRow("sign and blanks") << " +40 " << kCursorAtEnd << key(Qt::Key_Down) << "39";
+    QTest::newRow("sign and blanks") << " +45 " << kCursorAtEnd << key(Qt::Key_Down) << "35";
     QTest::newRow("empty up") << "" << kCursorAtEnd << key(Qt::Key_Up) << "";
-    QTest::newRow("empty down") << "" << kCursorAtEnd << key(Qt::Key_Down) << "";
-    QTest::newRow("pasted text is no number") << "12a" << kCursorAtEnd << key(Qt::Key_Up) << "12a";
-    QTest::newRow("beyond 32 bits") << "9999999999" << kCursorAtEnd << key(Qt::Key_Down) << "9999999998";
+    QTest::newRow("empty page down") << "" << kCursorAtEnd << key(Qt::Key_PageDown) << "";
+    QTest::newRow("set text is no number") << "12a" << kCursorAtEnd << key(Qt::Key_Up) << "12a";
+    QTest::newRow("beyond 32 bits") << "9999999999" << kCursorAtEnd << key(Qt::Key_Down) << "9999999989";
 
-    // Digits and editing.
-    QTest::newRow("typed past max") << "" << kCursorAtEnd << typed << "99999";
+    // Digits, at most seven of them.
+    QTest::newRow("typed past max") << "" << kCursorAtEnd << typing("99999") << "99999";
+    QTest::newRow("an eighth digit") << "" << kCursorAtEnd << typing("123456789") << "1234567";
+    QTest::newRow("a digit into seven") << "1234567" << 0 << typing("9") << "1234567";
     QTest::newRow("keypad digit") << "1" << kCursorAtEnd << key(Qt::Key_7, Qt::KeypadModifier) << "17";
     QTest::newRow("digit replaces selection") << "1000" << kSelectAll << key(Qt::Key_5) << "5";
-    QTest::newRow("backspace") << "1000" << kCursorAtEnd << key(Qt::Key_Backspace) << "100";
-    QTest::newRow("backspace at start") << "1000" << 0 << key(Qt::Key_Backspace) << "1000";
-    QTest::newRow("backspace on selection") << "1000" << kSelectAll << key(Qt::Key_Backspace) << "";
-    QTest::newRow("left then digit") << "1000" << kCursorAtEnd << keys({{Qt::Key_Left, {}}, {Qt::Key_5, {}}})
-                                     << "10050";
-    QTest::newRow("right then digit")
-        << "1000" << 0 << keys({{Qt::Key_Right, {}}, {Qt::Key_9, {}}}) << "19000";
-    QTest::newRow("shift left selects nothing")
-        << "12" << kCursorAtEnd << keys({{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_3, {}}}) << "132";
-
-    // Keys that do nothing.
     QTest::newRow("letter") << "1000" << kCursorAtEnd << key(Qt::Key_A) << "1000";
     QTest::newRow("minus") << "1000" << kCursorAtEnd << key(Qt::Key_Minus) << "1000";
     QTest::newRow("plus") << "1000" << kCursorAtEnd << key(Qt::Key_Plus) << "1000";
     QTest::newRow("space") << "1000" << kCursorAtEnd << key(Qt::Key_Space) << "1000";
-    QTest::newRow("delete") << "1000" << 0 << key(Qt::Key_Delete) << "1000";
-    QTest::newRow("home") << "12" << kCursorAtEnd << keys({{Qt::Key_Home, {}}, {Qt::Key_3, {}}}) << "123";
+
+    // Editing as in any line edit.
+    QTest::newRow("backspace") << "1000" << kCursorAtEnd << key(Qt::Key_Backspace) << "100";
+    QTest::newRow("backspace at start") << "1000" << 0 << key(Qt::Key_Backspace) << "1000";
+    QTest::newRow("backspace on selection") << "1000" << kSelectAll << key(Qt::Key_Backspace) << "";
+    QTest::newRow("delete") << "1000" << 0 << key(Qt::Key_Delete) << "000";
+    QTest::newRow("delete at end") << "1000" << kCursorAtEnd << key(Qt::Key_Delete) << "1000";
+    QTest::newRow("left then digit") << "1000" << kCursorAtEnd << keys({{Qt::Key_Left, {}}, {Qt::Key_5, {}}})
+                                     << "10050";
+    QTest::newRow("right then digit")
+        << "1000" << 0 << keys({{Qt::Key_Right, {}}, {Qt::Key_9, {}}}) << "19000";
+    QTest::newRow("home") << "12" << kCursorAtEnd << keys({{Qt::Key_Home, {}}, {Qt::Key_3, {}}}) << "312";
+    QTest::newRow("end") << "12" << 0 << keys({{Qt::Key_End, {}}, {Qt::Key_3, {}}}) << "123";
     QTest::newRow("select all") << "12" << kCursorAtEnd
-                                << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_3, {}}}) << "123";
-    QTest::newRow("cut") << "12" << kSelectAll << key(Qt::Key_X, Qt::ControlModifier) << "12";
+                                << keys({{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_3, {}}}) << "3";
+    QTest::newRow("shift left selects")
+        << "12" << kCursorAtEnd << keys({{Qt::Key_Left, Qt::ShiftModifier}, {Qt::Key_3, {}}}) << "13";
+    QTest::newRow("shift home selects")
+        << "1250" << 2 << keys({{Qt::Key_Home, Qt::ShiftModifier}, {Qt::Key_Delete, {}}}) << "50";
+    QTest::newRow("shift end selects")
+        << "1250" << 1 << keys({{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_8, {}}}) << "18";
+    QTest::newRow("cut") << "12" << kSelectAll << key(Qt::Key_X, Qt::ControlModifier) << "";
     QTest::newRow("undo") << "12" << kCursorAtEnd << keys({{Qt::Key_3, {}}, {Qt::Key_Z, Qt::ControlModifier}})
-                          << "123";
+                          << "12";
 }
 
 void TestNumberEdit::keys() {
@@ -145,29 +165,65 @@ void TestNumberEdit::keysGoNoFurther() {
     QCOMPARE(edit->text(), QStringLiteral("1000"));
 }
 
-void TestNumberEdit::pasteStillReachesTheField() {
-    // Paste by key is one of the refused keys, yet the context menu's paste is a plain slot that
-    // bypasses key handling: the field may hold any text, which its readers must cope with.
+void TestNumberEdit::pasteTakesDigitsOnly() {
+    // Paste and drag and drop go through the same check as typing: a text that would not be up to
+    // seven digits is not taken at all.
     NumberEdit edit;
     QApplication::clipboard()->setText(QStringLiteral("x7"));
+    if (QApplication::clipboard()->text() != QStringLiteral("x7")) QSKIP("no clipboard on this platform");
     edit.setCursorPosition(4);
     QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(edit.text(), QStringLiteral("1000"));
-    if (QApplication::clipboard()->text() != QStringLiteral("x7")) QSKIP("no clipboard on this platform");
     edit.paste();
-    QCOMPARE(edit.text(), QStringLiteral("1000x7"));
-    edit.addValue();
-    QCOMPARE(edit.text(), QStringLiteral("1000x7"));
+    QCOMPARE(edit.text(), QStringLiteral("1000"));
+    QApplication::clipboard()->setText(QStringLiteral("1234"));
+    edit.paste();
+    QCOMPARE(edit.text(), QStringLiteral("1000"));
+    QApplication::clipboard()->setText(QStringLiteral("250"));
+    QTest::keyClick(&edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit.text(), QStringLiteral("1000250"));
+}
+
+// A click that gives the field the focus selects its number, so that typing replaces it; a click
+// into the focused field places the cursor, and a drag over part of the number keeps that part.
+void TestNumberEdit::focusingClickSelects() {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    auto* edit = new NumberEdit(&window);
+    layout->addWidget(other);
+    layout->addWidget(edit);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    other->setFocus();
+    QTRY_VERIFY(other->hasFocus());
+
+    const QPoint middle = edit->rect().center();
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QStringLiteral("1000"));
+    QTest::keyClicks(edit, QStringLiteral("250"));
+    QCOMPARE(edit->text(), QStringLiteral("250"));
+
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, middle);
+    QVERIFY(!edit->hasSelectedText());
+
+    // Tab brings the focus with the number selected too.
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_Tab);
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QStringLiteral("250"));
 }
 
 void TestNumberEdit::wheel_data() {
     QTest::addColumn<QPoint>("angle");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("away from the user") << QPoint(0, 120) << "1001";
-    QTest::newRow("toward the user") << QPoint(0, -120) << "999";
-    QTest::newRow("sideways") << QPoint(120, 0) << "999";
-    QTest::newRow("large turn is one step") << QPoint(0, 720) << "1001";
-    QTest::newRow("fine turn is one step") << QPoint(0, 1) << "1001";
+    QTest::newRow("away from the user") << QPoint(0, 120) << "1010";
+    QTest::newRow("toward the user") << QPoint(0, -120) << "990";
+    QTest::newRow("sideways") << QPoint(120, 0) << "990";
+    QTest::newRow("large turn is one step") << QPoint(0, 720) << "1010";
+    QTest::newRow("fine turn is one step") << QPoint(0, 1) << "1010";
 }
 
 void TestNumberEdit::wheel() {
