@@ -297,6 +297,7 @@ void ActionEditDlg::initSignals() {
     connect(actions, &EditorActions::exportCsvRequested, files, &DocumentFiles::exportCsv);
     connect(actions, &EditorActions::importCsvRequested, files, &DocumentFiles::importCsv);
     connect(actions, &EditorActions::recentFileRequested, files, &DocumentFiles::openRecent);
+    connect(actions, &EditorActions::exampleRequested, files, &DocumentFiles::openExample);
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     actions->attach(tableWidget, widget_6, label_29);
     actions->retext(lan);

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "editor/examplesmenu.h"
 #include "ui/languagetool.h"
 
 namespace {
@@ -129,6 +130,11 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
         connect(entry, &QAction::triggered, this, [this, path] { emit recentFileRequested(path); });
     }
     if (now.recentFiles.isEmpty()) recentMenu->addAction(text("no_recent_files"))->setEnabled(false);
+    auto* examples = new ExamplesMenu(lan, menu);
+    examples->setStyleSheet(QLatin1String(kMenuStyle));
+    examples->setEnabled(now.editable);
+    menu->addMenu(examples);
+    connect(examples, &ExamplesMenu::exampleChosen, this, &EditorActions::exampleRequested);
     // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
     connect(menu, &QMenu::aboutToHide, this, [this] {
         for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows}) action->setEnabled(true);

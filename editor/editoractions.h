@@ -56,6 +56,7 @@ signals:
     void exportCsvRequested(bool selectedOnly);
     void importCsvRequested();
     void recentFileRequested(const QString& path);
+    void exampleRequested(const QString& path);
 
 private:
     QAction* make(QWidget* window, const QList<QKeySequence>& keys);

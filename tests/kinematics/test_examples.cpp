@@ -27,7 +27,10 @@ QString describe(const RowProblem& problem) {
     QStringList parts;
     if (problem.tips) parts << QStringLiteral("tips over");
     for (const Collision& c : problem.collisions)
-        parts << QStringLiteral("legs %1 and %2 meet (%3 mm)").arg(c.legA).arg(c.legB).arg(c.distance, 0, 'f', 1);
+        parts << QStringLiteral("legs %1 and %2 meet (%3 mm)")
+                     .arg(c.legA)
+                     .arg(c.legB)
+                     .arg(c.distance, 0, 'f', 1);
     return QStringLiteral("row %1: %2").arg(problem.row + 1).arg(parts.join(QStringLiteral(", ")));
 }
 
