@@ -163,6 +163,10 @@ void MainWindow::initSignal() {
     connect(this, &MainWindow::scanOverSignal, this, &MainWindow::handleScanOver, queued);
     connect(this, &MainWindow::scaningSignal, this, &MainWindow::handleScaning, queued);
     connect(discovery, &RobotDiscovery::devicesFound, this, &MainWindow::receiveDeviceMsg);
+    connect(discovery, &RobotDiscovery::requestNotSent, this, [this](const QString& reason) {
+        toolTip->showText(QStringLiteral("error"), LanguageTool::getTranslateStr(lan, QStringLiteral("discovery_not_sent"))
+                                                       .replace(QLatin1String("{}"), reason));
+    });
     connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
     connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
     connect(orientionView, &ControlOrientionView::controlPressedSignal, this,
