@@ -118,6 +118,9 @@ void MainWindow::initViews() {
     for (QComboBox* box : {static_cast<QComboBox*>(lanComboBox), static_cast<QComboBox*>(serialComboBox),
                            static_cast<QComboBox*>(deviceListBox)})
         styles::applyComboStyle(box);
+    deviceAddressEdit->setStyleSheet(QLatin1String(
+        "QLineEdit { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B; color: #fff;"
+        " font-size: 12px; padding: 0 4px; selection-background-color: #2A2C3B; }"));
     for (QSlider* slider : {verticalSlider, zMoveSlider, zRotateSlider})
         slider->setStyleSheet(QLatin1String(kSliderStyle));
 
@@ -164,10 +167,17 @@ void MainWindow::initSignal() {
     connect(this, &MainWindow::scaningSignal, this, &MainWindow::handleScaning, queued);
     connect(discovery, &RobotDiscovery::devicesFound, this, &MainWindow::receiveDeviceMsg);
     connect(discovery, &RobotDiscovery::requestNotSent, this, [this](const QString& reason) {
-        toolTip->showText(QStringLiteral("error"), LanguageTool::getTranslateStr(lan, QStringLiteral("discovery_not_sent"))
-                                                       .replace(QLatin1String("{}"), reason));
+        toolTip->showText(QStringLiteral("error"),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("discovery_not_sent"))
+                              .replace(QLatin1String("{}"), reason));
     });
     connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
+    // Choosing a robot of the list shows its address in the field, where Connect takes it from.
+    connect(deviceListBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index >= 0 && index < discovery->list().size())
+            deviceAddressEdit->setText(discovery->list().addresses().at(index));
+    });
+    connect(deviceAddressEdit, &QLineEdit::returnPressed, wifiConnectBtn, &QPushButton::click);
     connect(orientionView, &ControlOrientionView::controlClickSignal, this, &MainWindow::handleControl);
     connect(orientionView, &ControlOrientionView::controlPressedSignal, this,
             &MainWindow::handleControlPressed);
@@ -248,6 +258,8 @@ void MainWindow::changeLanguage() {
     orientionView->setLanguage(lan);
     if (dialog) dialog->changeLanguage(lan);
     serialWaitLabel->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("serial_waiting")));
+    deviceAddressEdit->setPlaceholderText(
+        LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_address_hint")));
     showWifiRetry();
 }
 

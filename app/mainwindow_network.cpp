@@ -8,6 +8,7 @@
 #include "app/seriallink.h"
 #include "app/wificonnection.h"
 #include "app/wifiretry.h"
+#include "app/wifitarget.h"
 #include "editor/actioneditdlg.h"
 #include "link/clientsocket.h"
 #include "link/protocol.h"
@@ -66,17 +67,31 @@ void MainWindow::connectDevice() {
         stopWifiRetry();
         return;
     }
-    const int index = deviceListBox->currentIndex();
-    if (index < 0) return;
     if (wifi->isConnected()) {
         wifiDisconnected();
         return;
     }
-    // Entries and addresses are kept in step; this only guards against a list filled elsewhere.
-    if (index >= discovery->list().size()) return;
-    const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
-    const QString id = parts.size() == 2 ? parts.at(1) : wifi->deviceId();
-    if (!wifi->connectTo(discovery->list().addresses().at(index), id)) return;
+    // The address field (filled by choosing a listed robot, or typed) wins over the list.
+    using Kind = wifitarget::Target::Kind;
+    const wifitarget::Target target =
+        wifitarget::choose(deviceAddressEdit->text(), deviceListBox->currentIndex(),
+                           deviceListBox->currentText(), discovery->list().addresses());
+    const auto tell = [this](const char* key, const QString& value) {
+        toolTip->showText(
+            QStringLiteral("error"),
+            LanguageTool::getTranslateStr(lan, QLatin1String(key)).replace(QLatin1String("{}"), value));
+    };
+    if (target.kind == Kind::None) return;
+    if (target.kind == Kind::Invalid) {
+        tell("wifi_address_invalid", deviceAddressEdit->text().trimmed());
+        return;
+    }
+    const QString id = target.kind == Kind::Listed && target.id.isEmpty() ? wifi->deviceId() : target.id;
+    if (!wifi->connectTo(target.ip, id)) {
+        // A robot the scan found may have gone quietly; a typed address the user must hear about.
+        if (target.kind == Kind::Typed) tell("wifi_address_unreachable", target.ip);
+        return;
+    }
     showWifiConnected();
 }
 

@@ -104,6 +104,9 @@ private slots:
     void robotTalkingNonsenseIsDroppedAndReceptionGoesOn();
     void robotClosingReturnsToIdle();
     void robotThatNeverAcceptsGivesUpQuietly();
+    void typedAddressConnectsWithoutAScan();
+    void typedAddressRefusals_data();
+    void typedAddressRefusals();
     void connectedWifiRefusesSerialScanAndEditor();
     void connectingClosesTheEditor();
     void closingWhileConnectedEndsPromptly();
@@ -158,12 +161,17 @@ void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
     QCOMPARE(notIdle(w), QString());
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 
-    // With the list empty the button does nothing; a new discovery finds the robot again.
+    // The field keeps the robot's address; emptied, with the list empty, the button does nothing;
+    // a new discovery finds the robot again and puts its address back.
+    QCOMPARE(w.deviceAddressEdit->text(), QString(NetLab::kRobotAddressB));
+    w.deviceAddressEdit->clear();
     w.wifiConnectBtn->click();
     QVERIFY(!w.isWifiConnected());
     QVERIFY(!netsteps::scan(w).isEmpty());
+    QCOMPARE(w.deviceAddressEdit->text(), QString(NetLab::kRobotAddressB));
     w.wifiConnectBtn->click();
     QVERIFY(w.isWifiConnected());
+    QCOMPARE(w.connectedDeviceId(), QStringLiteral("ABCDEFGH"));
 }
 
 void TestWifiLink::liveControlGoesOverTcpFramed() {
@@ -252,6 +260,50 @@ void TestWifiLink::robotThatNeverAcceptsGivesUpQuietly() {
     QCOMPARE(netsteps::listedDevices(w), QStringList{"VANTORIK:DEAF0000"});  // may be tried again
     QCOMPARE(trace.linesStartingWith(QStringLiteral("Error connecting to server: ")),
              QStringList{QStringLiteral("Error connecting to server: Connection timed out")});
+}
+
+void TestWifiLink::typedAddressConnectsWithoutAScan() {
+    robot = netsteps::startRobot(lab.robotSideB(), {"--battery-interval", "50", "--battery-mv", "8100"});
+    QVERIFY(robot);
+    window = std::make_unique<MainWindow>();
+    MainWindow& w = *window;
+    netsteps::setLanguage(w, QStringLiteral("en"));
+    QCOMPARE(w.deviceAddressEdit->placeholderText(), en("wifi_address_hint"));
+    QTest::keyClicks(w.deviceAddressEdit, QStringLiteral(" 192.168.077.2 "));
+    // Return in the field connects as the button does.
+    QTest::keyClick(w.deviceAddressEdit, Qt::Key_Return);
+    QVERIFY(w.isWifiConnected());
+    QCOMPARE(w.connectedDeviceIp(), QString(NetLab::kRobotAddressB));
+    QCOMPARE(w.deviceIPLabel->text(), QString(NetLab::kRobotAddressB));
+    QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
+    QCOMPARE(w.deviceListBox->count(), 0);
+    QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("8.1V"));
+    w.wifiConnectBtn->click();
+    QCOMPARE(notIdle(w), QString());
+}
+
+void TestWifiLink::typedAddressRefusals_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not an address") << "192.168.77" << en("wifi_address_invalid").replace("{}", "192.168.77");
+    // Side C holds no robot: the connection is refused at once.
+    QTest::newRow("no robot there") << QString(NetLab::kRobotAddressC)
+                                    << en("wifi_address_unreachable").replace("{}", NetLab::kRobotAddressC);
+}
+
+void TestWifiLink::typedAddressRefusals() {
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    window = std::make_unique<MainWindow>();
+    MainWindow& w = *window;
+    netsteps::setLanguage(w, QStringLiteral("en"));
+    w.deviceAddressEdit->setText(typed);
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.isWifiConnected());
+    QCOMPARE(w.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(w.toast()->text(), text);
+    QCOMPARE(w.deviceAddressEdit->text(), typed);
+    QCOMPARE(notIdle(w), QString());
 }
 
 void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
