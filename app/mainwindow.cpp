@@ -14,6 +14,7 @@
 #include "app/wificonnection.h"
 #include "app/wifiretry.h"
 #include "editor/actioneditdlg.h"
+#include "editor/cableonlyoperations.h"
 #include "link/clientsocket.h"
 #include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
@@ -222,12 +223,6 @@ void MainWindow::initSignal() {
 }
 
 void MainWindow::tabChanged(int index) {
-    if (wifi->isConnected() && index == 2) {
-        tabWidget->setCurrentIndex(curMode);
-        toolTip->showText(QString(),
-                          LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
-        return;
-    }
     if (index != 2) curMode = index;
     gamepadTabChanged();
     if (index == 0) orientionView->setFocus();
@@ -236,6 +231,8 @@ void MainWindow::tabChanged(int index) {
         tabWidget->setCurrentIndex(curMode);
         editor()->showDialog();
         dialog->setLan(lan);
+        // Over WiFi the editor composes; what needs the cable says so.
+        CableOnlyOperations::of(dialog)->setOverWifi(wifi->isConnected());
         // The editor now reads the port, not the receive loop: the watchdog looks again.
         timer->poke();
     }

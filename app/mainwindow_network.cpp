@@ -10,6 +10,7 @@
 #include "app/wifiretry.h"
 #include "app/wifitarget.h"
 #include "editor/actioneditdlg.h"
+#include "editor/cableonlyoperations.h"
 #include "link/clientsocket.h"
 #include "link/protocol.h"
 #include "link/robotdiscovery.h"
@@ -98,10 +99,8 @@ void MainWindow::connectDevice() {
 void MainWindow::showWifiConnected() {
     // The links exclude each other: a serial robot is no longer waited for.
     endSerialWaiting();
-    if (dialog && dialog->isVisible()) {
-        dialog->close();
-        tabWidget->setCurrentIndex(0);
-    }
+    // An open editor stays open for composing; its device operations need the cable.
+    if (dialog) CableOnlyOperations::of(dialog)->setOverWifi(true);
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("disconnect")));
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/connect.png")));
     deviceIPLabel->setText(wifi->deviceIp());
@@ -113,6 +112,7 @@ void MainWindow::wifiLost() {
     if (!wifi->isConnected()) return;
     const QString ip = wifi->deviceIp();
     wifi->disconnect();
+    if (dialog) CableOnlyOperations::of(dialog)->setOverWifi(false);
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
     deviceIPLabel->setText(QString());
     // A retry's connection that did not hold is one more failed attempt of its minute, which may
@@ -174,6 +174,7 @@ void MainWindow::wifiDisconnected() {
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("connect")));
     wifiConnectImg->setPixmap(QPixmap(QStringLiteral(":/images/disconnect.png")));
     wifi->disconnect();
+    if (dialog) CableOnlyOperations::of(dialog)->setOverWifi(false);
     deviceIPLabel->setText(QString());
     deviceListBox->clear();
     discovery->clear();

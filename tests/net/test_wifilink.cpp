@@ -12,12 +12,14 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 #include <memory>
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
+#include "editor/cableonlyoperations.h"
 #include "link/clientsocket.h"
 #include "netlab.h"
 #include "netsteps.h"
@@ -88,6 +90,30 @@ struct DeafRobot {
     }
 };
 
+// Why the editor's cable-only controls are not as they should be over WiFi (`overWifi`: disabled,
+// with the line shown) or without it (enabled, no line); empty when they are.
+QString cableOnlyState(ActionEditDlg& editor, bool overWifi) {
+    CableOnlyOperations* gate = CableOnlyOperations::of(&editor);
+    if (gate->overWifi() != overWifi) return QStringLiteral("gate");
+    if (gate->notice()->isVisible() != overWifi) return QStringLiteral("line shown: %1").arg(!overWifi);
+    if (overWifi && gate->notice()->text() != en("needs_usb_cable")) return gate->notice()->text();
+    const QList<QWidget*> expected{
+        editor.Button_Download,  editor.Button_DelectSingle, editor.Button_AllDelect,
+        editor.Button_RunAction, editor.Button_StopAction,   editor.Button_Run,
+        editor.readOffsetBtn,    editor.downloadOffsetBtn,   editor.comboBox_action};
+    for (QWidget* control : expected) {
+        if (!gate->controls().contains(control)) return control->objectName() + QStringLiteral(" not held");
+        if (control->isEnabled() == overWifi)
+            return control->objectName() + QStringLiteral(" enabled: %1").arg(!overWifi);
+    }
+    // Composing stays possible.
+    for (QWidget* control : {static_cast<QWidget*>(editor.Button_AddAction),
+                             static_cast<QWidget*>(editor.Button_SaveActionGroup),
+                             static_cast<QWidget*>(editor.Button_OpenActionGroup)})
+        if (!control->isEnabled()) return control->objectName() + QStringLiteral(" disabled");
+    return {};
+}
+
 }  // namespace
 
 class TestWifiLink : public QObject {
@@ -108,12 +134,15 @@ private slots:
     void typedAddressRefusals_data();
     void typedAddressRefusals();
     void connectedWifiRefusesSerialScanAndEditor();
-    void connectingClosesTheEditor();
+    void editorOverWifiComposesWithoutDeviceOperations();
+    void connectingKeepsTheEditorForComposing();
     void closingWhileConnectedEndsPromptly();
 
 private:
     // Starts the robot on side B, makes the window find it and connect to it.
     bool connectToRobot(const QStringList& simArgs = {});
+    QString robotLogPath() const { return logDir.filePath(QStringLiteral("robot.log")); }
+    QTemporaryDir logDir;
 
     NetLab lab;
     std::unique_ptr<VirtualRobot> robot;
@@ -323,14 +352,45 @@ void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
     QVERIFY(w.scanBtn->isEnabled());
     QCOMPARE(w.deviceListBox->count(), 1);
 
-    w.tabWidget->setCurrentIndex(2);
-    QCOMPARE(w.toast()->text(), en("not_support_wifi_mode"));
-    QCOMPARE(w.tabWidget->currentIndex(), 1);
-    QVERIFY(!w.editorDialog()->isVisible());
     QVERIFY(w.isWifiConnected());
 }
 
-void TestWifiLink::connectingClosesTheEditor() {
+void TestWifiLink::editorOverWifiComposesWithoutDeviceOperations() {
+    QVERIFY(connectToRobot({"--log", robotLogPath()}));
+    MainWindow& w = *window;
+    w.show();
+    w.tabWidget->setCurrentIndex(1);
+    w.tabWidget->setCurrentIndex(2);
+    ActionEditDlg* editor = w.editorDialog();
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    QVERIFY(w.isWifiConnected());
+    const QString why = cableOnlyState(*editor, true);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    // Composing works: a pose taken into the list, which moves nothing over the network.
+    editor->Button_AddAction->click();
+    QCOMPARE(editor->actionDocument()->size(), 1);
+    // The line follows the language of the windows.
+    netsteps::setLanguage(w, QStringLiteral("cn"));
+    QCOMPARE(CableOnlyOperations::of(editor)->notice()->text(),
+             LanguageTool::getTranslateStr(QStringLiteral("cn"), QStringLiteral("needs_usb_cable")));
+    netsteps::setLanguage(w, QStringLiteral("en"));
+
+    // The connection ends: the editor's device operations come back (their own guards apply).
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.isWifiConnected());
+    const QString back = cableOnlyState(*editor, false);
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    QFile log(robotLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray received = log.readAll();
+    QVERIFY2(received.contains("QUOLT_NET_DISCOVER"), "the robot's log is not written");
+    // Over TCP only the walking stop of the main window; nothing of the editor's.
+    for (const QByteArray& line : received.split('\n'))
+        QVERIFY2(!line.contains(" tcp") || line.contains("C|0|0|0"), line.constData());
+}
+
+void TestWifiLink::connectingKeepsTheEditorForComposing() {
     robot = std::make_unique<VirtualRobot>();
     QVERIFY2(robot->start(VirtualRobot::Network, {"--battery-interval", "0"}, lab.robotSideB()),
              qPrintable(robot->error()));
@@ -343,10 +403,19 @@ void TestWifiLink::connectingClosesTheEditor() {
     QTRY_VERIFY(w.editorDialog()->isVisible());
     QCOMPARE(w.tabWidget->currentIndex(), 1);
 
+    QVERIFY(cableOnlyState(*w.editorDialog(), false).isEmpty());
+
     w.wifiConnectBtn->click();
     QVERIFY(w.isWifiConnected());
-    QVERIFY(!w.editorDialog()->isVisible());
-    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(w.editorDialog()->isVisible());
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    const QString why = cableOnlyState(*w.editorDialog(), true);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    // The robot closes the connection: the editor's operations come back with the idle group.
+    robot->command("close-tcp");
+    QTRY_VERIFY(!w.isWifiConnected());
+    const QString back = cableOnlyState(*w.editorDialog(), false);
+    QVERIFY2(back.isEmpty(), qPrintable(back));
 }
 
 void TestWifiLink::closingWhileConnectedEndsPromptly() {
