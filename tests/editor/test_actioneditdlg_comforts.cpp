@@ -686,9 +686,8 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
         };
         QCOMPARE(texts, (QStringList{text("undo"), text("redo"), text("copy_actions"), text("cut_actions"),
                                      text("paste_actions"), text("mirror_action"), text("preview_open"),
-                                     text("csv_export_list"),
-                                     text("csv_export_rows"), text("csv_import"), text("recent_files"),
-                                     text("examples")}));
+                                     text("csv_export_list"), text("csv_export_rows"), text("csv_import"),
+                                     text("recent_files"), text("examples")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
         QVERIFY(dlg.editorActions()->undo->isEnabled());
         QVERIFY(!dlg.editorActions()->redo->isEnabled());
