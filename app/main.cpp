@@ -6,18 +6,26 @@
 #include <QFont>
 #include <QTimer>
 #include <QWindow>
+#include <cstdio>
 #include <memory>
 
 #include "app/dpiscaling.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "app/virtualrobotstarter.h"
 #include "editor/actioneditdlg.h"
 #include "editor/documentfiles.h"
 #include "editor/recoverycopy.h"
 #include "link/descriptorlimit.h"
 #include "link/portlist.h"
+#include "ui/languagetool.h"
+#include "ui/toasttip.h"
 
 namespace {
+
+const QCommandLineOption kVirtualRobot(
+    QStringLiteral("virtual-robot"),
+    QStringLiteral("Start a virtual robot (vantorik-sim) and connect to it, to practise without hardware."));
 
 void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort) {
     parser.setApplicationDescription(
@@ -25,6 +33,38 @@ void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(extraPort);
+    parser.addOption(kVirtualRobot);
+}
+
+// Connects the window to the virtual robot's port as a user would: the port list is filled
+// afresh (what a click on it does), the port chosen, Connect clicked.
+void connectToPort(MainWindow& window, const QString& path) {
+    QStringList extra = portlist::extraPorts();
+    if (!extra.contains(path)) extra << path;
+    portlist::setExtraPorts(extra);
+    emit window.serialComboBox->clicked();
+    for (int i = 0; i < window.serialComboBox->count(); ++i) {
+        if (!window.serialComboBox->itemText(i).contains(path)) continue;
+        window.serialComboBox->setCurrentIndex(i);
+        window.comConnectBtn->click();
+        return;
+    }
+}
+
+void startVirtualRobot(MainWindow& window, VirtualRobotStarter& robot) {
+    QObject::connect(&robot, &VirtualRobotStarter::ready, &window, [&window](const QString& path) {
+        std::printf("Virtual robot on %s (connected; it is in the COM list too).\n", qPrintable(path));
+        std::fflush(stdout);
+        connectToPort(window, path);
+    });
+    QObject::connect(&robot, &VirtualRobotStarter::failed, &window, [&window](const QString& reason) {
+        std::fprintf(stderr, "The virtual robot could not be started: %s\n", qPrintable(reason));
+        window.toast()->showText(
+            QStringLiteral("error"),
+            LanguageTool::getTranslateStr(window.currentLanguage(), QStringLiteral("virtual_robot_failed"))
+                .replace(QLatin1String("{}"), reason));
+    });
+    robot.start(VirtualRobotStarter::findProgram(QCoreApplication::applicationDirPath()));
 }
 
 // Writes one trace line when the main window is first on screen, with the time since start-up
@@ -119,5 +159,8 @@ int main(int argc, char* argv[]) {
             if (ActionEditDlg* editor = window.editorDialog()) editor->parts().files->offerRecovery();
         });
     }
+    // Declared after the window, so that it ends (and ends the robot) before the window goes.
+    VirtualRobotStarter virtualRobot;
+    if (parser.isSet(kVirtualRobot)) startVirtualRobot(window, virtualRobot);
     return app.exec();
 }

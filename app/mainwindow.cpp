@@ -14,6 +14,7 @@
 #include "app/tick.h"
 #include "app/voltagelook.h"
 #include "editor/actioneditdlg.h"
+#include "editor/cableonlyoperations.h"
 #include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
@@ -121,6 +122,9 @@ void MainWindow::initViews() {
     for (QComboBox* box : {static_cast<QComboBox*>(lanComboBox), static_cast<QComboBox*>(serialComboBox),
                            static_cast<QComboBox*>(deviceListBox)})
         styles::applyComboStyle(box);
+    deviceAddressEdit->setStyleSheet(QLatin1String(
+        "QLineEdit { border: 1px solid #e0e0e0; border-radius: 2px; background-color: #6E768B; color: #fff;"
+        " font-size: 12px; padding: 0 4px; selection-background-color: #2A2C3B; }"));
     for (QSlider* slider : {verticalSlider, zMoveSlider, zRotateSlider})
         slider->setStyleSheet(QLatin1String(kSliderStyle));
 
@@ -167,7 +171,18 @@ void MainWindow::initSignal() {
     connect(discovery, &RobotDiscovery::scanOverSignal, this, &MainWindow::handleScanOver, queued);
     connect(discovery, &RobotDiscovery::scaningSignal, this, &MainWindow::handleScaning, queued);
     connect(discovery, &RobotDiscovery::devicesFound, deviceListBox, &QComboBox::addItems);
+    connect(discovery, &RobotDiscovery::requestNotSent, this, [this](const QString& reason) {
+        toolTip->showText(QStringLiteral("error"),
+                          LanguageTool::getTranslateStr(lan, QStringLiteral("discovery_not_sent"))
+                              .replace(QLatin1String("{}"), reason));
+    });
     connect(wifiConnectBtn, &QPushButton::clicked, this, &MainWindow::connectDevice);
+    // Choosing a robot of the list shows its address in the field, where Connect takes it from.
+    connect(deviceListBox, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index >= 0 && index < discovery->list().size())
+            deviceAddressEdit->setText(discovery->list().addresses().at(index));
+    });
+    connect(deviceAddressEdit, &QLineEdit::returnPressed, wifiConnectBtn, &QPushButton::click);
     connect(wifi, &WifiConnection::stateChanged, this, &MainWindow::showWifiState);
     connect(wifi, &WifiConnection::countdown, this, &MainWindow::showWifiRetry);
     connect(wifi, &WifiConnection::returned, this, [this](const QString& ip) {
@@ -217,12 +232,6 @@ void MainWindow::initSignal() {
 }
 
 void MainWindow::tabChanged(int index) {
-    if (links->wifi().isConnected() && index == 2) {
-        tabWidget->setCurrentIndex(curMode);
-        toolTip->showText(QString(),
-                          LanguageTool::getTranslateStr(lan, QStringLiteral("not_support_wifi_mode")));
-        return;
-    }
     if (index != 2) curMode = index;
     controller->tabChanged();
     if (index == 0) orientionView->setFocus();
@@ -231,6 +240,8 @@ void MainWindow::tabChanged(int index) {
         tabWidget->setCurrentIndex(curMode);
         editor()->showDialog();
         dialog->setLan(lan);
+        // Over WiFi the editor composes; what needs the cable says so.
+        CableOnlyOperations::of(dialog)->setOverWifi(links->wifi().isConnected());
         // The editor now reads the port, not the receive loop: the watchdog looks again.
         timer->poke();
     }
@@ -256,6 +267,8 @@ void MainWindow::changeLanguage() {
     serialWaitLabel->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("serial_waiting")));
     noRobot->setLanguage(lan);
     toolTip->setLanguage(lan);
+    deviceAddressEdit->setPlaceholderText(
+        LanguageTool::getTranslateStr(lan, QStringLiteral("wifi_address_hint")));
     showWifiRetry();
 }
 

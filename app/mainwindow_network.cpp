@@ -3,7 +3,9 @@
 // the group shows them.
 #include "app/mainwindow.h"
 #include "app/robotlinks.h"
+#include "app/wifitarget.h"
 #include "editor/actioneditdlg.h"
+#include "editor/cableonlyoperations.h"
 #include "link/robotdiscovery.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -52,27 +54,35 @@ void MainWindow::connectDevice() {
         wifi.stopRetry();
         return;
     }
-    const int index = deviceListBox->currentIndex();
-    if (index < 0) return;
     if (wifi.isConnected()) {
         wifi.wifiDisconnected();
         return;
     }
-    // Entries and addresses are kept in step; this only guards against a list filled elsewhere.
-    if (index >= discovery->list().size()) return;
-    const QStringList parts = deviceListBox->currentText().split(QLatin1Char(':'));
-    const QString id = parts.size() == 2 ? parts.at(1) : wifi.deviceId();
-    wifi.connectTo(discovery->list().addresses().at(index), id);
+    // The address field (filled by choosing a listed robot, or typed) wins over the list.
+    using Kind = wifitarget::Target::Kind;
+    const wifitarget::Target target =
+        wifitarget::choose(deviceAddressEdit->text(), deviceListBox->currentIndex(),
+                           deviceListBox->currentText(), discovery->list().addresses());
+    const auto tell = [this](const char* key, const QString& value) {
+        toolTip->showText(
+            QStringLiteral("error"),
+            LanguageTool::getTranslateStr(lan, QLatin1String(key)).replace(QLatin1String("{}"), value));
+    };
+    if (target.kind == Kind::None) return;
+    if (target.kind == Kind::Invalid) {
+        tell("wifi_address_invalid", deviceAddressEdit->text().trimmed());
+        return;
+    }
+    const QString id = target.kind == Kind::Listed && target.id.isEmpty() ? wifi.deviceId() : target.id;
+    // A robot the scan found may have gone quietly; a typed address the user must hear about.
+    if (!wifi.connectTo(target.ip, id) && target.kind == Kind::Typed) tell("wifi_address_unreachable", target.ip);
 }
 
 void MainWindow::showWifiState(wifistate::State now) {
     using wifistate::State;
     const bool open = now == State::Open;
-    if (open && dialog && dialog->isVisible()) {
-        // The editor works over the serial port only.
-        dialog->close();
-        tabWidget->setCurrentIndex(0);
-    }
+    // An open editor stays open for composing over WiFi; its device operations need the cable.
+    if (dialog) CableOnlyOperations::of(dialog)->setOverWifi(open);
     if (now == State::Closed) scanBtn->setEnabled(true);
     const char* buttonKey = open ? "disconnect" : now == State::Retrying ? "stop_retrying" : "connect";
     wifiConnectBtn->setText(LanguageTool::getTranslateStr(lan, QLatin1String(buttonKey)));

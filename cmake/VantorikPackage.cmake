@@ -1,6 +1,7 @@
 # The Debian package: `cmake --build build --target package` writes vantorik_<version>_amd64.deb
-# from the build tree. Installed under /usr: both programs, the language files, the desktop entry
-# and its icons, a manual page for each program, the copyright file and the changelog. The
+# from the build tree. Installed under /usr: the program, the tool and the virtual robot, the
+# language files, the example dances, the desktop entry and its icons, a manual page for each
+# program, the copyright file and the changelog. The
 # dependencies are computed from the binaries by dpkg-shlibdeps.
 set(VANTORIK_PACKAGE_CONTACT_NAME "The Vantorik developers" CACHE STRING "The package's maintainer")
 set(VANTORIK_PACKAGE_CONTACT_EMAIL "maintainers@vantorik.example.org" CACHE STRING
@@ -13,7 +14,7 @@ find_program(GZIP_PROGRAM gzip REQUIRED)
 set(package_doc_dir ${CMAKE_BINARY_DIR}/package-doc)
 configure_file(${CMAKE_SOURCE_DIR}/docs/debian/changelog.in ${package_doc_dir}/changelog @ONLY)
 set(compressed_docs)
-foreach(page vantorik.1 vantorik-cli.1)
+foreach(page vantorik.1 vantorik-cli.1 vantorik-sim.1)
   add_custom_command(OUTPUT ${package_doc_dir}/${page}.gz
     COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/docs/man/${page} > ${package_doc_dir}/${page}.gz
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page} VERBATIM)
@@ -26,7 +27,7 @@ list(APPEND compressed_docs ${package_doc_dir}/changelog.gz)
 add_custom_target(vantorik_package_docs ALL DEPENDS ${compressed_docs})
 
 include(GNUInstallDirs)
-install(FILES ${package_doc_dir}/vantorik.1.gz ${package_doc_dir}/vantorik-cli.1.gz
+install(FILES ${package_doc_dir}/vantorik.1.gz ${package_doc_dir}/vantorik-cli.1.gz ${package_doc_dir}/vantorik-sim.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/debian/copyright ${package_doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -45,7 +46,9 @@ of 18-servo poses, saves them as .rob files, stores them in the robot's
 slots and plays them step by step. The window is in Chinese or English.
 
 vantorik-cli does the same robot operations from a shell, on one robot or
-on a whole classroom of them at once.")
+on a whole classroom of them at once. vantorik-sim is a virtual robot to
+practise on without hardware (vantorik --virtual-robot starts one and
+connects to it), and five example dances come with the editor.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -167,6 +167,19 @@ Result ActionDocument::open(const QString& file) {
     return result;
 }
 
+Result ActionDocument::openCopy(const QString& file) {
+    QByteArray bytes;
+    const actionfile::Refusal unread = readActionFileBytes(file, &bytes);
+    if (!unread.key.isEmpty()) return refusedFor(Reason::Unreadable, unread, file);
+    Result result = takeFileText(bytes, false);
+    result.path = file;
+    if (!result.refused() && !path.isEmpty()) {
+        path.clear();
+        emit filePathChanged(path);
+    }
+    return result;
+}
+
 Result ActionDocument::join(const QString& file) {
     if (isCsv(file)) {
         ActionFileResult parsed;

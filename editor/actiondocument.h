@@ -98,6 +98,9 @@ public:
     // changes nothing but is named all the same. A file ending in ".csv" is read as rows of a table.
     // A file that cannot be read and is gone is dropped from the recent files.
     Result open(const QString& file);
+    // Opens a file as a new, unnamed list (an example that comes with the program): a save asks
+    // for a name, and the file is not one of the recent ones.
+    Result openCopy(const QString& file);
     Result join(const QString& file);
     // The whole text of an action file taken as if it had been opened (`join`: appended).
     Result takeFileText(const QByteArray& bytes, bool join);

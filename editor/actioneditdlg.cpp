@@ -282,6 +282,7 @@ void ActionEditDlg::initSignals() {
     connect(o.actions, &EditorActions::exportCsvRequested, o.files, &DocumentFiles::exportCsv);
     connect(o.actions, &EditorActions::importCsvRequested, o.files, &DocumentFiles::importCsv);
     connect(o.actions, &EditorActions::recentFileRequested, o.files, &DocumentFiles::openRecent);
+    connect(o.actions, &EditorActions::exampleRequested, o.files, &DocumentFiles::openExample);
     connect(o.actions->openFile, &QAction::triggered, this, &ActionEditDlg::openFileClick);
     connect(o.actions->joinFile, &QAction::triggered, this, &ActionEditDlg::integFileClick);
     connect(o.actions->saveFile, &QAction::triggered, o.files, &DocumentFiles::save);

@@ -108,6 +108,12 @@ void DocumentFiles::openRecent(const QString& path) {
     notices->fileResult(document->open(path), "open_file");
 }
 
+void DocumentFiles::openExample(const QString& path) {
+    if (online->isOn()) return;
+    if (!settle()) return;
+    notices->fileResult(document->openCopy(path), "example_opened");
+}
+
 void DocumentFiles::exportCsv(bool selectedOnly) {
     const auto* model = qobject_cast<const ActionTableModel*>(table->model());
     const QList<int> rows = selectedOnly && model ? model->chosenRows(table->selectionModel()) : QList<int>();

@@ -43,6 +43,8 @@ public:
     // lets it go. False when the user cancels (or the save does not happen): keep everything.
     bool settle();
     void openRecent(const QString& path);
+    // Opens an example in place of the list, unnamed, after the same question as Open.
+    void openExample(const QString& path);
     // The list (or, with `selectedOnly`, the chosen rows) as a .csv file, and one read into the list.
     void exportCsv(bool selectedOnly);
     void importCsv();

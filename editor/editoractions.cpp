@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "editor/examplesmenu.h"
 #include "ui/languagetool.h"
 
 namespace {
@@ -137,6 +138,7 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
     menu->addActions({exportList, exportRows, importCsv});
     menu->addSeparator();
     addRecentMenu(menu, now);
+    addExamplesMenu(menu, now);
     // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
     connect(menu, &QMenu::aboutToHide, this, &EditorActions::enableAll);
     return menu;
@@ -174,12 +176,21 @@ void EditorActions::addRecentMenu(QMenu* menu, const State& now) {
             ->setEnabled(false);
 }
 
+void EditorActions::addExamplesMenu(QMenu* menu, const State& now) {
+    auto* examples = new ExamplesMenu(lan, menu);
+    examples->setStyleSheet(QLatin1String(kMenuStyle));
+    examples->setEnabled(now.editable);
+    menu->addMenu(examples);
+    connect(examples, &ExamplesMenu::exampleChosen, this, &EditorActions::exampleRequested);
+}
+
 void EditorActions::addFileEntries(QMenu* menu, const State& now) {
     menu->addActions({openFile, joinFile});
     menu->addSeparator();
     menu->addActions({saveFile, saveFileAs});
     menu->addSeparator();
     addRecentMenu(menu, now);
+    addExamplesMenu(menu, now);
     menu->addSeparator();
     menu->addActions({importCsv, exportList, exportRows});
 }

@@ -69,6 +69,7 @@ signals:
     void exportCsvRequested(bool selectedOnly);
     void importCsvRequested();
     void recentFileRequested(const QString& path);
+    void exampleRequested(const QString& path);
 
 private:
     QAction* make(QWidget* window, const QList<QKeySequence>& keys);
@@ -76,6 +77,8 @@ private:
     // files to open) goes in here.
     void addFileEntries(QMenu* menu, const State& now);
     void addRecentMenu(QMenu* menu, const State& now);
+    // The example dances, opened as a new unnamed list.
+    void addExamplesMenu(QMenu* menu, const State& now);
     void setEnabledFor(const State& now);
     // Between menus every action is live: each handler checks for itself whether it may act.
     void enableAll();

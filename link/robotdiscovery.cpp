@@ -7,7 +7,9 @@
 #include <QNetworkInterface>
 #include <QTimer>
 #include <QUdpSocket>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "link/logging.h"
 #include "link/protocol.h"
@@ -89,6 +91,7 @@ void RobotDiscovery::start() {
     connect(scanSocket, &QUdpSocket::readyRead, this, &RobotDiscovery::receiveDeviceMsg);
 
     scanStop = false;
+    sendFailureTold = false;
     scanCnt = 0;
     scanThread = std::thread(&RobotDiscovery::scanDeviceThread, this);
 }
@@ -119,9 +122,19 @@ void RobotDiscovery::stopScanThread() {
 void RobotDiscovery::sendDiscoveryRequest() {
     if (!scanSocket) return;
     const QByteArray request(protocol::kDiscoveryRequest);
+    errno = 0;
     if (scanSocket->writeDatagram(request, QHostAddress(QHostAddress::Broadcast),
-                                  protocol::kDiscoveryRobotPort) < 0)
-        qCDebug(lcLink).noquote() << "discovery request not sent:" << scanSocket->errorString();
+                                  protocol::kDiscoveryRobotPort) >= 0)
+        return;
+    // The socket's own text is often only "Unable to send a message"; the system's says why.
+    const int systemError = errno;
+    const QString reason =
+        systemError != 0 ? QString::fromLocal8Bit(std::strerror(systemError)) : scanSocket->errorString();
+    qCDebug(lcLink).noquote() << "discovery request not sent:" << reason;
+    // Twenty requests fail alike: the first says why.
+    if (sendFailureTold) return;
+    sendFailureTold = true;
+    emit requestNotSent(reason);
 }
 
 void RobotDiscovery::scanOver() {

@@ -49,6 +49,9 @@ signals:
     void devicesFound(const QStringList& entries);
     // The sender thread hands each request to the user-interface thread, which owns the socket.
     void scanSendSignal();
+    // On the user-interface thread, at most once per discovery: a request could not be sent
+    // (no network, no route for the broadcast), with the system's reason.
+    void requestNotSent(const QString& reason);
 
 private:
     void scanDeviceThread();
@@ -62,6 +65,8 @@ private:
     // Bound for one discovery and the short grace after it, then closed: no answer is taken while
     // no discovery runs.
     QUdpSocket* scanSocket = nullptr;
+    // A failed request of this discovery was reported already.
+    bool sendFailureTold = false;
     std::atomic<int> scanCnt{0};  // written by the sender thread, reset by the user-interface thread
     std::thread scanThread;       // started and joined by the user-interface thread
     // Set by the user-interface thread to end the sender early; the sender waits on scanStopChanged

@@ -1,6 +1,6 @@
 // The README's first command as a newcomer types it: ./run without a display builds what is
-// missing, starts the virtual robot, and shows the main window under Xvfb with the robot's port
-// given to the program. Skipped when xvfb-run or setsid is missing.
+// missing and shows the main window under Xvfb, connected to the virtual robot that the program
+// starts itself (--virtual-robot). Skipped when xvfb-run or setsid is missing.
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -36,7 +36,9 @@ void RunScript::showsTheMainWindowWithTheVirtualRobot() {
     const bool shown = QTest::qWaitFor(
         [&] {
             out += run.readAll();
-            return out.contains("main window shown after") || run.state() == QProcess::NotRunning;
+            // The program prints the robot's port once it has connected to it, after the window shows.
+            return (out.contains("main window shown after") && out.contains("Virtual robot on /dev/pts/")) ||
+                   run.state() == QProcess::NotRunning;
         },
         180000);
     out += run.readAll();

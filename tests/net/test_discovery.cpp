@@ -40,6 +40,8 @@ private slots:
     void floodAfterTheScanChangesNothing();
     void floodDuringAScanLeavesTheWindowWorking();
     void withoutLocalAddressDiscoveryStillWorks();
+    void scanThatCannotSendSaysWhy_data();
+    void scanThatCannotSendSaysWhy();
     void refusedWhileSerialPortIsOpen();
     void closingDuringScanEndsPromptly();
     void discoveryPortIsNotShared();
@@ -338,6 +340,36 @@ void TestDiscovery::withoutLocalAddressDiscoveryStillWorks() {
     QCOMPARE(addresses, QStringList{"10.0.0.6"});
     robot.reset();
     QVERIFY(lab.resetScratch());  // takes the pair, and with it the end on side C, away
+}
+
+void TestDiscovery::scanThatCannotSendSaysWhy_data() {
+    QTest::addColumn<QString>("lan");
+    QTest::addColumn<QString>("head");
+    QTest::newRow("en") << "en"
+                        << "The discovery request could not be sent: ";
+    QTest::newRow("cn") << "cn"
+                        << "无法发送搜索请求：";
+}
+
+void TestDiscovery::scanThatCannotSendSaysWhy() {
+    QFETCH(QString, lan);
+    QFETCH(QString, head);
+    // A computer without a network: the scratch side has only its loopback, so a broadcast has
+    // no route.
+    QString error;
+    QVERIFY2(lab.resetScratch(&error), qPrintable(error));
+    QString kind, text;
+    bool scanned = false;
+    onSide(lab.scratchSide(), [&] {
+        MainWindow window;
+        netsteps::setLanguage(window, lan);
+        scanned = !netsteps::scan(window).isEmpty();
+        kind = window.toast()->kind();
+        text = window.toast()->text();
+    });
+    QVERIFY(scanned);
+    QCOMPARE(kind, QStringLiteral("error"));
+    QVERIFY2(text.startsWith(head) && text.size() > head.size() + 3, qPrintable(text));
 }
 
 void TestDiscovery::refusedWhileSerialPortIsOpen() {

@@ -12,13 +12,16 @@
 #include <QNetworkDatagram>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 #include <memory>
 
 #include "app/mainwindow.h"
 #include "app/robotlinks.h"
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/cableonlyoperations.h"
 #include "link/clientsocket.h"
 #include "link/robotdiscovery.h"
 #include "netlab.h"
@@ -92,6 +95,30 @@ struct DeafRobot {
     }
 };
 
+// Why the editor's cable-only controls are not as they should be over WiFi (`overWifi`: disabled,
+// with the line shown) or without it (enabled, no line); empty when they are.
+QString cableOnlyState(ActionEditDlg& editor, bool overWifi) {
+    CableOnlyOperations* gate = CableOnlyOperations::of(&editor);
+    if (gate->overWifi() != overWifi) return QStringLiteral("gate");
+    if (gate->notice()->isVisible() != overWifi) return QStringLiteral("line shown: %1").arg(!overWifi);
+    if (overWifi && gate->notice()->text() != en("needs_usb_cable")) return gate->notice()->text();
+    const QList<QWidget*> expected{
+        editor.Button_Download,  editor.Button_DelectSingle, editor.Button_AllDelect,
+        editor.Button_RunAction, editor.Button_StopAction,   editor.Button_Run,
+        editor.readOffsetBtn,    editor.downloadOffsetBtn,   editor.comboBox_action};
+    for (QWidget* control : expected) {
+        if (!gate->controls().contains(control)) return control->objectName() + QStringLiteral(" not held");
+        if (control->isEnabled() == overWifi)
+            return control->objectName() + QStringLiteral(" enabled: %1").arg(!overWifi);
+    }
+    // Composing stays possible.
+    for (QWidget* control : {static_cast<QWidget*>(editor.Button_AddAction),
+                             static_cast<QWidget*>(editor.Button_SaveActionGroup),
+                             static_cast<QWidget*>(editor.Button_OpenActionGroup)})
+        if (!control->isEnabled()) return control->objectName() + QStringLiteral(" disabled");
+    return {};
+}
+
 }  // namespace
 
 class TestWifiLink : public QObject {
@@ -108,13 +135,19 @@ private slots:
     void robotTalkingNonsenseIsDroppedAndReceptionGoesOn();
     void robotClosingReturnsToIdle();
     void robotThatNeverAcceptsGivesUpQuietly();
+    void typedAddressConnectsWithoutAScan();
+    void typedAddressRefusals_data();
+    void typedAddressRefusals();
     void connectedWifiRefusesSerialScanAndEditor();
-    void connectingClosesTheEditor();
+    void editorOverWifiComposesWithoutDeviceOperations();
+    void connectingKeepsTheEditorForComposing();
     void closingWhileConnectedEndsPromptly();
 
 private:
     // Starts the robot on side B, makes the window find it and connect to it.
     bool connectToRobot(const QStringList& simArgs = {});
+    QString robotLogPath() const { return logDir.filePath(QStringLiteral("robot.log")); }
+    QTemporaryDir logDir;
 
     NetLab lab;
     std::unique_ptr<VirtualRobot> robot;
@@ -165,12 +198,17 @@ void TestWifiLink::connectShowsStateAndDisconnectReturnsToIdle() {
     QVERIFY(w.voltageLabel->property("dimmed").toBool());
     QTRY_VERIFY(robot->errorOutput().contains("closed"));
 
-    // With the list empty the button does nothing; a new discovery finds the robot again.
+    // The field keeps the robot's address; emptied, with the list empty, the button does nothing;
+    // a new discovery finds the robot again and puts its address back.
+    QCOMPARE(w.deviceAddressEdit->text(), QString(NetLab::kRobotAddressB));
+    w.deviceAddressEdit->clear();
     w.wifiConnectBtn->click();
     QVERIFY(!w.robotLinks()->wifi().isConnected());
     QVERIFY(!netsteps::scan(w).isEmpty());
+    QCOMPARE(w.deviceAddressEdit->text(), QString(NetLab::kRobotAddressB));
     w.wifiConnectBtn->click();
     QVERIFY(w.robotLinks()->wifi().isConnected());
+    QCOMPARE(w.robotLinks()->wifi().deviceId(), QStringLiteral("ABCDEFGH"));
 }
 
 void TestWifiLink::liveControlGoesOverTcpFramed() {
@@ -261,6 +299,50 @@ void TestWifiLink::robotThatNeverAcceptsGivesUpQuietly() {
              QStringList{QStringLiteral("Error connecting to server: Connection timed out")});
 }
 
+void TestWifiLink::typedAddressConnectsWithoutAScan() {
+    robot = netsteps::startRobot(lab.robotSideB(), {"--battery-interval", "50", "--battery-mv", "8100"});
+    QVERIFY(robot);
+    window = std::make_unique<MainWindow>();
+    MainWindow& w = *window;
+    netsteps::setLanguage(w, QStringLiteral("en"));
+    QCOMPARE(w.deviceAddressEdit->placeholderText(), en("wifi_address_hint"));
+    QTest::keyClicks(w.deviceAddressEdit, QStringLiteral(" 192.168.077.2 "));
+    // Return in the field connects as the button does.
+    QTest::keyClick(w.deviceAddressEdit, Qt::Key_Return);
+    QVERIFY(w.robotLinks()->wifi().isConnected());
+    QCOMPARE(w.robotLinks()->wifi().deviceIp(), QString(NetLab::kRobotAddressB));
+    QCOMPARE(w.deviceIPLabel->text(), QString(NetLab::kRobotAddressB));
+    QCOMPARE(w.wifiConnectBtn->text(), en("disconnect"));
+    QCOMPARE(w.deviceListBox->count(), 0);
+    QTRY_COMPARE(w.voltageLabel->text(), QStringLiteral("8.1V"));
+    w.wifiConnectBtn->click();
+    QCOMPARE(notIdle(w), QString());
+}
+
+void TestWifiLink::typedAddressRefusals_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not an address") << "192.168.77" << en("wifi_address_invalid").replace("{}", "192.168.77");
+    // Side C holds no robot: the connection is refused at once.
+    QTest::newRow("no robot there") << QString(NetLab::kRobotAddressC)
+                                    << en("wifi_address_unreachable").replace("{}", NetLab::kRobotAddressC);
+}
+
+void TestWifiLink::typedAddressRefusals() {
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    window = std::make_unique<MainWindow>();
+    MainWindow& w = *window;
+    netsteps::setLanguage(w, QStringLiteral("en"));
+    w.deviceAddressEdit->setText(typed);
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.robotLinks()->wifi().isConnected());
+    QCOMPARE(w.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(w.toast()->text(), text);
+    QCOMPARE(w.deviceAddressEdit->text(), typed);
+    QCOMPARE(notIdle(w), QString());
+}
+
 void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
     QVERIFY(connectToRobot());
     MainWindow& w = *window;
@@ -278,14 +360,45 @@ void TestWifiLink::connectedWifiRefusesSerialScanAndEditor() {
     QVERIFY(w.scanBtn->isEnabled());
     QCOMPARE(w.deviceListBox->count(), 1);
 
-    w.tabWidget->setCurrentIndex(2);
-    QCOMPARE(w.toast()->text(), en("not_support_wifi_mode"));
-    QCOMPARE(w.tabWidget->currentIndex(), 1);
-    QVERIFY(!w.editorDialog()->isVisible());
     QVERIFY(w.robotLinks()->wifi().isConnected());
 }
 
-void TestWifiLink::connectingClosesTheEditor() {
+void TestWifiLink::editorOverWifiComposesWithoutDeviceOperations() {
+    QVERIFY(connectToRobot({"--log", robotLogPath()}));
+    MainWindow& w = *window;
+    w.show();
+    w.tabWidget->setCurrentIndex(1);
+    w.tabWidget->setCurrentIndex(2);
+    ActionEditDlg* editor = w.editorDialog();
+    QTRY_VERIFY(editor->isVisible());
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    QVERIFY(w.robotLinks()->wifi().isConnected());
+    const QString why = cableOnlyState(*editor, true);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    // Composing works: a pose taken into the list, which moves nothing over the network.
+    editor->Button_AddAction->click();
+    QCOMPARE(editor->parts().document->size(), 1);
+    // The line follows the language of the windows.
+    netsteps::setLanguage(w, QStringLiteral("cn"));
+    QCOMPARE(CableOnlyOperations::of(editor)->notice()->text(),
+             LanguageTool::getTranslateStr(QStringLiteral("cn"), QStringLiteral("needs_usb_cable")));
+    netsteps::setLanguage(w, QStringLiteral("en"));
+
+    // The connection ends: the editor's device operations come back (their own guards apply).
+    w.wifiConnectBtn->click();
+    QVERIFY(!w.robotLinks()->wifi().isConnected());
+    const QString back = cableOnlyState(*editor, false);
+    QVERIFY2(back.isEmpty(), qPrintable(back));
+    QFile log(robotLogPath());
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray received = log.readAll();
+    QVERIFY2(received.contains("QUOLT_NET_DISCOVER"), "the robot's log is not written");
+    // Over TCP only the walking stop of the main window; nothing of the editor's.
+    for (const QByteArray& line : received.split('\n'))
+        QVERIFY2(!line.contains(" tcp") || line.contains("C|0|0|0"), line.constData());
+}
+
+void TestWifiLink::connectingKeepsTheEditorForComposing() {
     robot = std::make_unique<VirtualRobot>();
     QVERIFY2(robot->start(VirtualRobot::Network, {"--battery-interval", "0"}, lab.robotSideB()),
              qPrintable(robot->error()));
@@ -298,10 +411,19 @@ void TestWifiLink::connectingClosesTheEditor() {
     QTRY_VERIFY(w.editorDialog()->isVisible());
     QCOMPARE(w.tabWidget->currentIndex(), 1);
 
+    QVERIFY(cableOnlyState(*w.editorDialog(), false).isEmpty());
+
     w.wifiConnectBtn->click();
     QVERIFY(w.robotLinks()->wifi().isConnected());
-    QVERIFY(!w.editorDialog()->isVisible());
-    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(w.editorDialog()->isVisible());
+    QCOMPARE(w.tabWidget->currentIndex(), 1);
+    const QString why = cableOnlyState(*w.editorDialog(), true);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    // The robot closes the connection: the editor's operations come back with the idle group.
+    robot->command("close-tcp");
+    QTRY_VERIFY(!w.robotLinks()->wifi().isConnected());
+    const QString back = cableOnlyState(*w.editorDialog(), false);
+    QVERIFY2(back.isEmpty(), qPrintable(back));
 }
 
 void TestWifiLink::closingWhileConnectedEndsPromptly() {

@@ -91,6 +91,8 @@ void PackageTest::manualPagesNameWhatHelpLists_data() {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Run app = run(testpaths::appPath(), {QStringLiteral("--help")}, 20000, env);
     QTest::newRow("vantorik") << "vantorik.1" << QString::fromUtf8(app.out);
+    const Run sim = run(testpaths::simPath(), {QStringLiteral("--help")}, 20000);
+    QTest::newRow("vantorik-sim") << "vantorik-sim.1" << QString::fromUtf8(sim.out);
 }
 
 void PackageTest::manualPagesNameWhatHelpLists() {
@@ -142,8 +144,14 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
         "bin/vantorik",
         "bin/vantorik-cli",
         "lib/vantorik/cli/vantorik-cli-render.so",
+        "bin/vantorik-sim",
         "share/vantorik/language/cn.json",
         "share/vantorik/language/en.json",
+        "share/vantorik/examples/body-roll.rob",
+        "share/vantorik/examples/bow.rob",
+        "share/vantorik/examples/dance-to-count.rob",
+        "share/vantorik/examples/walk.rob",
+        "share/vantorik/examples/wave.rob",
         "share/applications/vantorik.desktop",
         "share/icons/hicolor/16x16/apps/vantorik.png",
         "share/icons/hicolor/32x32/apps/vantorik.png",
@@ -153,11 +161,12 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
         "share/icons/hicolor/256x256/apps/vantorik.png",
         "share/man/man1/vantorik.1.gz",
         "share/man/man1/vantorik-cli.1.gz",
+        "share/man/man1/vantorik-sim.1.gz",
         "share/doc/vantorik/copyright",
         "share/doc/vantorik/changelog.gz",
     };
     for (const QString& path : mustHave) QVERIFY2(QFile::exists(usr.filePath(path)), qPrintable(path));
-    // Nothing of the build's own: no tests, no virtual robot, no benchmarks.
+    // Nothing of the build's own: no tests, no benchmarks, no fuzzers.
     QDirIterator all(root.path(), QDir::Files, QDirIterator::Subdirectories);
     while (all.hasNext()) {
         const QString path = usr.relativeFilePath(all.next());
@@ -174,6 +183,9 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
     const Run app = run(usr.filePath("bin/vantorik"), {"--help"}, 20000, env, QDir::tempPath());
     QCOMPARE(app.exitCode, 0);
     QVERIFY2(app.out.contains("--extra-port"), app.out.constData());
+    const Run sim = run(usr.filePath("bin/vantorik-sim"), {"--help"}, 20000, env, QDir::tempPath());
+    QCOMPARE(sim.exitCode, 0);
+    QVERIFY2(sim.out.contains("--no-network"), sim.out.constData());
     const Run appVersion = run(usr.filePath("bin/vantorik"), {"--version"}, 20000, env, QDir::tempPath());
     QCOMPARE(appVersion.exitCode, 0);
     QVERIFY2(appVersion.out.contains(version.toUtf8()), appVersion.out.constData());
