@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -143,13 +144,23 @@ QStringList headerCells() {
 }
 
 QString toText(const QVector<ActionInfo>& actions, QChar separator) {
-    QString text = headerCells().join(separator) + QLatin1Char('\n');
+    // The curve column only when a row has a curve, so that plain rows stay as they always were.
+    const bool withCurves = std::any_of(actions.begin(), actions.end(),
+                                        [](const ActionInfo& a) { return !a.curve.isLinear(); });
+    QString text = headerCells().join(separator);
+    if (withCurves) text += separator + QStringLiteral("curve");
+    text += QLatin1Char('\n');
     text.reserve(text.size() + actions.size() * (8 + 5 * ActionInfo::kServoCount));
     for (const ActionInfo& a : actions) {
         text += QString::number(a.duration);
         for (int p : a.servoPos) {
             text += separator;
             text += QString::number(p);
+        }
+        if (withCurves) {
+            const QString curve = curves::text(a.curve);
+            text += separator;
+            text += curve.contains(separator) ? QLatin1Char('"') + curve + QLatin1Char('"') : curve;
         }
         text += QLatin1Char('\n');
     }
@@ -183,7 +194,8 @@ ActionFileResult fromText(const QString& text) {
             first = false;
             if (!isNumber(row.first())) continue;  // the header
         }
-        if (row.size() != kCells) {
+        // A 20th cell is the curve, unless it is a number: then a position too many was pasted.
+        if (row.size() != kCells && !(row.size() == kCells + 1 && !isNumber(row.at(kCells)))) {
             return refused(QStringLiteral("table_cells"), {lineNumber, QString::number(row.size())});
         }
         if (result.actions.size() >= actionfile::kMaxActions) {
@@ -211,6 +223,8 @@ ActionFileResult fromText(const QString& text) {
                 action.servoPos[c - 1] = int(value);
             }
         }
+        if (row.size() > kCells && !curves::fromText(row.at(kCells).toString(), &action.curve))
+            return refused(QStringLiteral("table_curve"), {lineNumber, shortened(row.at(kCells))});
         result.actions.append(action);
     }
     if (result.actions.isEmpty()) return refused(QStringLiteral("table_no_rows"), {});
