@@ -10,10 +10,21 @@
 #include "app/dpiscaling.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "editor/piecestep.h"
 #include "link/descriptorlimit.h"
 #include "link/portlist.h"
+#include "model/actionpieces.h"
 
 namespace {
+
+const QCommandLineOption& curveStepOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("curve-step"),
+        QStringLiteral("Send an action with a curve as pieces of at most <ms> milliseconds (20 to 500, "
+                       "default 50)."),
+        QStringLiteral("ms"), QString::number(pieces::kDefaultStep));
+    return option;
+}
 
 void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort) {
     parser.setApplicationDescription(
@@ -21,6 +32,7 @@ void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(extraPort);
+    parser.addOption(curveStepOption());
 }
 
 // Writes one trace line when the main window is first on screen, with the time since start-up
@@ -92,6 +104,9 @@ int main(int argc, char* argv[]) {
     setUpParser(parser, extraPort);
     parser.process(app);
     portlist::setExtraPorts(parser.values(extraPort));
+    bool stepOk = false;
+    const int step = parser.value(curveStepOption()).toInt(&stepOk);
+    if (stepOk) piecestep::set(step);
 
     // The forms ask for "Microsoft YaHei"; where it is missing, a CJK font keeps the Chinese
     // texts readable.

@@ -11,6 +11,7 @@
 #include "link/robotchannel.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
+#include "model/actionpieces.h"
 
 namespace cli {
 
@@ -47,7 +48,14 @@ Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* act
 Failure prepareDeviceCommand(ToolIo& io, const Options& o, DevicePlan* plan) {
     QByteArray bytes;
     if (o.command == Command::Download) {
-        return readActionList(io, o.file, &plan->actions);
+        const Failure read = readActionList(io, o.file, &plan->actions);
+        if (read != Failure::None) return read;
+        // Refused before a port is opened: a list the robot cannot take, or more pieces than a
+        // download numbers.
+        const QString invalid = pieces::checkSending(plan->actions, o.step);
+        if (invalid.isEmpty()) return Failure::None;
+        io.fail(Failure::RefusedFile, io.text("download_values_invalid", {invalid}));
+        return Failure::RefusedFile;
     } else if (o.command == Command::SetOffsets) {
         if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
         const auto offsets = parseOffsetsFile(bytes);
@@ -98,18 +106,20 @@ int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
     QElapsedTimer timer;
     timer.start();
     const QString templ = s.io.text("cli_progress");
-    const int total = actions.size();
+    // Counted in messages: an action with a curve is several.
+    const int total = static_cast<int>(pieces::messageCount(actions, o.step));
     s.io.progress(progressLine(templ, 0, total, 0));
     s.control.progress = [&](int done, int count) {
         s.io.progress(progressLine(templ, done, count, timer.elapsed()));
     };
     const device::DownloadResult result =
-        device::downloadActions(s.port, QString::number(o.slot), actions, s.control);
+        device::downloadActions(s.port, QString::number(o.slot), actions, s.control, o.step);
     switch (result.status) {
         case device::DownloadResult::Status::Ok: {
             QJsonObject json;
             json.insert(QStringLiteral("slot"), o.slot);
-            json.insert(QStringLiteral("actions"), total);
+            json.insert(QStringLiteral("actions"), actions.size());
+            json.insert(QStringLiteral("messages"), total);
             json.insert(QStringLiteral("acknowledged"), result.acknowledged);
             json.insert(QStringLiteral("elapsed_ms"), timer.elapsed());
             return s.io.succeed(json, s.io.text("download_success"));

@@ -66,6 +66,12 @@ Expansion expand(const QVector<ActionInfo>& actions, int step) {
     return e;
 }
 
+qint64 messageCount(const QVector<ActionInfo>& actions, int step) {
+    qint64 total = 0;
+    for (int i = 0; i < actions.size(); ++i) total += countOf(actions, i, step);
+    return total;
+}
+
 QVector<int> rowsOfPieces(const QVector<ActionInfo>& actions, int step) {
     QVector<int> rows;
     for (int i = 0; i < actions.size(); ++i) {

@@ -37,6 +37,9 @@ struct Expansion {
 // The list as it is sent, in order.
 Expansion expand(const QVector<ActionInfo>& actions, int step);
 
+// How many messages the list becomes (in 64 bits: a list past the limit is counted too).
+qint64 messageCount(const QVector<ActionInfo>& actions, int step);
+
 // For each message the robot plays, the index of the action it belongs to, as expand() would say,
 // without making the pieces.
 QVector<int> rowsOfPieces(const QVector<ActionInfo>& actions, int step);
