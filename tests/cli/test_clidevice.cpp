@@ -419,7 +419,7 @@ void CliDevice::refusedFilesSendNothing_data() {
                                              << QByteArray() << QByteArray("not a regular file\n");
     QTest::newRow("too large") << QStringList{"download", "FILE", "--slot", "6"} << ""
                                << QByteArray(actionfile::kMaxFileBytes + 1, ' ')
-                               << QByteArray("larger than 32 MB, far beyond any action group\n");
+                               << QByteArray("larger than 48 MB, far beyond any action group\n");
     // A name that would clear the screen and rewrite the line is shown escaped.
     QTest::newRow("control characters in the name")
         << QStringList{"download", "FILE", "--slot", "6"} << "bad\x1b[2J\r" << QByteArray("[")

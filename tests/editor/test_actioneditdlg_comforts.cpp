@@ -412,7 +412,7 @@ void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
     // Refused before it is read, whatever it holds.
     QTest::newRow("larger than any file that opens")
         << QString(int(actionfile::kMaxFileBytes) + 1, QLatin1Char(' '))
-        << QStringLiteral("无法粘贴：大于 32 MB，远超任何动作组");
+        << QStringLiteral("无法粘贴：大于 48 MB，远超任何动作组");
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText() {

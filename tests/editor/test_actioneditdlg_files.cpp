@@ -605,7 +605,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
 // the reader says on the console.
 void TestActionEditDlgFiles::refusalKeysInBothLanguages() {
     const QStringList keys = actionfile::refusalKeys();
-    QCOMPARE(keys.size(), 40);
+    QCOMPARE(keys.size(), 46);
     for (const QString& k : keys) {
         QCOMPARE(LanguageTool::getTranslateStr(QStringLiteral("en"), k), actionfile::englishPattern(k));
         const QString cn = LanguageTool::getTranslateStr(QStringLiteral("cn"), k);
@@ -694,7 +694,7 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
                 QCOMPARE(dlg.toast()->text(), robotError);  // a file of another robot
             } else {
                 actionfile::Refusal expected{detailKey, {}};
-                if (kind == QLatin1String("large")) expected.args << QStringLiteral("32");
+                if (kind == QLatin1String("large")) expected.args << QStringLiteral("48");
                 QCOMPARE(dlg.toast()->text(),
                          file + ": " + expected.fill(LanguageTool::getTranslateStr(lan, detailKey)));
             }
