@@ -33,8 +33,9 @@ int expandList(ToolIo& io, const Options& o) {
     result.insert(QStringLiteral("rows"), actions.size());
     result.insert(QStringLiteral("messages"), sent.size());
     result.insert(QStringLiteral("step_ms"), o.step);
-    return io.succeed(result, io.text("cli_expand_done", {shownText(o.out), QString::number(actions.size()),
-                                                          QString::number(sent.size()), QString::number(o.step)}));
+    return io.succeed(result,
+                      io.text("cli_expand_done", {shownText(o.out), QString::number(actions.size()),
+                                                  QString::number(sent.size()), QString::number(o.step)}));
 }
 
 }  // namespace cli

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "link/livemove.h"
-#include "model/actioninfo.h"
 #include "model/actionfile.h"
+#include "model/actioninfo.h"
 #include "model/actionpieces.h"
 
 class RobotChannel;
@@ -81,8 +81,8 @@ struct DownloadResult {
         Cancelled,
     };
     Status status = Status::PortClosed;
-    int acknowledged = 0;  // messages acknowledged, from the first
-    QString error;         // for BadValues: which action and value, in English
+    int acknowledged = 0;         // messages acknowledged, from the first
+    QString error;                // for BadValues: which action and value, in English
     actionfile::Refusal refusal;  // the same as a language key and its values
     bool ok() const { return status == Status::Ok; }
 };

@@ -101,6 +101,9 @@ Result ActionDocument::setDuration(int row, int duration) {
 }
 Result ActionDocument::removeRows(const QList<int>& rows) { return edited(actionList.removeRows(rows)); }
 Result ActionDocument::mirror(const QList<int>& rows) { return edited(actionList.mirror(rows)); }
+Result ActionDocument::setCurve(const QList<int>& rows, const Curve& curve) {
+    return edited(actionList.setCurve(rows, curve));
+}
 Result ActionDocument::undo() { return edited(actionList.undo()); }
 Result ActionDocument::redo() { return edited(actionList.redo()); }
 

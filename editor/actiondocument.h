@@ -83,6 +83,7 @@ public:
     Result setDuration(int row, int duration);
     Result removeRows(const QList<int>& rows);
     Result mirror(const QList<int>& rows);
+    Result setCurve(const QList<int>& rows, const Curve& curve);
     Result undo();
     Result redo();
 

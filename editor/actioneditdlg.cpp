@@ -296,6 +296,7 @@ void ActionEditDlg::initSignals() {
     connect(actions->cut, &QAction::triggered, tools, &RowTools::cut);
     connect(actions->paste, &QAction::triggered, tools, &RowTools::paste);
     connect(actions->mirrorRows, &QAction::triggered, tools, &RowTools::mirror);
+    connect(actions, &EditorActions::curveRequested, tools, &RowTools::setCurve);
     connect(actions->mirrorPose, &QAction::triggered, this, &ActionEditDlg::mirrorSliders);
     connect(actions->preview, &QAction::triggered, this, &ActionEditDlg::openPreview);
     connect(actions, &EditorActions::exportCsvRequested, files, &DocumentFiles::exportCsv);

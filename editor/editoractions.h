@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+struct Curve;
 class QAbstractItemView;
 class QAction;
 class QMenu;
@@ -56,6 +57,8 @@ signals:
     void exportCsvRequested(bool selectedOnly);
     void importCsvRequested();
     void recentFileRequested(const QString& path);
+    // A curve chosen from the table menu's curve submenu, for the chosen rows.
+    void curveRequested(const Curve& curve);
 
 private:
     QAction* make(QWidget* window, const QList<QKeySequence>& keys);

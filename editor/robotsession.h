@@ -43,7 +43,7 @@ public:
         TaskKind kind = TaskKind::STOP;
         QString slot;
         QVector<ActionInfo> actions;
-        int run = 0;  // the online run a RUN_ONLINE or RUN_ONLINE_START request belongs to
+        int run = 0;   // the online run a RUN_ONLINE or RUN_ONLINE_START request belongs to
         int step = 0;  // RUN_ONLINE_START: the step its list was split with, to map reports to rows
     };
 

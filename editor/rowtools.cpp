@@ -101,3 +101,8 @@ void RowTools::mirror() {
     if (online->isOn()) return;
     notices->listResult(document->mirror(chosen()));
 }
+
+void RowTools::setCurve(const Curve& curve) {
+    if (online->isOn()) return;
+    notices->listResult(document->setCurve(chosen(), curve));
+}

@@ -27,9 +27,9 @@ constexpr int kMaxPosition = 2500;
 constexpr int kMinDuration = 0;
 constexpr int kMaxDuration = 3000000;
 // The widest action the writer makes (a duration of kMaxDuration, every position four digits, a
-// curve of four numbers of the longest form JSON writes, and the comma after its closing brace), and the file bytes opening accepts: every save of
-// kMaxActions such actions opens again. Reading, parsing and showing stays quick, and its memory a
-// small multiple of the size.
+// curve of four numbers of the longest form JSON writes, and the comma after its closing brace), and the file
+// bytes opening accepts: every save of kMaxActions such actions opens again. Reading, parsing and showing
+// stays quick, and its memory a small multiple of the size.
 constexpr qint64 kWidestActionBytes = 690;
 constexpr qint64 kMaxFileBytes = 48 * 1024 * 1024;
 static_assert(kMaxActions * kWidestActionBytes + 1024 <= kMaxFileBytes, "a full list must open again");

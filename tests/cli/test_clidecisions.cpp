@@ -108,8 +108,9 @@ void TestCliDecisions::parsesCommands_data() {
     QTest::newRow("download over wifi")
         << QStringList{"--wifi", "h", "download", "a.rob", "--slot", "6"} << Command::Download << ""
         << "h" << 6 << "a.rob" << false;
-    QTest::newRow("expand") << QStringList{"expand", "a.rob", "--step=20", "--out", "b.rob"} << Command::Expand
-                            << "" << "" << -1 << "a.rob" << false;
+    QTest::newRow("expand") << QStringList{"expand", "a.rob", "--step=20", "--out", "b.rob"}
+                            << Command::Expand << ""
+                            << "" << -1 << "a.rob" << false;
     QTest::newRow("erase-all over wifi") << QStringList{"--wifi", "h", "erase-all"} << Command::EraseAll << ""
                                          << "h" << -1 << "" << false;
 }
@@ -225,9 +226,9 @@ void TestCliDecisions::refusesWords_data() {
                                    << "--step";
     QTest::newRow("expand without --out") << QStringList{"expand", "a.rob"} << "cli_missing_argument"
                                           << "--out FILE.rob";
-    QTest::newRow("expand on a port") << QStringList{"-p", "/dev/x", "expand", "a.rob", "--out", "b"}
-                                      << "cli_option_not_for"
-                                      << "-p";
+    QTest::newRow("expand on a port")
+        << QStringList{"-p", "/dev/x", "expand", "a.rob", "--out", "b"} << "cli_option_not_for"
+        << "-p";
     QTest::newRow("ports over wifi") << QStringList{"--wifi", "h", "ports"} << "cli_option_not_for"
                                      << "--wifi";
 }

@@ -143,10 +143,11 @@ void CliDevice::curvesGoAsTheirPiecesAndExpandWritesThem() {
     list[2].curve = Curve::bezier(0.1, -0.4, 0.9, 1.4);
     QVERIFY(writeFile("curved.rob", writeActionFile(list)));
     const QVector<ActionInfo> sent = pieces::expand(list, 100).pieces;
-    QCOMPARE(sent.size(), static_cast<int>(1 + (list[1].duration + 99) / 100 + (list[2].duration + 99) / 100));
+    QCOMPARE(sent.size(),
+             static_cast<int>(1 + (list[1].duration + 99) / 100 + (list[2].duration + 99) / 100));
 
-    const CliResult r =
-        runCli({"-p", sim->ptyPath(), "--json", "download", path("curved.rob"), "--slot", "6", "--step", "100"});
+    const CliResult r = runCli(
+        {"-p", sim->ptyPath(), "--json", "download", path("curved.rob"), "--slot", "6", "--step", "100"});
     QCOMPARE(r.status, 0);
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value("actions").toInt(), 3);
@@ -189,12 +190,14 @@ void CliDevice::tooManyPiecesAreRefusedBeforeSending() {
         runCli({"-p", sim->ptyPath(), "download", path("full.rob"), "--slot", "6", "--step", "20"}, 60000);
     QCOMPARE(d.status, kRefusedFile);
     QVERIFY2(d.err.endsWith(why), d.err.constData());
-    const CliResult e = runCli({"expand", path("full.rob"), "--step", "20", "--out", path("full2.rob")}, 60000);
+    const CliResult e =
+        runCli({"expand", path("full.rob"), "--step", "20", "--out", path("full2.rob")}, 60000);
     QCOMPARE(e.status, kRefusedFile);
     QVERIFY2(e.err.endsWith(why), e.err.constData());
     QVERIFY(!QFile::exists(path("full2.rob")));
     // At a longer step it fits.
-    QCOMPARE(runCli({"expand", path("full.rob"), "--step", "40", "--out", path("full2.rob")}, 60000).status, 0);
+    QCOMPARE(runCli({"expand", path("full.rob"), "--step", "40", "--out", path("full2.rob")}, 60000).status,
+             0);
     QVERIFY(sim->wire().isEmpty());
 }
 

@@ -416,23 +416,28 @@ void TestActionFile::curveMemberFollowsServos() {
     const QByteArray text = writeActionFile({makeAction(800, 1500, 0), eased, custom});
     // Only the actions with a curve carry the member, after their "Servos".
     QCOMPARE(text.count("\"Curve\""), 2);
-    QVERIFY(text.contains("                1500\n"
-                          "            ],\n"
-                          "            \"Curve\": \"ease-in-out\"\n"
-                          "        },\n"));
-    QVERIFY(text.contains("            \"Curve\": [\n"
-                          "                0.25,\n"
-                          "                -0.5,\n"
-                          "                1.0,\n"
-                          "                1.5\n"
-                          "            ]\n"
-                          "        }\n"));
+    QVERIFY(
+        text.contains("                1500\n"
+                      "            ],\n"
+                      "            \"Curve\": \"ease-in-out\"\n"
+                      "        },\n"));
+    QVERIFY(
+        text.contains("            \"Curve\": [\n"
+                      "                0.25,\n"
+                      "                -0.5,\n"
+                      "                1.0,\n"
+                      "                1.5\n"
+                      "            ]\n"
+                      "        }\n"));
 }
 
 void TestActionFile::curvesRoundTrip() {
     QVector<ActionInfo> actions;
-    const Curve all[] = {Curve(), Curve::named(Curve::Kind::EaseIn), Curve::named(Curve::Kind::EaseOut),
-                         Curve::named(Curve::Kind::EaseInOut), Curve::bezier(0, 0, 1, 1),
+    const Curve all[] = {Curve(),
+                         Curve::named(Curve::Kind::EaseIn),
+                         Curve::named(Curve::Kind::EaseOut),
+                         Curve::named(Curve::Kind::EaseInOut),
+                         Curve::bezier(0, 0, 1, 1),
                          Curve::bezier(0.1234567890123, -7.5, 0.999, 1e6)};
     for (const Curve& c : all) {
         ActionInfo a = makeAction(500, 600, 50);
@@ -443,9 +448,11 @@ void TestActionFile::curvesRoundTrip() {
     QVERIFY2(result.ok(), qPrintable(result.error));
     QCOMPARE(result.actions, actions);
     // Written by hand: "linear" and whole numbers are taken too.
-    const ActionFileResult hand = parseActionFile(
-        fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(18) + ",\"Curve\":\"linear\"},"
-                       "{\"Curve\":[0, 0, 1, 1],\"Duration\":1,\"Servos\":" + servoList(18) + "}"));
+    const ActionFileResult hand =
+        parseActionFile(fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(18) +
+                                       ",\"Curve\":\"linear\"},"
+                                       "{\"Curve\":[0, 0, 1, 1],\"Duration\":1,\"Servos\":" +
+                                       servoList(18) + "}"));
     QVERIFY2(hand.ok(), qPrintable(hand.error));
     QVERIFY(hand.actions[0].curve.isLinear());
     QCOMPARE(hand.actions[1].curve, Curve::bezier(0, 0, 1, 1));
@@ -476,8 +483,8 @@ void TestActionFile::refusesBadCurves() {
     QFETCH(QString, key);
     QFETCH(QString, error);
     const QByteArray good = "{\"Duration\":1000,\"Servos\":" + servoList(18) + "}";
-    const ActionFileResult result = parseActionFile(
-        fileWithAction(good + ",{\"Duration\":1000,\"Servos\":" + servoList(18) + ",\"Curve\":" + curve + "}"));
+    const ActionFileResult result = parseActionFile(fileWithAction(
+        good + ",{\"Duration\":1000,\"Servos\":" + servoList(18) + ",\"Curve\":" + curve + "}"));
     QCOMPARE(result.status, ActionFileResult::Status::Malformed);
     QVERIFY(result.actions.isEmpty());
     QCOMPARE(result.refusal.key, key);

@@ -216,11 +216,12 @@ void TestActionList::refusals_data() {
            })
         << Outcome::MirrorRefused;
 
-    QTest::newRow("curve without a row")
-        << kStart << Op([](ActionList& l) { return l.setCurve({1, 4}, Curve::named(Curve::Kind::EaseIn)); })
-        << Outcome::Unchanged;
-    QTest::newRow("curve as it already is")
-        << kStart << Op([](ActionList& l) { return l.setCurve({0, 1}, Curve()); }) << Outcome::Unchanged;
+    QTest::newRow("curve without a row") << kStart << Op([](ActionList& l) {
+        return l.setCurve({1, 4}, Curve::named(Curve::Kind::EaseIn));
+    }) << Outcome::Unchanged;
+    QTest::newRow("curve as it already is") << kStart << Op([](ActionList& l) {
+        return l.setCurve({0, 1}, Curve());
+    }) << Outcome::Unchanged;
     QTest::newRow("update without a row")
         << kStart << Op([](ActionList& l) { return l.update(4, kNew); }) << Outcome::Unchanged;
     QTest::newRow("remove without a row")

@@ -179,23 +179,27 @@ void TestActionTable::curveColumn_data() {
     QTest::addColumn<QString>("error");  // empty when taken
     QTest::addColumn<QString>("curve");  // as curves::text writes the second row's
     const QString h = kHeader + QStringLiteral(",curve\n");
-    QTest::newRow("named") << h + row(100, 500) + ",linear\n" + row(100, 500) + ",ease-out\n" << QString()
-                           << "ease-out";
+    QTest::newRow("named") << h + row(100, 500) + ",linear\n" + row(100, 500) + ",ease-out\n"
+                           << QString() << "ease-out";
     QTest::newRow("quoted custom") << h + row(100, 500) + "\n" + row(100, 500) + ",\"[0.5, 2, 0.5, -1]\"\n"
                                    << QString() << "[0.5, 2, 0.5, -1]";
-    QTest::newRow("empty cell is linear") << row(100, 500) + "\n" + row(100, 500) + ",\n" << QString() << "linear";
+    QTest::newRow("empty cell is linear") << row(100, 500) + "\n" + row(100, 500) + ",\n"
+                                          << QString() << "linear";
     QTest::newRow("semicolons leave commas to the curve")
-        << row(100, 500, ";") + "\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n" << QString() << "[0, 0, 0.3, 1]";
-    QTest::newRow("unknown name") << h + row(100, 500) + "\n" + row(100, 500) + ",bounce\n"
-                                  << "line 3: \"bounce\" is not a curve (linear, ease-in, ease-out, ease-in-out or "
-                                     "[x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
-                                  << QString();
+        << row(100, 500, ";") + "\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n"
+        << QString() << "[0, 0, 0.3, 1]";
+    QTest::newRow("unknown name")
+        << h + row(100, 500) + "\n" + row(100, 500) + ",bounce\n"
+        << "line 3: \"bounce\" is not a curve (linear, ease-in, ease-out, ease-in-out or "
+           "[x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
+        << QString();
     QTest::newRow("x out of range") << row(100, 500, "\t") + "\n" + row(100, 500, "\t") + "\t[2, 0, 1, 1]\n"
                                     << "line 2: \"[2, 0, 1, 1]\" is not a curve (linear, ease-in, ease-out, "
                                        "ease-in-out or [x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
                                     << QString();
-    QTest::newRow("a cell past the curve") << row(100, 500) + ",ease-in,1\n"
-                                           << "line 1: 21 cells, not 19 (a duration and 18 positions)" << QString();
+    QTest::newRow("a cell past the curve")
+        << row(100, 500) + ",ease-in,1\n"
+        << "line 1: 21 cells, not 19 (a duration and 18 positions)" << QString();
 }
 
 void TestActionTable::curveColumn() {
