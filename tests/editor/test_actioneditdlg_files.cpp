@@ -113,6 +113,7 @@ private slots:
     void cancelledDialogsChangeNothing();
     void saveWithEmptyTable();
     void saveKeepsDurationsOnlySendingRefuses();
+    void curvesSavedAndTheirPiecesCounted();
     void listLimitRefusesAddInsertAndJoin();
     void saveFailureReported_data();
     void saveFailureReported();
@@ -525,6 +526,43 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     QVector<ActionInfo> shorter = opener.actionDocument()->actions();
     shorter[1].duration = 65535;
     opener.setActions(shorter);
+    QVERIFY(opener.listFitsMessages());
+}
+
+// Curves go to the file and come back; before sending, the pieces they split into are counted
+// against what a download numbers, and the first row past it is named.
+void TestActionEditDlgFiles::curvesSavedAndTheirPiecesCounted() {
+    TestEditor dlg;
+    QVector<ActionInfo> list = kTwo;
+    list[1].curve = Curve::bezier(0.3, -0.2, 0.7, 1.2);
+    dlg.setActions(list);
+    dlg.savePath = path(QStringLiteral("curved.rob"));
+    dlg.saveFileClick();
+    QCOMPARE(dlg.toast()->kind(), QStringLiteral("success"));
+    TestEditor opener;
+    opener.openPath = dlg.savePath;
+    opener.openFileClick();
+    QCOMPARE(opener.actionDocument()->actions(), list);
+    QVERIFY(opener.listFitsMessages());
+
+    // 65535 rows of 100 ms: one eased row splits into two pieces at 50 ms, one message too many.
+    QVector<ActionInfo> full(actionfile::kMaxActions, makeAction(100, 600));
+    full[5].curve = Curve::named(Curve::Kind::EaseInOut);
+    opener.setActions(full);
+    QVERIFY(!opener.listFitsMessages());
+    QCOMPARE(opener.toast()->kind(), QStringLiteral("error"));
+    QCOMPARE(
+        opener.toast()->text(),
+        QStringLiteral(
+            "无法下载：第 65535 个动作：曲线拆分成小段后，列表超过 65535 条消息，超出一次下载所能携带的"));
+    opener.changeLanguage(QStringLiteral("en"));
+    QVERIFY(!opener.listFitsMessages());
+    QCOMPARE(
+        opener.toast()->text(),
+        QStringLiteral("Cannot download: action 65535: with the curves split into pieces the list takes more "
+                       "than 65535 messages, more than a download carries"));
+    full.removeLast();
+    opener.setActions(full);
     QVERIFY(opener.listFitsMessages());
 }
 
