@@ -15,9 +15,11 @@
 #include "app/virtualrobotstarter.h"
 #include "editor/actioneditdlg.h"
 #include "editor/documentfiles.h"
+#include "editor/piecestep.h"
 #include "editor/recoverycopy.h"
 #include "link/descriptorlimit.h"
 #include "link/portlist.h"
+#include "model/actionpieces.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -27,6 +29,15 @@ const QCommandLineOption kVirtualRobot(
     QStringLiteral("virtual-robot"),
     QStringLiteral("Start a virtual robot (vantorik-sim) and connect to it, to practise without hardware."));
 
+const QCommandLineOption& curveStepOption() {
+    static const QCommandLineOption option(
+        QStringLiteral("curve-step"),
+        QStringLiteral("Send an action with a curve as pieces of at most <ms> milliseconds (20 to 500, "
+                       "default 50)."),
+        QStringLiteral("ms"), QString::number(pieces::kDefaultStep));
+    return option;
+}
+
 void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort) {
     parser.setApplicationDescription(
         QStringLiteral("Drive the Vantorik six-legged robot and edit its action groups."));
@@ -34,6 +45,7 @@ void setUpParser(QCommandLineParser& parser, const QCommandLineOption& extraPort
     parser.addVersionOption();
     parser.addOption(extraPort);
     parser.addOption(kVirtualRobot);
+    parser.addOption(curveStepOption());
 }
 
 // Connects the window to the virtual robot's port as a user would: the port list is filled
@@ -139,6 +151,9 @@ int main(int argc, char* argv[]) {
     setUpParser(parser, extraPort);
     parser.process(app);
     portlist::setExtraPorts(parser.values(extraPort));
+    bool stepOk = false;
+    const int step = parser.value(curveStepOption()).toInt(&stepOk);
+    if (stepOk) piecestep::set(step);
 
     // The forms ask for "Microsoft YaHei"; where it is missing, a CJK font keeps the Chinese
     // texts readable.

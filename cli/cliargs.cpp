@@ -12,7 +12,7 @@ struct CommandInfo {
     LinkNeed link;
 };
 
-const std::array<CommandInfo, 13> kCommands{{
+const std::array<CommandInfo, 14> kCommands{{
     {Command::Ports, "ports", LinkNeed::None},
     {Command::Download, "download", LinkNeed::SerialOrWifi},
     {Command::Run, "run", LinkNeed::SerialOrWifi},
@@ -26,6 +26,7 @@ const std::array<CommandInfo, 13> kCommands{{
     {Command::Send, "send", LinkNeed::SerialOrWifi},
     {Command::Scan, "scan", LinkNeed::None},
     {Command::Render, "render", LinkNeed::None},
+    {Command::Expand, "expand", LinkNeed::None},
 }};
 
 Command commandByName(const QString& name) {
@@ -94,6 +95,8 @@ ParseResult parseArgs(const QStringList& words) {
     QStringList positional;
     QString slotWord;
     QString waitWord;
+    QString stepWord;
+    bool stepGiven = false;
     bool portGiven = false;
     bool emptyPort = false;
     bool wifiGiven = false;
@@ -172,6 +175,10 @@ ParseResult parseArgs(const QStringList& words) {
         } else if (name == QLatin1String("--out")) {
             o.out = value();
             commandOptions.append(name);
+        } else if (name == QLatin1String("--step")) {
+            stepWord = value();
+            stepGiven = true;
+            commandOptions.append(name);
         } else if (name == QLatin1String("--wait")) {
             waitWord = value();
             waitGiven = true;
@@ -208,9 +215,15 @@ ParseResult parseArgs(const QStringList& words) {
                              (option == QLatin1String("--probe") && o.command == Command::Ports) ||
                              (option == QLatin1String("--yes") &&
                               (o.command == Command::Erase || o.command == Command::EraseAll)) ||
-                             (option == QLatin1String("--out") && o.command == Command::Render);
+                             (option == QLatin1String("--out") &&
+                              (o.command == Command::Render || o.command == Command::Expand)) ||
+                             (option == QLatin1String("--step") &&
+                              (o.command == Command::Download || o.command == Command::Expand));
         if (!belongs) return fail(o, "cli_option_not_for", option);
     }
+
+    if (stepGiven && (!readNumber(stepWord, kMaxStep, &o.step) || o.step < kMinStep))
+        return fail(o, "cli_bad_step", stepWord);
 
     // Arguments of each command.
     auto takeOne = [&](const char*) { return !positional.isEmpty(); };
@@ -243,6 +256,11 @@ ParseResult parseArgs(const QStringList& words) {
             if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
             o.file = positional.takeFirst();
             if (o.out.isEmpty()) return fail(o, "cli_missing_argument", QStringLiteral("--out FILE.png"));
+            break;
+        case Command::Expand:
+            if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
+            o.file = positional.takeFirst();
+            if (o.out.isEmpty()) return fail(o, "cli_missing_argument", QStringLiteral("--out FILE.rob"));
             break;
         case Command::Send:
             if (!takeOne("TEXT")) return fail(o, "cli_missing_argument", QStringLiteral("TEXT"));

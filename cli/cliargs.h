@@ -21,6 +21,7 @@ enum class Command {
     Send,
     Scan,
     Render,  // draws a file's rows as a picture: no robot
+    Expand,  // writes a file's list as it is sent, curves split into pieces: no robot
 };
 
 struct Options {
@@ -36,7 +37,8 @@ struct Options {
     QStringList extraPorts;  // --extra-port PATH, as the program takes it
     int slot = -1;           // download --slot N, run N, erase N
     QString file;            // download FILE, set-offsets FILE, render FILE
-    QString out;             // render --out PATH: the picture to write
+    QString out;             // render, expand --out PATH: the file to write
+    int step = 50;           // download, expand --step MS: the longest piece of a curve
     QString text;            // send TEXT
     int waitMs = 0;          // send --wait MS: how long to print what comes back; scan: how long to listen
     bool watch = false;      // battery --watch
@@ -58,6 +60,10 @@ bool manyRobots(const Options& options);
 
 // How long `scan` listens when no --wait is given: the window's scan, 20 requests 150 ms apart.
 constexpr int kScanDefaultMs = 3000;
+
+// The steps --step takes, in milliseconds (as the editor's).
+constexpr int kMinStep = 20;
+constexpr int kMaxStep = 500;
 
 // `words` without the program name.
 ParseResult parseArgs(const QStringList& words);

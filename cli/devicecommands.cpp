@@ -11,6 +11,7 @@
 #include "link/robotchannel.h"
 #include "model/actionfile.h"
 #include "model/actionfilereader.h"
+#include "model/actionpieces.h"
 
 namespace cli {
 
@@ -52,10 +53,11 @@ Failure prepareDeviceCommand(ToolIo& io, const Options& o, DevicePlan* plan) {
     if (o.command == Command::Download) {
         const Failure read = readActionList(io, o.file, &plan->actions);
         if (read != Failure::None) return read;
-        // A duration the file may hold but a message cannot carry is refused before the port is
-        // opened, so that a refused file sends nothing.
+        // Refused before the port is opened, so that a refused file sends nothing: a list the robot
+        // cannot take (a duration the file may hold but a message cannot carry), or more pieces
+        // than a download numbers.
         actionfile::Refusal invalid;
-        if (!checkActions(plan->actions, &invalid).isEmpty()) {
+        if (!pieces::checkSending(plan->actions, o.step, &invalid).isEmpty()) {
             io.fail(Failure::RefusedFile,
                     QStringLiteral("%1: %2").arg(o.file,
                                                  io.text("download_values_invalid", {io.refusal(invalid)})));
@@ -112,18 +114,20 @@ int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
     QElapsedTimer timer;
     timer.start();
     const QString templ = s.io.text("cli_progress");
-    const int total = actions.size();
+    // Counted in messages: an action with a curve is several.
+    const int total = static_cast<int>(pieces::messageCount(actions, o.step));
     s.io.progress(progressLine(templ, 0, total, 0));
     s.control.progress = [&](int done, int count) {
         s.io.progress(progressLine(templ, done, count, timer.elapsed()));
     };
     const device::DownloadResult result =
-        device::downloadActions(s.port, QString::number(o.slot), actions, s.control);
+        device::downloadActions(s.port, QString::number(o.slot), actions, s.control, o.step);
     switch (result.status) {
         case device::DownloadResult::Status::Ok: {
             QJsonObject json;
             json.insert(QStringLiteral("slot"), o.slot);
-            json.insert(QStringLiteral("actions"), total);
+            json.insert(QStringLiteral("actions"), actions.size());
+            json.insert(QStringLiteral("messages"), total);
             json.insert(QStringLiteral("acknowledged"), result.acknowledged);
             json.insert(QStringLiteral("elapsed_ms"), timer.elapsed());
             const QString done =

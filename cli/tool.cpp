@@ -21,6 +21,7 @@
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
 #include "cli/receivedtail.h"
+#include "cli/expand.h"
 #include "cli/render.h"
 #include "cli/scan.h"
 #include "cli/toolio.h"
@@ -386,6 +387,7 @@ int runTool(const QStringList& words) {
     if (o.command == Command::Ports) return o.probe ? listProbedPorts(io) : listPorts(io);
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
     if (o.command == Command::Render) return renderSheet(io, o);
+    if (o.command == Command::Expand) return expandList(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor
     // touched before the files are checked: a refused file sends nothing. Which of several ports

@@ -92,22 +92,26 @@ AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QStr
 }
 
 DownloadResult downloadActions(RobotChannel& port, const QString& slot, const QVector<ActionInfo>& actions,
-                               const Control& control) {
+                               const Control& control, int step) {
     DownloadResult result;
-    const QString invalid = checkActions(actions, &result.refusal);
+    const QString invalid = pieces::checkSending(actions, step, &result.refusal);
     if (!invalid.isEmpty()) {
         result.status = DownloadResult::Status::BadValues;
         result.error = invalid;
         qCDebug(lcDevice).noquote() << "download refused:" << invalid;
         return result;
     }
-    const int count = actions.size();
+    // A list without curves is sent as it stands, without a copy.
+    const bool plain = std::all_of(actions.begin(), actions.end(),
+                                   [](const ActionInfo& a) { return a.curve.isLinear(); });
+    const QVector<ActionInfo> sent = plain ? actions : pieces::expand(actions, step).pieces;
+    const int count = sent.size();
     for (int i = 0; i < count; ++i) {
         if (control.isCancelled()) {
             result.status = DownloadResult::Status::Cancelled;
             return result;
         }
-        const ActionInfo& action = actions.at(i);
+        const ActionInfo& action = sent.at(i);
         if (!request(port,
                      protocol::downloadActionCmd(slot, count, i + 1, action.duration, action.servoPos))) {
             result.status = DownloadResult::Status::PortClosed;

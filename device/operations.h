@@ -12,6 +12,7 @@
 #include "link/livemove.h"
 #include "model/actionfile.h"
 #include "model/actioninfo.h"
+#include "model/actionpieces.h"
 
 class RobotChannel;
 
@@ -74,7 +75,7 @@ AnswerWait waitForAnswer(RobotChannel& port, const std::function<bool(const QStr
 struct DownloadResult {
     enum class Status {
         Ok,               // every message acknowledged with "K|3&"
-        BadValues,        // a duration or position that two bytes cannot carry: nothing was sent
+        BadValues,        // a value that two bytes cannot carry, or too many pieces: nothing was sent
         PortClosed,       // closed before or during the download
         NotAcknowledged,  // an acknowledgement still missing after its polls; the rest was not sent
         Cancelled,
@@ -86,11 +87,13 @@ struct DownloadResult {
     bool ok() const { return status == Status::Ok; }
 };
 
-// One "K|3|slot|n|i|18|..." message per action in list order, each sent as soon as the one
-// before it has been acknowledged; an action waits at most ackWait for "K|3&". Checks
-// every value first, so a list that cannot be carried sends nothing.
+// One "K|3|slot|n|i|18|..." message per piece of the list in order (pieces::expand with `step`: an
+// action with a curve is several of them), each sent as soon as the one before it has been
+// acknowledged; a message waits at most ackWait for "K|3&". Checks every value and the number of
+// pieces first (pieces::checkSending), so a list that cannot be carried sends nothing. Progress and
+// `acknowledged` count messages.
 DownloadResult downloadActions(RobotChannel& port, const QString& slot, const QVector<ActionInfo>& actions,
-                               const Control& control);
+                               const Control& control, int step = pieces::kDefaultStep);
 
 struct EraseResult {
     enum class Status {
@@ -135,7 +138,8 @@ bool stopSlot(RobotChannel& port);
 
 // The online run's playback: polls one after another while `running()` holds, reads every
 // progress report of each poll in order (ProgressReader: a report split between polls is joined),
-// hands the last number n before an end report, or before the poll's end, to `onRow(n - 1)`, and
+// hands the last number n before an end report, or before the poll's end, to `onRow(n - 1)` (a
+// message's index: pieces::rowsOfPieces tells the row it belongs to), and
 // for each "end" report waits endPause and calls `onEnd()` (and goes on polling: the caller
 // decides whether a new pass starts). Reports that are neither are ignored. Returns when `running()` is false
 // at the start of a round (Stopped), when the port is no longer open (PortClosed: the caller ends the run),

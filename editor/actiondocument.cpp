@@ -105,6 +105,9 @@ Result ActionDocument::setPosition(int row, int servo, int position) {
 }
 Result ActionDocument::removeRows(const QList<int>& rows) { return edited(actionList.removeRows(rows)); }
 Result ActionDocument::mirror(const QList<int>& rows) { return edited(actionList.mirror(rows)); }
+Result ActionDocument::setCurve(const QList<int>& rows, const Curve& curve) {
+    return edited(actionList.setCurve(rows, curve));
+}
 Result ActionDocument::undo() { return edited(actionList.undo()); }
 Result ActionDocument::redo() { return edited(actionList.redo()); }
 

@@ -91,6 +91,7 @@ public:
     Result setPosition(int row, int servo, int position);
     Result removeRows(const QList<int>& rows);
     Result mirror(const QList<int>& rows);
+    Result setCurve(const QList<int>& rows, const Curve& curve);
     Result undo();
     Result redo();
 

@@ -276,6 +276,7 @@ void ActionEditDlg::initSignals() {
     connect(o.actions->cut, &QAction::triggered, o.tools, &RowTools::cut);
     connect(o.actions->paste, &QAction::triggered, o.tools, &RowTools::paste);
     connect(o.actions->mirrorRows, &QAction::triggered, o.tools, &RowTools::mirror);
+    connect(o.actions, &EditorActions::curveRequested, o.tools, &RowTools::setCurve);
     connect(o.actions->mirrorPose, &QAction::triggered, o.list, &ActionListPanel::mirrorSliders);
     connect(o.actions->preview, &QAction::triggered, o.preview,
             [this] { objects.preview->open(lan, objects.document->actions()); });

@@ -3,6 +3,8 @@
 #include <QDebug>
 
 #include "editor/editorlog.h"
+#include "editor/piecestep.h"
+#include "model/actionpieces.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -115,10 +117,10 @@ void DocumentNotices::writeRefused(const ActionDocument::Result& result) {
 }
 
 bool DocumentNotices::listFits() {
-    // A duration edited in the table may be beyond what the message carries; the robot would
-    // store another time than the table shows.
+    // A duration edited in the table may be beyond what the message carries, and curves may split
+    // the list into more messages than a download numbers; nothing is sent then.
     actionfile::Refusal invalid;
-    if (checkActions(document->actions(), &invalid).isEmpty()) return true;
+    if (pieces::checkSending(document->actions(), piecestep::current(), &invalid).isEmpty()) return true;
     toast->showText(QStringLiteral("error"),
                     text("download_values_invalid").replace(QLatin1String("{}"), refusalText(invalid)));
     return false;

@@ -7,8 +7,10 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 #include "editor/examplesmenu.h"
+#include "model/curve.h"
 #include "ui/languagetool.h"
 
 namespace {
@@ -133,6 +135,17 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
     menu->addActions({copy, cut, paste});
     menu->addSeparator();
     menu->addAction(mirrorRows);
+    QMenu* curveMenu = menu->addMenu(LanguageTool::getTranslateStr(lan, QStringLiteral("curve_menu")));
+    curveMenu->setObjectName(QStringLiteral("curveMenu"));
+    curveMenu->setEnabled(now.editable && now.hasRows);
+    const std::pair<Curve::Kind, const char*> kCurves[] = {{Curve::Kind::Linear, "curve_linear"},
+                                                           {Curve::Kind::EaseIn, "curve_ease_in"},
+                                                           {Curve::Kind::EaseOut, "curve_ease_out"},
+                                                           {Curve::Kind::EaseInOut, "curve_ease_in_out"}};
+    for (const auto& entry : kCurves) {
+        const Curve curve = Curve::named(entry.first);
+        curveMenu->addAction(LanguageTool::getTranslateStr(lan, QLatin1String(entry.second)), this, [this, curve] { emit curveRequested(curve); });
+    }
     menu->addAction(preview);
     menu->addSeparator();
     menu->addActions({exportList, exportRows, importCsv});

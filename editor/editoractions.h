@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+struct Curve;
 class QAbstractItemView;
 class QAction;
 class QMenu;
@@ -70,6 +71,8 @@ signals:
     void importCsvRequested();
     void recentFileRequested(const QString& path);
     void exampleRequested(const QString& path);
+    // A curve chosen from the table menu's curve submenu, for the chosen rows.
+    void curveRequested(const Curve& curve);
 
 private:
     QAction* make(QWidget* window, const QList<QKeySequence>& keys);

@@ -1,10 +1,13 @@
 #include "editor/robotsession.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "editor/editorlog.h"
 #include "editor/onlinerun.h"
+#include "editor/piecestep.h"
 #include "link/serialport.h"
+#include "model/actionpieces.h"
 
 RobotSession::RobotSession(SerialPort* port, const OnlineRun* run, QObject* parent)
     : QObject(parent), port(port), online(run) {
@@ -84,7 +87,7 @@ void RobotSession::runTask(const Task& task) {
             eraseSingle(task.slot);
             break;
         case TaskKind::DOWNLOAD_ACTION:
-            downloadAction(task.slot, task.actions);
+            downloadAction(task.slot, task.actions, piecestep::current());
             break;
         case TaskKind::READ_ANGLE:
             readAngle();
@@ -102,15 +105,18 @@ void RobotSession::runTask(const Task& task) {
             runOnline(task);
             break;
         case TaskKind::RUN_ONLINE_START:
-            followOnline(task.run);
+            followOnline(task);
             break;
         case TaskKind::STOP:
             break;
     }
 }
 
-bool RobotSession::downloadAction(const QString& slot, const QVector<ActionInfo>& actions) {
-    const int total = actions.size();
+bool RobotSession::downloadAction(const QString& slot, const QVector<ActionInfo>& actions, int step) {
+    // A list past the limit is refused before anything is sent; its count is shown as the robot
+    // could hold it.
+    const int total = static_cast<int>(
+        std::min<qint64>(pieces::messageCount(actions, step), actionfile::kMaxValue));
     emit downloadProgressSignal(slot, 0, total);
     if (!port) {
         emit downloadStatusSignal(false);
@@ -118,7 +124,7 @@ bool RobotSession::downloadAction(const QString& slot, const QVector<ActionInfo>
     }
     device::Control c = control();
     c.progress = [this, slot](int done, int count) { emit downloadProgressSignal(slot, done, count); };
-    const device::DownloadResult result = device::downloadActions(*port, slot, actions, c);
+    const device::DownloadResult result = device::downloadActions(*port, slot, actions, c, step);
     qCDebug(lcEditor).noquote() << "download to slot" << slot << "status" << static_cast<int>(result.status)
                                 << "acknowledged" << result.acknowledged << "of" << total;
     if (result.status == device::DownloadResult::Status::Cancelled) return false;
@@ -166,7 +172,8 @@ void RobotSession::downloadOffsets() {
 void RobotSession::runOnline(const Task& task) {
     // Downloaded even when the user has already stopped the run: the slot then holds this list,
     // as the user saw it being sent; only the run message is held back.
-    if (!downloadAction(task.slot, task.actions)) {
+    const int step = piecestep::current();
+    if (!downloadAction(task.slot, task.actions, step)) {
         emit runonlineAbortSignal(task.run);
         return;
     }
@@ -174,14 +181,19 @@ void RobotSession::runOnline(const Task& task) {
     if (!online->isCurrent(task.run)) return;
     device::runSlot(*port, QLatin1String(kOnlineSlot));
     emit runonlinePlayingSignal(task.run);
-    tasks.push(Task{TaskKind::RUN_ONLINE_START, QString(), {}, task.run});
+    tasks.push(Task{TaskKind::RUN_ONLINE_START, QString(), task.actions, task.run, step});
 }
 
-void RobotSession::followOnline(int run) {
+void RobotSession::followOnline(const Task& task) {
     if (!port) return;
+    const int run = task.run;
+    // The robot reports the message it plays; the table and the preview follow the user's rows.
+    const QVector<int> rows = pieces::rowsOfPieces(task.actions, task.step);
     const device::PlaybackEnd end = device::playback(
         *port, [this, run] { return online->isCurrent(run); },
-        [this](int row) { emit runonlineSetIndexSignal(row); },
+        [this, &rows](int piece) {
+            emit runonlineSetIndexSignal(piece >= 0 && piece < rows.size() ? rows.at(piece) : piece);
+        },
         [this, run] {
             // Stopped during the pause after the end report: neither box nor next pass.
             if (online->isCurrent(run)) emit runonlineOverSignal();

@@ -43,7 +43,8 @@ public:
         TaskKind kind = TaskKind::STOP;
         QString slot;
         QVector<ActionInfo> actions;
-        int run = 0;  // the online run a RUN_ONLINE or RUN_ONLINE_START request belongs to
+        int run = 0;   // the online run a RUN_ONLINE or RUN_ONLINE_START request belongs to
+        int step = 0;  // RUN_ONLINE_START: the step its list was split with, to map reports to rows
     };
 
     // The online run's slot.
@@ -73,12 +74,14 @@ public:
 
 signals:
     void downloadStatusSignal(bool status);
+    // Counts messages: an action with a curve is several.
     void downloadProgressSignal(const QString& slot, int done, int total);
     void readAngleSignal(const QString& text);
     void readOffsetSignal(const QString& text);
     void downloadOffsetOverSignal();
     // The status enum of the device operation of an erase, a failed offset read or an offset store.
     void taskResultSignal(RobotSession::TaskKind kind, int status);
+    // The user's row the robot plays (not the piece of it).
     void runonlineSetIndexSignal(int index);
     void runonlineOverSignal();
     // Online run `run`: its download failed, or it is through and the robot was told to play.
@@ -91,14 +94,14 @@ private:
     void runTask(const Task& task);
     bool wait(std::chrono::milliseconds duration);
     device::Control control();
-    bool downloadAction(const QString& slot, const QVector<ActionInfo>& actions);
+    bool downloadAction(const QString& slot, const QVector<ActionInfo>& actions, int step);
     void eraseSingle(const QString& slot);
     void eraseAll();
     void readAngle();
     void readOffset();
     void downloadOffsets();
     void runOnline(const Task& task);
-    void followOnline(int run);
+    void followOnline(const Task& task);
 
     SerialPort* port;
     const OnlineRun* online;

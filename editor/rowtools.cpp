@@ -107,3 +107,8 @@ void RowTools::mirror() {
     table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
+
+void RowTools::setCurve(const Curve& curve) {
+    if (online->isOn()) return;
+    notices->listResult(document->setCurve(chosen(), curve));
+}

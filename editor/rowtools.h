@@ -1,11 +1,12 @@
 #pragma once
 // The list's tools over the table beyond the form's buttons: undo and redo of every list change,
-// the chosen rows copied, cut and pasted through the clipboard, and mirrored. A text field of the
-// window that has the keyboard keeps its own undo and clipboard keys, and nothing here changes the
-// list while an online run plays it. What each came to is told by the document's notices.
+// the chosen rows copied, cut and pasted through the clipboard, mirrored, and given a curve. A text field of
+// the window that has the keyboard keeps its own undo and clipboard keys, and nothing here changes the list
+// while an online run plays it. What each came to is told by the document's notices.
 #include <QList>
 #include <QObject>
 
+struct Curve;
 class ActionDocument;
 class DocumentNotices;
 class OnlineRun;
@@ -26,6 +27,8 @@ public:
     void cut();
     void paste();
     void mirror();
+    // The chosen rows take `curve`, in one undo step.
+    void setCurve(const Curve& curve);
 
 private:
     // The rows chosen in the table: the selected ones in order, else the current one.

@@ -1,5 +1,7 @@
 #include "model/actionfile.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,7 @@ const char* const kRobotKey = "robot";
 const char* const kActionsKey = "Actions";
 const char* const kDurationKey = "Duration";
 const char* const kServosKey = "Servos";
+const char* const kCurveKey = "Curve";
 
 // Keys and English patterns of every refusal; en.json holds the same texts under the same keys.
 struct Pattern {
@@ -46,6 +49,12 @@ const Pattern kPatterns[] = {
     {"file_too_many_actions", "more than {} actions, more than a list holds"},
     {"file_member_twice", "the member {} is given twice"},
     {"file_action_member_twice", "action {}: the member {} is given twice"},
+    {"file_curve_name", "action {}: \"Curve\" {} is not a curve (ease-in, ease-out, ease-in-out or [x1, y1, x2, y2])"},
+    {"file_curve_points", "action {}: \"Curve\" holds {} values, not 4 (x1, y1, x2, y2)"},
+    {"file_curve_not_number", "action {}: \"Curve\" value {} is not a number"},
+    {"file_curve_range", "action {}: \"Curve\" value {} {} is outside 0 to 1"},
+    {"send_too_many_pieces",
+     "action {}: with the curves split into pieces the list takes more than {} messages, more than a download carries"},
     {"send_duration_range",
      "action {}: the duration {} ms is longer than the robot takes (at most 65535 ms)"},
     {"json_end", "line {}, column {}: the text ends before the file is complete"},
@@ -67,6 +76,8 @@ const Pattern kPatterns[] = {
     {"table_quote_open", "line {}: a quoted cell is not closed"},
     {"table_no_rows", "no rows of a duration and 18 positions"},
     {"table_nul", "a NUL character, which no text holds"},
+    {"table_curve",
+     "line {}: \"{}\" is not a curve (linear, ease-in, ease-out, ease-in-out or [x1, y1, x2, y2] with x1 and x2 in 0 to 1)"},
 };
 
 ActionFileResult refuse(ActionFileResult::Status status, const QString& key, const QStringList& args = {}) {
@@ -334,6 +345,33 @@ QString shortShown(const json& value) {
     return QString::fromLatin1(value.type_name());
 }
 
+// The "Curve" member of action `n`: a name, or the four numbers x1, y1, x2, y2 with x1 and x2 in 0..1.
+actionfile::Refusal readCurve(const json& value, const QString& n, Curve* curve) {
+    using actionfile::Refusal;
+    if (value.is_string()) {
+        Curve::Kind kind;
+        if (!curves::fromName(QString::fromStdString(value.get<std::string>()), &kind) ||
+            kind == Curve::Kind::Custom)
+            return Refusal{QStringLiteral("file_curve_name"), {n, shortShown(value)}};
+        *curve = Curve::named(kind);
+        return Refusal{};
+    }
+    if (!value.is_array()) return Refusal{QStringLiteral("file_curve_name"), {n, shortShown(value)}};
+    if (value.size() != 4)
+        return Refusal{QStringLiteral("file_curve_points"), {n, QString::number(value.size())}};
+    double v[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (!value[i].is_number())
+            return Refusal{QStringLiteral("file_curve_not_number"), {n, QString::number(i + 1)}};
+        v[i] = value[i].get<double>();
+        const bool isX = i == 0 || i == 2;
+        if (isX && (v[i] < curves::kMinX || v[i] > curves::kMaxX))
+            return Refusal{QStringLiteral("file_curve_range"), {n, QString::number(i + 1), shortShown(value[i])}};
+    }
+    *curve = Curve::bezier(v[0], v[1], v[2], v[3]);
+    return Refusal{};
+}
+
 // Fills `action` from one element of "Actions"; returns the reason for refusing it, or an empty key.
 actionfile::Refusal readAction(const json& element, int index, ActionInfo* action) {
     using actionfile::Refusal;
@@ -369,6 +407,8 @@ actionfile::Refusal readAction(const json& element, int index, ActionInfo* actio
                 return Refusal{QStringLiteral("file_position_range"), {n, QString::number(i + 1), shown}};
         }
     }
+    const auto curveIt = element.find(kCurveKey);
+    if (curveIt != element.end()) return readCurve(*curveIt, n, &action->curve);
     return Refusal{};
 }
 
@@ -450,12 +490,32 @@ ActionFileResult parseActionFile(const QByteArray& text) {
     return result;
 }
 
+namespace {
+
+// A curve member's value as the JSON dump writes it at an action's depth: a name, or the four
+// control points as the library formats numbers.
+QByteArray curveText(const Curve& curve) {
+    using nlohmann::ordered_json;
+    ordered_json value;
+    if (curve.kind == Curve::Kind::Custom) {
+        value = ordered_json::array();
+        for (double v : curve.custom) value.push_back(v);
+    } else {
+        value = curves::name(curve.kind).toStdString();
+    }
+    QByteArray text = QByteArray::fromStdString(value.dump(4));
+    return text.replace("\n", "\n            ");
+}
+
+}  // namespace
+
 QByteArray writeActionFile(const QVector<ActionInfo>& actions) {
     // Written out directly, in the layout of a JSON dump indented by four spaces with the members
     // in this order: a document tree of a full list took most of the time of a copy or a save.
     static const QByteArray actionHead = QByteArray("        {\n            \"") + kDurationKey + "\": ";
     static const QByteArray servosHead = QByteArray(",\n            \"") + kServosKey + "\": ";
     static const QByteArray servoIndent(16, ' ');
+    static const QByteArray curveHead = QByteArray(",\n            \"") + kCurveKey + "\": ";
     QByteArray out;
     out.reserve(64 + actions.size() * (64 + ActionInfo::kServoCount * 22));
     out += QByteArray("{\n    \"") + kRobotKey + "\": \"" + actionfile::kRobotName + "\",\n    \"" +
@@ -479,6 +539,11 @@ QByteArray writeActionFile(const QVector<ActionInfo>& actions) {
                     out += i + 1 < action.servoPos.size() ? ",\n" : "\n";
                 }
                 out += "            ]";
+            }
+            // Only a curve is written, so that a list without curves saves as it always has.
+            if (!action.curve.isLinear()) {
+                out += curveHead;
+                out += curveText(action.curve);
             }
             out += a + 1 < actions.size() ? "\n        },\n" : "\n        }\n";
         }
@@ -511,6 +576,16 @@ QString checkList(const QVector<ActionInfo>& actions, actionfile::Refusal* refus
             if (pos < actionfile::kMinPosition || pos > actionfile::kMaxPosition)
                 return found(Refusal{QStringLiteral("file_position_range"),
                                      {n, QString::number(i + 1), QString::number(pos)}});
+        }
+        if (action.curve.kind == Curve::Kind::Custom) {
+            for (int i = 0; i < 4; ++i) {
+                const double v = action.curve.custom[static_cast<std::size_t>(i)];
+                if (!std::isfinite(v))
+                    return found(Refusal{QStringLiteral("file_curve_not_number"), {n, QString::number(i + 1)}});
+                if ((i == 0 || i == 2) && (v < curves::kMinX || v > curves::kMaxX))
+                    return found(Refusal{QStringLiteral("file_curve_range"),
+                                         {n, QString::number(i + 1), QString::number(v, 'g', QLocale::FloatingPointShortest)}});
+            }
         }
     }
     if (refusal) *refusal = Refusal{};

@@ -26,12 +26,12 @@ constexpr int kMaxPosition = 2500;
 // to kMaxValue can be sent; the file carries any of them, so that nothing the table holds is lost.
 constexpr int kMinDuration = 0;
 constexpr int kMaxDuration = 3000000;
-// The widest action the writer makes (a duration of kMaxDuration, every position four digits, and
-// the comma after its closing brace), and the file bytes opening accepts: every save of
-// kMaxActions such actions opens again. Reading, parsing and showing stays quick, and its memory a
-// small multiple of the size.
-constexpr qint64 kWidestActionBytes = 487;
-constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
+// The widest action the writer makes (a duration of kMaxDuration, every position four digits, a
+// curve of four numbers of the longest form JSON writes, and the comma after its closing brace), and the file
+// bytes opening accepts: every save of kMaxActions such actions opens again. Reading, parsing and showing
+// stays quick, and its memory a small multiple of the size.
+constexpr qint64 kWidestActionBytes = 690;
+constexpr qint64 kMaxFileBytes = 48 * 1024 * 1024;
 static_assert(kMaxActions * kWidestActionBytes + 1024 <= kMaxFileBytes, "a full list must open again");
 
 // Why a file or a list is refused, as a language key with the values for its "{}" placeholders, so

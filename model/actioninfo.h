@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVector>
 
+#include "model/curve.h"
+
 struct ActionInfo {
     static constexpr int kServoCount = 18;
     static constexpr int kDefaultDuration = 1000;
@@ -12,9 +14,10 @@ struct ActionInfo {
 
     int duration = kDefaultDuration;  // milliseconds
     QVector<int> servoPos = QVector<int>(kServoCount, kCentrePosition);
+    Curve curve;  // from the pose before this one to this one; linear unless chosen
 
     bool operator==(const ActionInfo& other) const {
-        return duration == other.duration && servoPos == other.servoPos;
+        return duration == other.duration && servoPos == other.servoPos && curve == other.curve;
     }
     bool operator!=(const ActionInfo& other) const { return !(*this == other); }
 };

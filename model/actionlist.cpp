@@ -71,6 +71,7 @@ ActionList::Result ActionList::update(int row, const ActionInfo& action) {
     if (!poseFits(action)) return outcome(Outcome::PositionInvalid);
     QVector<ActionInfo> after = list;
     after[row] = action;
+    after[row].curve = list[row].curve;
     return commit(std::move(after), row);
 }
 
@@ -145,6 +146,16 @@ ActionList::Result ActionList::mirror(const QList<int>& rows) {
         if (row < 0 || row >= list.size()) return outcome(Outcome::Unchanged);
         if (!posemirror::mirrorPositions(list[row].servoPos, &after[row].servoPos))
             return outcome(Outcome::MirrorRefused);
+    }
+    return commit(std::move(after), marked);
+}
+
+ActionList::Result ActionList::setCurve(const QList<int>& rows, const Curve& curve) {
+    if (rows.isEmpty()) return outcome(Outcome::Unchanged);
+    QVector<ActionInfo> after = list;
+    for (int row : rows) {
+        if (row < 0 || row >= list.size()) return outcome(Outcome::Unchanged);
+        after[row].curve = curve;
     }
     return commit(std::move(after), marked);
 }

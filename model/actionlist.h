@@ -47,7 +47,7 @@ public:
     Result add(const ActionInfo& action);
     // Puts a pose before `row` (the first place when `row` is not a row or the end); marks it.
     Result insert(int row, const ActionInfo& action);
-    // Replaces the pose of `row`.
+    // Replaces the pose and the duration of `row`; its curve stays (the cards know none).
     Result update(int row, const ActionInfo& action);
     // Removes `row`; marks the row now in its place, else the new last one.
     Result remove(int row);
@@ -64,6 +64,8 @@ public:
     Result removeRows(const QList<int>& rows);
     // The rows' poses mirrored left for right, all or none.
     Result mirror(const QList<int>& rows);
+    // The rows' curve set to `curve`, in one step.
+    Result setCurve(const QList<int>& rows, const Curve& curve);
     // A file's actions after the list (joining); marks the first row.
     Result join(const QVector<ActionInfo>& actions);
     // The list replaced by a file's actions (opening); marks the first row. Clean afterwards.

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -145,14 +146,24 @@ QStringList headerCells() {
 
 QString toText(const QVector<ActionInfo>& actions, QChar separator) {
     // Built as bytes and converted once: a QString per number made a full list's text slow.
+    // The curve column only when a row has a curve, so that plain rows stay as they always were.
+    const bool withCurves = std::any_of(actions.begin(), actions.end(),
+                                        [](const ActionInfo& a) { return !a.curve.isLinear(); });
     const QByteArray between = QString(separator).toUtf8();
-    QByteArray text = headerCells().join(separator).toUtf8() + '\n';
+    QByteArray text = headerCells().join(separator).toUtf8();
+    if (withCurves) text += between + "curve";
+    text += '\n';
     text.reserve(text.size() + actions.size() * (8 + 6 * ActionInfo::kServoCount));
     for (const ActionInfo& a : actions) {
         decimaltext::append(text, a.duration);
         for (int p : a.servoPos) {
             text += between;
             decimaltext::append(text, p);
+        }
+        if (withCurves) {
+            const QString curve = curves::text(a.curve);
+            text += between;
+            text += (curve.contains(separator) ? QLatin1Char('"') + curve + QLatin1Char('"') : curve).toUtf8();
         }
         text += '\n';
     }
@@ -186,7 +197,8 @@ ActionFileResult fromText(const QString& text) {
             first = false;
             if (!isNumber(row.first())) continue;  // the header
         }
-        if (row.size() != kCells) {
+        // A 20th cell is the curve, unless it is a number: then a position too many was pasted.
+        if (row.size() != kCells && !(row.size() == kCells + 1 && !isNumber(row.at(kCells)))) {
             return refused(QStringLiteral("table_cells"), {lineNumber, QString::number(row.size())});
         }
         if (result.actions.size() >= actionfile::kMaxActions) {
@@ -214,6 +226,8 @@ ActionFileResult fromText(const QString& text) {
                 action.servoPos[c - 1] = int(value);
             }
         }
+        if (row.size() > kCells && !curves::fromText(row.at(kCells).toString(), &action.curve))
+            return refused(QStringLiteral("table_curve"), {lineNumber, shortened(row.at(kCells))});
         result.actions.append(action);
     }
     if (result.actions.isEmpty()) return refused(QStringLiteral("table_no_rows"), {});

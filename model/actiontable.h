@@ -16,12 +16,14 @@ namespace actiontable {
 QStringList headerCells();
 
 // The header line and one line per action, each ended by a line feed; `separator` is '\t' or ','.
+// When an action has a curve, every line ends in a "curve" cell (quoted where it holds the separator).
 QString toText(const QVector<ActionInfo>& actions, QChar separator);
 
 // The actions of spreadsheet rows. The separator is the first line's: a tab, else a semicolon when
 // the line has one and no comma, else a comma. A first line whose first cell is not a number is a
 // header and is skipped; blank lines and cells left empty at the end of a line are ignored. Every
-// other line must hold 19 whole numbers in range, or the whole text is refused with the first bad
+// other line must hold 19 whole numbers in range (and may add a 20th cell, the row's curve as
+// curves::fromText reads it), or the whole text is refused with the first bad
 // line named by its line number (1 for the text's first line), so that nothing is half-taken.
 ActionFileResult fromText(const QString& text);
 

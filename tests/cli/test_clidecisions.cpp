@@ -108,6 +108,9 @@ void TestCliDecisions::parsesCommands_data() {
     QTest::newRow("download over wifi")
         << QStringList{"--wifi", "h", "download", "a.rob", "--slot", "6"} << Command::Download << ""
         << "h" << 6 << "a.rob" << false;
+    QTest::newRow("expand") << QStringList{"expand", "a.rob", "--step=20", "--out", "b.rob"}
+                            << Command::Expand << ""
+                            << "" << -1 << "a.rob" << false;
     QTest::newRow("erase-all over wifi") << QStringList{"--wifi", "h", "erase-all"} << Command::EraseAll << ""
                                          << "h" << -1 << "" << false;
 }
@@ -219,6 +222,19 @@ void TestCliDecisions::refusesWords_data() {
                                       << "0";
     QTest::newRow("scan over wifi") << QStringList{"--wifi", "h", "scan"} << "cli_option_not_for"
                                     << "--wifi";
+    QTest::newRow("step below 20") << QStringList{"expand", "a.rob", "--step", "19", "--out", "b.rob"}
+                                   << "cli_bad_step"
+                                   << "19";
+    QTest::newRow("step above 500") << QStringList{"download", "a.rob", "--slot", "6", "--step", "501"}
+                                    << "cli_bad_step"
+                                    << "501";
+    QTest::newRow("--step on run") << QStringList{"run", "6", "--step", "50"} << "cli_option_not_for"
+                                   << "--step";
+    QTest::newRow("expand without --out") << QStringList{"expand", "a.rob"} << "cli_missing_argument"
+                                          << "--out FILE.rob";
+    QTest::newRow("expand on a port")
+        << QStringList{"-p", "/dev/x", "expand", "a.rob", "--out", "b"} << "cli_option_not_for"
+        << "-p";
     QTest::newRow("ports over wifi") << QStringList{"--wifi", "h", "ports"} << "cli_option_not_for"
                                      << "--wifi";
 }

@@ -18,6 +18,7 @@
 #include "clirun.h"
 #include "link/protocol.h"
 #include "model/actionfile.h"
+#include "model/actionpieces.h"
 #include "pseudoterminal.h"
 #include "virtualrobot.h"
 
@@ -63,6 +64,8 @@ private slots:
 
     void downloadSendsEveryActionAndIsAcknowledged();
     void downloadJson();
+    void curvesGoAsTheirPiecesAndExpandWritesThem();
+    void tooManyPiecesAreRefusedBeforeSending();
     void progressLineOnATerminal();
     void commandsAnsweredByTheRobot_data();
     void commandsAnsweredByTheRobot();
@@ -138,6 +141,70 @@ void CliDevice::downloadJson() {
     QCOMPARE(o.value("acknowledged").toInt(), 3);
     QVERIFY(o.contains("elapsed_ms"));
     QCOMPARE(sim->wire(), downloadBytes(254, threeActions()));
+}
+
+void CliDevice::curvesGoAsTheirPiecesAndExpandWritesThem() {
+    QVector<ActionInfo> list = threeActions();
+    list[1].curve = Curve::named(Curve::Kind::EaseIn);
+    list[2].curve = Curve::bezier(0.1, -0.4, 0.9, 1.4);
+    QVERIFY(writeFile("curved.rob", writeActionFile(list)));
+    const QVector<ActionInfo> sent = pieces::expand(list, 100).pieces;
+    QCOMPARE(sent.size(),
+             static_cast<int>(1 + (list[1].duration + 99) / 100 + (list[2].duration + 99) / 100));
+
+    const CliResult r = runCli(
+        {"-p", sim->ptyPath(), "--json", "download", path("curved.rob"), "--slot", "6", "--step", "100"});
+    QCOMPARE(r.status, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value("actions").toInt(), 3);
+    QCOMPARE(o.value("messages").toInt(), sent.size());
+    QCOMPARE(o.value("acknowledged").toInt(), sent.size());
+    const QByteArray once = downloadBytes(6, sent);
+    QCOMPARE(sim->wire(), once);
+
+    // The expanded file holds the pieces as plain actions: downloading it sends the same bytes.
+    const CliResult e = runCli({"expand", path("curved.rob"), "--step", "100", "--out", path("plain.rob")});
+    QCOMPARE(e.status, 0);
+    QCOMPARE(e.out, QByteArray(qPrintable(path("plain.rob") +
+                                          QStringLiteral(": 3 rows written as %1 messages (pieces of at most "
+                                                         "100 ms)\n")
+                                              .arg(sent.size()))));
+    QFile plainFile(path("plain.rob"));
+    QVERIFY(plainFile.open(QIODevice::ReadOnly));
+    const QByteArray plain = plainFile.readAll();
+    QVERIFY(!plain.contains("Curve"));
+    QCOMPARE(parseActionFile(plain).actions, sent);
+    QCOMPARE(runCli({"-p", sim->ptyPath(), "download", path("plain.rob"), "--slot", "6"}).status, 0);
+    QCOMPARE(sim->wire(), once + once);
+
+    // At the default step, to standard output.
+    const CliResult out = runCli({"expand", path("curved.rob"), "--out", "-"});
+    QCOMPARE(out.status, 0);
+    QCOMPARE(parseActionFile(out.out).actions, pieces::expand(list, pieces::kDefaultStep).pieces);
+}
+
+void CliDevice::tooManyPiecesAreRefusedBeforeSending() {
+    // 65535 rows fit a download; one of them eased over 40 ms at 20 ms is one message too many.
+    QVector<ActionInfo> list(actionfile::kMaxValue);
+    for (ActionInfo& a : list) a.duration = 40;
+    list[9].curve = Curve::named(Curve::Kind::EaseOut);
+    QVERIFY(writeFile("full.rob", writeActionFile(list)));
+    const QByteArray why =
+        "Cannot download: action 65535: with the curves split into pieces the list takes more than 65535 "
+        "messages, more than a download carries\n";
+    const CliResult d =
+        runCli({"-p", sim->ptyPath(), "download", path("full.rob"), "--slot", "6", "--step", "20"}, 60000);
+    QCOMPARE(d.status, kRefusedFile);
+    QVERIFY2(d.err.endsWith(why), d.err.constData());
+    const CliResult e =
+        runCli({"expand", path("full.rob"), "--step", "20", "--out", path("full2.rob")}, 60000);
+    QCOMPARE(e.status, kRefusedFile);
+    QVERIFY2(e.err.endsWith(why), e.err.constData());
+    QVERIFY(!QFile::exists(path("full2.rob")));
+    // At a longer step it fits.
+    QCOMPARE(runCli({"expand", path("full.rob"), "--step", "40", "--out", path("full2.rob")}, 60000).status,
+             0);
+    QVERIFY(sim->wire().isEmpty());
 }
 
 void CliDevice::progressLineOnATerminal() {
@@ -425,7 +492,7 @@ void CliDevice::refusedFilesSendNothing_data() {
                                              << QByteArray() << QByteArray("not a regular file\n");
     QTest::newRow("too large") << QStringList{"download", "FILE", "--slot", "6"} << ""
                                << QByteArray(actionfile::kMaxFileBytes + 1, ' ')
-                               << QByteArray("larger than 32 MB, far beyond any action group\n");
+                               << QByteArray("larger than 48 MB, far beyond any action group\n");
     // A name that would clear the screen and rewrite the line is shown escaped.
     QTest::newRow("control characters in the name")
         << QStringList{"download", "FILE", "--slot", "6"} << "bad\x1b[2J\r" << QByteArray("[")

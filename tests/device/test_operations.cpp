@@ -193,6 +193,44 @@ private slots:
         QCOMPARE(robot->messages(), QList<QByteArray>{"K|2"});
     }
 
+    void downloadSendsCurvesAsTheirPieces() {
+        robot->setAnswer(
+            [](const QByteArray& m) { return m.startsWith("K|3|") ? QByteArray("K|3&") : QByteArray(); });
+        auto actions = threeActions();
+        actions[1].curve = Curve::named(Curve::Kind::EaseInOut);  // 500 ms at 100: five pieces
+        QList<int> progress;
+        Control control = quickControl();
+        control.progress = [&](int done, int total) {
+            QCOMPARE(total, 7);
+            progress << done;
+        };
+        const DownloadResult result = device::downloadActions(*port, "6", actions, control, 100);
+        QCOMPARE(result.status, DownloadResult::Status::Ok);
+        QCOMPARE(result.acknowledged, 7);
+        QCOMPARE(progress, QList<int>({1, 2, 3, 4, 5, 6, 7}));
+        const QVector<ActionInfo> sent = pieces::expand(actions, 100).pieces;
+        const QList<QByteArray> messages = robot->messages();
+        QCOMPARE(messages.size(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(QString::fromUtf8(messages[i]),
+                     protocol::downloadActionCmd("6", 7, i + 1, sent[i].duration, sent[i].servoPos));
+        }
+    }
+
+    void downloadRefusesTooManyPiecesSendingNothing() {
+        // 65535 plain actions fit; one of them eased at 20 ms makes 65536 messages.
+        QVector<ActionInfo> actions(actionfile::kMaxValue);
+        for (ActionInfo& a : actions) a.duration = 40;
+        actions[70].curve = Curve::named(Curve::Kind::EaseIn);
+        const DownloadResult result = device::downloadActions(*port, "6", actions, quickControl(), 20);
+        QCOMPARE(result.status, DownloadResult::Status::BadValues);
+        QCOMPARE(result.refusal.key, QStringLiteral("send_too_many_pieces"));
+        QCOMPARE(result.refusal.args.first(), QStringLiteral("65535"));
+        QVERIFY(device::send(*port, "K|2"));
+        QVERIFY(robot->waitForMessages(1));
+        QCOMPARE(robot->messages(), QList<QByteArray>{"K|2"});
+    }
+
     void closedPortSendsNothing() {
         port->close();
         QCOMPARE(device::downloadActions(*port, "6", threeActions(), quickControl()).status,

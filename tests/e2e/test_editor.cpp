@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+#include <algorithm>
 
 #include "app/mainwindow.h"
 #include "editor/actiondocument.h"
@@ -14,6 +15,7 @@
 #include "editor/onlinerun.h"
 #include "editor/servopanel.h"
 #include "editorwindow.h"
+#include "link/protocol.h"
 #include "link/serialport.h"
 #include "queuedrecord.h"
 #include "ui/languagetool.h"
@@ -51,6 +53,39 @@ class EditorEndToEnd : public QObject {
             dlg->addAction();
         }
     }
+    // Three rows of which the second eases in and out over 600 ms: servo 1 from 1001 to 2000 and
+    // servo 18 from 1500 to 1000, twelve pieces at the default step of 50 ms.
+    void composeEased() {
+        QVector<ActionInfo> list(3);
+        list[0].duration = 100;
+        list[0].servoPos[0] = 1001;
+        list[1].duration = 600;
+        list[1].servoPos[0] = 2000;
+        list[1].servoPos[17] = 1000;
+        list[1].curve = Curve::named(Curve::Kind::EaseInOut);
+        list[2].duration = 100;
+        list[2].servoPos[0] = 1003;
+        dlg->parts().document->reset(list);
+    }
+
+    // The messages composeEased() becomes, worked out by hand from CSS's ease-in-out.
+    static QList<QByteArray> easedMessages(const QString& slot) {
+        const int first[] = {1015, 1057, 1130, 1233, 1359, 1501, 1642, 1768, 1871, 1944, 1986, 2000};
+        const int last[] = {1493, 1472, 1435, 1384, 1321, 1250, 1179, 1116, 1065, 1028, 1007, 1000};
+        QVector<int> pose(18, 1500);
+        pose[0] = 1001;
+        QList<QByteArray> expected{protocol::downloadActionCmd(slot, 14, 1, 100, pose).toUtf8()};
+        for (int j = 0; j < 12; ++j) {
+            pose[0] = first[j];
+            pose[17] = last[j];
+            expected << protocol::downloadActionCmd(slot, 14, j + 2, 50, pose).toUtf8();
+        }
+        pose[0] = 1003;
+        pose[17] = 1500;
+        expected << protocol::downloadActionCmd(slot, 14, 14, 100, pose).toUtf8();
+        return expected;
+    }
+
 private slots:
     void init() {
         ed = std::make_unique<EditorWindow>();
@@ -92,6 +127,46 @@ private slots:
                                              QByteArray::number((1001 + i) % 256) + "|3|"),
                      downloads[i].constData());
         }
+    }
+
+    void downloadSendsACurveAsItsPieces() {
+        composeEased();
+        ed->forget();
+        QList<int> totals;
+        QObject context;
+        connect(
+            dlg->parts().session, &RobotSession::downloadProgressSignal, &context,
+            [&](const QString&, int, int total) { totals << total; }, Qt::QueuedConnection);
+        dlg->downloadClick();
+        QTRY_VERIFY_WITH_TIMEOUT(dlg->Button_Download->isEnabled(), 10000);
+        QCOMPARE(dlg->parts().toast->text(), ed->t("download_success"));
+        QCOMPARE(startingWith(ed->sent(), "K|3|"), easedMessages("6"));
+        // The button counts the messages, not the rows.
+        QTRY_COMPARE(totals.size(), 16);  // none done, each of the 14, and the end
+        for (int total : totals) QCOMPARE(total, 14);
+    }
+
+    void onlineRunOfACurveMarksTheUsersRows() {
+        composeEased();
+        ed->forget();
+        QueuedRecord<int> rows(dlg->parts().session, &RobotSession::runonlineSetIndexSignal);
+        QList<int> marked;
+        QObject context;
+        connect(
+            dlg->parts().session, &RobotSession::runonlineSetIndexSignal, &context,
+            [&] { marked << dlg->parts().list->currentRow(); }, Qt::QueuedConnection);
+        dlg->runOnlineClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!ed->boxes.isEmpty(), 10000);
+        QCOMPARE(ed->boxes, QStringList{ed->t("runonline_over") + " / " + ed->t("runonline_over")});
+        QCOMPARE(startingWith(ed->sent(), "K|3|0|"), easedMessages("0"));
+        // Every report names a row of the table, in order, however many pieces the row became.
+        QList<int> seen = rows.values();
+        QVERIFY2(seen.size() >= 3, qPrintable(QString::number(seen.size())));
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        QCOMPARE(seen, QList<int>({0, 1, 2}));
+        QTRY_COMPARE(marked.size(), rows.values().size());
+        QCOMPARE(marked, rows.values());
     }
 
     void downloadFaults_data() {

@@ -108,6 +108,7 @@ private slots:
     void recentFilesAndLastFolder();
     void programCloseAsks();
     void menusInBothLanguages();
+    void curveMenuSetsTheChosenRowsInOneStep();
     void spreadsheetRowsBesideTheFileText();
     void csvExportAndImport();
     void csvImportRefusedWhole();
@@ -412,7 +413,7 @@ void TestActionEditDlgComforts::pasteRefusesOtherText_data() {
     // Refused before it is read, whatever it holds.
     QTest::newRow("larger than any file that opens")
         << QString(int(actionfile::kMaxFileBytes) + 1, QLatin1Char(' '))
-        << QStringLiteral("无法粘贴：大于 32 MB，远超任何动作组");
+        << QStringLiteral("无法粘贴：大于 48 MB，远超任何动作组");
 }
 
 void TestActionEditDlgComforts::pasteRefusesOtherText() {
@@ -689,9 +690,9 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
             return LanguageTool::getTranslateStr(lan, QLatin1String(key));
         };
         QCOMPARE(texts, (QStringList{text("undo"), text("redo"), text("copy_actions"), text("cut_actions"),
-                                     text("paste_actions"), text("mirror_action"), text("preview_open"),
-                                     text("csv_export_list"), text("csv_export_rows"), text("csv_import"),
-                                     text("recent_files"), text("examples")}));
+                                     text("paste_actions"), text("mirror_action"), text("curve_menu"),
+                                     text("preview_open"), text("csv_export_list"), text("csv_export_rows"),
+                                     text("csv_import"), text("recent_files"), text("examples")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
         QVERIFY(dlg.parts().actions->undo->isEnabled());
         QVERIFY(!dlg.parts().actions->redo->isEnabled());
@@ -706,6 +707,38 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
         QCOMPARE(servoMenu->actions().first()->text(), text("mirror_pose"));
         QCOMPARE(servoMenu->actions().last()->text(), text("preview_open"));
     }
+}
+
+void TestActionEditDlgComforts::curveMenuSetsTheChosenRowsInOneStep() {
+    TestEditor dlg(QStringLiteral("en"));
+    dlg.parts().list->setActions(kStart);
+    const auto curveMenu = [&dlg]() {
+        std::unique_ptr<QMenu> menu(dlg.parts().actions->createTableMenu(nullptr));
+        return menu;
+    };
+    dlg.tableWidget->clearSelection();
+    dlg.tableWidget->setCurrentIndex(QModelIndex());
+    {
+        std::unique_ptr<QMenu> menu = curveMenu();
+        QVERIFY(!menu->findChild<QMenu*>(QStringLiteral("curveMenu"))->isEnabled());  // no row chosen
+    }
+    dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(1, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(3, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    std::unique_ptr<QMenu> menu = curveMenu();
+    QMenu* curves = menu->findChild<QMenu*>(QStringLiteral("curveMenu"));
+    QVERIFY(curves->isEnabled());
+    QCOMPARE(curves->actions().size(), 4);
+    QCOMPARE(curves->actions()[2]->text(), QStringLiteral("Ease Out"));
+    curves->actions()[2]->trigger();
+    QVector<ActionInfo> expected = kStart;
+    expected[1].curve = Curve::named(Curve::Kind::EaseOut);
+    expected[3].curve = Curve::named(Curve::Kind::EaseOut);
+    QCOMPARE(dlg.parts().document->actions(), expected);
+    QVERIFY(dlg.parts().document->isModified());
+    dlg.parts().tools->undo();
+    QCOMPARE(dlg.parts().document->actions(), kStart);
 }
 
 // Copied rows are on the clipboard three ways: the action file's text (what the editor pastes), tab-separated

@@ -113,6 +113,7 @@ private slots:
     void cancelledDialogsChangeNothing();
     void saveWithEmptyTable();
     void saveKeepsDurationsOnlySendingRefuses();
+    void curvesSavedAndTheirPiecesCounted();
     void listLimitRefusesAddInsertAndJoin();
     void saveFailureReported_data();
     void saveFailureReported();
@@ -527,6 +528,43 @@ void TestActionEditDlgFiles::saveKeepsDurationsOnlySendingRefuses() {
     QVERIFY(opener.listFitsMessages());
 }
 
+// Curves go to the file and come back; before sending, the pieces they split into are counted
+// against what a download numbers, and the first row past it is named.
+void TestActionEditDlgFiles::curvesSavedAndTheirPiecesCounted() {
+    TestEditor dlg;
+    QVector<ActionInfo> list = kTwo;
+    list[1].curve = Curve::bezier(0.3, -0.2, 0.7, 1.2);
+    dlg.parts().list->setActions(list);
+    dlg.savePath = path(QStringLiteral("curved.rob"));
+    dlg.saveFileClick();
+    QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("success"));
+    TestEditor opener;
+    opener.openPath = dlg.savePath;
+    opener.openFileClick();
+    QCOMPARE(opener.parts().document->actions(), list);
+    QVERIFY(opener.listFitsMessages());
+
+    // 65535 rows of 100 ms: one eased row splits into two pieces at 50 ms, one message too many.
+    QVector<ActionInfo> full(actionfile::kMaxActions, makeAction(100, 600));
+    full[5].curve = Curve::named(Curve::Kind::EaseInOut);
+    opener.parts().list->setActions(full);
+    QVERIFY(!opener.listFitsMessages());
+    QCOMPARE(opener.parts().toast->kind(), QStringLiteral("error"));
+    QCOMPARE(
+        opener.parts().toast->text(),
+        QStringLiteral(
+            "无法下载：第 65535 个动作：曲线拆分成小段后，列表超过 65535 条消息，超出一次下载所能携带的"));
+    opener.changeLanguage(QStringLiteral("en"));
+    QVERIFY(!opener.listFitsMessages());
+    QCOMPARE(
+        opener.parts().toast->text(),
+        QStringLiteral("Cannot download: action 65535: with the curves split into pieces the list takes more "
+                       "than 65535 messages, more than a download carries"));
+    full.removeLast();
+    opener.parts().list->setActions(full);
+    QVERIFY(opener.listFitsMessages());
+}
+
 // One limit on the list's length, whatever would bring rows in. The list is set without its table
 // here: filling 65,535 rows of cells would only make the test slow.
 void TestActionEditDlgFiles::listLimitRefusesAddInsertAndJoin() {
@@ -604,7 +642,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
 // the reader says on the console.
 void TestActionEditDlgFiles::refusalKeysInBothLanguages() {
     const QStringList keys = actionfile::refusalKeys();
-    QCOMPARE(keys.size(), 40);
+    QCOMPARE(keys.size(), 46);
     for (const QString& k : keys) {
         QCOMPARE(LanguageTool::getTranslateStr(QStringLiteral("en"), k), actionfile::englishPattern(k));
         const QString cn = LanguageTool::getTranslateStr(QStringLiteral("cn"), k);
@@ -693,7 +731,7 @@ void TestActionEditDlgFiles::hostileFilesRefusedQuickly() {
                 QCOMPARE(dlg.parts().toast->text(), robotError);  // a file of another robot
             } else {
                 actionfile::Refusal expected{detailKey, {}};
-                if (kind == QLatin1String("large")) expected.args << QStringLiteral("32");
+                if (kind == QLatin1String("large")) expected.args << QStringLiteral("48");
                 QCOMPARE(dlg.parts().toast->text(),
                          file + ": " + expected.fill(LanguageTool::getTranslateStr(lan, detailKey)));
             }

@@ -46,6 +46,10 @@ private slots:
     void tellsOtherRobotApart();
     void checkListMatchesWhatTheReaderRefuses();
     void fullListOfWidestActionsOpensAgain();
+    void curveMemberFollowsServos();
+    void curvesRoundTrip();
+    void refusesBadCurves_data();
+    void refusesBadCurves();
     void totalDurationText_data();
     void totalDurationText();
 };
@@ -431,8 +435,10 @@ void TestActionFile::checkListMatchesWhatTheReaderRefuses() {
 }
 
 void TestActionFile::fullListOfWidestActionsOpensAgain() {
-    // The widest action the writer makes: the longest duration, four digits per position.
-    const ActionInfo widest = makeAction(actionfile::kMaxDuration, 2500, 0);
+    // The longest duration, four digits per position, and a curve of the longest numbers JSON writes.
+    ActionInfo widest = makeAction(actionfile::kMaxDuration, 2500, 0);
+    widest.curve = Curve::bezier(1.2345678901234567e-100, -1.2345678901234567e-100, 1.2345678901234567e-100,
+                                 -1.2345678901234567e+100);
     const qint64 perAction = writeActionFile({widest, widest}).size() - writeActionFile({widest}).size();
     QCOMPARE(perAction, actionfile::kWidestActionBytes);
 
@@ -443,6 +449,89 @@ void TestActionFile::fullListOfWidestActionsOpensAgain() {
     QVERIFY2(reread.ok(), qPrintable(reread.error));
     QCOMPARE(reread.actions.size(), actionfile::kMaxActions);
     QVERIFY(reread.actions == full);
+}
+
+void TestActionFile::curveMemberFollowsServos() {
+    ActionInfo eased = makeAction(800, 1500, 0);
+    eased.curve = Curve::named(Curve::Kind::EaseInOut);
+    ActionInfo custom = makeAction(800, 1500, 0);
+    custom.curve = Curve::bezier(0.25, -0.5, 1, 1.5);
+    const QByteArray text = writeActionFile({makeAction(800, 1500, 0), eased, custom});
+    // Only the actions with a curve carry the member, after their "Servos".
+    QCOMPARE(text.count("\"Curve\""), 2);
+    QVERIFY(
+        text.contains("                1500\n"
+                      "            ],\n"
+                      "            \"Curve\": \"ease-in-out\"\n"
+                      "        },\n"));
+    QVERIFY(
+        text.contains("            \"Curve\": [\n"
+                      "                0.25,\n"
+                      "                -0.5,\n"
+                      "                1.0,\n"
+                      "                1.5\n"
+                      "            ]\n"
+                      "        }\n"));
+}
+
+void TestActionFile::curvesRoundTrip() {
+    QVector<ActionInfo> actions;
+    const Curve all[] = {Curve(),
+                         Curve::named(Curve::Kind::EaseIn),
+                         Curve::named(Curve::Kind::EaseOut),
+                         Curve::named(Curve::Kind::EaseInOut),
+                         Curve::bezier(0, 0, 1, 1),
+                         Curve::bezier(0.1234567890123, -7.5, 0.999, 1e6)};
+    for (const Curve& c : all) {
+        ActionInfo a = makeAction(500, 600, 50);
+        a.curve = c;
+        actions << a;
+    }
+    const ActionFileResult result = parseActionFile(writeActionFile(actions));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.actions, actions);
+    // Written by hand: "linear" and whole numbers are taken too.
+    const ActionFileResult hand =
+        parseActionFile(fileWithAction("{\"Duration\":1,\"Servos\":" + servoList(18) +
+                                       ",\"Curve\":\"linear\"},"
+                                       "{\"Curve\":[0, 0, 1, 1],\"Duration\":1,\"Servos\":" +
+                                       servoList(18) + "}"));
+    QVERIFY2(hand.ok(), qPrintable(hand.error));
+    QVERIFY(hand.actions[0].curve.isLinear());
+    QCOMPARE(hand.actions[1].curve, Curve::bezier(0, 0, 1, 1));
+}
+
+void TestActionFile::refusesBadCurves_data() {
+    QTest::addColumn<QByteArray>("curve");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown name") << QByteArray("\"ease\"") << "file_curve_name"
+                                  << "action 2: \"Curve\" \"ease\" is not a curve (ease-in, ease-out, "
+                                     "ease-in-out or [x1, y1, x2, y2])";
+    QTest::newRow("a number") << QByteArray("3") << "file_curve_name"
+                              << "action 2: \"Curve\" 3 is not a curve (ease-in, ease-out, ease-in-out or "
+                                 "[x1, y1, x2, y2])";
+    QTest::newRow("three values") << QByteArray("[0.1, 0, 1]") << "file_curve_points"
+                                  << "action 2: \"Curve\" holds 3 values, not 4 (x1, y1, x2, y2)";
+    QTest::newRow("a text among them") << QByteArray("[0.1, \"0\", 1, 1]") << "file_curve_not_number"
+                                       << "action 2: \"Curve\" value 2 is not a number";
+    QTest::newRow("x1 above 1") << QByteArray("[1.5, 0, 1, 1]") << "file_curve_range"
+                                << "action 2: \"Curve\" value 1 1.5 is outside 0 to 1";
+    QTest::newRow("x2 below 0") << QByteArray("[0, 0, -0.25, 1]") << "file_curve_range"
+                                << "action 2: \"Curve\" value 3 -0.25 is outside 0 to 1";
+}
+
+void TestActionFile::refusesBadCurves() {
+    QFETCH(QByteArray, curve);
+    QFETCH(QString, key);
+    QFETCH(QString, error);
+    const QByteArray good = "{\"Duration\":1000,\"Servos\":" + servoList(18) + "}";
+    const ActionFileResult result = parseActionFile(fileWithAction(
+        good + ",{\"Duration\":1000,\"Servos\":" + servoList(18) + ",\"Curve\":" + curve + "}"));
+    QCOMPARE(result.status, ActionFileResult::Status::Malformed);
+    QVERIFY(result.actions.isEmpty());
+    QCOMPARE(result.refusal.key, key);
+    QCOMPARE(result.error, error);
 }
 
 void TestActionFile::totalDurationText_data() {

@@ -24,6 +24,11 @@ ActionInfo withPosition(ActionInfo action, int index, int position) {
     return action;
 }
 
+ActionInfo eased(ActionInfo action, Curve::Kind kind) {
+    action.curve = Curve::named(kind);
+    return action;
+}
+
 ActionInfo mirrored(const ActionInfo& action) {
     ActionInfo m = action;
     for (int id = 1; id <= 9; ++id) {
@@ -118,6 +123,15 @@ void TestActionList::edits_data() {
         return l.mirror({0, 3});
     }) << List{mirrored(kA), kB, kC, mirrored(kD)}
                                  << 1;
+    QTest::newRow("curve of several rows in one step") << Op([](ActionList& l) {
+        return l.setCurve({2, 0}, Curve::named(Curve::Kind::EaseIn));
+    }) << List{eased(kA, Curve::Kind::EaseIn), kB, eased(kC, Curve::Kind::EaseIn), kD}
+                                                       << 1;
+    QTest::newRow("update keeps the row's curve") << Op([](ActionList& l) {
+        l.setCurve({1}, Curve::named(Curve::Kind::EaseOut));
+        return l.update(1, kNew);
+    }) << List{kA, eased(kNew, Curve::Kind::EaseOut), kC, kD}
+                                                  << 1;
     QTest::newRow("join appends, marks the first")
         << Op([](ActionList& l) { return l.join({kNew}); }) << List{kA, kB, kC, kD, kNew} << 0;
     QTest::newRow("open replaces, marks the first")
@@ -209,6 +223,12 @@ void TestActionList::refusals_data() {
            })
         << Outcome::MirrorRefused;
 
+    QTest::newRow("curve without a row") << kStart << Op([](ActionList& l) {
+        return l.setCurve({1, 4}, Curve::named(Curve::Kind::EaseIn));
+    }) << Outcome::Unchanged;
+    QTest::newRow("curve as it already is") << kStart << Op([](ActionList& l) {
+        return l.setCurve({0, 1}, Curve());
+    }) << Outcome::Unchanged;
     QTest::newRow("update without a row")
         << kStart << Op([](ActionList& l) { return l.update(4, kNew); }) << Outcome::Unchanged;
     QTest::newRow("remove without a row")

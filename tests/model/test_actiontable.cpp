@@ -37,6 +37,9 @@ private slots:
     void refusesWholeTextNamingTheLine_data();
     void refusesWholeTextNamingTheLine();
     void limitsOfAnOpenedFile();
+    void curveColumn_data();
+    void curveColumn();
+    void curveColumnRoundTrip();
     void clipboardTakesEitherForm_data();
     void clipboardTakesEitherForm();
 };
@@ -169,6 +172,66 @@ void TestActionTable::refusesWholeTextNamingTheLine() {
     QVERIFY(result.actions.isEmpty());
     QCOMPARE(result.error, error);
     QCOMPARE(result.refusal.english(), error);
+}
+
+void TestActionTable::curveColumn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");  // empty when taken
+    QTest::addColumn<QString>("curve");  // as curves::text writes the second row's
+    const QString h = kHeader + QStringLiteral(",curve\n");
+    QTest::newRow("named") << h + row(100, 500) + ",linear\n" + row(100, 500) + ",ease-out\n"
+                           << QString() << "ease-out";
+    QTest::newRow("quoted custom") << h + row(100, 500) + "\n" + row(100, 500) + ",\"[0.5, 2, 0.5, -1]\"\n"
+                                   << QString() << "[0.5, 2, 0.5, -1]";
+    QTest::newRow("empty cell is linear") << row(100, 500) + "\n" + row(100, 500) + ",\n"
+                                          << QString() << "linear";
+    QTest::newRow("semicolons leave commas to the curve")
+        << row(100, 500, ";") + "\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n"
+        << QString() << "[0, 0, 0.3, 1]";
+    QTest::newRow("unknown name")
+        << h + row(100, 500) + "\n" + row(100, 500) + ",bounce\n"
+        << "line 3: \"bounce\" is not a curve (linear, ease-in, ease-out, ease-in-out or "
+           "[x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
+        << QString();
+    QTest::newRow("x out of range") << row(100, 500, "\t") + "\n" + row(100, 500, "\t") + "\t[2, 0, 1, 1]\n"
+                                    << "line 2: \"[2, 0, 1, 1]\" is not a curve (linear, ease-in, ease-out, "
+                                       "ease-in-out or [x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
+                                    << QString();
+    QTest::newRow("a cell past the curve")
+        << row(100, 500) + ",ease-in,1\n"
+        << "line 1: 21 cells, not 19 (a duration and 18 positions)" << QString();
+}
+
+void TestActionTable::curveColumn() {
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    QFETCH(QString, curve);
+    const ActionFileResult result = actiontable::fromText(text);
+    QCOMPARE(result.error, error);
+    if (!error.isEmpty()) {
+        QVERIFY(result.actions.isEmpty());
+        return;
+    }
+    QCOMPARE(result.actions.size(), 2);
+    QVERIFY(result.actions[0].curve.isLinear());
+    QCOMPARE(curves::text(result.actions[1].curve), curve);
+}
+
+void TestActionTable::curveColumnRoundTrip() {
+    QVector<ActionInfo> actions{pose(100, 500), pose(200, 600), pose(300, 700)};
+    // Without a curve the rows have no curve cell at all.
+    QVERIFY(!actiontable::toText(actions, QLatin1Char(',')).contains(QLatin1String("curve")));
+    actions[1].curve = Curve::named(Curve::Kind::EaseInOut);
+    actions[2].curve = Curve::bezier(0.1, -0.2, 0.3, 1.4);
+    for (QChar separator : {QChar('\t'), QChar(',')}) {
+        const QString text = actiontable::toText(actions, separator);
+        QVERIFY(text.startsWith(actiontable::headerCells().join(separator) + separator + "curve\n"));
+        QVERIFY(text.contains(row(100, 500, separator) + separator + "linear\n"));
+        const ActionFileResult back = actiontable::fromText(text);
+        QVERIFY2(back.ok(), qPrintable(back.error));
+        QCOMPARE(back.actions, actions);
+    }
+    QVERIFY(actiontable::toText(actions, QLatin1Char(',')).contains(",\"[0.1, -0.2, 0.3, 1.4]\"\n"));
 }
 
 void TestActionTable::limitsOfAnOpenedFile() {

@@ -1,0 +1,100 @@
+#include "model/actionpieces.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pieces {
+
+int clampStep(int step) { return std::min(kMaxStep, std::max(kMinStep, step)); }
+
+int countOf(const QVector<ActionInfo>& actions, int index, int step) {
+    const ActionInfo& action = actions.at(index);
+    if (index == 0 || action.curve.isLinear() || action.duration <= 0) return 1;
+    const qint64 s = clampStep(step);
+    return static_cast<int>((static_cast<qint64>(action.duration) + s - 1) / s);
+}
+
+QVector<ActionInfo> split(const QVector<int>& from, const ActionInfo& action, int step) {
+    if (action.curve.isLinear() || action.duration <= 0 || from.size() != action.servoPos.size()) {
+        ActionInfo plain = action;
+        plain.curve = Curve();
+        return {plain};
+    }
+    const qint64 duration = action.duration;
+    const qint64 s = clampStep(step);
+    const qint64 k = (duration + s - 1) / s;
+    QVector<ActionInfo> result;
+    result.reserve(static_cast<int>(k));
+    qint64 before = 0;
+    for (qint64 j = 1; j <= k; ++j) {
+        // Boundaries at j * duration / k keep the pieces within one millisecond of each other.
+        const qint64 end = j * duration / k;
+        const double share = curves::progress(action.curve, static_cast<double>(end) / duration);
+        ActionInfo piece;
+        piece.duration = static_cast<int>(end - before);
+        for (int i = 0; i < piece.servoPos.size() && i < from.size(); ++i) {
+            double pos = from[i] + (action.servoPos[i] - from[i]) * share;
+            if (std::isnan(pos)) pos = action.servoPos[i];
+            pos = std::min<double>(actionfile::kMaxPosition, std::max<double>(actionfile::kMinPosition, pos));
+            piece.servoPos[i] = static_cast<int>(std::lround(pos));
+        }
+        if (j == k) piece.servoPos = action.servoPos;
+        result.append(piece);
+        before = end;
+    }
+    return result;
+}
+
+Expansion expand(const QVector<ActionInfo>& actions, int step) {
+    Expansion e;
+    for (int i = 0; i < actions.size(); ++i) {
+        const ActionInfo& action = actions.at(i);
+        QVector<ActionInfo> made;
+        if (i == 0) {
+            // No pose before it to start a curve from: the robot moves from wherever it is.
+            ActionInfo plain = action;
+            plain.curve = Curve();
+            made.append(plain);
+        } else {
+            made = split(actions.at(i - 1).servoPos, action, step);
+        }
+        for (const ActionInfo& piece : made) {
+            e.pieces.append(piece);
+            e.rowOf.append(i);
+        }
+    }
+    return e;
+}
+
+qint64 messageCount(const QVector<ActionInfo>& actions, int step) {
+    qint64 total = 0;
+    for (int i = 0; i < actions.size(); ++i) total += countOf(actions, i, step);
+    return total;
+}
+
+QVector<int> rowsOfPieces(const QVector<ActionInfo>& actions, int step) {
+    QVector<int> rows;
+    for (int i = 0; i < actions.size(); ++i) {
+        const int n = countOf(actions, i, step);
+        for (int j = 0; j < n; ++j) rows.append(i);
+    }
+    return rows;
+}
+
+QString checkSending(const QVector<ActionInfo>& actions, int step, actionfile::Refusal* refusal) {
+    const QString invalid = checkActions(actions, refusal);
+    if (!invalid.isEmpty()) return invalid;
+    qint64 total = 0;
+    for (int i = 0; i < actions.size(); ++i) {
+        total += countOf(actions, i, step);
+        if (total > actionfile::kMaxValue) {
+            const actionfile::Refusal r{QStringLiteral("send_too_many_pieces"),
+                                        {QString::number(i + 1), QString::number(actionfile::kMaxValue)}};
+            if (refusal) *refusal = r;
+            return r.english();
+        }
+    }
+    return QString();
+}
+
+}  // namespace pieces
