@@ -21,6 +21,9 @@ enum class Command {
     Send,
     Scan,
     Render,  // draws a file's rows as a picture: no robot
+    Gait,    // writes a walking gait as an action file: no robot
+    Pose,    // writes one action of the body posed over the standing feet: no robot
+    Check,   // lists the rows of a file that would tip, collide or lie out of reach: no robot
 };
 
 struct Options {
@@ -40,6 +43,8 @@ struct Options {
     QString text;            // send TEXT
     int waitMs = 0;          // send --wait MS: how long to print what comes back; scan: how long to listen
     bool watch = false;      // battery --watch
+    // gait, pose, check: the words after the command, which these commands read themselves.
+    QStringList commandWords;
 };
 
 // The result of reading the words: the options, or the reason they make no command (a language
@@ -56,6 +61,9 @@ bool manyRobots(const Options& options);
 
 // How long `scan` listens when no --wait is given: the window's scan, 20 requests 150 ms apart.
 constexpr int kScanDefaultMs = 3000;
+
+// Whether the command reads the words after it itself (see Options::commandWords).
+bool readsOwnWords(Command command);
 
 // `words` without the program name.
 ParseResult parseArgs(const QStringList& words);

@@ -17,6 +17,7 @@
 #include "cli/answers.h"
 #include "cli/cliargs.h"
 #include "cli/devicecommands.h"
+#include "cli/kinematicscommands.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
 #include "cli/receivedtail.h"
@@ -361,6 +362,7 @@ int runTool(const QStringList& words) {
     if (o.command == Command::Ports) return o.probe ? listProbedPorts(io) : listPorts(io);
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
     if (o.command == Command::Render) return renderSheet(io, o);
+    if (readsOwnWords(o.command)) return runKinematicsCommand(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor
     // touched before the files are checked: a refused file sends nothing. Which of several ports
