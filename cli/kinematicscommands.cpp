@@ -1,5 +1,6 @@
 #include "cli/kinematicscommands.h"
 
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "cli/devicecommands.h"
 #include "cli/toolio.h"
 #include "kinematics/posecheck.h"
+#include "kinematics/robotmodelfile.h"
 #include "model/actionfile.h"
 #include "model/wholefilewriter.h"
 
@@ -73,8 +75,8 @@ bool writeList(ToolIo& io, const QString& out, const QVector<ActionInfo>& action
 
 QString secondsText(long long ms) { return QString::number(ms / 1000.0, 'f', 3); }
 
-int runGait(ToolIo& io, const KinematicsRequest& r) {
-    const GaitResult gait = generateGait(RobotModel::defaults(), r.gait);
+int runGait(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
+    const GaitResult gait = generateGait(model, r.gait);
     const QString row = QString::number(gait.row + 1);
     QJsonObject details;
     if (gait.row >= 0) details.insert(QStringLiteral("row"), gait.row + 1);
@@ -111,8 +113,8 @@ int runGait(ToolIo& io, const KinematicsRequest& r) {
                               {shownText(r.out), QString::number(gait.actions.size()), secondsText(total)}));
 }
 
-int runPose(ToolIo& io, const KinematicsRequest& r) {
-    const BodySolution body = poseBody(RobotModel::defaults(), r.body);
+int runPose(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
+    const BodySolution body = poseBody(model, r.body);
     if (!body.ok()) {
         QStringList legs;
         QJsonArray flagged;
@@ -144,10 +146,10 @@ QString segmentName(int segment) {
     return QLatin1String(segment >= 0 && segment < 3 ? kNames[segment] : "?");
 }
 
-int runCheck(ToolIo& io, const KinematicsRequest& r) {
+int runCheck(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
     QVector<ActionInfo> actions;
     if (readActionList(io, r.file, &actions) != Failure::None) return exitStatus(Failure::RefusedFile);
-    const QVector<RowProblem> problems = checkList(RobotModel::defaults(), actions);
+    const QVector<RowProblem> problems = checkList(model, actions);
     QJsonArray rows;
     for (const RowProblem& p : problems) {
         const QString row = QString::number(p.row + 1);
@@ -260,7 +262,11 @@ KinematicsParse parseKinematicsWords(Command command, const QStringList& words) 
             decimal = &r.body.yaw;
         else if (pose && name == QLatin1String("--duration"))
             whole = &r.duration, wholeMax = actionfile::kMaxValue;
-        else if ((gait || pose) && name == QLatin1String("--out")) {
+        else if (name == QLatin1String("--model")) {
+            if (!takeValue() || value.isEmpty()) return refused("cli_missing_value", name);
+            r.modelFile = value;
+            continue;
+        } else if ((gait || pose) && name == QLatin1String("--out")) {
             if (!takeValue() || value.isEmpty()) return refused("cli_missing_value", name);
             r.out = value;
             outGiven = true;
@@ -294,13 +300,24 @@ int runKinematicsCommand(ToolIo& io, const Options& o) {
     if (!parse.ok())
         return io.fail(Failure::Usage, io.text(parse.errorKey, {parse.errorArg}) + QLatin1String(" (") +
                                            io.text("cli_see_help") + QLatin1Char(')'));
+    const KinematicsRequest& r = parse.request;
+    RobotModel model = RobotModel::defaults();
+    if (!r.modelFile.isEmpty()) {
+        // A model asked for by name must be there: the defaults in its place would give other poses.
+        const RobotModelRead read = QFileInfo::exists(r.modelFile)
+                                        ? loadRobotModel(r.modelFile)
+                                        : RobotModelRead{model, io.text("cli_model_missing")};
+        if (!read.ok())
+            return io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(r.modelFile, read.refusal));
+        model = read.model;
+    }
     switch (o.command) {
         case Command::Gait:
-            return runGait(io, parse.request);
+            return runGait(io, r, model);
         case Command::Pose:
-            return runPose(io, parse.request);
+            return runPose(io, r, model);
         default:
-            return runCheck(io, parse.request);
+            return runCheck(io, r, model);
     }
 }
 

@@ -2,7 +2,8 @@
 // gait, pose and check: action lists made and checked by the robot's kinematics, without a robot.
 //   gait KIND [--stride MM] ... --out FILE   a walking gait as an action file
 //   pose [--x MM] ... --out FILE             one action: the body posed over the standing feet
-//   check FILE                               the rows that would tip, collide or lie out of reach
+//   check FILE                               the rows that would tip or collide
+// Each takes --model FILE: the robot-model file the editor's dialog saves, else the compiled-in robot.
 #include <QString>
 #include <QStringList>
 
@@ -20,6 +21,7 @@ struct KinematicsRequest {
     int duration = 1000;  // pose --duration MS
     QString out;          // gait, pose: the file to write ("-" for standard output)
     QString file;         // check: the file to read
+    QString modelFile;    // --model FILE: the robot-model file; empty: the compiled-in robot
 };
 
 // The words after the command, read: the request, or the language key of why not and the word it

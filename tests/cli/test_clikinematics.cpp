@@ -11,6 +11,7 @@
 #include "cli/cliargs.h"
 #include "cli/kinematicscommands.h"
 #include "clirun.h"
+#include "kinematics/robotmodelfile.h"
 #include "model/actionfile.h"
 
 using namespace cli;
@@ -45,6 +46,7 @@ private slots:
     void refusalsNameWhatTheyNeed_data();
     void refusalsNameWhatTheyNeed();
     void checkListsTheRowsThatTip();
+    void usesTheRobotModelGiven();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -215,6 +217,28 @@ void TestCliKinematics::checkListsTheRowsThatTip() {
     QVERIFY(problems.at(1).toObject().value("tips").toBool());
 
     QCOMPARE(runCli({"check", path("missing.rob")}).status, kRefusedFile);
+}
+
+void TestCliKinematics::usesTheRobotModelGiven() {
+    // Longer shanks reach a body raised beyond what the compiled-in robot's legs reach.
+    kinematics::RobotModel tall = kinematics::RobotModel::defaults();
+    tall.femur = 100;
+    tall.tibia = 200;
+    const QString model = path("tall.json");
+    QVERIFY(kinematics::saveRobotModel(model, tall).isEmpty());
+    const QString out = path("raised.rob");
+    QCOMPARE(runCli({"pose", "--z", "60", "--out", out}).status, kUsage);
+    QCOMPARE(runCli({"pose", "--z", "60", "--model", model, "--out", out}).status, 0);
+    QCOMPARE(readList(out).size(), 1);
+
+    const CliResult missing = runCli({"check", "--model", path("none.json"), out});
+    QCOMPARE(missing.status, kRefusedFile);
+    QVERIFY(missing.err.contains("none.json: no such file"));
+    QFile broken(path("broken.json"));
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write("{\"coxa\": 30}");
+    broken.close();
+    QCOMPARE(runCli({"gait", "tripod", "--model", broken.fileName(), "--out", out}).status, kRefusedFile);
 }
 
 QTEST_GUILESS_MAIN(TestCliKinematics)
