@@ -12,7 +12,7 @@ struct CommandInfo {
     LinkNeed link;
 };
 
-const std::array<CommandInfo, 14> kCommands{{
+const std::array<CommandInfo, 17> kCommands{{
     {Command::Ports, "ports", LinkNeed::None},
     {Command::Download, "download", LinkNeed::SerialOrWifi},
     {Command::Run, "run", LinkNeed::SerialOrWifi},
@@ -27,6 +27,9 @@ const std::array<CommandInfo, 14> kCommands{{
     {Command::Scan, "scan", LinkNeed::None},
     {Command::Render, "render", LinkNeed::None},
     {Command::Expand, "expand", LinkNeed::None},
+    {Command::Gait, "gait", LinkNeed::None},
+    {Command::Pose, "pose", LinkNeed::None},
+    {Command::Check, "check", LinkNeed::None},
 }};
 
 Command commandByName(const QString& name) {
@@ -81,6 +84,10 @@ QString helpKey(Command command) {
     return QStringLiteral("cli_help_") + commandName(command).replace(QLatin1Char('-'), QLatin1Char('_'));
 }
 
+bool readsOwnWords(Command command) {
+    return command == Command::Gait || command == Command::Pose || command == Command::Check;
+}
+
 bool manyRobots(const Options& options) { return options.all || options.ports.size() > 1; }
 
 LinkNeed linkNeed(Command command) {
@@ -110,6 +117,17 @@ ParseResult parseArgs(const QStringList& words) {
     for (int i = 0; i < words.size(); ++i) {
         const QString word = words.at(i);
         if (optionsEnded || !word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            // Their options and values (a negative angle) are theirs to read, past this point.
+            if (positional.isEmpty() && !optionsEnded && readsOwnWords(commandByName(word))) {
+                o.command = commandByName(word);
+                o.commandWords = words.mid(i + 1);
+                for (const QString& own : o.commandWords) {
+                    if (own == QLatin1String("--")) break;
+                    if (own == QLatin1String("-h") || own == QLatin1String("--help")) o.help = true;
+                    if (own == QLatin1String("--json")) o.json = true;
+                }
+                break;
+            }
             positional.append(word);
             continue;
         }
@@ -195,6 +213,14 @@ ParseResult parseArgs(const QStringList& words) {
                     wifiGiven && o.wifiHost.isEmpty() ? QStringLiteral("--wifi") : QStringLiteral("-p"));
     }
 
+    if (readsOwnWords(o.command)) {
+        if (!o.help && (portGiven || o.all || wifiGiven))
+            return fail(o, "cli_option_not_for",
+                        portGiven ? QStringLiteral("-p")
+                        : o.all   ? QStringLiteral("--all")
+                                  : QStringLiteral("--wifi"));
+        return ParseResult{o, {}, {}};
+    }
     if (positional.isEmpty()) {
         if (o.help || o.version) return ParseResult{o, {}, {}};
         return fail(o, "cli_missing_command");

@@ -22,6 +22,9 @@ enum class Command {
     Scan,
     Render,  // draws a file's rows as a picture: no robot
     Expand,  // writes a file's list as it is sent, curves split into pieces: no robot
+    Gait,    // writes a walking gait as an action file: no robot
+    Pose,    // writes one action of the body posed over the standing feet: no robot
+    Check,   // lists the rows of a file that would tip, collide or lie out of reach: no robot
 };
 
 struct Options {
@@ -44,6 +47,8 @@ struct Options {
     bool watch = false;      // battery --watch
     bool yes = false;        // --yes: erase and erase-all without asking first on a terminal
     int expect = 0;          // --all --expect N: fewer than N robots answering is a failure; 0: any
+    // gait, pose, check: the words after the command, which these commands read themselves.
+    QStringList commandWords;
 };
 
 // The result of reading the words: the options, or the reason they make no command (a language
@@ -64,6 +69,8 @@ constexpr int kScanDefaultMs = 3000;
 // The steps --step takes, in milliseconds (as the editor's).
 constexpr int kMinStep = 20;
 constexpr int kMaxStep = 500;
+// Whether the command reads the words after it itself (see Options::commandWords).
+bool readsOwnWords(Command command);
 
 // `words` without the program name.
 ParseResult parseArgs(const QStringList& words);

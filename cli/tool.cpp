@@ -18,6 +18,7 @@
 #include "cli/cliargs.h"
 #include "cli/devicecommands.h"
 #include "cli/erasequestion.h"
+#include "cli/kinematicscommands.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
 #include "cli/receivedtail.h"
@@ -388,6 +389,7 @@ int runTool(const QStringList& words) {
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
     if (o.command == Command::Render) return renderSheet(io, o);
     if (o.command == Command::Expand) return expandList(io, o);
+    if (readsOwnWords(o.command)) return runKinematicsCommand(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor
     // touched before the files are checked: a refused file sends nothing. Which of several ports
