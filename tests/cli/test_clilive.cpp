@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -287,9 +288,16 @@ void CliLive::silentRobotHasNoBattery() {
 }
 
 void CliLive::vanishedPort() {
-    const QString path = sim->ptyPath();
+    // The robot's own link names the port: a pseudo-terminal number freed by the vanish may be
+    // taken at once by another program's terminal, a link is gone for good.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("robot"));
+    sim = std::make_unique<VirtualRobot>();
+    QVERIFY2(sim->start(VirtualRobot::Serial, {"--link", path}), qPrintable(sim->error()));
+    QVERIFY(QFile::exists(path));
     sim->command("vanish");
-    QTRY_VERIFY(!QFile::exists(path));
+    QTRY_VERIFY(!QFileInfo::exists(path) && QFileInfo(path).symLinkTarget().isEmpty());
     const CliResult r = runCli({"-p", path, "send", "K|2"});
     QCOMPARE(r.status, kNoPort);
     // The line names the port once, at its head.
