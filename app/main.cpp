@@ -116,7 +116,7 @@ int main(int argc, char* argv[]) {
     // made only then, as it is for its tab.
     if (RecoveryCopy::existsIn(RecoveryCopy::defaultFolder())) {
         QTimer::singleShot(0, &window, [&window] {
-            if (ActionEditDlg* editor = window.editorDialog()) editor->documentFiles()->offerRecovery();
+            if (ActionEditDlg* editor = window.editorDialog()) editor->parts().files->offerRecovery();
         });
     }
     return app.exec();

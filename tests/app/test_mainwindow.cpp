@@ -502,7 +502,7 @@ void MainWindowShell::eachWindowKeepsItsOwnMessageLog() {
         QString text;
     };
     const Window windows[] = {{&w, w.toast(), "from the main window"},
-                              {editor, editor->toast(), "from the editor"}};
+                              {editor, editor->parts().toast, "from the editor"}};
     for (const Window& one : windows) one.toast->showText("info", one.text);
     for (const Window& one : windows) {
         const MessageLog& log = one.toast->messageLog();
