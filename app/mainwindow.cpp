@@ -22,6 +22,7 @@
 #include "ui/languagetool.h"
 #include "ui/messagelogbutton.h"
 #include "ui/qttranslations.h"
+#include "ui/shownpicture.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
@@ -124,6 +125,11 @@ void MainWindow::initViews() {
         styles::applyComboStyle(box);
     for (QSlider* slider : {verticalSlider, zMoveSlider, zRotateSlider})
         slider->setStyleSheet(QLatin1String(kSliderStyle));
+
+    // The help pictures are decoded when their tab is first shown, at the size shown.
+    ShownPicture::attach(label_4, QStringLiteral("pic1.png"));
+    ShownPicture::attach(label_11, QStringLiteral("pic2.png"));
+    ShownPicture::attach(label_12, QStringLiteral("pic3.png"));
 
     orientionView->setFocus();
     serialWaitLabel->hide();
