@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -76,7 +77,10 @@ MainWindow::MainWindow()
     initVaries();
     initViews();
     initSignal();
-    initGamepad();
+    // SDL's start (its libraries and the device scan) waits until the window is on screen; the
+    // status shows "no controller" until then, as it would with none plugged in.
+    showGamepadStatus();
+    QTimer::singleShot(0, this, [this] { initGamepad(); });
     getLocalIP();
     timer =
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));

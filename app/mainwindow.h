@@ -66,7 +66,10 @@ public:
     ClientSocket* clientSocket();
     QString currentLanguage() const { return lan; }
     bool isWifiConnected() const;
-    GamepadPoller* gamepadPoller() { return gamepad; }
+    GamepadPoller* gamepadPoller() {
+        initGamepad();  // made once the window is shown, or here if asked for sooner
+        return gamepad;
+    }
 
 signals:
     void disconnectSignal();

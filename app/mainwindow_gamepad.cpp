@@ -14,6 +14,7 @@
 #include "ui/toasttip.h"
 
 void MainWindow::initGamepad() {
+    if (controller) return;
     ControllerBridge::Controls controls;
     controls.tabs = tabWidget;
     controls.walkStick = moveView;
@@ -67,9 +68,13 @@ void MainWindow::gamepadConnectedChanged(bool connected, const QString&) {
         toolTip->showText(QString(), LanguageTool::getTranslateStr(lan, QStringLiteral("gamepad_unplugged")));
 }
 
-void MainWindow::gamepadTabChanged() { controller->tabChanged(); }
+void MainWindow::gamepadTabChanged() {
+    if (controller) controller->tabChanged();
+}
 
-void MainWindow::forgetGamepadWalk() { controller->forgetWalk(); }
+void MainWindow::forgetGamepadWalk() {
+    if (controller) controller->forgetWalk();
+}
 
 walking::ControllerHold MainWindow::gamepadHold() const {
     return controller ? controller->hold() : walking::ControllerHold();
