@@ -116,7 +116,8 @@ void MainWindow::initViews() {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowTitle(versionText());
     versionLabel->setText(versionText());
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
+    // The icon file holds six sizes, all decoded at once: that waits until the window is shown.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico"))); });
 
     setStyleSheet(QStringLiteral(
         "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
