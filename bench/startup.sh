@@ -5,7 +5,8 @@
 # resident memory (VmHWM) 3 s after the map. Prints each run, then the medians and their ratios.
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS]          (defaults: build, 20)
 # As root, installs what the bench needs when it is missing (tools/deps.sh: vantorik_bench_packages,
-# CuteCom among them); without CuteCom it measures the program and the empty window.
+# CuteCom among them); without CuteCom it measures the program and the empty window. Then the
+# editor's and the preview's first opening (bench_firstopen), when that bench is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -85,4 +86,16 @@ awk -v a="${med_ms[ours]}" -v b="${med_ms[empty]}" -v c="${med_kib[ours]}" -v d=
 if [ -n "$anchor" ]; then
   awk -v a="${med_ms[ours]}" -v b="${med_ms[theirs]}" -v c="${med_kib[ours]}" -v d="${med_kib[theirs]}" \
     'BEGIN { printf "ratio vantorik / cutecom: start-up %.2fx (goal 0.7x), memory %.2fx\n", a / b, c / d }'
+fi
+
+# The editor's and the preview's first opening, and the memory with the editor open, on the same
+# display: a fresh program for each run (bench/bench_firstopen.cpp).
+first=$build/bench/bench_firstopen
+if [ -x "$first" ]; then
+  echo
+  line=$(cd "$scratch" && env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_RUNTIME_DIR="$scratch/run" DISPLAY="$display" "$first" "$runs" 2>>"$scratch/log" | tee /dev/stderr | tail -1)
+  editor_kib=$(echo "$line" | awk '{ print $(NF - 1) }')
+  awk -v a="$editor_kib" -v b="${med_kib[empty]}" \
+    'BEGIN { printf "ratio peak RSS with the editor open / empty window: %.2fx (goal 1.5x)\n", a / b }'
 fi
