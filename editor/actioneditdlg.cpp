@@ -69,7 +69,7 @@ const char* const kWindowStyle =
     "QMessageBox QPushButton { background-color: #f5f5f5; color: #333; padding: 5px 15px; }";
 
 const Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
-                                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
 
 }  // namespace
 
