@@ -22,6 +22,7 @@
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/messagelogbutton.h"
+#include "ui/picturewarmup.h"
 #include "ui/qttranslations.h"
 #include "ui/shownpicture.h"
 #include "ui/styles.h"
@@ -86,6 +87,9 @@ MainWindow::MainWindow()
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
     timer->start();
     recvComThread();
+    // The editor's large picture is decoded off this thread while the main window is in use, so
+    // that the editor's first opening finds it ready.
+    PictureWarmup::start({QStringLiteral(":/images/robot.png")}, this);
 }
 
 MainWindow::~MainWindow() {
