@@ -93,8 +93,10 @@ fi
 first=$build/bench/bench_firstopen
 if [ -x "$first" ]; then
   echo
-  line=$(cd "$scratch" && env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
-    XDG_RUNTIME_DIR="$scratch/run" DISPLAY="$display" "$first" "$runs" 2>>"$scratch/log" | tee /dev/stderr | tail -1)
+  (cd "$scratch" && env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_RUNTIME_DIR="$scratch/run" DISPLAY="$display" "$first" "$runs" 2>>"$scratch/log" >"$scratch/first") || true
+  cat "$scratch/first"
+  line=$(tail -1 "$scratch/first")
   editor_kib=$(echo "$line" | awk '{ print $(NF - 1) }')
   awk -v a="$editor_kib" -v b="${med_kib[empty]}" \
     'BEGIN { printf "ratio peak RSS with the editor open / empty window: %.2fx (goal 1.5x)\n", a / b }'
