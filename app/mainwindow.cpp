@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QLocale>
 #include <QMouseEvent>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -19,7 +20,9 @@
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/messagelogbutton.h"
+#include "ui/picturewarmup.h"
 #include "ui/qttranslations.h"
+#include "ui/shownpicture.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
@@ -73,7 +76,12 @@ MainWindow::MainWindow()
     initVaries();
     initViews();
     initSignal();
-    initGamepad();
+    // SDL's start (its libraries and the device scan) waits until the window is on screen; the
+    // status shows "no controller" until then, as it would with none plugged in. The keys walk
+    // from the start.
+    motionControl->setContext(MotionContext{tabWidget, nullptr});
+    showGamepadStatus();
+    QTimer::singleShot(0, this, [this] { initGamepad(); });
     // A turn of the wheel on its way across the window changes no slider or list by itself.
     WheelGuard::guardControls(this);
     discovery->getLocalIP();
@@ -81,6 +89,9 @@ MainWindow::MainWindow()
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
     timer->start();
     links->serial().link().startReceiving();
+    // The editor's large picture is decoded off this thread while the main window is in use, so
+    // that the editor's first opening finds it ready.
+    PictureWarmup::start({QStringLiteral(":/images/robot.png")}, this);
 }
 
 MainWindow::~MainWindow() {
@@ -111,7 +122,8 @@ void MainWindow::initViews() {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowTitle(versionText());
     versionLabel->setText(versionText());
-    setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
+    // The icon file holds six sizes, all decoded at once: that waits until the window is shown.
+    QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico"))); });
 
     setStyleSheet(QStringLiteral(
         "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
@@ -127,6 +139,11 @@ void MainWindow::initViews() {
         " font-size: 12px; padding: 0 4px; selection-background-color: #2A2C3B; }"));
     for (QSlider* slider : {verticalSlider, zMoveSlider, zRotateSlider})
         slider->setStyleSheet(QLatin1String(kSliderStyle));
+
+    // The help pictures are decoded when their tab is first shown, at the size shown.
+    ShownPicture::attach(label_4, QStringLiteral("pic1.png"));
+    ShownPicture::attach(label_11, QStringLiteral("pic2.png"));
+    ShownPicture::attach(label_12, QStringLiteral("pic3.png"));
 
     orientionView->setFocus();
     serialWaitLabel->hide();
@@ -233,7 +250,7 @@ void MainWindow::initSignal() {
 
 void MainWindow::tabChanged(int index) {
     if (index != 2) curMode = index;
-    controller->tabChanged();
+    if (controller) controller->tabChanged();
     if (index == 0) orientionView->setFocus();
     if (index == 2) {
         // The tab bar snaps back to the tab shown before; the editor opens as its own window.

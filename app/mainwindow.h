@@ -60,7 +60,10 @@ public:
     ActionEditDlg* editorDialog() { return editor(); }
     ToastTip* toast() { return toolTip; }
     QString currentLanguage() const { return lan; }
-    GamepadPoller* gamepadPoller() { return gamepad; }
+    GamepadPoller* gamepadPoller() {
+        initGamepad();  // made once the window is shown, or here if asked for sooner
+        return gamepad;
+    }
     RobotLinks* robotLinks() { return links.get(); }
     RobotDiscovery* robotDiscovery() { return discovery; }
 

@@ -14,6 +14,7 @@
 #include "ui/toasttip.h"
 
 void MainWindow::initGamepad() {
+    if (controller) return;
     ControllerBridge::Controls controls;
     controls.tabs = tabWidget;
     controls.walkStick = moveView;

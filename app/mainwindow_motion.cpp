@@ -27,7 +27,7 @@ qint64 nowMs() {
 void MainWindow::handleControl(int index) {
     qCDebug(lcApp) << "handleControl:" << index;
     if (index != 0) return;
-    controller->forgetWalk();
+    if (controller) controller->forgetWalk();
     motionControl->stop();
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Start-up beside CuteCom (a Qt 5 serial terminal a user might have open instead), under Xvfb, the
-# two launched in turn: launch -> main window mapped (the X server's MapNotify, watched by
-# bench/mapwatch.c) and peak resident memory (VmHWM) 3 s after the map. Prints each run, then the
-# medians and their ratios.
+# Start-up beside an empty Qt 5 window (bench/emptywindow.cpp, built with the project) and CuteCom
+# (a Qt 5 serial terminal a user might have open instead), under Xvfb, launched in turn:
+# launch -> main window mapped (the X server's MapNotify, watched by bench/mapwatch.c) and peak
+# resident memory (VmHWM) 3 s after the map. Prints each run, then the medians and their ratios.
 # Usage: bench/startup.sh [BUILD_DIR] [RUNS]          (defaults: build, 20)
 # As root, installs what the bench needs when it is missing (tools/deps.sh: vantorik_bench_packages,
-# CuteCom among them); without CuteCom it measures the program alone.
+# CuteCom among them); without CuteCom it measures the program and the empty window. Then the
+# editor's and the preview's first opening (bench_firstopen), when that bench is built.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -38,23 +39,28 @@ launch() {
     XDG_RUNTIME_DIR="$scratch/run" DISPLAY="$display" "$watch" "$settle_ms" "$@" 2>>"$scratch/log")
 }
 
-# One launch of each first, unmeasured: the font and library caches are then warm for both.
-launch "$build/app/vantorik" >/dev/null || true
-[ -z "$anchor" ] || launch "$anchor" >/dev/null || true
+empty=$build/bench/emptywindow
+[ -x "$empty" ] || { echo "build the target emptywindow first" >&2; exit 1; }
+who_list=(ours empty)
+[ -z "$anchor" ] || who_list+=(theirs)
+command_of() {
+  case $1 in
+    ours) echo "$build/app/vantorik" ;;
+    empty) echo "$empty" ;;
+    theirs) echo "$anchor" ;;
+  esac
+}
 
-: >"$scratch/ours"
-: >"$scratch/theirs"
+# One launch of each first, unmeasured: the font and library caches are then warm for all.
+for who in "${who_list[@]}"; do launch "$(command_of "$who")" >/dev/null || true; done
+
+for who in "${who_list[@]}"; do : >"$scratch/$who"; done
 for i in $(seq 1 "$runs"); do
-  # Interleaved, and each goes first every other run.
-  order=(ours theirs)
-  [ $((i % 2)) -eq 0 ] && order=(theirs ours)
-  for who in "${order[@]}"; do
-    if [ "$who" = ours ]; then
-      read -r ms kib < <(launch "$build/app/vantorik" || true)
-    else
-      [ -n "$anchor" ] || continue
-      read -r ms kib < <(launch "$anchor" || true)
-    fi
+  # Interleaved, and the order turns every run.
+  n=${#who_list[@]}
+  for k in $(seq 0 $((n - 1))); do
+    who=${who_list[$(((i + k) % n))]}
+    read -r ms kib < <(launch "$(command_of "$who")" || true)
     echo "$ms $kib" >>"$scratch/$who"
     printf 'run %2d %-8s mapped after %8s ms, peak RSS %6s MiB\n' "$i" "$who" "$ms" \
       "$(awk -v k="$kib" 'BEGIN { if (k ~ /^[0-9]+$/) printf "%.1f", k / 1024; else print "-" }')"
@@ -65,16 +71,33 @@ median() { # column of a file of "ms kib" lines
   awk -v c="$2" '$c ~ /^[0-9.]+$/ { print $c }' "$1" | sort -n |
     awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-ours_ms=$(median "$scratch/ours" 1)
-ours_kib=$(median "$scratch/ours" 2)
+declare -A med_ms med_kib
+label() { case $1 in ours) echo vantorik ;; empty) echo "empty Qt window" ;; theirs) echo cutecom ;; esac; }
 echo
-printf 'vantorik: launch -> mapped median %s ms, peak RSS %s s after mapping median %.1f MiB (%d runs)\n' \
-  "$ours_ms" $((settle_ms / 1000)) "$(awk -v k="$ours_kib" 'BEGIN { print k / 1024 }')" "$runs"
+for who in "${who_list[@]}"; do
+  med_ms[$who]=$(median "$scratch/$who" 1)
+  med_kib[$who]=$(median "$scratch/$who" 2)
+  printf '%-16s launch -> mapped median %s ms, peak RSS %s s after mapping median %.1f MiB (%d runs)\n' \
+    "$(label "$who"):" "${med_ms[$who]}" $((settle_ms / 1000)) \
+    "$(awk -v k="${med_kib[$who]}" 'BEGIN { print k / 1024 }')" "$runs"
+done
+awk -v a="${med_ms[ours]}" -v b="${med_ms[empty]}" -v c="${med_kib[ours]}" -v d="${med_kib[empty]}" \
+  'BEGIN { printf "ratio vantorik / empty window: start-up %.2fx (goal 1.5x), memory %.2fx (goal 1.3x)\n", a / b, c / d }'
 if [ -n "$anchor" ]; then
-  theirs_ms=$(median "$scratch/theirs" 1)
-  theirs_kib=$(median "$scratch/theirs" 2)
-  printf 'cutecom:  launch -> mapped median %s ms, peak RSS %s s after mapping median %.1f MiB (%d runs)\n' \
-    "$theirs_ms" $((settle_ms / 1000)) "$(awk -v k="$theirs_kib" 'BEGIN { print k / 1024 }')" "$runs"
-  awk -v a="$ours_ms" -v b="$theirs_ms" -v c="$ours_kib" -v d="$theirs_kib" \
-    'BEGIN { printf "ratio vantorik / cutecom: start-up %.2fx, memory %.2fx\n", a / b, c / d }'
+  awk -v a="${med_ms[ours]}" -v b="${med_ms[theirs]}" -v c="${med_kib[ours]}" -v d="${med_kib[theirs]}" \
+    'BEGIN { printf "ratio vantorik / cutecom: start-up %.2fx (goal 0.7x), memory %.2fx\n", a / b, c / d }'
+fi
+
+# The editor's and the preview's first opening, and the memory with the editor open, on the same
+# display: a fresh program for each run (bench/bench_firstopen.cpp).
+first=$build/bench/bench_firstopen
+if [ -x "$first" ]; then
+  echo
+  (cd "$scratch" && env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+    XDG_RUNTIME_DIR="$scratch/run" DISPLAY="$display" "$first" "$runs" 2>>"$scratch/log" >"$scratch/first") || true
+  cat "$scratch/first"
+  line=$(tail -1 "$scratch/first")
+  editor_kib=$(echo "$line" | awk '{ print $(NF - 1) }')
+  awk -v a="$editor_kib" -v b="${med_kib[empty]}" \
+    'BEGIN { printf "ratio peak RSS with the editor open / empty window: %.2fx (goal 1.5x)\n", a / b }'
 fi

@@ -72,10 +72,14 @@ const char* const kWindowStyle =
     "QMessageBox QLabel { color: #333; font-size: 14px; background-color: #f5f5f5; }"
     "QMessageBox QPushButton { background-color: #f5f5f5; color: #333; padding: 5px 15px; }";
 
+const Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
+                                     Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+
 }  // namespace
 
 ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts)
-    : QDialog(parent) {
+    // The window's flags from the start: set after the form, they would re-parent and re-polish it.
+    : QDialog(parent, kWindowFlags) {
     setupUi(this);
     this->lan = lan;
     initVaris(comPort, prompts);
@@ -134,8 +138,7 @@ void ActionEditDlg::initVaris(SerialPort* comPort, EditorPrompts* prompts) {
 
 void ActionEditDlg::initViews() {
     EditorParts& o = objects;
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(kWindowFlags);
 
     for (QPushButton* button :
          {Button_AddAction, Button_UpdateAction, Button_MoveUpAction, Button_InsertAction,

@@ -1,11 +1,11 @@
 #include "pad/gamepadpoller.h"
 
-#define SDL_MAIN_HANDLED
-#include <SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <QLoggingCategory>
+
+#include "pad/sdlapi.h"
 
 Q_LOGGING_CATEGORY(lcPad, "vantorik.pad")
 
@@ -18,6 +18,9 @@ static_assert(int(GamepadState::East) == int(SDL_CONTROLLER_BUTTON_B) &&
 
 namespace {
 
+// Loaded by the first poller, before any other call; read-only afterwards.
+const SdlApi* sdl = nullptr;
+
 SDL_GameController* pad(void* p) { return static_cast<SDL_GameController*>(p); }
 
 constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
@@ -25,9 +28,9 @@ constexpr Uint32 kSubsystems = SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK;
 GamepadState readState(SDL_GameController* c) {
     GamepadState now;
     for (int a = 0; a < GamepadState::AxisCount; ++a)
-        now.axes[a] = SDL_GameControllerGetAxis(c, SDL_GameControllerAxis(a));
+        now.axes[a] = sdl->GameControllerGetAxis(c, SDL_GameControllerAxis(a));
     for (int b = 0; b < GamepadState::ButtonCount; ++b)
-        now.setPressed(GamepadState::Button(b), SDL_GameControllerGetButton(c, SDL_GameControllerButton(b)));
+        now.setPressed(GamepadState::Button(b), sdl->GameControllerGetButton(c, SDL_GameControllerButton(b)));
     return now;
 }
 
@@ -35,25 +38,31 @@ GamepadState readState(SDL_GameController* c) {
 
 GamepadPoller::GamepadPoller(QObject* parent) : QObject(parent) {
     qRegisterMetaType<GamepadState>();
+    const char* missing = nullptr;
+    sdl = sdlapi::load(&missing);
+    if (!sdl) {
+        qCWarning(lcPad) << "game controllers unavailable:" << missing;
+        return;
+    }
     // A library inside a Qt program: Qt owns SIGINT and SIGTERM, there is no SDL window, and the
     // poller updates the controllers itself, so SDL's event queue stays out of the way.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    sdl->SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
+    sdl->SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     // The kernel's event devices serve every common pad (with SDL's mapping database); SDL's own
     // USB and Bluetooth drivers would add rumble, lights and gyros that nothing here uses, and
     // double the cost of every read.
-    SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
-    SDL_SetMainReady();
-    available_ = SDL_InitSubSystem(kSubsystems) == 0;
+    sdl->SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+    sdl->SetMainReady();
+    available_ = sdl->InitSubSystem(kSubsystems) == 0;
     if (!available_) {
-        qCWarning(lcPad) << "game controllers unavailable:" << SDL_GetError();
+        qCWarning(lcPad) << "game controllers unavailable:" << sdl->GetError();
         return;
     }
     // State is read, not queued: without this the queue would fill with events nobody takes.
-    SDL_JoystickEventState(SDL_IGNORE);
-    SDL_GameControllerEventState(SDL_IGNORE);
+    sdl->JoystickEventState(SDL_IGNORE);
+    sdl->GameControllerEventState(SDL_IGNORE);
     timer_.setTimerType(Qt::CoarseTimer);
     connect(&timer_, &QTimer::timeout, this, &GamepadPoller::poll);
     watch_ = new RestWatch(this);
@@ -67,7 +76,7 @@ GamepadPoller::~GamepadPoller() {
     delete watch_;
     watch_ = nullptr;
     close();
-    SDL_QuitSubSystem(kSubsystems);
+    sdl->QuitSubSystem(kSubsystems);
 }
 
 void GamepadPoller::start() {
@@ -135,12 +144,12 @@ void GamepadPoller::rest() {
     // The controller's own input device, where it has one: the kernel queues every event of it on
     // each open descriptor, so a descriptor of ours wakes the watch at the first one.
     int fd = -1;
-    if (const char* path = SDL_GameControllerPath(c)) fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (const char* path = sdl->GameControllerPath(c)) fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         // A move between the read that found the rest and the opening queued nothing on the new
         // descriptor: read once more, and stay awake if it moved.
-        SDL_GameControllerUpdate();
-        if (!SDL_GameControllerGetAttached(c) || readState(c) != state_) {
+        sdl->GameControllerUpdate();
+        if (!sdl->GameControllerGetAttached(c) || readState(c) != state_) {
             ::close(fd);
             startReading();
             return;
@@ -151,8 +160,8 @@ void GamepadPoller::rest() {
     // thread; this thread does not touch SDL until the watch is disarmed.
     const GamepadState atRest = state_;
     watch_->arm(fd, [c, atRest] {
-        SDL_GameControllerUpdate();
-        return !SDL_GameControllerGetAttached(c) || readState(c) != atRest;
+        sdl->GameControllerUpdate();
+        return !sdl->GameControllerGetAttached(c) || readState(c) != atRest;
     });
 }
 
@@ -161,13 +170,13 @@ void GamepadPoller::wakeFromRest() {
 }
 
 void GamepadPoller::openFirst() {
-    const int count = SDL_NumJoysticks();
+    const int count = sdl->NumJoysticks();
     for (int i = 0; i < count; ++i) {
-        if (!SDL_IsGameController(i)) continue;
-        SDL_GameController* c = SDL_GameControllerOpen(i);
+        if (!sdl->IsGameController(i)) continue;
+        SDL_GameController* c = sdl->GameControllerOpen(i);
         if (!c) continue;
         controller_ = c;
-        const char* n = SDL_GameControllerName(c);
+        const char* n = sdl->GameControllerName(c);
         name_ = QString::fromUtf8(n ? n : "");
         qCDebug(lcPad) << "controller connected:" << name_;
         return;
@@ -176,7 +185,7 @@ void GamepadPoller::openFirst() {
 
 void GamepadPoller::close() {
     if (!controller_) return;
-    SDL_GameControllerClose(pad(controller_));
+    sdl->GameControllerClose(pad(controller_));
     controller_ = nullptr;
 }
 
@@ -186,9 +195,9 @@ void GamepadPoller::poll() {
     watch_->disarm();
     ++reads_;
     // Also detects controllers plugged in or pulled since the last call.
-    SDL_GameControllerUpdate();
+    sdl->GameControllerUpdate();
 
-    if (controller_ && !SDL_GameControllerGetAttached(pad(controller_))) {
+    if (controller_ && !sdl->GameControllerGetAttached(pad(controller_))) {
         qCDebug(lcPad) << "controller gone:" << name_;
         close();
         const QString was = name_;

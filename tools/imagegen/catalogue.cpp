@@ -1,3 +1,5 @@
+#include <QBuffer>
+
 #include "pictures.h"
 
 namespace imagegen {
@@ -34,6 +36,32 @@ QVector<Picture> pngPictures() {
         {"right.png", padSegment(PadDirection::Right, kPadNormal)},
         {"bg_right.png", padSegment(PadDirection::Right, kPadHighlight)},
     };
+}
+
+QVector<Picture> shownCopies() {
+    struct Shown {
+        const char* name;
+        QSize size;
+    };
+    // The main window's help labels (app/mainwindow.ui).
+    const Shown shown[] = {{"pic1.png", {400, 400}}, {"pic2.png", {300, 300}}, {"pic3.png", {300, 300}}};
+    QVector<Picture> copies;
+    const QVector<Picture> all = pngPictures();
+    for (const Shown& s : shown) {
+        for (const Picture& p : all) {
+            if (p.fileName != QLatin1String(s.name)) continue;
+            // From the pixels the program reads back out of the PNG file; a label scales them
+            // premultiplied and smoothly.
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            p.image.save(&buffer, "PNG");
+            const QImage read = QImage::fromData(bytes, "PNG");
+            copies.append({p.fileName, read.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                           .scaled(s.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)});
+        }
+    }
+    return copies;
 }
 
 }  // namespace imagegen

@@ -31,6 +31,21 @@ int main(int argc, char* argv[]) {
         out << path << " " << picture.image.width() << "x" << picture.image.height() << "\n";
     }
 
+    // The help pictures again at the size their labels show them at a scale of 1, scaled as a label
+    // scales its picture, so that start-up decodes a small picture instead of a 512 x 512 one.
+    if (!dir.mkpath(QStringLiteral("shown"))) {
+        err << "cannot create " << dir.filePath(QStringLiteral("shown")) << "\n";
+        return 1;
+    }
+    for (const imagegen::Picture& picture : imagegen::shownCopies()) {
+        const QString path = dir.filePath(QStringLiteral("shown/") + picture.fileName);
+        if (!picture.image.save(path, "PNG")) {
+            err << "cannot write " << path << "\n";
+            return 1;
+        }
+        out << path << " " << picture.image.width() << "x" << picture.image.height() << "\n";
+    }
+
     QVector<QImage> icons;
     for (int size : imagegen::kIconSizes) {
         icons.append(imagegen::windowIcon(size));

@@ -60,4 +60,7 @@ struct Picture {
 // The PNG pictures, under the file names the program looks them up by.
 QVector<Picture> pngPictures();
 
+// The pictures that labels show smaller than drawn, at the size shown (under "shown/").
+QVector<Picture> shownCopies();
+
 }  // namespace imagegen
