@@ -75,7 +75,8 @@ void MainWindow::connectDevice() {
     }
     const QString id = target.kind == Kind::Listed && target.id.isEmpty() ? wifi.deviceId() : target.id;
     // A robot the scan found may have gone quietly; a typed address the user must hear about.
-    if (!wifi.connectTo(target.ip, id) && target.kind == Kind::Typed) tell("wifi_address_unreachable", target.ip);
+    if (!wifi.connectTo(target.ip, id) && target.kind == Kind::Typed)
+        tell("wifi_address_unreachable", target.ip);
 }
 
 void MainWindow::showWifiState(wifistate::State now) {

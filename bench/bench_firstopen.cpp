@@ -116,8 +116,9 @@ int main(int argc, char* argv[]) {
         std::printf("run %2d: editor %7.2f ms, preview %7.2f ms, peak RSS with the editor open %.1f MiB\n",
                     i + 1, editor.back(), preview.back(), peak.back() / 1024);
     }
-    std::printf("first opening, median of %zu: editor %.2f ms (goal 16), preview %.2f ms (goal 5); peak RSS "
-                "with the editor open %.0f KiB\n",
-                editor.size(), median(editor), median(preview), median(peak));
+    std::printf(
+        "first opening, median of %zu: editor %.2f ms (goal 16), preview %.2f ms (goal 5); peak RSS "
+        "with the editor open %.0f KiB\n",
+        editor.size(), median(editor), median(preview), median(peak));
     return editor.empty() ? 1 : 0;
 }

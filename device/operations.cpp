@@ -102,8 +102,8 @@ DownloadResult downloadActions(RobotChannel& port, const QString& slot, const QV
         return result;
     }
     // A list without curves is sent as it stands, without a copy.
-    const bool plain = std::all_of(actions.begin(), actions.end(),
-                                   [](const ActionInfo& a) { return a.curve.isLinear(); });
+    const bool plain =
+        std::all_of(actions.begin(), actions.end(), [](const ActionInfo& a) { return a.curve.isLinear(); });
     const QVector<ActionInfo> sent = plain ? actions : pieces::expand(actions, step).pieces;
     const int count = sent.size();
     for (int i = 0; i < count; ++i) {

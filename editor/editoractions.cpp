@@ -144,7 +144,8 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
                                                            {Curve::Kind::EaseInOut, "curve_ease_in_out"}};
     for (const auto& entry : kCurves) {
         const Curve curve = Curve::named(entry.first);
-        curveMenu->addAction(LanguageTool::getTranslateStr(lan, QLatin1String(entry.second)), this, [this, curve] { emit curveRequested(curve); });
+        curveMenu->addAction(LanguageTool::getTranslateStr(lan, QLatin1String(entry.second)), this,
+                             [this, curve] { emit curveRequested(curve); });
     }
     menu->addAction(preview);
     menu->addSeparator();

@@ -115,8 +115,8 @@ void RobotSession::runTask(const Task& task) {
 bool RobotSession::downloadAction(const QString& slot, const QVector<ActionInfo>& actions, int step) {
     // A list past the limit is refused before anything is sent; its count is shown as the robot
     // could hold it.
-    const int total = static_cast<int>(
-        std::min<qint64>(pieces::messageCount(actions, step), actionfile::kMaxValue));
+    const int total =
+        static_cast<int>(std::min<qint64>(pieces::messageCount(actions, step), actionfile::kMaxValue));
     emit downloadProgressSignal(slot, 0, total);
     if (!port) {
         emit downloadStatusSignal(false);

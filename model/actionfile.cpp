@@ -1,7 +1,6 @@
 #include "model/actionfile.h"
 
 #include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -49,12 +48,14 @@ const Pattern kPatterns[] = {
     {"file_too_many_actions", "more than {} actions, more than a list holds"},
     {"file_member_twice", "the member {} is given twice"},
     {"file_action_member_twice", "action {}: the member {} is given twice"},
-    {"file_curve_name", "action {}: \"Curve\" {} is not a curve (ease-in, ease-out, ease-in-out or [x1, y1, x2, y2])"},
+    {"file_curve_name",
+     "action {}: \"Curve\" {} is not a curve (ease-in, ease-out, ease-in-out or [x1, y1, x2, y2])"},
     {"file_curve_points", "action {}: \"Curve\" holds {} values, not 4 (x1, y1, x2, y2)"},
     {"file_curve_not_number", "action {}: \"Curve\" value {} is not a number"},
     {"file_curve_range", "action {}: \"Curve\" value {} {} is outside 0 to 1"},
     {"send_too_many_pieces",
-     "action {}: with the curves split into pieces the list takes more than {} messages, more than a download carries"},
+     "action {}: with the curves split into pieces the list takes more than {} messages, more than a "
+     "download carries"},
     {"send_duration_range",
      "action {}: the duration {} ms is longer than the robot takes (at most 65535 ms)"},
     {"json_end", "line {}, column {}: the text ends before the file is complete"},
@@ -77,7 +78,8 @@ const Pattern kPatterns[] = {
     {"table_no_rows", "no rows of a duration and 18 positions"},
     {"table_nul", "a NUL character, which no text holds"},
     {"table_curve",
-     "line {}: \"{}\" is not a curve (linear, ease-in, ease-out, ease-in-out or [x1, y1, x2, y2] with x1 and x2 in 0 to 1)"},
+     "line {}: \"{}\" is not a curve (linear, ease-in, ease-out, ease-in-out or [x1, y1, x2, y2] with x1 and "
+     "x2 in 0 to 1)"},
 };
 
 ActionFileResult refuse(ActionFileResult::Status status, const QString& key, const QStringList& args = {}) {
@@ -366,7 +368,8 @@ actionfile::Refusal readCurve(const json& value, const QString& n, Curve* curve)
         v[i] = value[i].get<double>();
         const bool isX = i == 0 || i == 2;
         if (isX && (v[i] < curves::kMinX || v[i] > curves::kMaxX))
-            return Refusal{QStringLiteral("file_curve_range"), {n, QString::number(i + 1), shortShown(value[i])}};
+            return Refusal{QStringLiteral("file_curve_range"),
+                           {n, QString::number(i + 1), shortShown(value[i])}};
     }
     *curve = Curve::bezier(v[0], v[1], v[2], v[3]);
     return Refusal{};
@@ -581,10 +584,12 @@ QString checkList(const QVector<ActionInfo>& actions, actionfile::Refusal* refus
             for (int i = 0; i < 4; ++i) {
                 const double v = action.curve.custom[static_cast<std::size_t>(i)];
                 if (!std::isfinite(v))
-                    return found(Refusal{QStringLiteral("file_curve_not_number"), {n, QString::number(i + 1)}});
+                    return found(
+                        Refusal{QStringLiteral("file_curve_not_number"), {n, QString::number(i + 1)}});
                 if ((i == 0 || i == 2) && (v < curves::kMinX || v > curves::kMaxX))
                     return found(Refusal{QStringLiteral("file_curve_range"),
-                                         {n, QString::number(i + 1), QString::number(v, 'g', QLocale::FloatingPointShortest)}});
+                                         {n, QString::number(i + 1),
+                                          QString::number(v, 'g', QLocale::FloatingPointShortest)}});
             }
         }
     }

@@ -147,8 +147,8 @@ QStringList headerCells() {
 QString toText(const QVector<ActionInfo>& actions, QChar separator) {
     // Built as bytes and converted once: a QString per number made a full list's text slow.
     // The curve column only when a row has a curve, so that plain rows stay as they always were.
-    const bool withCurves = std::any_of(actions.begin(), actions.end(),
-                                        [](const ActionInfo& a) { return !a.curve.isLinear(); });
+    const bool withCurves =
+        std::any_of(actions.begin(), actions.end(), [](const ActionInfo& a) { return !a.curve.isLinear(); });
     const QByteArray between = QString(separator).toUtf8();
     QByteArray text = headerCells().join(separator).toUtf8();
     if (withCurves) text += between + "curve";
@@ -163,7 +163,8 @@ QString toText(const QVector<ActionInfo>& actions, QChar separator) {
         if (withCurves) {
             const QString curve = curves::text(a.curve);
             text += between;
-            text += (curve.contains(separator) ? QLatin1Char('"') + curve + QLatin1Char('"') : curve).toUtf8();
+            text +=
+                (curve.contains(separator) ? QLatin1Char('"') + curve + QLatin1Char('"') : curve).toUtf8();
         }
         text += '\n';
     }

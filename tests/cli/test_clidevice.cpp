@@ -637,8 +637,8 @@ void CliDevice::eraseAsksOnATerminal_data() {
         << cn << QStringList{"erase-all"} << QStringLiteral("擦除机器人上的全部动作组？ [y/N] ")
         << QByteArray("是\n") << 0 << QByteArray("K|5&");
     QTest::newRow("cn, erase slot, no")
-        << cn << QStringList{"erase", "8"} << QStringLiteral("擦除第 8 号动作组？ [y/N] ")
-        << QByteArray("\n") << kDeclined << QByteArray();
+        << cn << QStringList{"erase", "8"} << QStringLiteral("擦除第 8 号动作组？ [y/N] ") << QByteArray("\n")
+        << kDeclined << QByteArray();
 }
 
 // With a person at a terminal, an erase asks first and sends nothing until it is answered yes; a

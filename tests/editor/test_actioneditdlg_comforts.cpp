@@ -433,9 +433,10 @@ void TestActionEditDlgComforts::pasteRefusesOtherText() {
     QCOMPARE(dlg.parts().document->list().undoCount(), steps);
     QVERIFY(!dlg.parts().document->isModified());
     QCOMPARE(dlg.parts().toast->kind(), QStringLiteral("error"));
-    QCOMPARE(dlg.parts().toast->text(), says.isEmpty() ? LanguageTool::getTranslateStr(
-                                                       QStringLiteral("cn"), QStringLiteral("paste_refused"))
-                                                 : says);
+    QCOMPARE(dlg.parts().toast->text(),
+             says.isEmpty()
+                 ? LanguageTool::getTranslateStr(QStringLiteral("cn"), QStringLiteral("paste_refused"))
+                 : says);
 }
 
 // The list's one limit holds for a paste; up to it, a paste is taken.
@@ -723,9 +724,9 @@ void TestActionEditDlgComforts::curveMenuSetsTheChosenRowsInOneStep() {
         QVERIFY(!menu->findChild<QMenu*>(QStringLiteral("curveMenu"))->isEnabled());  // no row chosen
     }
     dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(1, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     dlg.tableWidget->selectionModel()->select(dlg.tableWidget->model()->index(3, 0),
-                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     std::unique_ptr<QMenu> menu = curveMenu();
     QMenu* curves = menu->findChild<QMenu*>(QStringLiteral("curveMenu"));
     QVERIFY(curves->isEnabled());
