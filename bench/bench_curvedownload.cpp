@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "downloadwire.h"
 #include "device/answers.h"
 #include "device/operations.h"
 #include "link/protocol.h"
@@ -32,18 +33,6 @@ QVector<ActionInfo> actionList(int count) {
         if (i % 2) actions[i].curve = Curve::named(Curve::Kind::EaseInOut);
     }
     return actions;
-}
-
-// The bytes of the messages as they go out, and of their acknowledgements.
-qint64 wireBytes(const QString& slot, const QVector<ActionInfo>& sent) {
-    qint64 bytes = 0;
-    for (int i = 0; i < sent.size(); ++i) {
-        bytes += protocol::frame(protocol::downloadActionCmd(slot, sent.size(), i + 1, sent[i].duration,
-                                                             sent[i].servoPos))
-                     .size();
-        bytes += static_cast<qint64>(qstrlen(device::kDownloadAck));
-    }
-    return bytes;
 }
 
 }  // namespace
@@ -75,7 +64,7 @@ int main(int argc, char** argv) {
 
     const QVector<ActionInfo> actions = actionList(count);
     const QVector<ActionInfo> sent = pieces::expand(actions, step).pieces;
-    const qint64 bytes = wireBytes(QStringLiteral("6"), sent);
+    const qint64 bytes = bench::downloadWireBytes(QStringLiteral("6"), sent);
     const double wireMs = bytes * kBitsPerByte / kBaud * 1000;
     std::printf(
         "%d actions sent as %d messages (step %d ms), %lld bytes both ways, %.1f ms on a 115200 baud "

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "benchstats.h"
+#include "downloadwire.h"
 #include "device/answers.h"
 #include "device/operations.h"
 #include "link/protocol.h"
@@ -30,17 +31,6 @@ QVector<ActionInfo> actionList(int count) {
         for (int s = 0; s < ActionInfo::kServoCount; ++s) actions[i].servoPos[s] = 1000 + 7 * i + 13 * s;
     }
     return actions;
-}
-
-qint64 wireBytes(const QString& slot, const QVector<ActionInfo>& actions) {
-    qint64 bytes = 0;
-    for (int i = 0; i < actions.size(); ++i) {
-        bytes += protocol::frame(protocol::downloadActionCmd(slot, actions.size(), i + 1, actions[i].duration,
-                                                             actions[i].servoPos))
-                     .size();
-        bytes += static_cast<qint64>(qstrlen(device::kDownloadAck));
-    }
-    return bytes;
 }
 
 struct Run {
@@ -90,7 +80,7 @@ int main(int argc, char** argv) {
     }
 
     const QVector<ActionInfo> actions = actionList(count);
-    const qint64 bytes = wireBytes(QStringLiteral("6"), actions);
+    const qint64 bytes = bench::downloadWireBytes(QStringLiteral("6"), actions);
     const double wireMs = bytes * kBitsPerByte / kBaud * 1000;
 
     std::printf("download of %d actions, %lld bytes both ways, %.1f ms on a 115200 baud wire; %d runs each\n",
