@@ -7,6 +7,7 @@
 #include <QPixmapCache>
 #include <QThread>
 #include <QVector>
+#include <mutex>
 
 namespace {
 
@@ -27,14 +28,18 @@ QString hexOf(T value) {
 }  // namespace
 
 // The decoding thread; its pictures are read on the user-interface thread once it has ended.
+// Everything it touches is under `lock`, so that the hand-over is one a race detector sees too
+// (QThread's own wait is inside a library it does not watch).
 class PictureWarmup::Decoder : public QThread {
 public:
     explicit Decoder(const QStringList& paths) : paths(paths) {}
+    std::mutex lock;
     const QStringList paths;
-    QVector<QImage> images;  // written by the thread, read after finished()
+    QVector<QImage> images;
 
 protected:
     void run() override {
+        std::lock_guard<std::mutex> held(lock);
         for (const QString& path : paths) images.append(QImage(path));
     }
 };
@@ -44,13 +49,17 @@ PictureWarmup* PictureWarmup::start(const QStringList& paths, QObject* parent) {
     warmup->decoder = new Decoder(paths);
     connect(warmup->decoder, &QThread::finished, warmup, [warmup] {
         Decoder* d = warmup->decoder;
-        for (int i = 0; i < d->paths.size(); ++i) {
-            // A picture the window already loaded itself meanwhile is left as it is.
-            QPixmap cached;
-            if (d->images.at(i).isNull() || QPixmapCache::find(cacheKey(d->paths.at(i)), &cached)) continue;
-            QPixmapCache::insert(cacheKey(d->paths.at(i)), QPixmap::fromImage(d->images.at(i)));
+        {
+            std::lock_guard<std::mutex> held(d->lock);
+            for (int i = 0; i < d->paths.size(); ++i) {
+                // A picture the window already loaded itself meanwhile is left as it is.
+                QPixmap cached;
+                if (d->images.at(i).isNull() || QPixmapCache::find(cacheKey(d->paths.at(i)), &cached))
+                    continue;
+                QPixmapCache::insert(cacheKey(d->paths.at(i)), QPixmap::fromImage(d->images.at(i)));
+            }
+            d->images.clear();
         }
-        d->images.clear();
         emit warmup->ready();
     });
     // Below the user-interface thread, so that the window's own work goes first.
@@ -63,6 +72,10 @@ PictureWarmup::PictureWarmup(QObject* parent) : QObject(parent) {}
 PictureWarmup::~PictureWarmup() {
     if (!decoder) return;
     decoder->wait();
+    {
+        std::lock_guard<std::mutex> held(decoder->lock);
+        decoder->images.clear();
+    }
     delete decoder;
 }
 
