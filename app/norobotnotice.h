@@ -23,6 +23,8 @@ public:
     void setLanguage(const QString& lan);
     // Whether the line is up (the port open and nothing heard yet).
     bool showing() const { return shown; }
+    // Whether the port is open and its robot not yet heard from within the wait.
+    bool waiting() const { return wait.isActive(); }
 
 private:
     void opened(const QString& path);

@@ -102,8 +102,9 @@ void TestVirtualRobotStarter::failures() {
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
     QVERIFY2(failed.first().first().toString().startsWith(reason),
              qPrintable(failed.first().first().toString()));
-    // Told once, however the process then ends.
-    QTest::qWait(200);
+    // Told once, however the process then ends: its end, once in, tells nothing more.
+    QTRY_VERIFY_WITH_TIMEOUT(!robot.isRunning(), 10000);
+    QCoreApplication::processEvents();
     QCOMPARE(failed.count(), 1);
     QCOMPARE(ready.count(), 0);
 }

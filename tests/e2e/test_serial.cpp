@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "app/mainwindow.h"
+#include "app/norobotnotice.h"
 #include "app/robotlinks.h"
 #include "editor/actioneditdlg.h"
 #include "link/portlist.h"
@@ -136,17 +137,18 @@ void SerialEndToEnd::silentPortShowsNoRobotLine() {
     QTRY_VERIFY_WITH_TIMEOUT(!w.serialNoRobotLabel->isVisible(), 10000);
     QVERIFY(!w.voltageLabel->text().isEmpty());
 
-    // Closed and opened on a robot that answers at once: no line for the whole wait, which must be
-    // watched through to its end.
+    // Closed and opened on a robot that answers: its first report ends the wait, after which no
+    // line can come.
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
     QVERIFY(!w.serialPort()->isOpen());
     QTest::mouseClick(w.comConnectBtn, Qt::LeftButton);
     QVERIFY(w.serialPort()->isOpen());
-    clock.restart();
-    while (clock.elapsed() < 3500) {
-        QTest::qWait(100);
-        QVERIFY(!w.serialNoRobotLabel->isVisible());
-    }
+    const NoRobotNotice* notice = w.findChild<NoRobotNotice*>();
+    QVERIFY(notice);
+    QVERIFY(notice->waiting());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->waiting(), 10000);
+    QVERIFY(!notice->showing());
+    QVERIFY(!w.serialNoRobotLabel->isVisible());
 }
 
 void SerialEndToEnd::sentTextArrivesFramed() {

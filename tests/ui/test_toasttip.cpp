@@ -319,10 +319,10 @@ void TestToastTip::lastingHintStaysUntilClosed() {
     QVERIFY(!toast.timer->isActive());
     QVERIFY(toast.closeButton->isVisible());
     QVERIFY(toast.tipLabel->textInteractionFlags() & Qt::TextSelectableByMouse);
-    // Well past the two seconds of an ordinary message, it is still there.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ToastTip::kShowMs + 300) QTest::qWait(50);
+    // An ordinary message shown at the same moment goes after its two seconds; this one stays.
+    ToastTip ordinary;
+    ordinary.showText("info", "plain");
+    QTRY_VERIFY_WITH_TIMEOUT(!ordinary.isVisible(), ToastTip::kShowMs + 5000);
     QVERIFY(toast.isVisible());
     QTest::mouseClick(toast.closeButton, Qt::LeftButton);
     QVERIFY(!toast.isVisible());
