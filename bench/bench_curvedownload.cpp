@@ -11,18 +11,15 @@
 #include <vector>
 
 #include "benchstats.h"
-#include "downloadwire.h"
 #include "device/answers.h"
 #include "device/operations.h"
+#include "downloadwire.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "model/actionpieces.h"
 #include "virtualrobot.h"
 
 namespace {
-
-constexpr double kBitsPerByte = 10;
-constexpr double kBaud = 115200;
 
 QVector<ActionInfo> actionList(int count) {
     QVector<ActionInfo> actions(count);
@@ -45,17 +42,8 @@ int main(int argc, char** argv) {
     const int step = argc > 3 ? pieces::clampStep(atoi(argv[3])) : pieces::kDefaultStep;
 
     VirtualRobot sim;
-    if (!sim.start(VirtualRobot::Serial, {"--battery-interval", "0"})) {
-        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
-        return 1;
-    }
     SerialPort port;
-    port.setPortName(sim.ptyPath());
-    QString error;
-    if (!port.open(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    if (!bench::openRobot(sim, port)) return 1;
     sim.command(QStringLiteral("paced on"));
     if (!sim.sync()) {
         std::fprintf(stderr, "virtual robot does not answer its commands\n");
@@ -65,7 +53,7 @@ int main(int argc, char** argv) {
     const QVector<ActionInfo> actions = actionList(count);
     const QVector<ActionInfo> sent = pieces::expand(actions, step).pieces;
     const qint64 bytes = bench::downloadWireBytes(QStringLiteral("6"), sent);
-    const double wireMs = bytes * kBitsPerByte / kBaud * 1000;
+    const double wireMs = bench::wireMs(bytes);
     std::printf(
         "%d actions sent as %d messages (step %d ms), %lld bytes both ways, %.1f ms on a 115200 baud "
         "wire; %d runs\n",

@@ -12,17 +12,14 @@
 #include <vector>
 
 #include "benchstats.h"
-#include "downloadwire.h"
 #include "device/answers.h"
 #include "device/operations.h"
+#include "downloadwire.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "virtualrobot.h"
 
 namespace {
-
-constexpr double kBitsPerByte = 10;
-constexpr double kBaud = 115200;
 
 QVector<ActionInfo> actionList(int count) {
     QVector<ActionInfo> actions(count);
@@ -67,21 +64,12 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
 
     VirtualRobot sim;
-    if (!sim.start(VirtualRobot::Serial, {"--battery-interval", "0"})) {
-        std::fprintf(stderr, "%s\n", qPrintable(sim.error()));
-        return 1;
-    }
     SerialPort port;
-    port.setPortName(sim.ptyPath());
-    QString error;
-    if (!port.open(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
+    if (!bench::openRobot(sim, port)) return 1;
 
     const QVector<ActionInfo> actions = actionList(count);
     const qint64 bytes = bench::downloadWireBytes(QStringLiteral("6"), actions);
-    const double wireMs = bytes * kBitsPerByte / kBaud * 1000;
+    const double wireMs = bench::wireMs(bytes);
 
     std::printf("download of %d actions, %lld bytes both ways, %.1f ms on a 115200 baud wire; %d runs each\n",
                 count, static_cast<long long>(bytes), wireMs, runs);
