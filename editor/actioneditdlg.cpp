@@ -42,6 +42,7 @@
 #include "editor/rowtools.h"
 #include "editor/runbuttonlook.h"
 #include "editor/servopanel.h"
+#include "editor/servolocks.h"
 #include "editor/slotmarks.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
@@ -104,6 +105,7 @@ void ActionEditDlg::initVaris(SerialPort* comPort, EditorPrompts* prompts) {
     dragging = false;
     offset = QPoint(0, 0);
     o.document = new ActionDocument(this);
+    o.locks = new ServoLocks(this);
     if (!prompts) {
         ownPrompts = std::make_unique<DialogPrompts>(this, o.document, lan);
         prompts = ownPrompts.get();

@@ -17,6 +17,7 @@ class OnlineRun;
 class RobotCommands;
 class RobotSession;
 class RowTools;
+class ServoLocks;
 class ServoPanel;
 class ToastTip;
 
@@ -28,6 +29,8 @@ struct EditorParts {
     ActionListPanel* list = nullptr;
     // The 18 servo cards.
     ServoPanel* cards = nullptr;
+    // The servos locked in this editor's session.
+    ServoLocks* locks = nullptr;
     // The messages the editor builds itself, and the work on the robot's slots and offsets.
     RobotCommands* commands = nullptr;
     DevicePanel* device = nullptr;
