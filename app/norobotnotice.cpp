@@ -10,6 +10,8 @@
 NoRobotNotice::NoRobotNotice(SerialLink* link, QLabel* line, const QString& lan, QObject* parent)
     : QObject(parent), link(link), line(line), language(lan) {
     wait.setSingleShot(true);
+    // A coarse timer may end up to a twentieth early: the line must not show before the full wait.
+    wait.setTimerType(Qt::PreciseTimer);
     wait.setInterval(kAnswerWaitMs);
     line->setWordWrap(true);
     line->hide();

@@ -146,11 +146,12 @@ void DocumentFiles::offerRecovery() {
     if (kept.exists()) {
         qCInfo(lcEditor).noquote() << "an unsaved list of" << kept.actions.size() << "actions was kept in"
                                    << recoveryCopy->copyPath();
+        const QString written = kept.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         const QString question =
-            actionfile::Refusal{QString(),
-                                {QString::number(kept.actions.size()),
-                                 kept.written.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}}
-                .fill(text("recovery_text"));
+            kept.actions.size() == 1
+                ? actionfile::Refusal{QString(), {written}}.fill(text("recovery_text_one"))
+                : actionfile::Refusal{QString(), {QString::number(kept.actions.size()), written}}.fill(
+                      text("recovery_text"));
         if (prompts->askRestore(text("recovery_title"), question)) {
             // A list that cannot be taken now keeps its copy for another time.
             notices->listResult(recoveryCopy->restore());

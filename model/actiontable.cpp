@@ -98,10 +98,23 @@ bool splitLine(QStringView line, QChar separator, Cells* cells) {
     }
 }
 
+// Commas inside quotes or inside a curve's brackets separate nothing: a semicolon file's first row
+// may end in a custom curve written "[0.1,0.2,0.3,0.4]".
 QChar separatorOf(QStringView line) {
     if (line.contains(QLatin1Char('\t'))) return QLatin1Char('\t');
-    if (line.contains(QLatin1Char(';')) && !line.contains(QLatin1Char(','))) return QLatin1Char(';');
-    return QLatin1Char(',');
+    bool quoted = false;
+    int brackets = 0;
+    bool semicolon = false;
+    bool comma = false;
+    for (QChar c : line) {
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        if (quoted) continue;
+        if (c == QLatin1Char('[')) ++brackets;
+        else if (c == QLatin1Char(']') && brackets > 0) --brackets;
+        else if (brackets == 0 && c == QLatin1Char(';')) semicolon = true;
+        else if (brackets == 0 && c == QLatin1Char(',')) comma = true;
+    }
+    return semicolon && !comma ? QLatin1Char(';') : QLatin1Char(',');
 }
 
 // A cell as a whole number, as QString::toLongLong reads it (spaces around it, a sign, decimal

@@ -75,9 +75,11 @@ vantorik_sanitizer_env() {
 # checks (Qt Test's "FAIL!" lines with the place they were made, and the sanitizers' summaries) are
 # printed again at the end, so
 # that they stand at the bottom of a long log instead of between pages of debug output.
+# Suites run two at a time by default (VANTORIK_TEST_JOBS): most of the long ones wait on
+# timers, links and child processes rather than on the processor.
 vantorik_ctest() {
   local status=0
-  ctest "$@" || status=$?
+  ctest --parallel "${VANTORIK_TEST_JOBS:-2}" "$@" || status=$?
   if [ $status -ne 0 ] && [ -f Testing/Temporary/LastTest.log ]; then
     echo "=== failed checks (from Testing/Temporary/LastTest.log)"
     awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }

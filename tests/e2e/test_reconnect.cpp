@@ -370,6 +370,8 @@ void Reconnect::quickReplugIsTakenBack() {
     if (editorShown) {
         w.editorDialog()->showDialog();
         QTRY_VERIFY(w.serialPort()->readerClaimed());
+        // The show's position read is on the robot's record before the mark, not after it.
+        QTRY_VERIFY(sim.wire().contains("M&"));
     }
     live->forget();
     const int mark = sim.wire().size();

@@ -128,6 +128,7 @@ private slots:
     void copyThatCannotBeWrittenIsReported();
     void restoreOffered_data();
     void restoreOffered();
+    void oneActionAskedInTheSingular();
     void unreadableCopyIsDropped();
     void sessionEndAnsweredAsAClose_data();
     void sessionEndAnsweredAsAClose();
@@ -459,6 +460,20 @@ void TestDocumentFiles::restoreOffered() {
         after.files.offerRecovery();
         QVERIFY(after.restoreQuestions.isEmpty());
     }
+}
+
+void TestDocumentFiles::oneActionAskedInTheSingular() {
+    const QString folder = path(QStringLiteral("data"));
+    {
+        FilesBench before(folder, QStringLiteral("en"));
+        before.document.add(pose(300, 900));
+        QVERIFY(before.recovery.writeNow());
+    }
+    FilesBench bench(folder, QStringLiteral("en"));
+    bench.files.offerRecovery();
+    QCOMPARE(bench.restoreQuestions.size(), 1);
+    QVERIFY2(bench.restoreQuestions.first().contains(QLatin1String("(1 action, ")),
+             qPrintable(bench.restoreQuestions.first()));
 }
 
 void TestDocumentFiles::unreadableCopyIsDropped() {

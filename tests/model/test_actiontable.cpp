@@ -178,34 +178,42 @@ void TestActionTable::curveColumn_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");  // empty when taken
     QTest::addColumn<QString>("curve");  // as curves::text writes the second row's
+    QTest::addColumn<QString>("firstCurve");  // the first row's
     const QString h = kHeader + QStringLiteral(",curve\n");
     QTest::newRow("named") << h + row(100, 500) + ",linear\n" + row(100, 500) + ",ease-out\n"
-                           << QString() << "ease-out";
+                           << QString() << "ease-out" << "linear";
     QTest::newRow("quoted custom") << h + row(100, 500) + "\n" + row(100, 500) + ",\"[0.5, 2, 0.5, -1]\"\n"
-                                   << QString() << "[0.5, 2, 0.5, -1]";
+                                   << QString() << "[0.5, 2, 0.5, -1]" << "linear";
     QTest::newRow("empty cell is linear") << row(100, 500) + "\n" + row(100, 500) + ",\n"
-                                          << QString() << "linear";
+                                          << QString() << "linear" << "linear";
     QTest::newRow("semicolons leave commas to the curve")
         << row(100, 500, ";") + "\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n"
-        << QString() << "[0, 0, 0.3, 1]";
+        << QString() << "[0, 0, 0.3, 1]" << "linear";
+    QTest::newRow("semicolons, the first row's curve holding commas")
+        << row(100, 500, ";") + ";[0.1,0.2,0.3,0.4]\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n"
+        << QString() << "[0, 0, 0.3, 1]" << "[0.1, 0.2, 0.3, 0.4]";
+    QTest::newRow("semicolons, the first row's curve quoted")
+        << row(100, 500, ";") + ";\"[0.1, 0.2, 0.3, 0.4]\"\n" + row(100, 500, ";") + ";ease-in\n"
+        << QString() << "ease-in" << "[0.1, 0.2, 0.3, 0.4]";
     QTest::newRow("unknown name")
         << h + row(100, 500) + "\n" + row(100, 500) + ",bounce\n"
         << "line 3: \"bounce\" is not a curve (linear, ease-in, ease-out, ease-in-out or "
            "[x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
-        << QString();
+        << QString() << "linear";
     QTest::newRow("x out of range") << row(100, 500, "\t") + "\n" + row(100, 500, "\t") + "\t[2, 0, 1, 1]\n"
                                     << "line 2: \"[2, 0, 1, 1]\" is not a curve (linear, ease-in, ease-out, "
                                        "ease-in-out or [x1, y1, x2, y2] with x1 and x2 in 0 to 1)"
-                                    << QString();
+                                    << QString() << "linear";
     QTest::newRow("a cell past the curve")
         << row(100, 500) + ",ease-in,1\n"
-        << "line 1: 21 cells, not 19 (a duration and 18 positions)" << QString();
+        << "line 1: 21 cells, not 19 (a duration and 18 positions)" << QString() << "linear";
 }
 
 void TestActionTable::curveColumn() {
     QFETCH(QString, text);
     QFETCH(QString, error);
     QFETCH(QString, curve);
+    QFETCH(QString, firstCurve);
     const ActionFileResult result = actiontable::fromText(text);
     QCOMPARE(result.error, error);
     if (!error.isEmpty()) {
@@ -213,7 +221,7 @@ void TestActionTable::curveColumn() {
         return;
     }
     QCOMPARE(result.actions.size(), 2);
-    QVERIFY(result.actions[0].curve.isLinear());
+    QCOMPARE(curves::text(result.actions[0].curve), firstCurve);
     QCOMPARE(curves::text(result.actions[1].curve), curve);
 }
 
