@@ -141,5 +141,5 @@ void RowTools::reverseRows() {
 
 void RowTools::setCurve(const Curve& curve) {
     if (online->isOn()) return;
-    notices->listResult(document->setCurve(chosen(), curve));
+    editChosen([&](const QList<int>& rows) { return document->setCurve(rows, curve); });
 }
