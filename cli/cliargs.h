@@ -20,13 +20,13 @@ enum class Command {
     Battery,
     Send,
     Scan,
-    Render,  // draws a file's rows as a picture: no robot
-    Expand,  // writes a file's list as it is sent, curves split into pieces: no robot
-    Scale,   // writes a file's list with rows' durations scaled by a factor: no robot
+    Render,   // draws a file's rows as a picture: no robot
+    Expand,   // writes a file's list as it is sent, curves split into pieces: no robot
+    Scale,    // writes a file's list with rows' durations scaled by a factor: no robot
     Reverse,  // writes a file's list with rows in reverse order: no robot
-    Gait,    // writes a walking gait as an action file: no robot
-    Pose,    // writes one action of the body posed over the standing feet: no robot
-    Check,   // lists the rows of a file that would tip, collide or lie out of reach: no robot
+    Gait,     // writes a walking gait as an action file: no robot
+    Pose,     // writes one action of the body posed over the standing feet: no robot
+    Check,    // lists the rows of a file that would tip, collide or lie out of reach: no robot
 };
 
 struct Options {

@@ -20,7 +20,7 @@ bool chosenRows(ToolIo& io, const Options& o, int size, QList<int>* rows) {
     const int last = o.lastRow > 0 ? o.lastRow : size;
     if (last > size) {
         io.fail(Failure::Usage, io.text("cli_rows_outside", {QStringLiteral("%1-%2").arg(first).arg(last),
-                                                              o.file, QString::number(size)}));
+                                                             o.file, QString::number(size)}));
         return false;
     }
     for (int row = first - 1; row < last; ++row) rows->append(row);
@@ -62,11 +62,11 @@ int scaleList(ToolIo& io, const Options& o) {
     result.insert(QStringLiteral("factor"), o.factor / 1000.0);
     result.insert(QStringLiteral("total_ms_before"), totalMs(actions));
     result.insert(QStringLiteral("total_ms"), totalMs(scaled));
-    return writeList(io, o, scaled, result,
-                     io.text("cli_scale_done",
-                             {shownText(o.out), QString::number(rows.size()), QString::number(actions.size()),
-                              rowretiming::factorText(o.factor), totalDurationText(actions),
-                              totalDurationText(scaled)}));
+    return writeList(
+        io, o, scaled, result,
+        io.text("cli_scale_done",
+                {shownText(o.out), QString::number(rows.size()), QString::number(actions.size()),
+                 rowretiming::factorText(o.factor), totalDurationText(actions), totalDurationText(scaled)}));
 }
 
 int reverseList(ToolIo& io, const Options& o) {
@@ -76,10 +76,10 @@ int reverseList(ToolIo& io, const Options& o) {
     if (!chosenRows(io, o, actions.size(), &rows)) return exitStatus(Failure::Usage);
     QJsonObject result;
     result.insert(QStringLiteral("reversed"), rows.size());
-    return writeList(io, o, rowretiming::reversedRows(actions, rows), result,
-                     io.text("cli_reverse_done", {shownText(o.out), QString::number(rows.first() + 1),
-                                                  QString::number(rows.last() + 1),
-                                                  QString::number(actions.size())}));
+    return writeList(
+        io, o, rowretiming::reversedRows(actions, rows), result,
+        io.text("cli_reverse_done", {shownText(o.out), QString::number(rows.first() + 1),
+                                     QString::number(rows.last() + 1), QString::number(actions.size())}));
 }
 
 }  // namespace cli

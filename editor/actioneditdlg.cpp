@@ -259,7 +259,8 @@ void ActionEditDlg::initSignals() {
     connect(o.session, &RobotSession::downloadProgressSignal, o.download, &DownloadButton::progress);
 
     // The list's tools beyond the form's buttons, on shortcuts and context menus.
-    o.tools = new RowTools(this, tableWidget, o.document, o.online, o.notices, o.toast, o.prompts, o.cards, this);
+    o.tools =
+        new RowTools(this, tableWidget, o.document, o.online, o.notices, o.toast, o.prompts, o.cards, this);
     o.files = new DocumentFiles(
         o.document, tableWidget, o.online, o.notices, o.toast, o.prompts,
         new RecoveryCopy(o.document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this), this);

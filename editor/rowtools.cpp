@@ -33,8 +33,8 @@ QLineEdit* focusedTextField(const QWidget* window) {
 }  // namespace
 
 RowTools::RowTools(QWidget* window, QTableView* table, ActionDocument* document, const OnlineRun* online,
-                   DocumentNotices* notices, ToastTip* toast, EditorPrompts* prompts,
-                   const ServoPanel* cards, QObject* parent)
+                   DocumentNotices* notices, ToastTip* toast, EditorPrompts* prompts, const ServoPanel* cards,
+                   QObject* parent)
     : QObject(parent),
       window(window),
       table(table),

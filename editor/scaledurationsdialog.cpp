@@ -48,9 +48,9 @@ ScaleDurationsDialog::ScaleDurationsDialog(const QString& lan, const QVector<Act
     factorBox->setSuffix(QStringLiteral(" x"));
     factorBox->setValue(1.0);
 
-    auto* rowsLabel = new QLabel(
-        filled(LanguageTool::getTranslateStr(lan, QStringLiteral("scale_rows")), {QString::number(rows.size())}),
-        this);
+    auto* rowsLabel = new QLabel(filled(LanguageTool::getTranslateStr(lan, QStringLiteral("scale_rows")),
+                                        {QString::number(rows.size())}),
+                                 this);
     totalLabel = new QLabel(this);
     totalLabel->setObjectName(QStringLiteral("scaleTotalLabel"));
 
@@ -69,18 +69,20 @@ ScaleDurationsDialog::ScaleDurationsDialog(const QString& lan, const QVector<Act
     layout->addWidget(totalLabel);
     layout->addWidget(buttons);
 
-    connect(factorBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &ScaleDurationsDialog::showTotal);
+    connect(factorBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
+            &ScaleDurationsDialog::showTotal);
     showTotal();
 }
 
-int ScaleDurationsDialog::factor() const { return static_cast<int>(std::lround(factorBox->value() * 1000.0)); }
-
-void ScaleDurationsDialog::setFactor(int factor) { factorBox->setValue(factor / 1000.0); }
+int ScaleDurationsDialog::factor() const {
+    return static_cast<int>(std::lround(factorBox->value() * 1000.0));
+}
 
 QString ScaleDurationsDialog::totalText() const { return totalLabel->text(); }
 
 void ScaleDurationsDialog::showTotal() {
     const QString now = totalDurationText(list);
     const QString after = totalDurationText(rowretiming::scaledRows(list, rows, factor()));
-    totalLabel->setText(filled(LanguageTool::getTranslateStr(lan, QStringLiteral("scale_total")), {now, after}));
+    totalLabel->setText(
+        filled(LanguageTool::getTranslateStr(lan, QStringLiteral("scale_total")), {now, after}));
 }

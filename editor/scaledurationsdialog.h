@@ -20,7 +20,6 @@ public:
 
     // The factor chosen, in thousandths (rowretiming's unit).
     int factor() const;
-    void setFactor(int factor);
     // What the total line shows for the factor now chosen.
     QString totalText() const;
 

@@ -52,7 +52,8 @@ ServoPanel::ServoPanel(QWidget* cards, RobotCommands* commands, ServoLocks* lock
     if (locks) {
         // The cards follow the locks however they change (a card, a pose tool, a kept session).
         const auto show = [this](ServoLocks::Mask mask) {
-            for (int i = 0; i < servos.size(); ++i) servos[i]->setLocked(i < ServoLocks::kServos && mask.test(i));
+            for (int i = 0; i < servos.size(); ++i)
+                servos[i]->setLocked(i < ServoLocks::kServos && mask.test(i));
         };
         connect(locks, &ServoLocks::changed, this, show);
         show(locks->mask());

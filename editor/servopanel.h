@@ -21,7 +21,8 @@ class ServoPanel : public QObject {
 public:
     // The cards are the form's ServoWidgets under `cards`, named servo_<id>.
     // `locks` (may be none) are the session's locked servos, shown on the cards' padlocks.
-    ServoPanel(QWidget* cards, RobotCommands* commands, ServoLocks* locks = nullptr, QObject* parent = nullptr);
+    ServoPanel(QWidget* cards, RobotCommands* commands, ServoLocks* locks = nullptr,
+               QObject* parent = nullptr);
 
     const QList<ServoWidget*>& cards() const { return servos; }
     // The cards' positions, servo 1 first.

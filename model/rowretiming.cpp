@@ -26,7 +26,8 @@ int scaledDuration(int duration, int factor) {
 
 QVector<ActionInfo> scaledRows(const QVector<ActionInfo>& list, const QList<int>& rows, int factor) {
     QVector<ActionInfo> out = list;
-    for (int row : validRows(list.size(), rows)) out[row].duration = scaledDuration(list[row].duration, factor);
+    for (int row : validRows(list.size(), rows))
+        out[row].duration = scaledDuration(list[row].duration, factor);
     return out;
 }
 

@@ -20,7 +20,8 @@ void PadlockButton::paintEvent(QPaintEvent*) {
     const QRectF body(area.left(), area.top() + area.height() * 0.45, area.width(), area.height() * 0.55);
     const qreal shackleWidth = area.width() * 0.6;
     const qreal lift = isChecked() ? 0.0 : area.height() * 0.15;
-    QRectF shackle(area.center().x() - shackleWidth / 2, area.top() - lift, shackleWidth, area.height() * 0.8);
+    QRectF shackle(area.center().x() - shackleWidth / 2, area.top() - lift, shackleWidth,
+                   area.height() * 0.8);
     QPen pen(ink, 1.6);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);

@@ -126,20 +126,22 @@ void TestCliRetime::refusals_data() {
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("no factor") << QStringList{"scale", "four.rob", "--out", "x.rob"} << kUsage << "Missing --factor F";
+    QTest::newRow("no factor") << QStringList{"scale", "four.rob", "--out", "x.rob"} << kUsage
+                               << "Missing --factor F";
     QTest::newRow("a factor past 4x") << QStringList{"scale", "four.rob", "--factor", "4.5", "--out", "x.rob"}
                                       << kUsage << "--factor takes 0.25 to 4";
     QTest::newRow("a factor below 0.25x")
-        << QStringList{"scale", "four.rob", "--factor", "0.1", "--out", "x.rob"} << kUsage << "--factor takes";
+        << QStringList{"scale", "four.rob", "--factor", "0.1", "--out", "x.rob"} << kUsage
+        << "--factor takes";
     QTest::newRow("--factor on reverse")
         << QStringList{"reverse", "four.rob", "--factor", "2", "--out", "x.rob"} << kUsage << "--factor";
     QTest::newRow("rows backwards") << QStringList{"reverse", "four.rob", "--rows", "3-2", "--out", "x.rob"}
                                     << kUsage << "--rows takes A-B or N";
     QTest::newRow("row 0") << QStringList{"reverse", "four.rob", "--rows", "0-2", "--out", "x.rob"} << kUsage
                            << "--rows takes";
-    QTest::newRow("rows past the list") << QStringList{"scale", "four.rob", "--factor", "2", "--rows", "3-5",
-                                                       "--out", "x.rob"}
-                                        << kUsage << "--rows 3-5: ";
+    QTest::newRow("rows past the list")
+        << QStringList{"scale", "four.rob", "--factor", "2", "--rows", "3-5", "--out", "x.rob"} << kUsage
+        << "--rows 3-5: ";
     QTest::newRow("no --out") << QStringList{"reverse", "four.rob"} << kUsage << "Missing --out FILE.rob";
     QTest::newRow("a file that is not there")
         << QStringList{"reverse", "none.rob", "--out", "x.rob"} << kRefusedFile << "none.rob";

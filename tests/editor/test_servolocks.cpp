@@ -114,10 +114,9 @@ void TestServoLocks::operations_data() {
         << Op([](TestEditor& d) { d.parts().actions->mirrorPose->trigger(); }) << mirror << kList
         << QList<QByteArray>{message(protocol::moveServosCmd(1000, mirror))};
 
-    QTest::newRow("a move of another card does not touch it") << Op([](TestEditor& d) {
-        d.parts().cards->cards()[0]->setAngleValue(1300);
-    }) << with(kCards, 0, 1300) << kList
-        << QList<QByteArray>{message(protocol::moveServoCmd(1, 1300))};
+    QTest::newRow("a move of another card does not touch it")
+        << Op([](TestEditor& d) { d.parts().cards->cards()[0]->setAngleValue(1300); })
+        << with(kCards, 0, 1300) << kList << QList<QByteArray>{message(protocol::moveServoCmd(1, 1300))};
 
     List pasted = kList;
     pasted.insert(1, row(700, with(kList[0].servoPos, kLocked, kCards[kLocked])));

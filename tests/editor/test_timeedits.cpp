@@ -98,10 +98,10 @@ void TestTimeEdits::edits_data() {
 
     const Op scale = [](TestEditor& d) { d.parts().actions->scaleDurations->trigger(); };
     const Op reverse = [](TestEditor& d) { d.parts().actions->reverseRows->trigger(); };
-    QTest::newRow("scale scattered rows") << QList<int>{0, 2} << 1500 << scale
-                                          << List{lasting(kA, 1500), kB, lasting(kC, 1200), kD};
-    QTest::newRow("scale by 0.25, rounded") << QList<int>{1} << 250 << scale
-                                            << List{kA, lasting(kB, 125), kC, kD};
+    QTest::newRow("scale scattered rows")
+        << QList<int>{0, 2} << 1500 << scale << List{lasting(kA, 1500), kB, lasting(kC, 1200), kD};
+    QTest::newRow("scale by 0.25, rounded")
+        << QList<int>{1} << 250 << scale << List{kA, lasting(kB, 125), kC, kD};
     QTest::newRow("reverse a block") << QList<int>{1, 2, 3} << 0 << reverse << List{kA, kD, kC, kB};
     QTest::newRow("reverse scattered rows among their places")
         << QList<int>{0, 1, 3} << 0 << reverse << List{kD, kB, kC, kA};

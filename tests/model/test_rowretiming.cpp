@@ -103,7 +103,8 @@ void TestRowRetiming::reversedOrder_data() {
     QTest::newRow("the whole list") << 4 << QList<int>{0, 1, 2, 3} << Order{3, 2, 1, 0};
     QTest::newRow("a block in the middle") << 6 << QList<int>{1, 2, 3} << Order{0, 3, 2, 1, 4, 5};
     QTest::newRow("an even block") << 5 << QList<int>{3, 4} << Order{0, 1, 2, 4, 3};
-    QTest::newRow("scattered rows keep the places between") << 5 << QList<int>{0, 2, 4} << Order{4, 1, 2, 3, 0};
+    QTest::newRow("scattered rows keep the places between")
+        << 5 << QList<int>{0, 2, 4} << Order{4, 1, 2, 3, 0};
     QTest::newRow("in any order, with repeats") << 5 << QList<int>{4, 0, 0, 2} << Order{4, 1, 2, 3, 0};
     QTest::newRow("rows outside the list are not rows") << 3 << QList<int>{0, 2, 9, -1} << Order{2, 1, 0};
     QTest::newRow("one row") << 3 << QList<int>{1} << Order{0, 1, 2};
