@@ -150,7 +150,8 @@ void TestTimeEdits::cancelledOrDuringARunChangesNothing() {
     dlg->parts().online->end();
     QCOMPARE(dlg->scaleQuestions.size(), 1);
     QCOMPARE(dlg->parts().document->actions(), kStart);
-    QVERIFY(!dlg->parts().document->isModified() || dlg->parts().document->list().undoCount() == 4);
+    // The four rows added are the only undo steps.
+    QCOMPARE(dlg->parts().document->list().undoCount(), kStart.size());
 }
 
 void TestTimeEdits::theBoxShowsTheNewTotal() {
