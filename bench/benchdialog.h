@@ -24,6 +24,9 @@ struct BenchPrompts : EditorPrompts {
     void showInformation(const QString&, const QString&) override {}
     UnsavedAnswer askUnsaved() override { return UnsavedAnswer::Cancel; }
     bool askRestore(const QString&, const QString&) override { return false; }
+    // The factor a scale of durations is answered with.
+    int scaleAnswer = 0;
+    int askDurationScale(const QVector<ActionInfo>&, const QList<int>&) override { return scaleAnswer; }
 };
 
 class BenchDlg : public BenchPrompts, public ActionEditDlg {

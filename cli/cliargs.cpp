@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/rowretiming.h"
+
 namespace cli {
 
 namespace {
@@ -12,7 +14,7 @@ struct CommandInfo {
     LinkNeed link;
 };
 
-const std::array<CommandInfo, 17> kCommands{{
+const std::array<CommandInfo, 19> kCommands{{
     {Command::Ports, "ports", LinkNeed::None},
     {Command::Download, "download", LinkNeed::SerialOrWifi},
     {Command::Run, "run", LinkNeed::SerialOrWifi},
@@ -27,6 +29,8 @@ const std::array<CommandInfo, 17> kCommands{{
     {Command::Scan, "scan", LinkNeed::None},
     {Command::Render, "render", LinkNeed::None},
     {Command::Expand, "expand", LinkNeed::None},
+    {Command::Scale, "scale", LinkNeed::None},
+    {Command::Reverse, "reverse", LinkNeed::None},
     {Command::Gait, "gait", LinkNeed::None},
     {Command::Pose, "pose", LinkNeed::None},
     {Command::Check, "check", LinkNeed::None},
@@ -59,6 +63,19 @@ bool isSendableText(const QString& text) {
     for (const QChar c : text) {
         if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('&')) return false;
     }
+    return true;
+}
+
+// "A-B" (A <= B) or "N", rows counted from 1.
+bool readRows(const QString& word, int* first, int* last) {
+    const int dash = word.indexOf(QLatin1Char('-'));
+    const QString a = dash < 0 ? word : word.left(dash);
+    const QString b = dash < 0 ? word : word.mid(dash + 1);
+    int from = 0;
+    int to = 0;
+    if (!readNumber(a, 999999, &from) || !readNumber(b, 999999, &to) || from < 1 || to < from) return false;
+    *first = from;
+    *last = to;
     return true;
 }
 
@@ -104,6 +121,10 @@ ParseResult parseArgs(const QStringList& words) {
     QString waitWord;
     QString stepWord;
     bool stepGiven = false;
+    QString factorWord;
+    bool factorGiven = false;
+    QString rowsWord;
+    bool rowsGiven = false;
     bool portGiven = false;
     bool emptyPort = false;
     bool wifiGiven = false;
@@ -197,6 +218,14 @@ ParseResult parseArgs(const QStringList& words) {
             stepWord = value();
             stepGiven = true;
             commandOptions.append(name);
+        } else if (name == QLatin1String("--factor")) {
+            factorWord = value();
+            factorGiven = true;
+            commandOptions.append(name);
+        } else if (name == QLatin1String("--rows")) {
+            rowsWord = value();
+            rowsGiven = true;
+            commandOptions.append(name);
         } else if (name == QLatin1String("--wait")) {
             waitWord = value();
             waitGiven = true;
@@ -242,7 +271,11 @@ ParseResult parseArgs(const QStringList& words) {
                              (option == QLatin1String("--yes") &&
                               (o.command == Command::Erase || o.command == Command::EraseAll)) ||
                              (option == QLatin1String("--out") &&
-                              (o.command == Command::Render || o.command == Command::Expand)) ||
+                              (o.command == Command::Render || o.command == Command::Expand ||
+                               o.command == Command::Scale || o.command == Command::Reverse)) ||
+                             (option == QLatin1String("--factor") && o.command == Command::Scale) ||
+                             (option == QLatin1String("--rows") &&
+                              (o.command == Command::Scale || o.command == Command::Reverse)) ||
                              (option == QLatin1String("--step") &&
                               (o.command == Command::Download || o.command == Command::Expand));
         if (!belongs) return fail(o, "cli_option_not_for", option);
@@ -250,6 +283,9 @@ ParseResult parseArgs(const QStringList& words) {
 
     if (stepGiven && (!readNumber(stepWord, kMaxStep, &o.step) || o.step < kMinStep))
         return fail(o, "cli_bad_step", stepWord);
+    if (factorGiven && !rowretiming::factorFromText(factorWord, &o.factor))
+        return fail(o, "cli_bad_factor", factorWord);
+    if (rowsGiven && !readRows(rowsWord, &o.firstRow, &o.lastRow)) return fail(o, "cli_bad_rows", rowsWord);
 
     // Arguments of each command.
     auto takeOne = [&](const char*) { return !positional.isEmpty(); };
@@ -286,6 +322,14 @@ ParseResult parseArgs(const QStringList& words) {
         case Command::Expand:
             if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
             o.file = positional.takeFirst();
+            if (o.out.isEmpty()) return fail(o, "cli_missing_argument", QStringLiteral("--out FILE.rob"));
+            break;
+        case Command::Scale:
+        case Command::Reverse:
+            if (!takeOne("FILE")) return fail(o, "cli_missing_argument", QStringLiteral("FILE"));
+            o.file = positional.takeFirst();
+            if (o.command == Command::Scale && !factorGiven)
+                return fail(o, "cli_missing_argument", QStringLiteral("--factor F"));
             if (o.out.isEmpty()) return fail(o, "cli_missing_argument", QStringLiteral("--out FILE.rob"));
             break;
         case Command::Send:

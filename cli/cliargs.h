@@ -20,11 +20,13 @@ enum class Command {
     Battery,
     Send,
     Scan,
-    Render,  // draws a file's rows as a picture: no robot
-    Expand,  // writes a file's list as it is sent, curves split into pieces: no robot
-    Gait,    // writes a walking gait as an action file: no robot
-    Pose,    // writes one action of the body posed over the standing feet: no robot
-    Check,   // lists the rows of a file that would tip, collide or lie out of reach: no robot
+    Render,   // draws a file's rows as a picture: no robot
+    Expand,   // writes a file's list as it is sent, curves split into pieces: no robot
+    Scale,    // writes a file's list with rows' durations scaled by a factor: no robot
+    Reverse,  // writes a file's list with rows in reverse order: no robot
+    Gait,     // writes a walking gait as an action file: no robot
+    Pose,     // writes one action of the body posed over the standing feet: no robot
+    Check,    // lists the rows of a file that would tip, collide or lie out of reach: no robot
 };
 
 struct Options {
@@ -42,6 +44,9 @@ struct Options {
     QString file;            // download FILE, set-offsets FILE, render FILE
     QString out;             // render, expand --out PATH: the file to write
     int step = 50;           // download, expand --step MS: the longest piece of a curve
+    int factor = 0;          // scale --factor F, in thousandths (250 to 4000)
+    int firstRow = 0;        // scale, reverse --rows A-B: the rows, counted from 1 as the table
+    int lastRow = 0;         // numbers them, A to B inclusive; 0 and 0: every row
     QString text;            // send TEXT
     int waitMs = 0;          // send --wait MS: how long to print what comes back; scan: how long to listen
     bool watch = false;      // battery --watch

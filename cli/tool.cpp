@@ -24,6 +24,7 @@
 #include "cli/probe.h"
 #include "cli/receivedtail.h"
 #include "cli/render.h"
+#include "cli/retimecommands.h"
 #include "cli/scan.h"
 #include "cli/toolio.h"
 #include "link/clientsocket.h"
@@ -389,6 +390,8 @@ int runTool(const QStringList& words) {
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
     if (o.command == Command::Render) return renderSheet(io, o);
     if (o.command == Command::Expand) return expandList(io, o);
+    if (o.command == Command::Scale) return scaleList(io, o);
+    if (o.command == Command::Reverse) return reverseList(io, o);
     if (readsOwnWords(o.command)) return runKinematicsCommand(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor

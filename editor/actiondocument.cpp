@@ -104,10 +104,16 @@ Result ActionDocument::setPosition(int row, int servo, int position) {
     return edited(actionList.setPosition(row, servo, position));
 }
 Result ActionDocument::removeRows(const QList<int>& rows) { return edited(actionList.removeRows(rows)); }
-Result ActionDocument::mirror(const QList<int>& rows) { return edited(actionList.mirror(rows)); }
+Result ActionDocument::mirror(const QList<int>& rows, std::bitset<ActionInfo::kServoCount> kept) {
+    return edited(actionList.mirror(rows, kept));
+}
 Result ActionDocument::setCurve(const QList<int>& rows, const Curve& curve) {
     return edited(actionList.setCurve(rows, curve));
 }
+Result ActionDocument::scaleDurations(const QList<int>& rows, int factor) {
+    return edited(actionList.scaleDurations(rows, factor));
+}
+Result ActionDocument::reverseRows(const QList<int>& rows) { return edited(actionList.reverseRows(rows)); }
 Result ActionDocument::undo() { return edited(actionList.undo()); }
 Result ActionDocument::redo() { return edited(actionList.redo()); }
 
@@ -294,10 +300,17 @@ Result ActionDocument::importCsv(const QString& file, int row) {
     return result;
 }
 
-Result ActionDocument::paste(const QString& text, int row) {
+Result ActionDocument::paste(const QString& text, int row, std::bitset<ActionInfo::kServoCount> kept,
+                             const QVector<int>& held) {
     // Pasted text obeys the limits of an opened file; a text larger than any file that opens is
     // refused before it is read.
-    return takeRows(actionclipboard::fromText(text), row);
+    ActionFileResult parsed = actionclipboard::fromText(text);
+    if (kept.any() && held.size() == ActionInfo::kServoCount) {
+        for (ActionInfo& action : parsed.actions)
+            for (int servo = 0; servo < ActionInfo::kServoCount && servo < action.servoPos.size(); ++servo)
+                if (kept.test(servo)) action.servoPos[servo] = held[servo];
+    }
+    return takeRows(parsed, row);
 }
 
 Result ActionDocument::takeRows(const ActionFileResult& parsed, int row) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <bitset>
 
 #include "editor/recentfiles.h"
 #include "model/actionfile.h"
@@ -90,8 +91,13 @@ public:
     Result setDuration(int row, int duration);
     Result setPosition(int row, int servo, int position);
     Result removeRows(const QList<int>& rows);
-    Result mirror(const QList<int>& rows);
+    // The servos in `kept` (bit 0 for ID 1, as ServoLocks::Mask) keep each row's own positions.
+    Result mirror(const QList<int>& rows, std::bitset<ActionInfo::kServoCount> kept = {});
     Result setCurve(const QList<int>& rows, const Curve& curve);
+    // The rows' durations times `factor` thousandths (0.25x to 4x), one undo step.
+    Result scaleDurations(const QList<int>& rows, int factor);
+    // The rows' order reversed among their own places, one undo step.
+    Result reverseRows(const QList<int>& rows);
     Result undo();
     Result redo();
 
@@ -118,7 +124,9 @@ public:
     Result exportCsv(const QString& file, const QList<int>& rows);
     // Rows of a .csv file, or of a clipboard text, put before `row` (the end when it is not a row).
     Result importCsv(const QString& file, int row);
-    Result paste(const QString& text, int row);
+    // A paste's rows take `held`'s positions for the servos in `kept` (the locked servos).
+    Result paste(const QString& text, int row, std::bitset<ActionInfo::kServoCount> kept = {},
+                 const QVector<int>& held = {});
     // The clipboard's forms of these rows; refused for none.
     Result copy(const QList<int>& rows, ClipboardText* text) const;
 

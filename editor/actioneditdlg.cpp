@@ -159,7 +159,8 @@ void ActionEditDlg::initViews() {
     connect(closeBtn, &QPushButton::clicked, this, &ActionEditDlg::closeWindow);
     connect(normalBtn, &QPushButton::clicked, this, &ActionEditDlg::normalWindow);
 
-    o.cards = new ServoPanel(this, o.commands, this);
+    o.cards = new ServoPanel(this, o.commands, o.locks, this);
+    o.cards->retext(lan);
     o.preview = new EditorPreview(
         this, [this] { return objects.cards->pose(); },
         [this](int row) { objects.list->setSelectCurrentRow(row); },
@@ -258,7 +259,8 @@ void ActionEditDlg::initSignals() {
     connect(o.session, &RobotSession::downloadProgressSignal, o.download, &DownloadButton::progress);
 
     // The list's tools beyond the form's buttons, on shortcuts and context menus.
-    o.tools = new RowTools(this, tableWidget, o.document, o.online, o.notices, o.toast, this);
+    o.tools =
+        new RowTools(this, tableWidget, o.document, o.online, o.notices, o.toast, o.prompts, o.cards, this);
     o.files = new DocumentFiles(
         o.document, tableWidget, o.online, o.notices, o.toast, o.prompts,
         new RecoveryCopy(o.document, RecoveryCopy::defaultFolder(), RecoveryCopy::kInterval, this), this);
@@ -282,6 +284,8 @@ void ActionEditDlg::initSignals() {
     connect(o.actions->paste, &QAction::triggered, o.tools, &RowTools::paste);
     connect(o.actions->mirrorRows, &QAction::triggered, o.tools, &RowTools::mirror);
     connect(o.actions, &EditorActions::curveRequested, o.tools, &RowTools::setCurve);
+    connect(o.actions->scaleDurations, &QAction::triggered, o.tools, &RowTools::scaleDurations);
+    connect(o.actions->reverseRows, &QAction::triggered, o.tools, &RowTools::reverseRows);
     connect(o.actions->mirrorPose, &QAction::triggered, o.list, &ActionListPanel::mirrorSliders);
     connect(o.actions->preview, &QAction::triggered, o.preview,
             [this] { objects.preview->open(lan, objects.document->actions()); });
@@ -338,6 +342,7 @@ void ActionEditDlg::changeLanguage(const QString& code) {
     checkBox->setText(LanguageTool::getTranslateStr(code, QStringLiteral("loop"), checkBox->text()));
     objects.list->retextHeaders(code);
     objects.actions->retext(code);
+    objects.cards->retext(code);
 }
 
 void ActionEditDlg::setConnectStatus(bool connected) {

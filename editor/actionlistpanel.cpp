@@ -190,9 +190,10 @@ void ActionListPanel::moveDownAction() {
 }
 
 void ActionListPanel::resetServos() {
-    const QVector<int> centre(ActionInfo::kServoCount, kCentre);
-    parts.cards->setPose(centre);
-    parts.commands->sendPose(kResetDuration, centre);
+    // A locked servo is not reset: the all-servo message carries the position its card holds.
+    const QVector<int> pose = parts.cards->keepLocked(QVector<int>(ActionInfo::kServoCount, kCentre));
+    parts.cards->setPose(pose);
+    parts.commands->sendPose(kResetDuration, pose);
 }
 
 void ActionListPanel::mirrorSliders() {

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/actiondocument.h"
+#include "editor/scaledurationsdialog.h"
 #include "ui/languagetool.h"
 
 DialogPrompts::DialogPrompts(QWidget* window, const ActionDocument* document, const QString& lan)
@@ -68,4 +69,9 @@ EditorPrompts::UnsavedAnswer DialogPrompts::askUnsaved() {
 bool DialogPrompts::askRestore(const QString& title, const QString& text) {
     return QMessageBox::question(window->isVisible() ? window : window->parentWidget(), title, text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+int DialogPrompts::askDurationScale(const QVector<ActionInfo>& list, const QList<int>& rows) {
+    ScaleDurationsDialog dialog(language, list, rows, window);
+    return dialog.exec() == QDialog::Accepted ? dialog.factor() : 0;
 }

@@ -22,6 +22,7 @@ public:
     void showInformation(const QString& title, const QString& text) override;
     UnsavedAnswer askUnsaved() override;
     bool askRestore(const QString& title, const QString& text) override;
+    int askDurationScale(const QVector<ActionInfo>& list, const QList<int>& rows) override;
 
 private:
     QString text(const char* key) const;

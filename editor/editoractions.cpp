@@ -56,6 +56,8 @@ EditorActions::EditorActions(QWidget* window, std::function<State()> state)
       paste(make(window, {QKeySequence(Qt::CTRL | Qt::Key_V)})),
       mirrorRows(make(window, {QKeySequence(Qt::CTRL | Qt::Key_M)})),
       mirrorPose(make(window, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)})),
+      scaleDurations(make(window, {})),
+      reverseRows(make(window, {})),
       preview(make(window, {QKeySequence(Qt::CTRL | Qt::Key_P)})),
       openFile(make(window, {QKeySequence(Qt::CTRL | Qt::Key_O)})),
       joinFile(make(window, {})),
@@ -80,6 +82,8 @@ void EditorActions::retext(const QString& code) {
                                                         {paste, "paste_actions"},
                                                         {mirrorRows, "mirror_action"},
                                                         {mirrorPose, "mirror_pose"},
+                                                        {scaleDurations, "scale_durations"},
+                                                        {reverseRows, "reverse_rows"},
                                                         {preview, "preview_open"},
                                                         {openFile, "menu_open"},
                                                         {joinFile, "menu_join"},
@@ -147,6 +151,7 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
         curveMenu->addAction(LanguageTool::getTranslateStr(lan, QLatin1String(entry.second)), this,
                              [this, curve] { emit curveRequested(curve); });
     }
+    menu->addActions({scaleDurations, reverseRows});
     menu->addAction(preview);
     menu->addSeparator();
     menu->addActions({exportList, exportRows, importCsv});
@@ -165,6 +170,8 @@ void EditorActions::setEnabledFor(const State& now) {
     cut->setEnabled(now.editable && now.hasRows);
     paste->setEnabled(now.editable);
     mirrorRows->setEnabled(now.editable && now.hasRows);
+    scaleDurations->setEnabled(now.editable && now.hasRows);
+    reverseRows->setEnabled(now.editable && now.hasRows);
     for (QAction* action : {openFile, joinFile, saveFile, saveFileAs, importCsv})
         action->setEnabled(now.editable);
     exportList->setEnabled(now.hasList);
@@ -172,8 +179,8 @@ void EditorActions::setEnabledFor(const State& now) {
 }
 
 void EditorActions::enableAll() {
-    for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, openFile, joinFile, saveFile,
-                            saveFileAs, importCsv, exportList, exportRows})
+    for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, scaleDurations, reverseRows, openFile,
+                            joinFile, saveFile, saveFileAs, importCsv, exportList, exportRows})
         action->setEnabled(true);
 }
 

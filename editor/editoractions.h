@@ -40,6 +40,9 @@ public:
     QAction* const paste;
     QAction* const mirrorRows;
     QAction* const mirrorPose;
+    // Edits over the chosen rows' time, for any menu over the list (the table's, a timeline's).
+    QAction* const scaleDurations;  // asks for the factor first
+    QAction* const reverseRows;
     QAction* const preview;  // opens the robot preview (Ctrl+P)
     // The list's files.
     QAction* const openFile;    // Ctrl+O

@@ -2,7 +2,11 @@
 // The questions the editor asks its user and the boxes it shows: which file, keep the changes?,
 // something to read. One interface, so that a test or a benchmark answers them itself instead of a
 // user; the window's own implementation is DialogPrompts.
+#include <QList>
 #include <QString>
+#include <QVector>
+
+#include "model/actioninfo.h"
 
 class EditorPrompts {
 public:
@@ -21,4 +25,11 @@ public:
     virtual UnsavedAnswer askUnsaved() = 0;
     // Whether a list kept from the last session is to be put back.
     virtual bool askRestore(const QString& title, const QString& text) = 0;
+    // The factor (thousandths, 250 to 4000) by which the durations of `rows` of `list` are to be
+    // scaled; 0 when cancelled. Whoever asks nothing scales nothing.
+    virtual int askDurationScale(const QVector<ActionInfo>& list, const QList<int>& rows) {
+        Q_UNUSED(list)
+        Q_UNUSED(rows)
+        return 0;
+    }
 };

@@ -11,7 +11,9 @@
 #include "editor/actiondocument.h"
 #include "editor/actiontablemodel.h"
 #include "editor/documentnotices.h"
+#include "editor/editorprompts.h"
 #include "editor/onlinerun.h"
+#include "editor/servopanel.h"
 #include "ui/toasttip.h"
 
 namespace {
@@ -31,14 +33,17 @@ QLineEdit* focusedTextField(const QWidget* window) {
 }  // namespace
 
 RowTools::RowTools(QWidget* window, QTableView* table, ActionDocument* document, const OnlineRun* online,
-                   DocumentNotices* notices, ToastTip* toast, QObject* parent)
+                   DocumentNotices* notices, ToastTip* toast, EditorPrompts* prompts, const ServoPanel* cards,
+                   QObject* parent)
     : QObject(parent),
       window(window),
       table(table),
       document(document),
       online(online),
       notices(notices),
-      toast(toast) {}
+      toast(toast),
+      prompts(prompts),
+      cards(cards) {}
 
 QList<int> RowTools::chosen() const {
     const auto* model = qobject_cast<const ActionTableModel*>(table->model());
@@ -94,21 +99,47 @@ void RowTools::cut() {
 void RowTools::paste() {
     if (QLineEdit* field = focusedTextField(window)) return field->paste();
     if (online->isOn()) return;
-    notices->rowsResult(document->paste(QApplication::clipboard()->text(), currentRow()),
+    // Pasted rows take the locked servos' positions from the cards: a lock holds the card's
+    // position, and a pasted row has no position of its own to keep.
+    const ServoLocks::Mask locked = cards ? cards->lockedMask() : ServoLocks::Mask();
+    notices->rowsResult(document->paste(QApplication::clipboard()->text(), currentRow(), locked,
+                                        cards ? cards->pose() : QVector<int>()),
                         "paste_refused_reason");
 }
 
-void RowTools::mirror() {
-    if (online->isOn()) return;
-    // The mirrored rows stay chosen, for a copy or a cut of them that follows.
+template <typename Edit>
+void RowTools::editChosen(Edit edit) {
     const QItemSelection rows = table->selectionModel()->selection();
     const QModelIndex current = table->selectionModel()->currentIndex();
-    if (!notices->listResult(document->mirror(chosen()))) return;
+    if (!notices->listResult(edit(chosen()))) return;
     table->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
     table->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
 }
 
+void RowTools::mirror() {
+    if (online->isOn()) return;
+    // The mirrored rows stay chosen, for a copy or a cut of them that follows; in each row the
+    // locked servos keep the row's own positions.
+    const ServoLocks::Mask locked = cards ? cards->lockedMask() : ServoLocks::Mask();
+    editChosen([&](const QList<int>& rows) { return document->mirror(rows, locked); });
+}
+
+void RowTools::scaleDurations() {
+    if (online->isOn() || !prompts) return;
+    const QList<int> rows = chosen();
+    if (rows.isEmpty()) return;
+    const int factor = prompts->askDurationScale(document->actions(), rows);
+    // The online run may have started while the box was open.
+    if (factor <= 0 || online->isOn()) return;
+    editChosen([&](const QList<int>& picked) { return document->scaleDurations(picked, factor); });
+}
+
+void RowTools::reverseRows() {
+    if (online->isOn()) return;
+    editChosen([&](const QList<int>& rows) { return document->reverseRows(rows); });
+}
+
 void RowTools::setCurve(const Curve& curve) {
     if (online->isOn()) return;
-    notices->listResult(document->setCurve(chosen(), curve));
+    editChosen([&](const QList<int>& rows) { return document->setCurve(rows, curve); });
 }

@@ -7,10 +7,12 @@
 #include "editor/robotcommands.h"
 #include "model/actioninfo.h"
 #include "model/posemirror.h"
+#include "ui/languagetool.h"
+#include "widgets/padlockbutton.h"
 #include "widgets/servowidget.h"
 
-ServoPanel::ServoPanel(QWidget* cards, RobotCommands* commands, QObject* parent)
-    : QObject(parent), commands(commands) {
+ServoPanel::ServoPanel(QWidget* cards, RobotCommands* commands, ServoLocks* locks, QObject* parent)
+    : QObject(parent), commands(commands), locks(locks) {
     QList<ServoWidget*> found;
     for (ServoWidget* servo : cards->findChildren<ServoWidget*>()) {
         const QString name = servo->objectName();
@@ -32,6 +34,10 @@ ServoPanel::ServoPanel(QWidget* cards, RobotCommands* commands, QObject* parent)
             qCDebug(lcEditor).noquote() << "offsetChanged" << sid << offset;
             this->commands->sendOffsetChangeCmd(sid, offset);
         });
+        connect(servo, &ServoWidget::lockChangeSignal, this, [this](int sid, bool locked) {
+            qCDebug(lcEditor).noquote() << "servo lock" << sid << locked;
+            if (this->locks) this->locks->setLocked(sid - 1, locked);
+        });
         found.append(servo);
         qCDebug(lcEditor).noquote() << "找到: " + name;
     }
@@ -43,6 +49,24 @@ ServoPanel::ServoPanel(QWidget* cards, RobotCommands* commands, QObject* parent)
             }
         }
     }
+    if (locks) {
+        // The cards follow the locks however they change (a card, a pose tool, a kept session).
+        const auto show = [this](ServoLocks::Mask mask) {
+            for (int i = 0; i < servos.size(); ++i)
+                servos[i]->setLocked(i < ServoLocks::kServos && mask.test(i));
+        };
+        connect(locks, &ServoLocks::changed, this, show);
+        show(locks->mask());
+    }
+}
+
+QVector<int> ServoPanel::keepLocked(const QVector<int>& proposed) const {
+    return ServoLocks::keepLocked(lockedMask(), pose(), proposed);
+}
+
+void ServoPanel::retext(const QString& lan) {
+    const QString tip = LanguageTool::getTranslateStr(lan, QStringLiteral("servo_lock"));
+    for (ServoWidget* servo : servos) servo->lockButton()->setToolTip(tip);
 }
 
 QVector<int> ServoPanel::pose() const {
@@ -87,7 +111,7 @@ bool ServoPanel::takeOffsets(const QString& fields) {
 bool ServoPanel::mirror() {
     QVector<int> positions = pose();
     if (!posemirror::mirrorPositions(positions, &positions)) return false;
-    setPose(positions);
+    setPose(keepLocked(positions));
     return true;
 }
 

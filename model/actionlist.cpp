@@ -4,6 +4,7 @@
 
 #include "model/actionfile.h"
 #include "model/posemirror.h"
+#include "model/rowretiming.h"
 
 namespace {
 
@@ -139,13 +140,15 @@ ActionList::Result ActionList::removeRows(const QList<int>& rows) {
     return commit(std::move(after), mark);
 }
 
-ActionList::Result ActionList::mirror(const QList<int>& rows) {
+ActionList::Result ActionList::mirror(const QList<int>& rows, std::bitset<ActionInfo::kServoCount> kept) {
     if (rows.isEmpty()) return outcome(Outcome::Unchanged);
     QVector<ActionInfo> after = list;
     for (int row : rows) {
         if (row < 0 || row >= list.size()) return outcome(Outcome::Unchanged);
         if (!posemirror::mirrorPositions(list[row].servoPos, &after[row].servoPos))
             return outcome(Outcome::MirrorRefused);
+        for (int servo = 0; servo < ActionInfo::kServoCount; ++servo)
+            if (kept.test(servo)) after[row].servoPos[servo] = list[row].servoPos[servo];
     }
     return commit(std::move(after), marked);
 }
@@ -158,6 +161,21 @@ ActionList::Result ActionList::setCurve(const QList<int>& rows, const Curve& cur
         after[row].curve = curve;
     }
     return commit(std::move(after), marked);
+}
+
+// Both take the rows as a table's selection gives them; a row outside the list refuses the edit.
+ActionList::Result ActionList::scaleDurations(const QList<int>& rows, int factor) {
+    if (rows.isEmpty() || factor < rowretiming::kMinFactor || factor > rowretiming::kMaxFactor)
+        return outcome(Outcome::Unchanged);
+    for (int row : rows)
+        if (row < 0 || row >= list.size()) return outcome(Outcome::Unchanged);
+    return commit(rowretiming::scaledRows(list, rows, factor), marked);
+}
+
+ActionList::Result ActionList::reverseRows(const QList<int>& rows) {
+    for (int row : rows)
+        if (row < 0 || row >= list.size()) return outcome(Outcome::Unchanged);
+    return commit(rowretiming::reversedRows(list, rows), marked);
 }
 
 ActionList::Result ActionList::join(const QVector<ActionInfo>& actions) {

@@ -4,6 +4,7 @@
 // a plain result that the window turns into text.
 #include <QList>
 #include <QVector>
+#include <bitset>
 
 #include "model/actioninfo.h"
 #include "model/listchange.h"
@@ -62,10 +63,16 @@ public:
     Result insertRows(int row, const QVector<ActionInfo>& rows);
     // Several rows removed in one step (a cut); `rows` ascending.
     Result removeRows(const QList<int>& rows);
-    // The rows' poses mirrored left for right, all or none.
-    Result mirror(const QList<int>& rows);
+    // The rows' poses mirrored left for right, all or none; the servos in `kept` (bit 0 for ID 1)
+    // keep each row's own positions.
+    Result mirror(const QList<int>& rows, std::bitset<ActionInfo::kServoCount> kept = {});
     // The rows' curve set to `curve`, in one step.
     Result setCurve(const QList<int>& rows, const Curve& curve);
+    // The rows' durations times `factor` thousandths, rounded and clamped (see rowretiming), in
+    // one step.
+    Result scaleDurations(const QList<int>& rows, int factor);
+    // The rows' order reversed among their own places (see rowretiming), in one step.
+    Result reverseRows(const QList<int>& rows);
     // A file's actions after the list (joining); marks the first row.
     Result join(const QVector<ActionInfo>& actions);
     // The list replaced by a file's actions (opening); marks the first row. Clean afterwards.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "widgets/offsetslider.h"
+#include "widgets/padlockbutton.h"
 #include "widgets/slider.h"
 #include "widgets/spinbox.h"
 
@@ -83,6 +84,15 @@ ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
     offsetRow->addStretch(1);
     layout->addLayout(offsetRow);
 
+    // Over the card's top right corner, beside the title, outside the layout that fills the card.
+    padlock = new PadlockButton(this);
+    padlock->setObjectName(QStringLiteral("lockButton"));
+    padlock->move(width() - padlock->width() - 6, 3);
+    connect(padlock, &QAbstractButton::clicked, this, [this](bool on) {
+        setLocked(on);
+        emit lockChangeSignal(sid, on);
+    });
+
     connect(angleSlider, &QSlider::valueChanged, this, &ServoWidget::angleChangd);
     connect(angleSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &ServoWidget::spinBoxChanged);
@@ -114,6 +124,16 @@ void ServoWidget::setOffsetValue(int value) { offsetSlider->setValue(value); }
 
 int ServoWidget::getOffsetValue() const { return offsetSlider->value(); }
 
+void ServoWidget::setLocked(bool locked) {
+    padlock->setChecked(locked);
+    // Disabled controls are drawn dimmed and take neither drags, keys nor the wheel.
+    angleSlider->setEnabled(!locked);
+    angleSpinBox->setEnabled(!locked);
+    update();
+}
+
+bool ServoWidget::isLocked() const { return padlock->isChecked(); }
+
 void ServoWidget::angleChangd(int value) {
     // Each step below that changes the other control re-enters here once; the inner call finds
     // both controls agreeing and only emits, so a change is reported twice, inner call first.
@@ -134,6 +154,7 @@ void ServoWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 165, 0, 200));
+    // A locked card is paler, so that the locks stand out across the robot at a glance.
+    painter.setBrush(isLocked() ? QColor(215, 180, 120, 200) : QColor(255, 165, 0, 200));
     painter.drawRoundedRect(rect(), 10, 10);
 }

@@ -8,6 +8,7 @@ class QLabel;
 class Slider;
 class SpinBox;
 class OffsetSlider;
+class PadlockButton;
 
 class ServoWidget : public QWidget {
     Q_OBJECT
@@ -22,12 +23,19 @@ public:
     int getAngleValue() const;
     void setOffsetValue(int value);
     int getOffsetValue() const;
+    // A locked card shows its padlock shut and its position controls dimmed: the position moves
+    // only from code (a row loaded) until the lock is taken off. No signal for a change from code.
+    void setLocked(bool locked);
+    bool isLocked() const;
+    PadlockButton* lockButton() const { return padlock; }
 
 signals:
     // Emitted twice for every change of the position, also for changes made in code: once from the
     // control that changed and once from the one brought into step with it.
     void angleChangeSignal(int sid, int value);
     void offsetChangeSignal(int sid, int value);
+    // The user turned the card's padlock.
+    void lockChangeSignal(int sid, bool locked);
 
 public slots:
     void angleChangd(int value);
@@ -49,4 +57,5 @@ private:
     SpinBox* angleSpinBox;
     QLabel* offsetValueLabel;
     OffsetSlider* offsetSlider;
+    PadlockButton* padlock;
 };

@@ -11,7 +11,11 @@ const char* const kHandleAndBars =
     "QSlider::handle:horizontal { background: rgb(193, 204, 208); width: 14px;"
     " border: 1px solid rgb(255, 255, 255); border-radius: 8px; margin-top: 1px; margin-bottom: 1px; }"
     "QSlider::handle:horizontal:hover { background: rgb(252, 181, 52); width: 14px;"
-    " border: 1px solid rgb(255, 255, 255); border-radius: 8px; margin-top: 1px; margin-bottom: 1px; }";
+    " border: 1px solid rgb(255, 255, 255); border-radius: 8px; margin-top: 1px; margin-bottom: 1px; }"
+    // A disabled slider (a locked servo's) is drawn faded, its handle without the hover colour.
+    "QSlider::sub-page:horizontal:disabled { background: rgb(170, 170, 170); }"
+    "QSlider::add-page:horizontal:disabled { background: rgb(215, 215, 215); }"
+    "QSlider::handle:horizontal:disabled { background: rgb(228, 232, 234); }";
 
 }  // namespace
 

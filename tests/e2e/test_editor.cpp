@@ -22,6 +22,7 @@
 #include "ui/toasttip.h"
 #include "virtualrobot.h"
 #include "widgets/numberedit.h"
+#include "widgets/padlockbutton.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -315,6 +316,23 @@ private slots:
         dlg->resetServos();
         QTRY_COMPARE(ed->sent().size(), 1);
         QVERIFY(ed->sent()[0].startsWith("L|18|220|5|1|220|5|2|220|5|"));
+    }
+
+    // Servo 5 locked at 1980 (two bytes 188 and 7): Reset centres the other seventeen and sends
+    // servo 5 where it stands, in the one all-servo message.
+    void resetKeepsALockedServo() {
+        dlg->parts().cards->cards()[4]->setAngleValue(1980);
+        dlg->parts().cards->cards()[4]->lockButton()->click();
+        QTRY_VERIFY(!ed->sent().isEmpty());
+        ed->forget();
+        dlg->Button_ReSetServos->click();
+        QByteArray expected = "L|18|220|5";
+        for (int id = 1; id <= 18; ++id)
+            expected += "|" + QByteArray::number(id) + (id == 5 ? "|188|7" : "|220|5");
+        QTRY_COMPARE(ed->sent(), QList<QByteArray>{expected});
+        QCOMPARE(sim->wire().right(expected.size() + 1), expected + "&");
+        QCOMPARE(dlg->parts().cards->cards()[4]->getAngleValue(), 1980);
+        QCOMPARE(dlg->parts().cards->cards()[0]->getAngleValue(), 1500);
     }
 
     void onlineRunOnce() {

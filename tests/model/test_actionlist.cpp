@@ -132,6 +132,23 @@ void TestActionList::edits_data() {
         return l.update(1, kNew);
     }) << List{kA, eased(kNew, Curve::Kind::EaseOut), kC, kD}
                                                   << 1;
+    QTest::newRow("mirror rows, a kept servo keeps each row's own")
+        << Op([](ActionList& l) {
+               return l.mirror({0, 3}, std::bitset<ActionInfo::kServoCount>().set(4));
+           })
+        << List{withPosition(mirrored(kA), 4, kA.servoPos[4]), kB, kC,
+                withPosition(mirrored(kD), 4, kD.servoPos[4])}
+        << 1;
+    QTest::newRow("scale durations of several rows in one step") << Op([](ActionList& l) {
+        return l.scaleDurations({3, 1}, 1500);
+    }) << List{kA, pose(750, 700), kC, pose(450, 900)} << 1;
+    QTest::newRow("reverse a block, curves go with their rows") << Op([](ActionList& l) {
+        l.setCurve({0}, Curve::named(Curve::Kind::EaseIn));
+        return l.reverseRows({0, 1, 2});
+    }) << List{kC, kB, eased(kA, Curve::Kind::EaseIn), kD} << 1;
+    QTest::newRow("reverse scattered rows among their places") << Op([](ActionList& l) {
+        return l.reverseRows({3, 0});
+    }) << List{kD, kB, kC, kA} << 1;
     QTest::newRow("join appends, marks the first")
         << Op([](ActionList& l) { return l.join({kNew}); }) << List{kA, kB, kC, kD, kNew} << 0;
     QTest::newRow("open replaces, marks the first")
@@ -228,6 +245,19 @@ void TestActionList::refusals_data() {
     }) << Outcome::Unchanged;
     QTest::newRow("curve as it already is") << kStart << Op([](ActionList& l) {
         return l.setCurve({0, 1}, Curve());
+    }) << Outcome::Unchanged;
+    QTest::newRow("scale with a row that is not there") << kStart << Op([](ActionList& l) {
+        return l.scaleDurations({0, 4}, 2000);
+    }) << Outcome::Unchanged;
+    QTest::newRow("scale by a factor past 4x")
+        << kStart << Op([](ActionList& l) { return l.scaleDurations({0}, 4001); }) << Outcome::Unchanged;
+    QTest::newRow("scale by 1x") << kStart << Op([](ActionList& l) {
+        return l.scaleDurations({0, 1}, 1000);
+    }) << Outcome::Unchanged;
+    QTest::newRow("reverse one row") << kStart << Op([](ActionList& l) { return l.reverseRows({2}); })
+                                     << Outcome::Unchanged;
+    QTest::newRow("reverse with a row that is not there") << kStart << Op([](ActionList& l) {
+        return l.reverseRows({0, -1});
     }) << Outcome::Unchanged;
     QTest::newRow("update without a row")
         << kStart << Op([](ActionList& l) { return l.update(4, kNew); }) << Outcome::Unchanged;

@@ -62,6 +62,14 @@ struct ScriptedPrompts : EditorPrompts {
         restoreOffers << title + QLatin1Char('|') + text;
         return false;
     }
+    // The factor every scale of durations is answered with (0: cancelled), and the rows each was
+    // asked for.
+    int scaleAnswer = 0;
+    QList<QList<int>> scaleQuestions;
+    int askDurationScale(const QVector<ActionInfo>&, const QList<int>& rows) override {
+        scaleQuestions << rows;
+        return scaleAnswer;
+    }
 };
 
 // The prompts come first among the bases, so that they stand before the window is built.

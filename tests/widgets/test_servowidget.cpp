@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "widgets/offsetslider.h"
+#include "widgets/padlockbutton.h"
 #include "widgets/servowidget.h"
 #include "widgets/slider.h"
 #include "widgets/spinbox.h"
@@ -84,6 +85,7 @@ private slots:
     void offsetReportsOnceAndShowsValue();
     void spinBoxValueNeedChange();
     void layoutAndPainting();
+    void padlockLocksThePositionControls();
 };
 
 void TestServoWidget::setupShowsIdAndCentre() {
@@ -332,3 +334,33 @@ void TestServoWidget::layoutAndPainting() {
 
 QTEST_MAIN(TestServoWidget)
 #include "test_servowidget.moc"
+
+void TestServoWidget::padlockLocksThePositionControls() {
+    Card card = makeCard(5);
+    PadlockButton* padlock = card.widget->lockButton();
+    QVERIFY(padlock && padlock->isVisible());
+    // In the card's top right corner, clear of the title.
+    QVERIFY(card.widget->rect().contains(padlock->geometry()));
+    QVERIFY(!padlock->geometry().intersects(card.title->geometry()));
+    QSignalSpy locked(card.widget.get(), &ServoWidget::lockChangeSignal);
+    QSignalSpy moved(card.widget.get(), &ServoWidget::angleChangeSignal);
+    const QColor open = card.widget->grab().toImage().pixelColor(1, 42);
+
+    QTest::mouseClick(padlock, Qt::LeftButton);
+    QCOMPARE(locked.count(), 1);
+    QCOMPARE(locked.first(), (QList<QVariant>{5, true}));
+    QVERIFY(card.widget->isLocked());
+    QVERIFY(!card.slider->isEnabled() && !card.spin->isEnabled());
+    // Neither the wheel nor a drag moves a locked card; the card is drawn paler.
+    sendWheel(card.slider, 120);
+    QTest::mouseClick(card.slider, Qt::LeftButton, Qt::NoModifier, QPoint(90, 10));
+    QCOMPARE(card.widget->getAngleValue(), 1500);
+    QCOMPARE(moved.count(), 0);
+    QVERIFY(card.widget->grab().toImage().pixelColor(1, 42) != open);
+    // Code still sets it (a row shown), and a lock set from code is not reported back.
+    card.widget->setAngleValue(1700);
+    QCOMPARE(card.spin->value(), 1700.0);
+    card.widget->setLocked(false);
+    QCOMPARE(locked.count(), 1);
+    QVERIFY(card.slider->isEnabled() && card.spin->isEnabled() && !padlock->isChecked());
+}
