@@ -35,6 +35,8 @@ Rows visibleRows(const QVector<qint64>& ends, const TimeAxis& axis, int width) {
     const auto first = std::upper_bound(ends.cbegin(), ends.cend(), fromMs,
                                         [](double ms, qint64 end) { return ms < double(end); });
     rows.first = int(first - ends.cbegin());
+    // A short block reaches up to kMarkWidth past its end only when drawn as a mark.
+    while (rows.first < ends.size() && spanOf(ends, rows.first, axis).right <= 0) ++rows.first;
     // The first row starting at or after the right edge: its start is the end of the row before.
     const auto past = std::lower_bound(ends.cbegin(), ends.cend(), toMs,
                                        [](qint64 end, double ms) { return double(end) < ms; });
