@@ -47,14 +47,20 @@ Rows visibleRows(const QVector<qint64>& ends, const TimeAxis& axis, int width) {
 }
 
 Hit hitTest(const QVector<qint64>& ends, const TimeAxis& axis, double x) {
-    Hit hit;
     // Only the blocks within reach of x can be hit.
     const Rows near = visibleRows(ends, TimeAxis{axis.ms(x - kEdgeSlop - kMarkWidth), axis.msPerPixel},
                                   int(std::ceil(2 * (kEdgeSlop + kMarkWidth))) + 1);
+    // A mark's own pixels take the mark, though the edge of the block before it is in reach:
+    // otherwise a thin mark could not be chosen at all.
+    for (int row = near.last; row >= near.first; --row) {
+        const Span span = spanOf(ends, row, axis);
+        const bool mark = axis.x(double(ends.at(row))) < span.right;
+        if (mark && x >= span.left && x < span.right) return Hit{row, Hit::Part::Body};
+    }
+    Hit hit;
     double nearestEdge = kEdgeSlop;
     for (int row = near.first; row <= near.last; ++row) {
-        const Span span = spanOf(ends, row, axis);
-        const double distance = std::abs(x - span.right);
+        const double distance = std::abs(x - spanOf(ends, row, axis).right);
         // The later of two edges equally near wins: it is drawn over the other.
         if (distance <= nearestEdge) {
             nearestEdge = distance;
@@ -71,7 +77,8 @@ Hit hitTest(const QVector<qint64>& ends, const TimeAxis& axis, double x) {
 
 int snapped(double durationMs) {
     if (!std::isfinite(durationMs)) return actionfile::kMinDuration;
-    const double bounded = std::clamp(durationMs, double(actionfile::kMinDuration), double(actionfile::kMaxDuration));
+    const double bounded =
+        std::clamp(durationMs, double(actionfile::kMinDuration), double(actionfile::kMaxDuration));
     return int(std::lround(bounded / kSnapMs)) * kSnapMs;
 }
 

@@ -37,9 +37,8 @@ struct Rows {
 };
 Rows visibleRows(const QVector<qint64>& ends, const TimeAxis& axis, int width);
 
-// What the pixel `x` takes: the right edge of a block (for a drag) before its body, the nearer
-// edge where two are in reach, and a later block where two bodies overlap (a thin mark drawn over
-// the start of the next block).
+// What the pixel `x` takes: a thin mark's own pixels take the mark; else the right edge of a block
+// (for a drag) before a body, the nearer edge where two are in reach; else the block under it.
 struct Hit {
     enum class Part { None, Body, Edge };
     int row = -1;

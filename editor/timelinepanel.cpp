@@ -1,10 +1,10 @@
 #include "editor/timelinepanel.h"
 
+#include <QButtonGroup>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -178,6 +178,7 @@ void TimelinePanel::updateScroll() {
     const double content = double(blocks->total()) / timeAxis.msPerPixel + kPastEnd * width;
     const double most = std::min(double(INT_MAX), std::max(0.0, content - width));
     const QSignalBlocker quiet(scroll);
+    // Whole pixels within the list's reach: the last one never scrolls past it.
     scroll->setRange(0, int(most));
     scroll->setPageStep(int(width));
     scroll->setSingleStep(20);

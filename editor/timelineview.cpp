@@ -149,7 +149,8 @@ void TimelineView::choose(int row, Qt::KeyboardModifiers modifiers) {
     if (modifiers & Qt::ShiftModifier) {
         // From the current row, as the table extends a selection.
         const int anchor = selection->currentIndex().isValid() ? selection->currentIndex().row() : row;
-        const QItemSelection range(table->index(std::min(anchor, row), 0), table->index(std::max(anchor, row), 0));
+        const QItemSelection range(table->index(std::min(anchor, row), 0),
+                                   table->index(std::max(anchor, row), 0));
         selection->select(range, Flag::ClearAndSelect | Flag::Rows);
         selection->setCurrentIndex(index, Flag::NoUpdate);
         return;
@@ -178,15 +179,16 @@ void TimelineView::mousePressEvent(QMouseEvent* event) {
         dragFromX_ = event->localPos().x();
         dragFrom_ = document->actions().at(hit.row).duration;
         dragTo_ = dragFrom_;
-        return;
     }
+    // The block whose edge is taken is chosen too, as a click on it would.
     if (hit.row >= 0) choose(hit.row, event->modifiers());
 }
 
 void TimelineView::mouseMoveEvent(QMouseEvent* event) {
     const double x = event->localPos().x();
     if (!isDragging()) {
-        const bool onEdge = timelinegeometry::hitTest(ends_, axis(), x).part == timelinegeometry::Hit::Part::Edge;
+        const bool onEdge =
+            timelinegeometry::hitTest(ends_, axis(), x).part == timelinegeometry::Hit::Part::Edge;
         setCursor(onEdge ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
@@ -233,11 +235,20 @@ void TimelineView::keyPressEvent(QKeyEvent* event) {
     const int row = current.isValid() ? current.row() : -1;
     int to = -1;
     switch (event->key()) {
-    case Qt::Key_Home: to = 0; break;
-    case Qt::Key_End: to = count - 1; break;
-    case Qt::Key_Left: to = row < 0 ? 0 : std::max(0, row - 1); break;
-    case Qt::Key_Right: to = row < 0 ? 0 : std::min(count - 1, row + 1); break;
-    default: return TimelineLane::keyPressEvent(event);
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = count - 1;
+            break;
+        case Qt::Key_Left:
+            to = row < 0 ? 0 : std::max(0, row - 1);
+            break;
+        case Qt::Key_Right:
+            to = row < 0 ? 0 : std::min(count - 1, row + 1);
+            break;
+        default:
+            return TimelineLane::keyPressEvent(event);
     }
     choose(to, event->modifiers() & Qt::ShiftModifier);
     reveal(to);

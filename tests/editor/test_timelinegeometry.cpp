@@ -65,7 +65,8 @@ void TestTimelineGeometry::spans() {
     QFETCH(int, row);
     QFETCH(double, startMs);
     QFETCH(double, msPerPixel);
-    const timelinegeometry::Span span = timelinegeometry::spanOf(fixtureEnds(), row, axisAt(startMs, msPerPixel));
+    const timelinegeometry::Span span =
+        timelinegeometry::spanOf(fixtureEnds(), row, axisAt(startMs, msPerPixel));
     QTEST(span.left, "left");
     QTEST(span.right, "right");
 }
@@ -128,9 +129,10 @@ void TestTimelineGeometry::hitTest_data() {
     const int none = int(Hit::Part::None);
     QTest::newRow("inside the first block") << 50.0 << 0 << body;
     QTest::newRow("near the first block's edge") << 97.0 << 0 << edge;
-    QTest::newRow("the nearer of two edges: the block's") << 100.5 << 0 << edge;
-    QTest::newRow("the nearer of two edges: the mark's") << 102.0 << 1 << edge;
-    QTest::newRow("equally near: the later one") << 101.5 << 1 << edge;
+    QTest::newRow("just before a mark: the block's edge") << 99.5 << 0 << edge;
+    QTest::newRow("on a mark: the mark, not the edge under it") << 101.0 << 1 << body;
+    QTest::newRow("right of a mark: its edge") << 103.0 << 1 << edge;
+    QTest::newRow("the nearer of two edges") << 104.5 << 1 << edge;
     QTest::newRow("inside the third block") << 200.0 << 2 << body;
     QTest::newRow("just outside the slop, inside the block") << 295.5 << 2 << body;
     QTest::newRow("the last edge, from outside") << 1353.0 << 4 << edge;
