@@ -301,7 +301,9 @@ void ActionEditDlg::initSignals() {
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     o.actions->attach(tableWidget, widget_6, label_29);
     o.actions->retext(lan);
-    splitter->addWidget(o.timeline = new TimelinePanel({o.document, tableWidget->selectionModel(), o.online, o.preview}, lan));
+    // The list over time, in a pane of its own under the table.
+    o.timeline = new TimelinePanel({o.document, tableWidget->selectionModel(), o.online, o.preview}, lan);
+    splitter->addWidget(o.timeline);
     connect(o.timeline, &TimelinePanel::durationDragged, o.list, &ActionListPanel::tableChanged);
 }
 
