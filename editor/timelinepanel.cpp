@@ -30,7 +30,12 @@ constexpr double kPastEnd = 0.25;
 const char* const kPanelStyle =
     "QToolButton { background: #2A2C3B; color: #C8CCD8; padding: 2px 12px; border: 1px solid #3B3F52; }"
     "QToolButton:checked { background: #3B3F52; color: white; }"
-    "QLabel { color: #C8CCD8; padding-right: 6px; }";
+    "QLabel { color: #C8CCD8; padding-right: 6px; }"
+    "QScrollBar:horizontal { height: 14px; background: #2A2C3B; border: none; margin: 0px; }"
+    "QScrollBar::handle:horizontal { background: #6E768B; border-radius: 3px; min-width: 30px; }"
+    "QScrollBar::handle:horizontal:hover { background: #8497C6; }"
+    "QScrollBar::add-page, QScrollBar::sub-page { background: #2A2C3B; }"
+    "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }";
 
 }  // namespace
 

@@ -79,6 +79,8 @@ const QPixmap& TimelineView::thumbnail(const QVector<int>& pose) {
     // The camera the contact sheet uses, looking at the middle of the body wherever it stands.
     Camera camera = Camera::initial();
     camera.setTarget({0, 0, body.bodyHeight * 0.6});
+    // Closer than the sheet: the picture is small, the robot should fill it.
+    camera.setZoom(1.7);
     robotpainter::paint(painter, QRectF(0, 0, kThumbWidth, kThumbHeight), model, body, camera);
     painter.end();
     return *thumbs_.insert(pose, picture);
@@ -109,7 +111,13 @@ void TimelineView::paintEvent(QPaintEvent* event) {
         painter.drawRect(block.adjusted(0, 0, -1, -1));
         if (block.width() < 8) continue;
         const ActionInfo& action = actions.at(row);
-        // The curve from the pose before to this one, the block's height for the whole way.
+        if (block.width() >= kThumbWidth + 6) {
+            const QPointF at(block.center().x() - kThumbWidth / 2.0, kTop + kNumberHeight);
+            painter.setOpacity(0.85);
+            painter.drawPixmap(at, thumbnail(action.servoPos));
+            painter.setOpacity(1.0);
+        }
+        // The curve from the pose before to this one over the block's height, over the picture.
         const int points = std::clamp(int(block.width() / 4), 2, 32);
         curve.resize(points + 1);
         const QRectF inner = block.adjusted(2, kNumberHeight, -2, -3);
@@ -122,12 +130,6 @@ void TimelineView::paintEvent(QPaintEvent* event) {
         painter.setPen(QPen(action.curve.isLinear() ? kCurve : kCurveNamed, 1.5));
         painter.drawPolyline(curve);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        if (block.width() >= kThumbWidth + 6) {
-            const QPointF at(block.center().x() - kThumbWidth / 2.0, kTop + kNumberHeight);
-            painter.setOpacity(0.85);
-            painter.drawPixmap(at, thumbnail(action.servoPos));
-            painter.setOpacity(1.0);
-        }
         if (block.width() >= 16) {
             painter.setPen(kText);
             painter.drawText(QRectF(block.left() + 3, kTop, block.width() - 6, kNumberHeight),
