@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -26,16 +27,18 @@ namespace {
 constexpr double kPastEnd = 0.25;
 
 // The tabs are plain buttons: a tab bar's own scroll buttons would stand hidden among the window's
-// controls.
+// controls. Every rule names the panel's own widgets, so that the lanes keep their looks.
 const char* const kPanelStyle =
-    "QToolButton { background: #2A2C3B; color: #C8CCD8; padding: 2px 12px; border: 1px solid #3B3F52; }"
-    "QToolButton:checked { background: #3B3F52; color: white; }"
-    "QLabel { color: #C8CCD8; padding-right: 6px; }"
-    "QScrollBar:horizontal { height: 14px; background: #2A2C3B; border: none; margin: 0px; }"
-    "QScrollBar::handle:horizontal { background: #6E768B; border-radius: 3px; min-width: 30px; }"
-    "QScrollBar::handle:horizontal:hover { background: #8497C6; }"
-    "QScrollBar::add-page, QScrollBar::sub-page { background: #2A2C3B; }"
-    "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; }";
+    "QToolButton[timelineTab=\"true\"] { background: #2A2C3B; color: #C8CCD8; padding: 2px 12px;"
+    " border: 1px solid #3B3F52; }"
+    "QToolButton[timelineTab=\"true\"]:checked { background: #3B3F52; color: white; }"
+    "QLabel#timelineTotal { color: #C8CCD8; padding-right: 6px; }"
+    "QScrollBar#timelineScroll { height: 14px; background: #2A2C3B; border: none; margin: 0px; }"
+    "QScrollBar#timelineScroll::handle { background: #6E768B; border-radius: 3px; min-width: 30px; }"
+    "QScrollBar#timelineScroll::handle:hover { background: #8497C6; }"
+    "QScrollBar#timelineScroll::add-page, QScrollBar#timelineScroll::sub-page { background: #2A2C3B; }"
+    "QScrollBar#timelineScroll::add-line, QScrollBar#timelineScroll::sub-line { width: 0px; height: 0px;"
+    " border: none; }";
 
 }  // namespace
 
@@ -96,6 +99,7 @@ void TimelinePanel::addTab(QWidget* page, const QString& title) {
     const int index = pages->addWidget(page);
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("timelineTab%1").arg(index));
+    button->setProperty("timelineTab", true);
     button->setCheckable(true);
     button->setChecked(index == 0);
     button->setFocusPolicy(Qt::NoFocus);
@@ -204,6 +208,7 @@ void TimelinePanel::resizeEvent(QResizeEvent* event) {
 void TimelinePanel::followPreview(RobotPreviewWindow* window) {
     if (!window || window == previewWindow) return;
     previewWindow = window;
+    blocks->setModel(window->model());
     // The view redraws on every frame of a play: the time it shows is the playhead.
     connect(window->view(), &RobotPreviewView::positionsChanged, this, [this] {
         if (!previewWindow) return;

@@ -58,6 +58,13 @@ QSize TimelineView::sizeHint() const { return {600, kTop + kNumberHeight + kThum
 // Lower than that on a low screen: the pictures are cut, the blocks stay.
 QSize TimelineView::minimumSizeHint() const { return {100, kTop + kNumberHeight + 8}; }
 
+void TimelineView::setModel(const kinematics::RobotModel& robot) {
+    if (robot == model) return;
+    model = robot;
+    thumbs_.clear();
+    update();
+}
+
 void TimelineView::listChanged() {
     // An edit under a drag (an undo by key, a run's reload) ends the drag: its row may be gone.
     dragRow_ = -1;

@@ -37,6 +37,9 @@ public:
     bool isDragging() const { return dragRow_ >= 0; }
     int thumbCount() const { return thumbs_.size(); }
 
+    // The robot the pictures are drawn of (the preview's, once it is open).
+    void setModel(const kinematics::RobotModel& robot);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
