@@ -44,6 +44,7 @@
 #include "editor/servopanel.h"
 #include "editor/servolocks.h"
 #include "editor/slotmarks.h"
+#include "editor/timelinepanel.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 #include "ui/messagelogbutton.h"
@@ -304,6 +305,10 @@ void ActionEditDlg::initSignals() {
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     o.actions->attach(tableWidget, widget_6, label_29);
     o.actions->retext(lan);
+    // The list over time, in a pane of its own under the table.
+    o.timeline = new TimelinePanel({o.document, tableWidget->selectionModel(), o.online, o.preview}, lan);
+    splitter->addWidget(o.timeline);
+    connect(o.timeline, &TimelinePanel::durationDragged, o.list, &ActionListPanel::tableChanged);
 }
 
 void ActionEditDlg::showDialog() {
@@ -331,6 +336,7 @@ void ActionEditDlg::setLan(const QString& code) {
     o.title->setLanguage(code);
     o.list->setLanguage(code);
     o.device->setLanguage(code);
+    o.timeline->setLanguage(code);
     if (ownPrompts) ownPrompts->setLanguage(code);
 }
 

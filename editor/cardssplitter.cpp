@@ -68,9 +68,23 @@ void CardsSplitter::apply() {
     cards->setMaximumHeight(std::max(kCardsMin, cardsFull));
     // The cards scroll up and down, never sideways: the window scrolls as a whole sideways.
     if (cards->widget()) cards->setMinimumWidth(cards->widget()->minimumSizeHint().width());
-    const int total = splitter->height() - splitter->handleWidth();
+    // Panes under the table (the timeline) take the height they ask for, and none of a taller
+    // window's extra height; on a screen too low for that beside a row of cards and the table's
+    // rows, they shrink towards their least.
+    int total = splitter->height() - splitter->handleWidth();
+    QList<int> below;
+    for (int i = splitter->indexOf(table) + 1; i < splitter->count(); ++i) {
+        QWidget* pane = splitter->widget(i);
+        splitter->setStretchFactor(i, 0);
+        total -= splitter->handleWidth();
+        const int least = pane->isHidden() ? 0 : pane->minimumSizeHint().height();
+        const int wanted = pane->isHidden() ? 0 : std::max(pane->sizeHint().height(), least);
+        const int room = total - std::min(kCardsMin, cardsFull) - tableHeight(kTableRows);
+        below << std::clamp(room, least, wanted);
+        total -= below.last();
+    }
     const Heights heights = share(total, rememberedCards(), cardsFull, tableHeight(kTableRows), tableLeast);
-    splitter->setSizes({heights.cards, heights.table});
+    splitter->setSizes(QList<int>{heights.cards, heights.table} + below);
 }
 
 void CardsSplitter::remember() {

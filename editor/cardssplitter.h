@@ -1,7 +1,8 @@
 #pragma once
 // The splitter between the servo cards and the table: it keeps the cards' height the user dragged
 // to in the settings, and gives the table whatever else the window has, so that a taller (or
-// maximised) window shows more rows, never more empty space round the cards.
+// maximised) window shows more rows, never more empty space round the cards. Panes under the table
+// (the timeline) keep their own height.
 #include <QObject>
 
 class QScrollArea;

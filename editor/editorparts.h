@@ -19,6 +19,7 @@ class RobotSession;
 class RowTools;
 class ServoLocks;
 class ServoPanel;
+class TimelinePanel;
 class ToastTip;
 
 struct EditorParts {
@@ -46,6 +47,8 @@ struct EditorParts {
     RowTools* tools = nullptr;
     // Every action of the window with its shortcut and enable rule, and the context menus.
     EditorActions* actions = nullptr;
+    // The list over time under the table: blocks, playhead, further lanes and views.
+    TimelinePanel* timeline = nullptr;
     // The robot drawn in its own window, following the cards, the list and the run.
     EditorPreview* preview = nullptr;
     // The file dialogs and message boxes, or what answers in their place.

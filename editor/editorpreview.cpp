@@ -21,6 +21,7 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
         preview = new RobotPreviewWindow(lan, editor);
         connect(preview, &RobotPreviewWindow::rowShown, this, [this](int row) { markRow(row); });
         placeBeside();
+        emit windowOpened(preview);
     }
     preview->setLanguage(lan);
     preview->setActions(actions);

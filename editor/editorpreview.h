@@ -45,6 +45,10 @@ public:
     void runRow(int row);
     void setLanguage(const QString& lan);
 
+signals:
+    // The preview window was made (on its first opening), for what follows its play.
+    void windowOpened(RobotPreviewWindow* window);
+
 private:
     void placeBeside();
 

@@ -51,10 +51,24 @@ connect() { click 136 134 0.7; xdotool key End Return; sleep 0.5; click 136 190 
 openEditor() { click "${1:-523}" 57 2; }
 addRows() { local i; for i in $(seq 1 "$3"); do click "$1" "$2" 0.2; done; }
 
-# 1366x768: the table's rows 3 to 5 chosen under the splitter.
-rows=("addRows 320 631 10" "click 70 420" "xdotool keydown shift; click 70 464; xdotool keyup shift")
+# 1366x768: three of the table's rows chosen under the splitter.
+rows=("addRows 320 631 10" "click 70 298" "xdotool keydown shift; click 70 342; xdotool keyup shift")
 shot 1366x768 en_US.UTF-8 editor-1366x768.png connect openEditor "${rows[@]}"
 shot 1366x768 zh_CN.UTF-8 editor-splitter-cn-1366x768.png connect "openEditor 431" "${rows[@]}"
 # 1920x1080, maximised: the table takes the extra height.
 shot 1920x1080 en_US.UTF-8 editor-1920x1080.png connect openEditor "addRows 320 923 24" "click 1277 25 1"
-echo "Wrote $out/editor-1366x768.png, editor-splitter-cn-1366x768.png and editor-1920x1080.png"
+
+# The timeline under the table: an example list with three rows eased in and out, opened with the
+# Open button (a question about unsaved rows answered Discard; the dialog's name field clicked,
+# as that click may have landed in its list instead), zoomed in by Ctrl+wheel at
+# the lane's start, rows 4 to 6 chosen on the blocks.
+awk '/"Duration":/ { n++ }
+     (n == 3 || n == 4 || n == 11) && $0 == "            ]" { print "            ],"; print "            \"Curve\": \"ease-in-out\""; next }
+     { print }' "$(dirname "$0")/../examples/dance-to-count.rob" >"$work/dance.rob"
+openList() { click 1038 611 1; click 676 363 1.5; click 667 497; xdotool type --delay 20 "$work/dance.rob"; xdotool key Return; sleep 1.5; }
+zoomIn() { xdotool mousemove 12 490 keydown ctrl click 4 click 4 click 4 keyup ctrl; sleep 0.5; }
+blocks=(openList zoomIn "click 330 500" "xdotool keydown shift; click 540 500; xdotool keyup shift")
+shot 1366x768 en_US.UTF-8 editor-timeline-en-1366x768.png connect openEditor "${blocks[@]}"
+shot 1366x768 zh_CN.UTF-8 editor-timeline-cn-1366x768.png connect "openEditor 431" "${blocks[@]}"
+echo "Wrote $out/editor-1366x768.png, editor-splitter-cn-1366x768.png, editor-1920x1080.png,"
+echo "editor-timeline-en-1366x768.png and editor-timeline-cn-1366x768.png"

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "editor/cardssplitter.h"
+#include "editor/timelinepanel.h"
 #include "editorfixture.h"
 #include "ui/windowshell.h"
 
@@ -124,17 +125,31 @@ void TestCardsSplitter::laptopShowsRowsAndControls() {
     QCOMPARE(dlg.cardsScrollArea->height(), cards);
 }
 
-// Where the screen has room for the form's size, every card shows without scrolling above eight
-// rows of the table.
+// Where the window has room for the cards, eight rows of the table and the timeline under it,
+// every card shows without scrolling and the timeline has its whole height; at the form's size
+// on a 1080 screen the cards give the timeline its height and scroll by no more than that.
 void TestCardsSplitter::largeScreenShowsCardsWhole() {
     TestEditor dlg(QStringLiteral("en"));
-    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight),
-                         QRect(0, 0, 1920, 1080));
+    QWidget* timeline = dlg.parts().timeline;
+    const int timelineHeight = timeline->sizeHint().height() + dlg.splitter->handleWidth();
+    windowshell::fitInto(&dlg, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight + timelineHeight),
+                         QRect(0, 0, 1920, 1200));
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QTRY_COMPARE(dlg.cardsScrollArea->verticalScrollBar()->maximum(), 0);
     QVERIFY(rowsShown(dlg.tableWidget) >= CardsSplitter::kTableRows);
+    QCOMPARE(timeline->height(), timeline->sizeHint().height());
     QCOMPARE(dlg.scrollArea->verticalScrollBar()->maximum(), 0);
+
+    TestEditor atForm(QStringLiteral("en"));
+    windowshell::fitInto(&atForm, QSize(ActionEditDlg::kFormWidth, ActionEditDlg::kFormHeight),
+                         QRect(0, 0, 1920, 1080));
+    atForm.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&atForm));
+    QTRY_VERIFY(rowsShown(atForm.tableWidget) >= CardsSplitter::kTableRows);
+    QCOMPARE(atForm.parts().timeline->height(), timeline->sizeHint().height());
+    QVERIFY(atForm.cardsScrollArea->verticalScrollBar()->maximum() <= timelineHeight);
+    QCOMPARE(atForm.scrollArea->verticalScrollBar()->maximum(), 0);
 }
 
 // The height the user drags the cards' pane to is what the next window (the next run) opens with.
