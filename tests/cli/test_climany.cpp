@@ -356,7 +356,9 @@ void CliMany::outOfDescriptors() {
         QSKIP("a sanitizer's runtime needs descriptors of its own, which this row takes away");
     std::vector<std::unique_ptr<PseudoTerminal>> silent;
     QStringList paths;
-    for (int i = 0; i < 6; ++i) {
+    // Ten silent ports hold more descriptors than the lowered limit leaves, however the probe's
+    // threads are spread over time on a loaded machine: the robots' own ports close quickly.
+    for (int i = 0; i < 10; ++i) {
         silent.push_back(std::make_unique<PseudoTerminal>(PseudoTerminal::Raw));
         QVERIFY(silent.back()->isOpen());
         paths << silent.back()->slavePath();
