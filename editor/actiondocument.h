@@ -90,6 +90,8 @@ public:
     Result setDuration(int row, int duration);
     Result setPosition(int row, int servo, int position);
     Result removeRows(const QList<int>& rows);
+    // Several poses put before `row` (the end when it is not a row) in one undo step.
+    Result insertRows(int row, const QVector<ActionInfo>& rows);
     Result mirror(const QList<int>& rows);
     Result setCurve(const QList<int>& rows, const Curve& curve);
     Result undo();

@@ -28,6 +28,7 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
     preview->show();
     preview->raise();
     preview->activateWindow();
+    emit opened(preview);
 }
 
 QRect EditorPreview::placement(const QRect& free, const QRect& editor, const QSize& wanted, const QRect& keep,

@@ -45,6 +45,10 @@ public:
     void runRow(int row);
     void setLanguage(const QString& lan);
 
+signals:
+    // The preview window was opened or raised (made at its first opening).
+    void opened(RobotPreviewWindow* window);
+
 private:
     void placeBeside();
 
