@@ -1,6 +1,7 @@
 #include "editor/posetools.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <memory>
 
 #include "editor/actiondocument.h"
@@ -23,6 +24,38 @@ PoseTools::PoseTools(const Objects& objects, const QString& lan, QObject* parent
     clock_ = [monotonic] { return monotonic->elapsed(); };
     connect(parts.preview, &EditorPreview::opened, this, &PoseTools::windowOpened);
     connect(parts.cards, &ServoPanel::poseChanged, this, &PoseTools::cardsMoved);
+    turnTimer_ = new QTimer(this);
+    turnTimer_->setInterval(kTurnMs);
+    connect(turnTimer_, &QTimer::timeout, this, [this] {
+        const qint64 now = clock_();
+        steerFor(double(now - turnedAt_) / 1000);
+        turnedAt_ = now;
+    });
+}
+
+void PoseTools::steer(const posesteering::Controller& controller) {
+    if (controller == controller_) return;
+    const qint64 now = clock_();
+    // A turn held until now is counted to its end before the new reading takes over.
+    if (posesteering::turning(controller_)) steerFor(double(now - turnedAt_) / 1000);
+    controller_ = controller;
+    steerFor(0);
+    turnedAt_ = now;
+    if (posesteering::turning(controller))
+        turnTimer_->start();
+    else
+        turnTimer_->stop();
+}
+
+void PoseTools::steerFor(double seconds) {
+    if (!window_ || !window_->isVisible()) return;
+    PosePanel* panel = window_->posePanel();
+    const kinematics::BodyShift now = panel->edit().body();
+    const kinematics::BodyShift next = posesteering::steer(controller_, now, PosePanel::kRange, seconds);
+    if (next.x == now.x && next.y == now.y && next.z == now.z && next.roll == now.roll &&
+        next.pitch == now.pitch && next.yaw == now.yaw)
+        return;
+    panel->setBody(next);
 }
 
 void PoseTools::windowOpened(RobotPreviewWindow* window) {

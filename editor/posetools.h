@@ -3,7 +3,8 @@
 // batch (locked servos keep their positions) and to the robot as one live move of all servos; a
 // pose the cards take from elsewhere becomes the panel's new start. It owns the take of Record:
 // while on, every pose the cards hold is sampled at 20 Hz on its clock, and at the end the take,
-// reduced per servo, goes into the list at the marked row as one undo step.
+// reduced per servo, goes into the list at the marked row as one undo step. The game controller's
+// readings pose the body in the panel while the preview is open.
 #include <QObject>
 #include <QPointer>
 #include <QVector>
@@ -11,6 +12,7 @@
 
 #include "kinematics/takerecorder.h"
 #include "model/actioninfo.h"
+#include "preview/posesteering.h"
 
 class ActionDocument;
 class DocumentNotices;
@@ -19,6 +21,7 @@ class RobotCommands;
 class RobotPreviewWindow;
 class ServoLocks;
 class ServoPanel;
+class QTimer;
 class ToastTip;
 
 class PoseTools : public QObject {
@@ -54,9 +57,15 @@ public:
     // The tolerance the take is reduced with (the setting, else 5 units).
     static double tolerance();
 
+    // A new reading of the game controller; a held shoulder keeps turning the body on a timer.
+    void steer(const posesteering::Controller& controller);
+    // How often a held shoulder turns the body.
+    static constexpr int kTurnMs = 50;
+
 private:
     void windowOpened(RobotPreviewWindow* window);
     void cardsMoved();
+    void steerFor(double seconds);
 
     Objects parts;
     QString lan;
@@ -64,4 +73,7 @@ private:
     kinematics::TakeRecorder recorder_;
     std::function<qint64()> clock_;
     bool taking_ = false;  // the cards are taking the panel's pose
+    posesteering::Controller controller_;
+    QTimer* turnTimer_ = nullptr;
+    qint64 turnedAt_ = 0;
 };

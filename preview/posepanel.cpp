@@ -216,19 +216,6 @@ void PosePanel::setValue(Value value, double amount) {
     setBody(body);
 }
 
-void PosePanel::steer(const BodyShift& rates, double seconds) {
-    BodyShift body = edit_.body();
-    bool moved = false;
-    for (int v = 0; v < ValueCount; ++v) {
-        const double rate = valueOf(rates, v);
-        if (rate == 0) continue;
-        const double next = std::clamp(member(body, v) + rate * seconds, -kRange[v], kRange[v]);
-        moved = moved || next != member(body, v);
-        member(body, v) = next;
-    }
-    if (moved) setBody(body);
-}
-
 void PosePanel::footValueChanged() {
     setFoot(leg_, {footSpins_[0]->value(), footSpins_[1]->value(), footSpins_[2]->value()});
 }

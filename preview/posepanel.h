@@ -45,9 +45,6 @@ public:
     void moveFootUnderBody(int leg, const kinematics::Point3& foot);
     void chooseLeg(int leg);
     void stand();
-    // The body's values change by `rates` (per second) for `seconds`, within their ranges: a
-    // controller's sticks held.
-    void steer(const kinematics::BodyShift& rates, double seconds);
 
     // A pose made elsewhere (the cards took a row): the panel counts from it, telling nothing.
     void rebase(const QVector<int>& positions);

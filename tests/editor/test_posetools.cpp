@@ -158,6 +158,30 @@ private slots:
         QVERIFY(!dlg->parts().document->undo().changed());
     }
 
+    void controllerPosesTheBody() {
+        posesteering::Controller c;
+        c.leftY = -1;  // forward, all the way
+        tools()->steer(c);
+        QCOMPARE(panel()->edit().body().x, PosePanel::kRange[PosePanel::X]);
+        const QVector<int> expected = kinematics::wholePositions(
+            kinematics::poseBody(panel()->edit().model(), {PosePanel::kRange[PosePanel::X], 0, 0, 0, 0, 0})
+                .positions);
+        QCOMPARE(dlg->parts().cards->pose(), expected);
+        QCOMPARE(wire->waitFor(1).last(),
+                 protocol::moveServosCmd(PoseTools::kLiveDuration, expected).toUtf8());
+        // A held shoulder turns the body on its timer, by the time the clock says went by.
+        c.leftShoulder = true;
+        tools()->steer(c);
+        now += 500;
+        QTRY_COMPARE(panel()->edit().body().yaw, posesteering::kYawPerSecond / 2);
+        c.leftShoulder = false;
+        c.leftY = 0;
+        tools()->steer(c);
+        now += 500;
+        QCOMPARE(panel()->edit().body().x, 0.0);
+        QCOMPARE(panel()->edit().body().yaw, posesteering::kYawPerSecond / 2);
+    }
+
     void toleranceIsASetting_data() {
         QTest::addColumn<QVariant>("setting");
         QTest::addColumn<int>("rows");
