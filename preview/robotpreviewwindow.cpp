@@ -513,5 +513,7 @@ void RobotPreviewWindow::showEvent(QShowEvent* event) {
 
 void RobotPreviewWindow::closeEvent(QCloseEvent* event) {
     pause();
+    // A take cannot go on unseen: closing the window ends it as the Record button would.
+    posePanel_->setRecording(false);
     QWidget::closeEvent(event);
 }

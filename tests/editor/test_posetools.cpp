@@ -147,6 +147,19 @@ private slots:
         QCOMPARE(dlg->parts().document->size(), 2);
     }
 
+    void closingThePreviewEndsTheTake() {
+        dlg->parts().list->setActions({});
+        tools()->startRecording();
+        now += 50;
+        tools()->takePose(servo1(1600));
+        now += 50;
+        dlg->parts().preview->window()->close();
+        QVERIFY(!tools()->isRecording());
+        // The start, the step up and the pose held to the end.
+        QCOMPARE(dlg->parts().document->size(), 3);
+        QCOMPARE(dlg->parts().document->actions()[1].servoPos, servo1(1600));
+    }
+
     void recordWithoutMovesInsertsNothing() {
         dlg->parts().list->setActions({row(300, 1500)});
         tools()->startRecording();
