@@ -33,18 +33,31 @@ PoseTools::PoseTools(const Objects& objects, const QString& lan, QObject* parent
     });
 }
 
+namespace {
+bool same(const kinematics::BodyShift& a, const kinematics::BodyShift& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.roll == b.roll && a.pitch == b.pitch && a.yaw == b.yaw;
+}
+}  // namespace
+
 void PoseTools::steer(const posesteering::Controller& controller) {
     if (controller == controller_) return;
     const qint64 now = clock_();
     // A turn held until now is counted to its end before the new reading takes over.
     if (posesteering::turning(controller_)) steerFor(double(now - turnedAt_) / 1000);
+    const posesteering::Controller before = controller_;
     controller_ = controller;
-    steerFor(0);
     turnedAt_ = now;
     if (posesteering::turning(controller))
         turnTimer_->start();
     else
         turnTimer_->stop();
+    // A stick that wanders within its dead zone says nothing new: the values the mouse or the
+    // keys set stay until the controller really moves.
+    if (!window_) return;
+    const kinematics::BodyShift body = window_->posePanel()->edit().body();
+    if (!same(posesteering::steer(before, body, PosePanel::kRange, 0),
+              posesteering::steer(controller, body, PosePanel::kRange, 0)))
+        steerFor(0);
 }
 
 void PoseTools::steerFor(double seconds) {
@@ -52,10 +65,7 @@ void PoseTools::steerFor(double seconds) {
     PosePanel* panel = window_->posePanel();
     const kinematics::BodyShift now = panel->edit().body();
     const kinematics::BodyShift next = posesteering::steer(controller_, now, PosePanel::kRange, seconds);
-    if (next.x == now.x && next.y == now.y && next.z == now.z && next.roll == now.roll &&
-        next.pitch == now.pitch && next.yaw == now.yaw)
-        return;
-    panel->setBody(next);
+    if (!same(next, now)) panel->setBody(next);
 }
 
 void PoseTools::windowOpened(RobotPreviewWindow* window) {

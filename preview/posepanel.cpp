@@ -54,7 +54,7 @@ double& member(BodyShift& body, int value) {
     }
 }
 
-double valueOf(const BodyShift& body, int value) { return member(const_cast<BodyShift&>(body), value); }
+double valueOf(BodyShift body, int value) { return member(body, value); }
 
 double coordinate(const Point3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
 

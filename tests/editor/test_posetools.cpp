@@ -172,7 +172,13 @@ private slots:
     }
 
     void controllerPosesTheBody() {
+        // A stick wandering within its dead zone leaves a value the mouse set.
+        panel()->setValue(PosePanel::Pitch, 9);
         posesteering::Controller c;
+        c.rightX = 0.05;
+        tools()->steer(c);
+        QCOMPARE(panel()->edit().body().pitch, 9.0);
+        wire->take();
         c.leftY = -1;  // forward, all the way
         tools()->steer(c);
         QCOMPARE(panel()->edit().body().x, PosePanel::kRange[PosePanel::X]);
