@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "app/motioncontrol.h"
 #include "editor/actioneditdlg.h"
+#include "editor/posetools.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -34,6 +35,12 @@ void MainWindow::initGamepad() {
     // its own slower pace. A resting controller is not read here at all: the poller's watch wakes
     // the reads at its first move.
     connect(this, &MainWindow::KeyPressSignal, gamepad, &GamepadPoller::searchPoll, Qt::QueuedConnection);
+    // While the editor shows, the controller poses the body in its preview's pose panel instead.
+    connect(gamepad, &GamepadPoller::stateChanged, this, [this](const GamepadState& now) {
+        if (dialog && dialog->isVisible())
+            dialog->parts().pose->steer(posesteering::fromRaw(
+                now.axes, now.pressed(GamepadState::LeftShoulder), now.pressed(GamepadState::RightShoulder)));
+    });
     showGamepadStatus();
     controller->start(isActiveWindow());
 }

@@ -96,6 +96,13 @@ Result ActionDocument::update(int row, const ActionInfo& action) {
     return edited(actionList.update(row, action));
 }
 Result ActionDocument::remove(int row) { return edited(actionList.remove(row)); }
+Result ActionDocument::insertRows(int row, const QVector<ActionInfo>& rows) {
+    if (!actionList.hasRoomFor(rows.size())) return refusedFor(Reason::ListFull, listFull());
+    Result result =
+        edited(actionList.insertRows(row >= 0 && row < actionList.size() ? row : actionList.size(), rows));
+    result.count = rows.size();
+    return result;
+}
 Result ActionDocument::move(int row, int step) { return edited(actionList.move(row, step)); }
 Result ActionDocument::setDuration(int row, int duration) {
     return edited(actionList.setDuration(row, duration));

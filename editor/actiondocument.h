@@ -91,6 +91,8 @@ public:
     Result setDuration(int row, int duration);
     Result setPosition(int row, int servo, int position);
     Result removeRows(const QList<int>& rows);
+    // Several poses put before `row` (the end when it is not a row) in one undo step.
+    Result insertRows(int row, const QVector<ActionInfo>& rows);
     // The servos in `kept` (bit 0 for ID 1, as ServoLocks::Mask) keep each row's own positions.
     Result mirror(const QList<int>& rows, std::bitset<ActionInfo::kServoCount> kept = {});
     Result setCurve(const QList<int>& rows, const Curve& curve);

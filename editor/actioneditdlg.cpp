@@ -38,6 +38,7 @@
 #include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/recoverycopy.h"
+#include "editor/posetools.h"
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
 #include "editor/runbuttonlook.h"
@@ -170,6 +171,8 @@ void ActionEditDlg::initViews() {
                                  {o.document, o.notices, o.cards, o.commands, o.online, o.preview, o.toast},
                                  lan, this);
     o.table = o.list->model();
+    o.pose =
+        new PoseTools({o.document, o.notices, o.cards, o.locks, o.commands, o.preview, o.toast}, lan, this);
     o.device = new DevicePanel(
         {comboBox_action, checkBox},
         {o.document, o.notices, o.session, o.commands, o.online, o.download, o.cards, o.prompts, o.toast},
@@ -335,6 +338,7 @@ void ActionEditDlg::setLan(const QString& code) {
     o.files->setLanguage(code);
     o.title->setLanguage(code);
     o.list->setLanguage(code);
+    o.pose->setLanguage(code);
     o.device->setLanguage(code);
     o.timeline->setLanguage(code);
     if (ownPrompts) ownPrompts->setLanguage(code);

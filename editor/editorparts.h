@@ -14,6 +14,7 @@ class EditorActions;
 class EditorPreview;
 class EditorPrompts;
 class OnlineRun;
+class PoseTools;
 class RobotCommands;
 class RobotSession;
 class RowTools;
@@ -51,6 +52,8 @@ struct EditorParts {
     TimelinePanel* timeline = nullptr;
     // The robot drawn in its own window, following the cards, the list and the run.
     EditorPreview* preview = nullptr;
+    // The preview's pose panel taken into the cards and the robot, and its Record.
+    PoseTools* pose = nullptr;
     // The file dialogs and message boxes, or what answers in their place.
     EditorPrompts* prompts = nullptr;
     // The window's own toast popup (not a child of the window).

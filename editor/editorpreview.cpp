@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "preview/posepanel.h"
 #include "preview/robotpreviewwindow.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,
@@ -29,6 +30,7 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
     preview->show();
     preview->raise();
     preview->activateWindow();
+    emit opened(preview);
 }
 
 QRect EditorPreview::placement(const QRect& free, const QRect& editor, const QSize& wanted, const QRect& keep,
@@ -99,7 +101,10 @@ void EditorPreview::cardsChanged() {
 }
 
 void EditorPreview::rowLoaded(int row) {
-    if (isOpen()) preview->showRow(row);
+    if (!isOpen()) return;
+    preview->showRow(row);
+    // The cards took the row as a batch of their own: the pose panel counts from it.
+    preview->posePanel()->rebase(pose());
 }
 
 void EditorPreview::runRow(int row) {

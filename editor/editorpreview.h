@@ -48,6 +48,8 @@ public:
 signals:
     // The preview window was made (on its first opening), for what follows its play.
     void windowOpened(RobotPreviewWindow* window);
+    // The preview window was opened or raised (made at its first opening).
+    void opened(RobotPreviewWindow* window);
 
 private:
     void placeBeside();

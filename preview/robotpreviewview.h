@@ -2,11 +2,16 @@
 // The drawn robot in a pose, seen through a camera the user turns by dragging and zooms with the
 // wheel. It draws with QPainter alone, so it needs no graphics card and works on every platform
 // plugin, the offscreen one included.
+//
+// With feet draggable, a press on a foot takes it instead of turning the camera: the drag moves it
+// in the floor's plane, with Shift up and down, and the arrow keys (Page Up and Down for height)
+// move the chosen foot; the view only tells where, the pose tools decide what the leg does.
 #include <QPoint>
 #include <QWidget>
 
 #include "kinematics/forwardkinematics.h"
 #include "render/camera.h"
+#include "render/robotpainter.h"
 
 class RobotPreviewView : public QWidget {
     Q_OBJECT
@@ -22,6 +27,8 @@ public:
     const kinematics::BodyPose& bodyPose() const { return pose_; }
 
     const Camera& camera() const { return camera_; }
+    // The camera as the drawing uses it: looking at the middle of the body where it stands.
+    Camera drawnCamera() const;
     void setCamera(const Camera& camera);
     void showFront() { setCamera(Camera::front()); }
     void showSide() { setCamera(Camera::side()); }
@@ -30,10 +37,27 @@ public:
 
     QSize sizeHint() const override { return {640, 460}; }
 
+    // Flagged legs and the chosen foot, as the pose tools see them.
+    void setMarks(const robotpainter::Marks& marks);
+    const robotpainter::Marks& marks() const { return marks_; }
+    void setFeetDraggable(bool draggable);
+    bool feetDraggable() const { return feetDraggable_; }
+    // The leg whose foot is being dragged, or -1.
+    int draggedLeg() const { return dragLeg_; }
+
+    // How far an arrow key moves the chosen foot, in millimetres.
+    static constexpr double kKeyStepMm = 5;
+
 signals:
     void cameraChanged();
     // The pose drawn changed (once per setPositions() that changed it).
     void positionsChanged();
+    // A press took the foot of `leg`.
+    void footPressed(int leg);
+    // The dragged or keyed foot of `leg` should go to `foot`, in body coordinates.
+    void footMoved(int leg, const kinematics::Point3& foot);
+    // A drag of a foot ended.
+    void footReleased(int leg);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +65,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void solve();
@@ -51,4 +76,10 @@ private:
     Camera camera_ = Camera::initial();
     bool dragging_ = false;
     QPoint lastPos_;
+    robotpainter::Marks marks_;
+    bool feetDraggable_ = false;
+    int dragLeg_ = -1;
+    Camera dragCamera_ = Camera::initial();
+    double dragHeight_ = 0;      // the body's height when the drag began
+    kinematics::Point3 dragAt_;  // where the dragged foot was last sent, floor at z = 0
 };

@@ -21,6 +21,7 @@
 #include "kinematics/robotmodelfile.h"
 #include "model/wholefilewriter.h"
 #include "preview/logging.h"
+#include "preview/posepanel.h"
 #include "preview/robotmodeldialog.h"
 #include "preview/robotpreviewview.h"
 #include "ui/languagetool.h"
@@ -52,6 +53,9 @@ QString fill(QString pattern, const QStringList& values) {
     return pattern;
 }
 
+// The column beside the view: the pose panel over the rows to check.
+constexpr int kSideWidth = 260;
+
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000, 'f', 3); }
 
 }  // namespace
@@ -78,11 +82,13 @@ RobotPreviewWindow::~RobotPreviewWindow() { delete toast_; }
 
 void RobotPreviewWindow::buildForm() {
     setStyleSheet(QLatin1String(kWindowStyle));
-    resize(900, 640);
+    resize(960, 700);
     // Low enough to open above or below the editor's chosen rows on a 768-line laptop screen.
     setMinimumSize(520, 340);
 
     view_ = new RobotPreviewView(this);
+    view_->setFeetDraggable(true);
+    posePanel_ = new PosePanel(lan, this);
     const auto button = [this](const char* name, int minWidth) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
@@ -143,14 +149,17 @@ void RobotPreviewWindow::buildForm() {
     // The rows to check stand beside the robot, narrow, so the drawing keeps most of the width.
     auto* problems = new QVBoxLayout;
     problems->setSpacing(6);
+    problems->addWidget(posePanel_);
+    problems->addSpacing(6);
     problems->addWidget(problemLabel_);
     problems->addWidget(problemList_, 1);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(view_, 1);
     top->addLayout(problems);
-    problemList_->setFixedWidth(230);
-    problemLabel_->setFixedWidth(230);
+    problemList_->setFixedWidth(kSideWidth);
+    problemLabel_->setFixedWidth(kSideWidth);
+    posePanel_->setFixedWidth(kSideWidth);
     layout->addLayout(top, 1);
     layout->addLayout(views);
     layout->addLayout(time);
@@ -168,10 +177,20 @@ void RobotPreviewWindow::buildForm() {
     connect(nextBtn_, &QPushButton::clicked, this, [this] { step(1); });
     connect(playBtn_, &QPushButton::clicked, this, [this] { isPlaying() ? pause() : play(); });
     connect(timeSlider_, &QSlider::valueChanged, this, &RobotPreviewWindow::scrubbed);
+
+    connect(view_, &RobotPreviewView::footPressed, posePanel_, &PosePanel::chooseLeg);
+    connect(view_, &RobotPreviewView::footMoved, posePanel_, &PosePanel::moveFootUnderBody);
+    connect(posePanel_, &PosePanel::marksChanged, view_, [this] { view_->setMarks(posePanel_->marks()); });
+    connect(posePanel_, &PosePanel::poseEdited, this, [this](const QVector<int>& positions) {
+        showPose(positions);
+        emit poseEdited(positions);
+    });
+    connect(posePanel_, &PosePanel::recordToggled, this, &RobotPreviewWindow::recordToggled);
 }
 
 void RobotPreviewWindow::setLanguage(const QString& code) {
     lan = code;
+    posePanel_->setLanguage(code);
     retext();
     updateLabels();
     fillProblemList();
@@ -346,6 +365,9 @@ const kinematics::RobotModel& RobotPreviewWindow::model() const { return view_->
 
 void RobotPreviewWindow::setModel(const kinematics::RobotModel& model) {
     view_->setModel(model);
+    // The pose being edited keeps counting from the pose shown, in the new model's legs.
+    posePanel_->setModel(model);
+    posePanel_->rebase(kinematics::wholePositions(view_->positions()));
     checker_.setModel(model);
     checkRows();
 }
@@ -491,5 +513,7 @@ void RobotPreviewWindow::showEvent(QShowEvent* event) {
 
 void RobotPreviewWindow::closeEvent(QCloseEvent* event) {
     pause();
+    // A take cannot go on unseen: closing the window ends it as the Record button would.
+    posePanel_->setRecording(false);
     QWidget::closeEvent(event);
 }

@@ -8,6 +8,9 @@
 //
 // What it shows is one of: the list at a time on its time line (a row stepped to, scrubbed to or
 // played to), the pose the servo cards hold, or the row an online run reports.
+//
+// The pose panel beside the view poses the body and the feet (the view's feet can be dragged);
+// each pose made there is shown and told, for the editor to take into its cards.
 #include <QElapsedTimer>
 #include <QString>
 #include <QVector>
@@ -24,6 +27,7 @@ class QLabel;
 class QListWidget;
 class QPushButton;
 class QSlider;
+class PosePanel;
 class QTimer;
 class RobotPreviewView;
 class ToastTip;
@@ -92,12 +96,17 @@ public:
     void saveImageAs();
 
     RobotPreviewView* view() const { return view_; }
+    PosePanel* posePanel() const { return posePanel_; }
     ToastTip* toast() const { return toast_; }
 
 signals:
     // The row the preview moved to by itself (playing, scrubbing, stepping), 0-based, so that the
     // editor can mark it; not emitted for showRow or followRunRow, which the editor asked for.
     void rowShown(int row);
+    // A pose made in the pose panel or by dragging a foot (servo 1 first); it is shown already.
+    void poseEdited(const QVector<int>& positions);
+    // The pose panel's Record was switched on or off.
+    void recordToggled(bool on);
 
 protected:
     // The file to save the view in, asked of the user; empty when cancelled. Tests give a path.
@@ -142,6 +151,7 @@ private:
     qint64 playClockStart_ = 0;
 
     RobotPreviewView* view_ = nullptr;
+    PosePanel* posePanel_ = nullptr;
     QTimer* frameTimer_ = nullptr;
     QSlider* timeSlider_ = nullptr;
     QLabel* timeLabel_ = nullptr;

@@ -15,6 +15,7 @@ namespace robotpainter {
 const QColor kBackground(42, 44, 59);
 const QColor kTipping(226, 52, 52);
 const QColor kColliding(222, 60, 222);
+const QColor kFlagged(255, 214, 0);
 
 namespace {
 
@@ -117,7 +118,7 @@ void drawGrid(QPainter& painter, const QRectF& area, const Camera& camera) {
 }  // namespace
 
 void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const BodyPose& pose,
-           const Camera& camera) {
+           const Camera& camera, const Marks& marks) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillRect(area, kBackground);
@@ -191,6 +192,7 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
         const Point3 ankle = lifted(legBody.femurEnd, h);
         const Point3 foot = lifted(legBody.foot, h);
         const auto colour = [&](int segment, const QColor& normal) {
+            if (marks.flagged[size_t(leg)]) return kFlagged;
             return check.collides(leg, segment) ? kColliding : normal;
         };
         scene.segment(mount, knee, colour(0, kCoxa), 14);
@@ -198,6 +200,15 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
         scene.segment(ankle, foot, colour(2, kTibia), 8);
         // A disc on the floor where a leg bears weight.
         if (check.bearing[size_t(leg)]) disc(check.contact[size_t(leg)], 11, kFootDown);
+        // The chosen foot gets a ring at its own height, where a drag takes it.
+        if (leg == marks.chosenLeg) {
+            std::vector<Point3> ring;
+            for (int k = 0; k < 16; ++k) {
+                const double a = k * 3.14159265358979323846 / 8;
+                ring.push_back({foot.x + 15 * std::cos(a), foot.y + 15 * std::sin(a), foot.z});
+            }
+            scene.polygon(ring, QColor(255, 255, 255, 60), QPen(Qt::white, 1.5), -2);
+        }
     }
     scene.draw(painter);
     painter.restore();

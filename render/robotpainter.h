@@ -4,8 +4,10 @@
 // bears weight. A pose that would tip over has its body in kTipping and a marker on the floor where
 // its centre falls; segments of neighbouring legs that come too close are drawn in kColliding
 // (kinematics/posecheck.h). Everything is sorted far to near, so nearer parts cover farther ones.
+// The pose tools mark legs that could not take the asked point in kFlagged, and the chosen foot.
 #include <QColor>
 #include <QRectF>
+#include <array>
 
 #include "kinematics/forwardkinematics.h"
 #include "render/camera.h"
@@ -17,9 +19,16 @@ namespace robotpainter {
 extern const QColor kBackground;
 extern const QColor kTipping;
 extern const QColor kColliding;
+extern const QColor kFlagged;
+
+// What the pose tools add to the drawing.
+struct Marks {
+    std::array<bool, kinematics::kLegCount> flagged{};  // legs out of reach or at a servo's limit
+    int chosenLeg = -1;                                 // the leg whose foot the tools move
+};
 
 // Paints over `area` (the background included).
 void paint(QPainter& painter, const QRectF& area, const kinematics::RobotModel& model,
-           const kinematics::BodyPose& pose, const Camera& camera);
+           const kinematics::BodyPose& pose, const Camera& camera, const Marks& marks = Marks());
 
 }  // namespace robotpainter

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -12,11 +13,15 @@
 #include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
 #include "editor/actionlistpanel.h"
+#include "editor/editorpreview.h"
 #include "editor/onlinerun.h"
 #include "editor/servopanel.h"
 #include "editorwindow.h"
+#include "kinematics/bodypose.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
+#include "preview/posepanel.h"
+#include "preview/robotpreviewwindow.h"
 #include "queuedrecord.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
@@ -310,6 +315,25 @@ private slots:
         QVERIFY(sim->sync());
         dlg->readOffsetClick();
         QTRY_COMPARE_WITH_TIMEOUT(dlg->parts().toast->text(), ed->t("read_offset_fail"), 5000);
+    }
+
+    // The pose panel's pose goes out as the cards hold it, in one live move of all servos.
+    void posePanelPoseReachesTheRobot() {
+        dlg->parts().preview->open(QStringLiteral("cn"), dlg->parts().document->actions());
+        PosePanel* panel = dlg->parts().preview->window()->posePanel();
+        ed->forget();
+        const QByteArray before = sim->wire();
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("poseRollSpin"))->setValue(6);
+        panel->findChild<QDoubleSpinBox*>(QStringLiteral("poseZSpin"))->setValue(-12);
+        const QVector<int> expected = kinematics::wholePositions(
+            kinematics::poseBody(panel->edit().model(), {0, 0, -12, 6, 0, 0}).positions);
+        QCOMPARE(dlg->parts().cards->pose(), expected);
+        const QByteArray framed = (protocol::moveServosCmd(0, expected) + QLatin1Char('&')).toUtf8();
+        QTRY_VERIFY(sim->wire().endsWith(framed));
+        // The first value's move went out before it or was replaced by the second one unsent.
+        const QList<QByteArray> moves = editorwire::messagesOf(sim->wire().mid(before.size()));
+        QVERIFY(moves.size() == 1 || moves.size() == 2);
+        for (const QByteArray& move : moves) QVERIFY(move.startsWith("L|18|0|0|1|"));
     }
 
     void resetSendsOneMove() {

@@ -3,9 +3,15 @@
 // both tabs, with the keys, the mouse and a controller pulled out mid-walk.
 #include <QtTest>
 
+#include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
+#include "editor/editorpreview.h"
+#include "editor/servopanel.h"
+#include "link/protocol.h"
 #include "livewindow.h"
 #include "pad/gamepadpoller.h"
+#include "preview/posepanel.h"
+#include "preview/robotpreviewwindow.h"
 #include "ui/toasttip.h"
 #include "virtualpad.h"
 
@@ -47,6 +53,7 @@ private slots:
     void unplugMidWalkStopsOnceWithAToast();
     void unplugMidPoseLetsGo();
     void nothingWhileTheEditorShows();
+    void posesTheBodyInTheEditorsPreview();
 
 private:
     void run(const QString& step);
@@ -284,6 +291,26 @@ void GamepadEndToEnd::nothingWhileTheEditorShows() {
     // The tick sends its one stop while the window is inactive; the controller adds nothing.
     const QByteArray wire = live->sent();
     QVERIFY2(wire.isEmpty() || wire == "C|0|0|0&", wire.constData());
+}
+
+// With the editor's preview open, the left stick shifts the body in its pose panel, and the robot
+// gets the pose as the cards then hold it, in one live move of all servos.
+void GamepadEndToEnd::posesTheBodyInTheEditorsPreview() {
+    MainWindow& w = live->window();
+    w.tabWidget->setCurrentIndex(2);
+    QTRY_VERIFY(w.editorDialog()->isVisible());
+    QTRY_VERIFY(live->sim().wire().contains("M&"));
+    ActionEditDlg* dlg = w.editorDialog();
+    dlg->parts().preview->open(QStringLiteral("cn"), dlg->parts().document->actions());
+    live->forget();
+    run("left 0 -32768");
+    PosePanel* panel = dlg->parts().preview->window()->posePanel();
+    QTRY_COMPARE(panel->edit().body().x, PosePanel::kRange[PosePanel::X]);
+    const QByteArray framed =
+        (protocol::moveServosCmd(0, dlg->parts().cards->pose()) + QLatin1Char('&')).toUtf8();
+    QTRY_VERIFY(live->sent().endsWith(framed));
+    // The main window's own controls stay where they were.
+    QCOMPARE(w.moveView->pointerPosition(), QPoint(125, 125));
 }
 
 QTEST_MAIN(GamepadEndToEnd)
