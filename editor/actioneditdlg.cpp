@@ -27,6 +27,7 @@
 #include "editor/actionlistpanel.h"
 #include "editor/actiontablemodel.h"
 #include "editor/cardssplitter.h"
+#include "editor/curvesview.h"
 #include "editor/devicepanel.h"
 #include "editor/dialogprompts.h"
 #include "editor/documentfiles.h"
@@ -186,6 +187,8 @@ void ActionEditDlg::initViews() {
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     cardsScrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     new CardsSplitter(splitter, cardsScrollArea, tableWidget, this);
+    o.curves = new CurvesView({o.document, o.notices, o.online, tableWidget->selectionModel()}, lan, this);
+    o.curves->hide();
 
     // The asterisk stands beside the title text, not in it: the title's text is a form text that
     // the language switch looks up, and the window title stays as the main window expects it.
@@ -327,6 +330,7 @@ void ActionEditDlg::setLan(const QString& code) {
     o.title->setLanguage(code);
     o.list->setLanguage(code);
     o.device->setLanguage(code);
+    o.curves->setLanguage(code);
     if (ownPrompts) ownPrompts->setLanguage(code);
 }
 
