@@ -21,10 +21,6 @@ int positionOf(const QVector<ActionInfo>& actions, int row, int servo) {
 
 }  // namespace
 
-double yOf(const Plot& plot, double position) {
-    return plot.bottom - (position - actionfile::kMinPosition) * (plot.bottom - plot.top) / kSpan;
-}
-
 double positionAt(const Plot& plot, double y) {
     const double height = plot.bottom - plot.top;
     if (height <= 0) return actionfile::kMinPosition;
@@ -75,6 +71,7 @@ QVector<QPointF> servoPath(const QVector<ActionInfo>& actions, const QVector<qin
     rows.first = std::max(rows.first, 0);
     rows.last = std::min(rows.last, int(std::min(actions.size(), ends.size())) - 1);
     if (rows.isEmpty()) return path;
+    path.reserve(rows.last - rows.first + 2);
     int row = rows.first;
     if (row == 0) {
         // Nothing before the first row: the robot is taken to hold its pose from the start.
@@ -103,26 +100,32 @@ QVector<QPointF> servoPath(const QVector<ActionInfo>& actions, const QVector<qin
 }
 
 QPolygonF toPixels(const Plot& plot, const QVector<QPointF>& path) {
-    const auto pixel = [&](int k) { return QPointF(plot.axis.x(path[k].x()), yOf(plot, path[k].y())); };
     QPolygonF out;
     out.reserve(std::min<int>(path.size(), int(plot.width) * 4 + 8));
     int i = 0;
+    QPointF next = path.isEmpty() ? QPointF() : QPointF(plot.axis.x(path[0].x()), yOf(plot, path[0].y()));
     while (i < path.size()) {
-        const double column = std::floor(pixel(i).x());
+        const QPointF first = next;
+        const double column = std::floor(first.x());
+        QPointF low = first, high = first, last = first;
         int lowAt = i, highAt = i;
         int j = i + 1;
-        for (; j < path.size() && std::floor(pixel(j).x()) == column; ++j) {
-            if (pixel(j).y() > pixel(lowAt).y()) lowAt = j;
-            if (pixel(j).y() < pixel(highAt).y()) highAt = j;
+        for (; j < path.size(); ++j) {
+            next = QPointF(plot.axis.x(path[j].x()), yOf(plot, path[j].y()));
+            if (std::floor(next.x()) != column) break;
+            if (next.y() > low.y()) low = next, lowAt = j;
+            if (next.y() < high.y()) high = next, highAt = j;
+            last = next;
         }
         // The column's first vertex, its extremes in the order they were reached, and its last.
-        const int last = j - 1;
-        out << pixel(i);
-        const int a = std::min(lowAt, highAt);
-        const int b = std::max(lowAt, highAt);
-        if (a != i && a != last) out << pixel(a);
-        if (b != a && b != i && b != last) out << pixel(b);
-        if (last != i) out << pixel(last);
+        const int lastAt = j - 1;
+        out << first;
+        const bool lowFirst = lowAt <= highAt;
+        const int a = lowFirst ? lowAt : highAt;
+        const int b = lowFirst ? highAt : lowAt;
+        if (a != i && a != lastAt) out << (lowFirst ? low : high);
+        if (b != a && b != i && b != lastAt) out << (lowFirst ? high : low);
+        if (lastAt != i) out << last;
         i = j;
     }
     return out;

@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include "editor/timeaxis.h"
+#include "model/actionfile.h"
 #include "model/actioninfo.h"
 
 namespace curvesgeometry {
@@ -20,7 +21,10 @@ struct Plot {
     double bottom = 100;
 };
 
-double yOf(const Plot& plot, double position);
+inline double yOf(const Plot& plot, double position) {
+    return plot.bottom - (position - actionfile::kMinPosition) * (plot.bottom - plot.top) /
+                             (actionfile::kMaxPosition - actionfile::kMinPosition);
+}
 double positionAt(const Plot& plot, double y);
 
 // When each row ends, in milliseconds from the list's start: a running sum of the durations.

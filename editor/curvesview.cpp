@@ -48,9 +48,14 @@ const QColor kPlayhead(0xF5, 0xC0, 0x42);
 const char* const kLegKeys[kLegs] = {"curves_rear_right", "curves_middle_right", "curves_front_right",
                                      "curves_front_left", "curves_middle_left",  "curves_rear_left"};
 
+// The boxes drawn by the sheet: the toolkit's own are lost on the dark background.
 const char* const kLegendStyle =
     "QWidget#curvesLegend { background: #23252F; }"
-    "QCheckBox { color: #D8DCE8; font-size: 12px; background: transparent; spacing: 4px; }";
+    "QCheckBox { color: #D8DCE8; font-size: 12px; background: transparent; spacing: 5px; }"
+    "QCheckBox::indicator { width: 10px; height: 10px; border: 1px solid #8A90A2; border-radius: 2px;"
+    " background: #2A2C3B; }"
+    "QCheckBox::indicator:checked { background: #5B8DEF; border-color: #C9D6F5; }"
+    "QCheckBox::indicator:indeterminate { background: #3B4F7D; border-color: #8EA8E6; }";
 
 QString secondsText(qint64 ms, qint64 step) {
     // Whole seconds while the ticks are, else as many decimals as the ticks need.
@@ -80,7 +85,7 @@ CurvesView::CurvesView(const Objects& objects, const QString& lan, QWidget* pare
             [this](int first, int, int) { listSpliced(first); });
     connect(parts.document, &ActionDocument::reloaded, this, &CurvesView::listReloaded);
     if (parts.selection)
-        connect(parts.selection, &QItemSelectionModel::selectionChanged, this, [this] { update(); });
+        connect(parts.selection, &QItemSelectionModel::selectionChanged, this, &CurvesView::updatePlot);
 }
 
 void CurvesView::buildLegend() {
@@ -151,7 +156,7 @@ void CurvesView::retext() {
 
 void CurvesView::ticked() {
     showTicks();
-    update();
+    updatePlot();
 }
 
 void CurvesView::showTicks() {
@@ -188,6 +193,11 @@ QColor CurvesView::servoColour(int servo) {
     return QColor::fromHsv((leg * 60 + joint * 16) % 360, saturation[joint], 255);
 }
 
+void CurvesView::updatePlot() {
+    // The legend beside the plot stays as it is: its boxes cost more to paint than the curves.
+    update(QRect(0, 0, int(std::ceil(plot().width)) + 1, height()));
+}
+
 Plot CurvesView::plot() const {
     Plot p;
     p.axis = axis();
@@ -207,13 +217,13 @@ void CurvesView::listSpliced(int first) {
     // An edit made elsewhere while a point is held: the held values no longer fit the list.
     if (drag.active()) endDrag(false);
     updateRowEnds(parts.document->actions(), first, &ends);
-    update();
+    updatePlot();
 }
 
 void CurvesView::listReloaded() {
     if (drag.active()) endDrag(false);
     ends = rowEnds(parts.document->actions());
-    update();
+    updatePlot();
 }
 
 bool CurvesView::editable() const { return !(parts.online && parts.online->isOn()); }
@@ -258,7 +268,7 @@ void CurvesView::mousePressEvent(QMouseEvent* event) {
     drag.startPosition = action.servoPos.value(hit.servo);
     drag.startDuration = action.duration;
     selectRow(hit.row);
-    update();
+    updatePlot();
 }
 
 void CurvesView::mouseMoveEvent(QMouseEvent* event) {
@@ -294,7 +304,7 @@ void CurvesView::dragTo(QPointF at) {
         action.duration = drag.value;
         updateRowEnds(dragActions, drag.row, &dragEnds);
     }
-    update();
+    updatePlot();
 }
 
 void CurvesView::mouseReleaseEvent(QMouseEvent* event) {
@@ -321,7 +331,7 @@ void CurvesView::endDrag(bool commit) {
     dragActions.clear();
     dragEnds.clear();
     unsetCursor();
-    update();
+    updatePlot();
     if (!commit || done.axis == DragAxis::Undecided || !editable()) return;
     // One edit of the document for the whole drag: one step to undo.
     ActionDocument::Result result;
@@ -388,7 +398,8 @@ void CurvesView::paintGrid(QPainter& painter, const Plot& p, RowSpan rows) const
         painter.setPen(kGrid);
         painter.drawLine(QPointF(0, y), QPointF(p.width, y));
         painter.setPen(kText);
-        painter.drawText(QPointF(3, y - 2), QString::number(position));
+        // The top line's label goes under it, the others over theirs, so that all stay in view.
+        painter.drawText(QPointF(3, position == 2500 ? y + 11 : y - 2), QString::number(position));
     }
     const QVector<qint64>& rowEndsNow = drawnEnds();
     if (!rows.isEmpty() && (rows.last - rows.first + 1) * kPointSpacing <= p.width) {
@@ -414,7 +425,8 @@ void CurvesView::paintServo(QPainter& painter, const Plot& p, RowSpan rows, int 
     const QColor colour = servoColour(servo);
     const QPolygonF line = toPixels(p, servoPath(actions, rowEndsNow, servo, rows, piecestep::current(),
                                                  kPieceSpacing * p.axis.msPerPixel));
-    painter.setPen(QPen(colour, 1.5));
+    // One pixel wide: wider lines leave the raster engine's fast stroker and cost several times more.
+    painter.setPen(QPen(colour, 1.0));
     painter.drawPolyline(line);
     if (rows.isEmpty()) return;
     // Each row's point, as many as stand apart; the rows skipped are found by the ends, not walked.

@@ -78,6 +78,7 @@ private:
     };
 
     void buildLegend();
+    void updatePlot();
     void placeLegend();
     void retext();
     void ticked();
