@@ -304,6 +304,8 @@ void TestCurvesView::pointDraggedUpIsOneUndoStep() {
     QCOMPARE(lane.document.actions()[1].servoPos[0], 1200);
     const int expected = draggedPosition(plot, 1200, -40);
     QVERIFY(expected > 1200);
+    QVERIFY(lane.drawnIn(QPointF(point.x(), yOf(plot, expected)), 0));
+    QVERIFY(!lane.drawnIn(point, 0));
     lane.mouse(QEvent::MouseButtonRelease, point + QPointF(1, -40), Qt::NoButton);
     QCOMPARE(lane.document.actions()[1].servoPos[0], expected);
     QCOMPARE(lane.document.actions()[1].duration, 1000);
