@@ -27,6 +27,7 @@
 #include "editor/actionlistpanel.h"
 #include "editor/actiontablemodel.h"
 #include "editor/cardssplitter.h"
+#include "editor/curvesview.h"
 #include "editor/devicepanel.h"
 #include "editor/dialogprompts.h"
 #include "editor/documentfiles.h"
@@ -312,6 +313,8 @@ void ActionEditDlg::initSignals() {
     o.timeline = new TimelinePanel({o.document, tableWidget->selectionModel(), o.online, o.preview}, lan);
     splitter->addWidget(o.timeline);
     connect(o.timeline, &TimelinePanel::durationDragged, o.list, &ActionListPanel::tableChanged);
+    o.curves = new CurvesView({o.document, o.notices, o.online, tableWidget->selectionModel()}, lan, this);
+    o.timeline->addView(o.curves, QStringLiteral("curves_tab"));
 }
 
 void ActionEditDlg::showDialog() {
@@ -341,6 +344,7 @@ void ActionEditDlg::setLan(const QString& code) {
     o.pose->setLanguage(code);
     o.device->setLanguage(code);
     o.timeline->setLanguage(code);
+    o.curves->setLanguage(code);
     if (ownPrompts) ownPrompts->setLanguage(code);
 }
 

@@ -5,6 +5,7 @@
 class ActionDocument;
 class ActionListPanel;
 class ActionTableModel;
+class CurvesView;
 class DevicePanel;
 class DocumentFiles;
 class DocumentNotices;
@@ -29,6 +30,8 @@ struct EditorParts {
     // The table over the list, and the table with the editing panel.
     ActionTableModel* table = nullptr;
     ActionListPanel* list = nullptr;
+    // The chosen servos' positions over the list's time, built hidden until a panel shows it.
+    CurvesView* curves = nullptr;
     // The 18 servo cards.
     ServoPanel* cards = nullptr;
     // The servos locked in this editor's session.

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "preview/posepanel.h"
+#include "editor/piecestep.h"
 #include "preview/robotpreviewwindow.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,
@@ -25,7 +26,8 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
         emit windowOpened(preview);
     }
     preview->setLanguage(lan);
-    preview->setActions(actions);
+    // Curves play as the pieces the download sends, so that what is seen is what the robot does.
+    preview->setActions(actions, piecestep::current());
     preview->showPose(pose());
     preview->show();
     preview->raise();
@@ -93,7 +95,7 @@ void EditorPreview::placeBeside() {
 bool EditorPreview::isOpen() const { return preview && preview->isVisible(); }
 
 void EditorPreview::listChanged(const QVector<ActionInfo>& actions) {
-    if (isOpen()) preview->setActions(actions);
+    if (isOpen()) preview->setActions(actions, piecestep::current());
 }
 
 void EditorPreview::cardsChanged() {

@@ -4,7 +4,7 @@
 
 namespace kinematics {
 
-Timeline::Timeline(const QVector<ActionInfo>& actions) : actions_(actions) {
+Timeline::Timeline(const QVector<ActionInfo>& actions, int step) : actions_(actions), step_(step) {
     ends_.reserve(actions.size());
     qint64 end = 0;
     for (const ActionInfo& action : actions) {
@@ -35,12 +35,29 @@ Positions Timeline::poseAt(qint64 ms) const {
     if (actions_.isEmpty()) return centrePositions();
     if (ms >= total()) return toPositions(actions_.last().servoPos);
     const int row = rowAt(ms);
-    const Positions to = toPositions(actions_[row].servoPos);
-    const Positions from = toPositions(actions_[std::max(0, row - 1)].servoPos);
+    const ActionInfo& action = actions_[row];
+    const QVector<int>& before = actions_[std::max(0, row - 1)].servoPos;
     const qint64 start = rowStart(row);
     const qint64 span = ends_[row] - start;
-    if (span <= 0) return to;
-    const double f = double(std::clamp<qint64>(ms - start, 0, span)) / double(span);
+    if (span <= 0) return toPositions(action.servoPos);
+    const qint64 gone = std::clamp<qint64>(ms - start, 0, span);
+    Positions from = toPositions(before);
+    Positions to = toPositions(action.servoPos);
+    qint64 pieceStart = 0;
+    qint64 pieceEnd = span;
+    // The first row is sent as one message whatever its curve (there is no pose before it).
+    if (row > 0 && !action.curve.isLinear()) {
+        // The piece that holds `gone`: the first whose end lies beyond it.
+        const qint64 count = pieces::pieceCount(span, step_);
+        qint64 j = std::clamp<qint64>(gone * count / span + 1, 1, count);
+        while (j > 1 && pieces::pieceEnd(span, count, j - 1) > gone) --j;
+        while (j < count && pieces::pieceEnd(span, count, j) <= gone) ++j;
+        pieceStart = pieces::pieceEnd(span, count, j - 1);
+        pieceEnd = pieces::pieceEnd(span, count, j);
+        if (j > 1) from = toPositions(pieces::pieceEndPose(before, action, count, j - 1));
+        to = toPositions(pieces::pieceEndPose(before, action, count, j));
+    }
+    const double f = double(gone - pieceStart) / double(pieceEnd - pieceStart);
     Positions out;
     for (size_t i = 0; i < out.size(); ++i) out[i] = from[i] + (to[i] - from[i]) * f;
     return out;

@@ -1,7 +1,8 @@
 #pragma once
 // The time line of a list played at its durations, as the robot plays it: action i takes its
 // duration to move in a straight line (every servo at an even pace) from the pose before it to its
-// own pose.
+// own pose; an action with a curve is played as the pieces it is sent as (model/actionpieces.h),
+// each of them a straight line, so that what is seen is what the robot does.
 //
 // Where it starts: the preview has no robot to ask for its present pose, so the list starts at its
 // first pose, and the first action's duration is spent holding it (the robot, told to go to a
@@ -13,13 +14,15 @@
 
 #include "kinematics/robotmodel.h"
 #include "model/actioninfo.h"
+#include "model/actionpieces.h"
 
 namespace kinematics {
 
 class Timeline {
 public:
     Timeline() = default;
-    explicit Timeline(const QVector<ActionInfo>& actions);
+    // `step` is the longest piece of a curve, as the list is sent with.
+    explicit Timeline(const QVector<ActionInfo>& actions, int step = pieces::kDefaultStep);
 
     int rowCount() const { return actions_.size(); }
     // The sum of all durations, in milliseconds (64 bits: 65,535 rows of 3,000,000 ms each).
@@ -33,14 +36,16 @@ public:
     // the end the last row; -1 for an empty list.
     int rowAt(qint64 ms) const;
     // The pose at `ms`: the blend from the row before rowAt(ms) (the first row's own pose for row 0)
-    // to that row's pose, by the fraction of its duration gone. At or after the end the last pose,
-    // for an empty list every servo at the centre.
+    // to that row's pose, by the fraction of its duration gone; for a row with a curve, the blend
+    // within the piece that holds `ms`. At or after the end the last pose, for an empty list every
+    // servo at the centre.
     Positions poseAt(qint64 ms) const;
 
 private:
     // The list itself (shared, not copied); a pose is converted when it is asked for.
     QVector<ActionInfo> actions_;
     QVector<qint64> ends_;
+    int step_ = pieces::kDefaultStep;
 };
 
 }  // namespace kinematics

@@ -10,8 +10,33 @@ int clampStep(int step) { return std::min(kMaxStep, std::max(kMinStep, step)); }
 int countOf(const QVector<ActionInfo>& actions, int index, int step) {
     const ActionInfo& action = actions.at(index);
     if (index == 0 || action.curve.isLinear() || action.duration <= 0) return 1;
+    return static_cast<int>(pieceCount(action.duration, step));
+}
+
+qint64 pieceCount(qint64 duration, int step) {
     const qint64 s = clampStep(step);
-    return static_cast<int>((static_cast<qint64>(action.duration) + s - 1) / s);
+    return std::max<qint64>(1, (duration + s - 1) / s);
+}
+
+int positionOnCurve(int from, int to, double share) {
+    double pos = from + (to - from) * share;
+    if (std::isnan(pos)) pos = to;
+    pos = std::min<double>(actionfile::kMaxPosition, std::max<double>(actionfile::kMinPosition, pos));
+    return static_cast<int>(std::lround(pos));
+}
+
+double pieceShare(const ActionInfo& action, qint64 count, qint64 j) {
+    const qint64 duration = action.duration;
+    if (duration <= 0 || j >= count) return 1.0;
+    return curves::progress(action.curve, static_cast<double>(pieceEnd(duration, count, j)) / duration);
+}
+
+QVector<int> pieceEndPose(const QVector<int>& from, const ActionInfo& action, qint64 count, qint64 j) {
+    if (j >= count || from.size() != action.servoPos.size()) return action.servoPos;
+    const double share = pieceShare(action, count, j);
+    QVector<int> pose(action.servoPos.size());
+    for (int i = 0; i < pose.size(); ++i) pose[i] = positionOnCurve(from[i], action.servoPos[i], share);
+    return pose;
 }
 
 QVector<ActionInfo> split(const QVector<int>& from, const ActionInfo& action, int step) {
@@ -21,24 +46,15 @@ QVector<ActionInfo> split(const QVector<int>& from, const ActionInfo& action, in
         return {plain};
     }
     const qint64 duration = action.duration;
-    const qint64 s = clampStep(step);
-    const qint64 k = (duration + s - 1) / s;
+    const qint64 k = pieceCount(duration, step);
     QVector<ActionInfo> result;
     result.reserve(static_cast<int>(k));
     qint64 before = 0;
     for (qint64 j = 1; j <= k; ++j) {
-        // Boundaries at j * duration / k keep the pieces within one millisecond of each other.
-        const qint64 end = j * duration / k;
-        const double share = curves::progress(action.curve, static_cast<double>(end) / duration);
+        const qint64 end = pieceEnd(duration, k, j);
         ActionInfo piece;
         piece.duration = static_cast<int>(end - before);
-        for (int i = 0; i < piece.servoPos.size() && i < from.size(); ++i) {
-            double pos = from[i] + (action.servoPos[i] - from[i]) * share;
-            if (std::isnan(pos)) pos = action.servoPos[i];
-            pos = std::min<double>(actionfile::kMaxPosition, std::max<double>(actionfile::kMinPosition, pos));
-            piece.servoPos[i] = static_cast<int>(std::lround(pos));
-        }
-        if (j == k) piece.servoPos = action.servoPos;
+        piece.servoPos = pieceEndPose(from, action, k, j);
         result.append(piece);
         before = end;
     }

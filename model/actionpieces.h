@@ -23,6 +23,20 @@ int clampStep(int step);
 // to start its curve from (the robot is wherever it is).
 int countOf(const QVector<ActionInfo>& actions, int index, int step);
 
+// How many pieces a curve of `duration` milliseconds is split into with this step: at least one.
+qint64 pieceCount(qint64 duration, int step);
+// Where piece `j` (1 to `count`) of an action of `duration` ends, in milliseconds from its start.
+// Boundaries at j * duration / count keep the pieces within one millisecond of each other.
+inline qint64 pieceEnd(qint64 duration, qint64 count, qint64 j) { return j * duration / count; }
+// The share of the way `action`'s curve has travelled at the end of piece `j` of `count`.
+double pieceShare(const ActionInfo& action, qint64 count, qint64 j);
+// A servo's position where the curve has travelled `share` of the way from `from` to `to`:
+// rounded to a whole unit and kept within 500..2500, as a piece carries it.
+int positionOnCurve(int from, int to, double share);
+// Servo positions at the end of piece `j` of `count` of `action` from the pose `from`: the last
+// piece ends on the action's own pose. The one place a piece's pose is made.
+QVector<int> pieceEndPose(const QVector<int>& from, const ActionInfo& action, qint64 count, qint64 j);
+
 // The pieces of `action` travelling from the pose `from` along its curve: durations of whole
 // milliseconds that differ by at most one and add up to the action's, each ending where the curve
 // is at that time, positions rounded to whole units and kept within 500..2500. The last ends on

@@ -210,9 +210,9 @@ void RobotPreviewWindow::retext() {
     playBtn_->setText(t(isPlaying() ? "preview_pause" : "preview_play"));
 }
 
-void RobotPreviewWindow::setActions(const QVector<ActionInfo>& actions) {
+void RobotPreviewWindow::setActions(const QVector<ActionInfo>& actions, int step) {
     actions_ = actions;
-    timeline_ = kinematics::Timeline(actions_);
+    timeline_ = kinematics::Timeline(actions_, step);
     checkRows();
     if (actions_.isEmpty()) pause();
     if (isPlaying()) {

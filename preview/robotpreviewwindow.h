@@ -48,9 +48,9 @@ public:
     void setLanguage(const QString& lan);
     QString language() const { return lan; }
 
-    // The list to preview. The time shown stays where it was (within the new list), and a play
-    // in progress goes on over the new list.
-    void setActions(const QVector<ActionInfo>& actions);
+    // The list to preview, its curves played as the pieces of `step` they are sent as. The time
+    // shown stays where it was (within the new list), and a play in progress goes on over the new list.
+    void setActions(const QVector<ActionInfo>& actions, int step = pieces::kDefaultStep);
     // Shows a pose at once (a servo card moved, Reset, a row loaded into the cards); stops playing.
     void showPose(const QVector<int>& positions);
     // Shows a row's pose, 0-based, and puts the time line at the moment it is reached; stops

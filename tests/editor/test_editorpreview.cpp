@@ -6,9 +6,11 @@
 
 #include "editor/editoractions.h"
 #include "editor/editorpreview.h"
+#include "editor/piecestep.h"
 #include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "model/actionlist.h"
+#include "model/actionpieces.h"
 #include "preview/robotpreviewview.h"
 #include "preview/robotpreviewwindow.h"
 #include "widgets/servowidget.h"
@@ -38,6 +40,7 @@ private slots:
     void initTestCase();
     void followsTheEditor();
     void playingMarksTheTableRow();
+    void playsCurvesAsTheyAreSent();
     void placement_data();
     void placement();
     void opensClearOfChosenRows();
@@ -107,6 +110,34 @@ void TestEditorPreview::playingMarksTheTableRow() {
     now = 1000;  // the virtual clock past the list's end: the next frame plays it out
     QTRY_VERIFY(!w->isPlaying());
     QCOMPARE(dlg.parts().document->list().markedRow(), 2);
+}
+
+void TestEditorPreview::playsCurvesAsTheyAreSent() {
+    // A step other than the default, so that the preview is seen to split as the download does.
+    piecestep::set(100);
+    const auto restore = qScopeGuard([] { piecestep::set(pieces::kDefaultStep); });
+    TestEditor dlg(QStringLiteral("en"));
+    ActionInfo eased = pose(1000, 2000);
+    eased.curve = Curve::named(Curve::Kind::EaseInOut);
+    const QVector<ActionInfo> list{pose(400, 1000), eased};
+    dlg.parts().list->setActions(list);
+    dlg.show();
+    dlg.parts().actions->preview->trigger();
+    RobotPreviewWindow* w = dlg.parts().preview->window();
+    qint64 now = 0;
+    w->setClock([&now] { return now; });
+    w->showRow(0);
+    w->play();
+    // 250 ms into the eased row: halfway through its third piece of 100 ms.
+    now = 250;
+    const QVector<ActionInfo> sent = pieces::split(list[0].servoPos, eased, 100);
+    QCOMPARE(sent.size(), 10);
+    const double expected = (sent[1].servoPos[0] + sent[2].servoPos[0]) / 2.0;
+    QTRY_VERIFY2(std::abs(w->view()->positions()[0] - expected) < 1e-6,
+                 qPrintable(QString::number(w->view()->positions()[0])));
+    // The straight line would stand at 1250 by now; the curve has barely left its start.
+    QVERIFY(expected < 1200);
+    w->pause();
 }
 
 void TestEditorPreview::placement_data() {

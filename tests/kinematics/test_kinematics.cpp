@@ -6,6 +6,7 @@
 
 #include "kinematics/forwardkinematics.h"
 #include "kinematics/timeline.h"
+#include "model/actionpieces.h"
 #include "model/posemirror.h"
 
 using namespace kinematics;
@@ -42,6 +43,7 @@ QByteArray text(const Point3& p) {
 }  // namespace
 
 Q_DECLARE_METATYPE(Point3)
+Q_DECLARE_METATYPE(Curve)
 
 class TestKinematics : public QObject {
     Q_OBJECT
@@ -59,6 +61,8 @@ private slots:
     void timeline_data();
     void timeline();
     void timelineOfAnEmptyList();
+    void timelinePlaysCurvesAsSent_data();
+    void timelinePlaysCurvesAsSent();
 };
 
 void TestKinematics::jointMapping_data() {
@@ -268,6 +272,44 @@ void TestKinematics::timelineOfAnEmptyList() {
     QVector<ActionInfo> long_(3, action(3000000, 1500));
     long_.append(QVector<ActionInfo>(1000, action(3000000, 1500)));
     QCOMPARE(Timeline(long_).total(), qint64(1003) * 3000000);
+}
+
+void TestKinematics::timelinePlaysCurvesAsSent_data() {
+    QTest::addColumn<Curve>("curve");
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("step");
+    QTest::newRow("ease-in-out, even pieces") << Curve::named(Curve::Kind::EaseInOut) << 1000 << 50;
+    QTest::newRow("ease-in, pieces a millisecond apart") << Curve::named(Curve::Kind::EaseIn) << 1010 << 300;
+    // Overshooting control points: the pieces are clamped to 500..2500, and so is the play.
+    QTest::newRow("overshoot, smallest step") << Curve::bezier(0.3, -0.8, 0.7, 1.9) << 777 << 20;
+    QTest::newRow("one piece: the step longer than the row")
+        << Curve::named(Curve::Kind::EaseOut) << 40 << 500;
+}
+
+void TestKinematics::timelinePlaysCurvesAsSent() {
+    QFETCH(Curve, curve);
+    QFETCH(int, duration);
+    QFETCH(int, step);
+    QVector<ActionInfo> list{action(500, 1000), action(duration, 2400), action(300, 1200),
+                             action(duration, 600)};
+    for (int row = 0; row < list.size(); ++row) {
+        list[row].servoPos[1] = 2500 - 400 * row;
+        list[row].curve = row == 2 ? Curve() : curve;  // the first row's curve has no pose to start from
+    }
+    // The robot moves each message in a straight line: the list as sent, played linearly, is the
+    // reference the preview must equal at every millisecond.
+    const Timeline played(list, step);
+    const Timeline sent(pieces::expand(list, step).pieces);
+    QCOMPARE(played.total(), sent.total());
+    for (qint64 ms = 0; ms <= played.total(); ++ms) {
+        const Positions a = played.poseAt(ms);
+        const Positions b = sent.poseAt(ms);
+        for (int i = 0; i < 2; ++i)
+            QVERIFY2(
+                std::abs(a[size_t(i)] - b[size_t(i)]) < 1e-9,
+                qPrintable(
+                    QStringLiteral("%1 ms, servo %2: %3, sent %4").arg(ms).arg(i + 1).arg(a[i]).arg(b[i])));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestKinematics)
