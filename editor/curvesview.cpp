@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -49,6 +51,13 @@ const char* const kLegKeys[kLegs] = {"curves_rear_right", "curves_middle_right",
                                      "curves_front_left", "curves_middle_left",  "curves_rear_left"};
 
 // The boxes drawn by the sheet: the toolkit's own are lost on the dark background.
+const char* const kLegendAreaStyle =
+    "QScrollArea { background: #23252F; }"
+    "QScrollBar:vertical { background: #23252F; width: 10px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #4A4F63; min-height: 20px; border-radius: 4px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
+
 const char* const kLegendStyle =
     "QWidget#curvesLegend { background: #23252F; }"
     "QCheckBox { color: #D8DCE8; font-size: 12px; background: transparent; spacing: 5px; }"
@@ -89,7 +98,12 @@ CurvesView::CurvesView(const Objects& objects, const QString& lan, QWidget* pare
 }
 
 void CurvesView::buildLegend() {
-    legend = new QWidget(this);
+    legendArea = new QScrollArea(this);
+    legendArea->setFrameShape(QFrame::NoFrame);
+    legendArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    legendArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    legendArea->setStyleSheet(QLatin1String(kLegendAreaStyle));
+    legend = new QWidget;
     legend->setObjectName(QStringLiteral("curvesLegend"));
     legend->setAttribute(Qt::WA_StyledBackground);
     legend->setStyleSheet(QLatin1String(kLegendStyle));
@@ -126,14 +140,22 @@ void CurvesView::buildLegend() {
             servos << box;
         }
     }
+    legendArea->setWidget(legend);
+    legendArea->setWidgetResizable(true);
     retext();
     showTicks();
 }
 
+int CurvesView::legendWidth() const {
+    const QSize size = legend->sizeHint();
+    return size.width() +
+           (size.height() > height() ? legendArea->verticalScrollBar()->sizeHint().width() : 0);
+}
+
 void CurvesView::placeLegend() {
     // At the right: the plot starts at the lane's left edge, where every lane's axis starts.
-    const QSize size = legend->sizeHint();
-    legend->setGeometry(width() - size.width(), 0, size.width(), std::max(size.height(), height()));
+    const int w = legendWidth();
+    legendArea->setGeometry(width() - w, 0, w, height());
 }
 
 void CurvesView::resizeEvent(QResizeEvent* event) {
@@ -201,17 +223,17 @@ void CurvesView::updatePlot() {
 Plot CurvesView::plot() const {
     Plot p;
     p.axis = axis();
-    p.width = std::max(0.0, double(width() - legend->sizeHint().width()) - kLegendGap);
+    p.width = std::max(0.0, double(width() - legendWidth()) - kLegendGap);
     p.top = kTopMargin;
     p.bottom = std::max(kTopMargin + 1, height() - kBottomMargin);
     return p;
 }
 
-QSize CurvesView::sizeHint() const { return QSize(900, std::max(200, legend->sizeHint().height())); }
+// No higher than the timeline's blocks, so that the tab costs the table no rows; the legend
+// scrolls, and the splitter gives the plot more height when the user wants it.
+QSize CurvesView::sizeHint() const { return QSize(900, 74); }
 
-QSize CurvesView::minimumSizeHint() const {
-    return QSize(legend->sizeHint().width() + 200, legend->sizeHint().height());
-}
+QSize CurvesView::minimumSizeHint() const { return QSize(legend->sizeHint().width() + 200, 26); }
 
 void CurvesView::listSpliced(int first) {
     // An edit made elsewhere while a point is held: the held values no longer fit the list.

@@ -15,6 +15,7 @@ class ActionDocument;
 class DocumentNotices;
 class OnlineRun;
 class QCheckBox;
+class QScrollArea;
 class QItemSelectionModel;
 class QWidget;
 
@@ -80,6 +81,7 @@ private:
     void buildLegend();
     void updatePlot();
     void placeLegend();
+    int legendWidth() const;
     void retext();
     void ticked();
     void showTicks();
@@ -108,6 +110,8 @@ private:
     QVector<qint64> dragEnds;
 
     QWidget* legend = nullptr;
+    // The legend scrolls where the lane is lower than its boxes (a laptop's timeline pane).
+    QScrollArea* legendArea = nullptr;
     QCheckBox* all = nullptr;
     QVector<QCheckBox*> legs;
     QVector<QCheckBox*> servos;

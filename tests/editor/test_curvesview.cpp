@@ -424,7 +424,7 @@ void TestCurvesView::theTimelinesSecondTab() {
     QCOMPARE(dlg.parts().document->markedRow(), 1);
     dlg.changeLanguage(QStringLiteral("cn"));
     QCOMPARE(view->allBox()->text(), QStringLiteral("全部舵机"));
-    QCOMPARE(panel->tabTitle(1), QStringLiteral("曲线"));
+    QCOMPARE(panel->tabTitle(1), QStringLiteral("曲线图"));
 }
 
 QTEST_MAIN(TestCurvesView)

@@ -291,11 +291,12 @@ void TestTimelineView::playheadFollowsRunAndPreview() {
 void TestTimelineView::tabsAndLanguage() {
     Shown shown({300});
     TimelinePanel* panel = shown.panel();
+    const int tabsBefore = panel->tabCount();
     auto* lane = new TimelineLane;
     panel->addView(lane, QStringLiteral("timeline_tab"));
     auto* stacked = new TimelineLane;
     panel->addLane(stacked);
-    QCOMPARE(panel->tabCount(), 2);
+    QCOMPARE(panel->tabCount(), tabsBefore + 1);
     QCOMPARE(panel->tabTitle(0), QStringLiteral("Timeline"));
     shown.dlg.changeLanguage(QStringLiteral("cn"));
     QCOMPARE(panel->tabTitle(0), QStringLiteral("时间轴"));
