@@ -24,6 +24,7 @@ struct BenchPrompts : EditorPrompts {
     void showInformation(const QString&, const QString&) override {}
     UnsavedAnswer askUnsaved() override { return UnsavedAnswer::Cancel; }
     bool askRestore(const QString&, const QString&) override { return false; }
+    bool chooseGait(const kinematics::RobotModel&, kinematics::GaitParameters*) override { return false; }
 };
 
 class BenchDlg : public BenchPrompts, public ActionEditDlg {

@@ -302,10 +302,14 @@ Result ActionDocument::paste(const QString& text, int row) {
 
 Result ActionDocument::takeRows(const ActionFileResult& parsed, int row) {
     if (!parsed.ok()) return notTaken(parsed);
-    if (!actionList.hasRoomFor(parsed.actions.size())) return refusedFor(Reason::ListFull, listFull());
-    Result result = edited(
-        actionList.insertRows(row >= 0 && row < actionList.size() ? row : actionList.size(), parsed.actions));
-    result.count = parsed.actions.size();
+    return insertRows(row, parsed.actions);
+}
+
+Result ActionDocument::insertRows(int row, const QVector<ActionInfo>& actions) {
+    if (!actionList.hasRoomFor(actions.size())) return refusedFor(Reason::ListFull, listFull());
+    Result result =
+        edited(actionList.insertRows(row >= 0 && row < actionList.size() ? row : actionList.size(), actions));
+    result.count = actions.size();
     return result;
 }
 

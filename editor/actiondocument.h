@@ -119,6 +119,9 @@ public:
     // Rows of a .csv file, or of a clipboard text, put before `row` (the end when it is not a row).
     Result importCsv(const QString& file, int row);
     Result paste(const QString& text, int row);
+    // Rows made by the editor itself (a generated gait) put before `row` (the end when it is not a
+    // row) in one undo step; the first of them is marked.
+    Result insertRows(int row, const QVector<ActionInfo>& actions);
     // The clipboard's forms of these rows; refused for none.
     Result copy(const QList<int>& rows, ClipboardText* text) const;
 

@@ -29,6 +29,7 @@
 #include "editor/cardssplitter.h"
 #include "editor/devicepanel.h"
 #include "editor/dialogprompts.h"
+#include "editor/gaitcommand.h"
 #include "editor/documentfiles.h"
 #include "editor/documentnotices.h"
 #include "editor/documenttitle.h"
@@ -283,6 +284,9 @@ void ActionEditDlg::initSignals() {
     connect(o.actions->mirrorRows, &QAction::triggered, o.tools, &RowTools::mirror);
     connect(o.actions, &EditorActions::curveRequested, o.tools, &RowTools::setCurve);
     connect(o.actions->mirrorPose, &QAction::triggered, o.list, &ActionListPanel::mirrorSliders);
+    o.gait = new GaitCommand(o.document, o.online, o.notices, o.prompts,
+                             [this] { return objects.preview->robotModel(); }, this);
+    connect(o.actions->generateGait, &QAction::triggered, o.gait, &GaitCommand::generate);
     connect(o.actions->preview, &QAction::triggered, o.preview,
             [this] { objects.preview->open(lan, objects.document->actions()); });
     connect(o.actions, &EditorActions::exportCsvRequested, o.files, &DocumentFiles::exportCsv);

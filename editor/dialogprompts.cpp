@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "editor/actiondocument.h"
+#include "editor/gaitdialog.h"
 #include "ui/languagetool.h"
 
 DialogPrompts::DialogPrompts(QWidget* window, const ActionDocument* document, const QString& lan)
@@ -68,4 +69,11 @@ EditorPrompts::UnsavedAnswer DialogPrompts::askUnsaved() {
 bool DialogPrompts::askRestore(const QString& title, const QString& text) {
     return QMessageBox::question(window->isVisible() ? window : window->parentWidget(), title, text,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+bool DialogPrompts::chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) {
+    GaitDialog dialog(language, model, *parameters, window);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *parameters = dialog.parameters();
+    return true;
 }

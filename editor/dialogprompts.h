@@ -22,6 +22,7 @@ public:
     void showInformation(const QString& title, const QString& text) override;
     UnsavedAnswer askUnsaved() override;
     bool askRestore(const QString& title, const QString& text) override;
+    bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) override;
 
 private:
     QString text(const char* key) const;

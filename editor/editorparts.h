@@ -13,6 +13,7 @@ class DownloadButton;
 class EditorActions;
 class EditorPreview;
 class EditorPrompts;
+class GaitCommand;
 class OnlineRun;
 class RobotCommands;
 class RobotSession;
@@ -48,6 +49,7 @@ struct EditorParts {
     EditorActions* actions = nullptr;
     // The robot drawn in its own window, following the cards, the list and the run.
     EditorPreview* preview = nullptr;
+    GaitCommand* gait = nullptr;  // "Generate gait…": the dialog's answer inserted as one step
     // The file dialogs and message boxes, or what answers in their place.
     EditorPrompts* prompts = nullptr;
     // The window's own toast popup (not a child of the window).

@@ -4,6 +4,9 @@
 // user; the window's own implementation is DialogPrompts.
 #include <QString>
 
+#include "kinematics/gait.h"
+#include "kinematics/robotmodel.h"
+
 class EditorPrompts {
 public:
     enum class UnsavedAnswer { Save, Discard, Cancel };
@@ -21,4 +24,7 @@ public:
     virtual UnsavedAnswer askUnsaved() = 0;
     // Whether a list kept from the last session is to be put back.
     virtual bool askRestore(const QString& title, const QString& text) = 0;
+    // The parameters of a gait to generate for `model`, starting from `parameters`; false when
+    // cancelled. Accepted parameters are ones the generator takes.
+    virtual bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) = 0;
 };

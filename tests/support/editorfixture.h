@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <optional>
 
 #include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
@@ -61,6 +62,16 @@ struct ScriptedPrompts : EditorPrompts {
     bool askRestore(const QString& title, const QString& text) override {
         restoreOffers << title + QLatin1Char('|') + text;
         return false;
+    }
+    // What the gait dialog is answered with (cancelled while unset), and the parameters it was
+    // opened with each time.
+    std::optional<kinematics::GaitParameters> gaitAnswer;
+    QList<kinematics::GaitParameters> gaitOffers;
+    bool chooseGait(const kinematics::RobotModel&, kinematics::GaitParameters* parameters) override {
+        gaitOffers << *parameters;
+        if (!gaitAnswer) return false;
+        *parameters = *gaitAnswer;
+        return true;
     }
 };
 
