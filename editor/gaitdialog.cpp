@@ -20,7 +20,8 @@ using namespace kinematics;
 namespace {
 
 const char* const kDialogStyle =
-    "GaitDialog { background-color: rgb(42, 44, 59); }"
+    "GaitDialog { background-color: rgb(42, 44, 59); border: 1px solid #8497C6; }"
+    "QLabel#gaitHeading { font-size: 15px; font-weight: bold; }"
     "QLabel { color: white; font-family: \"Microsoft YaHei\"; font-size: 13px; }"
     "QLabel[refusal=\"true\"] { color: #F4A01B; }"
     "QSpinBox, QDoubleSpinBox { background-color: #61697E; color: white; border: 1px solid #3D3D3D;"
@@ -157,7 +158,11 @@ GaitDialog::GaitDialog(const QString& code, const RobotModel& model, const GaitP
     auto* columns = new QHBoxLayout;
     columns->addLayout(form, 0);
     columns->addWidget(view_, 1);
+    // The title again inside: beside the frameless editor, a window manager may draw no title bar.
+    auto* heading = new QLabel(text("gait_title"));
+    heading->setObjectName(QStringLiteral("gaitHeading"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
     layout->addLayout(columns, 1);
     layout->addWidget(buttons);
 
