@@ -1,5 +1,7 @@
 #include "editor/gaitverdict.h"
 
+#include "model/actionfile.h"
+
 using namespace kinematics;
 
 namespace {
@@ -42,6 +44,15 @@ QStringList gaitParameterNames() {
 
 GaitVerdict judgeGait(const RobotModel& model, const GaitParameters& p) {
     GaitVerdict v;
+    // More rows than any list holds could never be inserted; they are not worked out either.
+    const qint64 rows = qint64(stepPhases(p.kind)) * p.phasePoses * p.cycles + 1;
+    if (p.phasePoses >= 1 && p.cycles >= 1 && rows > actionfile::kMaxActions) {
+        v.result.refusal = GaitRefusal::BadParameter;
+        v.result.parameter = v.parameter = QStringLiteral("cycles");
+        v.key = QStringLiteral("gait_too_many_rows");
+        v.args = QStringList{QString::number(rows), QString::number(actionfile::kMaxActions)};
+        return v;
+    }
     v.result = generateGait(model, p);
     const QString row = QString::number(v.result.row + 1);
     switch (v.result.refusal) {

@@ -19,7 +19,8 @@ struct GaitVerdict {
     bool ok() const { return result.ok(); }
 };
 
-// Generates the gait and, when it is refused for a row (a leg out of reach, tipping, colliding),
+// Generates the gait (refused without working it out when it would have more rows than a list
+// holds) and, when it is refused for a row (a leg out of reach, tipping, colliding),
 // finds the one value whose neutral setting (no stride, no lift, no turn, the standing height)
 // would let it through: that is the value the user has to change.
 GaitVerdict judgeGait(const kinematics::RobotModel& model, const kinematics::GaitParameters& parameters);

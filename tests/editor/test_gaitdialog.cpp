@@ -142,29 +142,31 @@ private slots:
     }
 
     void refusalNamesTheValueAndDisablesInsert_data() {
-        QTest::addColumn<QString>("field");
-        QTest::addColumn<double>("value");
+        QTest::addColumn<FieldValues>("values");
         QTest::addColumn<QString>("named");  // the refusal shows beside it
         QTest::addColumn<QString>("key");
-        QTest::newRow("cycle time under a millisecond a row") << "period" << 5.0 << "period"
+        QTest::newRow("cycle time under a millisecond a row") << FieldValues{{"period", 5}} << "period"
                                                               << "gait_period_too_short";
-        QTest::newRow("stride out of reach") << "stride" << 200.0 << "stride"
+        QTest::newRow("stride out of reach") << FieldValues{{"stride", 200}} << "stride"
                                              << "gait_leg_out_of_reach";
-        QTest::newRow("lift beyond a servo's travel") << "lift" << 150.0 << "lift"
+        QTest::newRow("lift beyond a servo's travel") << FieldValues{{"lift", 150}} << "lift"
                                                       << "gait_leg_at_limit";
-        QTest::newRow("body too high to stand") << "height" << 200.0 << "height"
+        QTest::newRow("body too high to stand") << FieldValues{{"height", 200}} << "height"
                                                 << "gait_leg_out_of_reach";
-        QTest::newRow("turn knocks legs together") << "turn" << 80.0 << "turn"
+        QTest::newRow("turn knocks legs together") << FieldValues{{"turn", 80}} << "turn"
                                                    << "gait_collides";
+        // 3 phases of 100 rows for 1,000 cycles: 300,001 rows, more than a list holds.
+        QTest::newRow("more rows than a list holds")
+            << FieldValues{{"phase-poses", 100}, {"cycles", 1000}, {"period", 60000}} << "cycles"
+            << "gait_too_many_rows";
     }
     void refusalNamesTheValueAndDisablesInsert() {
-        QFETCH(QString, field);
-        QFETCH(double, value);
+        QFETCH(FieldValues, values);
         QFETCH(QString, named);
         QFETCH(QString, key);
         GaitDialog dialog(QStringLiteral("en"), RobotModel::defaults(), shortGait());
         QVERIFY(dialog.insertButton()->isEnabled());
-        setField(dialog, field, value);
+        for (const auto& v : values) setField(dialog, v.first, v.second);
         QVERIFY(!dialog.verdict().ok());
         QVERIFY(!dialog.insertButton()->isEnabled());
         QCOMPARE(dialog.verdict().parameter, named);
