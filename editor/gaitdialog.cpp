@@ -30,7 +30,7 @@ const char* const kDialogStyle =
 // One editor of the form: the generator's limits are the box's, so that only values that depend
 // on each other (the cycle time against the rows of a cycle) and rows the robot cannot take are
 // refused.
-struct FieldSpec {
+struct FieldLayout {
     const char* name;
     const char* labelKey;
     double minimum;
@@ -40,7 +40,7 @@ struct FieldSpec {
     const char* suffix;
 };
 
-const FieldSpec kFields[] = {
+const FieldLayout kFields[] = {
     {"stride", "gait_stride", 0, 500, 1, 5, " mm"},
     {"lift", "gait_lift", 0, 500, 1, 5, " mm"},
     {"direction", "gait_direction", -180, 180, 1, 15, "\u00b0"},
@@ -87,32 +87,32 @@ GaitDialog::GaitDialog(const QString& code, const RobotModel& model, const GaitP
     grid->addWidget(kind_, 0, 1);
     connect(kind_, qOverload<int>(&QComboBox::currentIndexChanged), this, &GaitDialog::judge);
     int line = 1;
-    for (const FieldSpec& spec : kFields) {
+    for (const FieldLayout& entry : kFields) {
         QWidget* field = nullptr;
-        if (spec.decimals < 0) {
+        if (entry.decimals < 0) {
             auto* box = new QSpinBox;
-            box->setRange(int(spec.minimum), int(spec.maximum));
-            box->setSingleStep(int(spec.step));
-            box->setSuffix(QString::fromUtf8(spec.suffix));
+            box->setRange(int(entry.minimum), int(entry.maximum));
+            box->setSingleStep(int(entry.step));
+            box->setSuffix(QString::fromUtf8(entry.suffix));
             connect(box, qOverload<int>(&QSpinBox::valueChanged), this, &GaitDialog::judge);
             field = box;
         } else {
             auto* box = new QDoubleSpinBox;
-            box->setDecimals(spec.decimals);
-            box->setRange(spec.minimum, spec.maximum);
-            box->setSingleStep(spec.step);
-            box->setSuffix(QString::fromUtf8(spec.suffix));
+            box->setDecimals(entry.decimals);
+            box->setRange(entry.minimum, entry.maximum);
+            box->setSingleStep(entry.step);
+            box->setSuffix(QString::fromUtf8(entry.suffix));
             connect(box, qOverload<double>(&QDoubleSpinBox::valueChanged), this, &GaitDialog::judge);
             field = box;
         }
-        const QString name = QLatin1String(spec.name);
+        const QString name = QLatin1String(entry.name);
         field->setObjectName(QStringLiteral("gait_") + name);
         auto* refusal = new QLabel;
         refusal->setProperty("refusal", true);
         refusal->setObjectName(QStringLiteral("gaitRefusal_") + name);
         refusal->setWordWrap(true);
         refusal->setMinimumWidth(180);
-        grid->addWidget(new QLabel(text(spec.labelKey)), line, 0);
+        grid->addWidget(new QLabel(text(entry.labelKey)), line, 0);
         grid->addWidget(field, line, 1);
         grid->addWidget(refusal, line, 2);
         fields_.insert(name, field);
