@@ -27,6 +27,7 @@ struct BenchPrompts : EditorPrompts {
     // The factor a scale of durations is answered with.
     int scaleAnswer = 0;
     int askDurationScale(const QVector<ActionInfo>&, const QList<int>&) override { return scaleAnswer; }
+    bool chooseGait(const kinematics::RobotModel&, kinematics::GaitParameters*) override { return false; }
 };
 
 class BenchDlg : public BenchPrompts, public ActionEditDlg {

@@ -20,6 +20,12 @@ foreach(page vantorik.1 vantorik-cli.1 vantorik-sim.1)
     DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page} VERBATIM)
   list(APPEND compressed_docs ${package_doc_dir}/${page}.gz)
 endforeach()
+# The tool's page in Chinese too, where man finds it for a Chinese locale.
+file(MAKE_DIRECTORY ${package_doc_dir}/zh_CN)
+add_custom_command(OUTPUT ${package_doc_dir}/zh_CN/vantorik-cli.1.gz
+  COMMAND ${GZIP_PROGRAM} -9n -c ${CMAKE_SOURCE_DIR}/docs/man/zh_CN/vantorik-cli.1 > ${package_doc_dir}/zh_CN/vantorik-cli.1.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/zh_CN/vantorik-cli.1 VERBATIM)
+list(APPEND compressed_docs ${package_doc_dir}/zh_CN/vantorik-cli.1.gz)
 add_custom_command(OUTPUT ${package_doc_dir}/changelog.gz
   COMMAND ${GZIP_PROGRAM} -9n -c ${package_doc_dir}/changelog > ${package_doc_dir}/changelog.gz
   DEPENDS ${package_doc_dir}/changelog VERBATIM)
@@ -29,6 +35,7 @@ add_custom_target(vantorik_package_docs ALL DEPENDS ${compressed_docs})
 include(GNUInstallDirs)
 install(FILES ${package_doc_dir}/vantorik.1.gz ${package_doc_dir}/vantorik-cli.1.gz ${package_doc_dir}/vantorik-sim.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${package_doc_dir}/zh_CN/vantorik-cli.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/zh_CN/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/debian/copyright ${package_doc_dir}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

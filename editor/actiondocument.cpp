@@ -322,11 +322,7 @@ Result ActionDocument::paste(const QString& text, int row, std::bitset<ActionInf
 
 Result ActionDocument::takeRows(const ActionFileResult& parsed, int row) {
     if (!parsed.ok()) return notTaken(parsed);
-    if (!actionList.hasRoomFor(parsed.actions.size())) return refusedFor(Reason::ListFull, listFull());
-    Result result = edited(
-        actionList.insertRows(row >= 0 && row < actionList.size() ? row : actionList.size(), parsed.actions));
-    result.count = parsed.actions.size();
-    return result;
+    return insertRows(row, parsed.actions);
 }
 
 Result ActionDocument::copy(const QList<int>& rows, ClipboardText* text) const {

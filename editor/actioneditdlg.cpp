@@ -30,6 +30,7 @@
 #include "editor/curvesview.h"
 #include "editor/devicepanel.h"
 #include "editor/dialogprompts.h"
+#include "editor/gaitcommand.h"
 #include "editor/documentfiles.h"
 #include "editor/documentnotices.h"
 #include "editor/documenttitle.h"
@@ -292,6 +293,9 @@ void ActionEditDlg::initSignals() {
     connect(o.actions->scaleDurations, &QAction::triggered, o.tools, &RowTools::scaleDurations);
     connect(o.actions->reverseRows, &QAction::triggered, o.tools, &RowTools::reverseRows);
     connect(o.actions->mirrorPose, &QAction::triggered, o.list, &ActionListPanel::mirrorSliders);
+    o.gait = new GaitCommand(o.document, o.online, o.notices, o.prompts,
+                             [this] { return objects.preview->robotModel(); }, this);
+    connect(o.actions->generateGait, &QAction::triggered, o.gait, &GaitCommand::generate);
     connect(o.actions->preview, &QAction::triggered, o.preview,
             [this] { objects.preview->open(lan, objects.document->actions()); });
     connect(o.actions, &EditorActions::exportCsvRequested, o.files, &DocumentFiles::exportCsv);

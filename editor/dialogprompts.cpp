@@ -6,6 +6,7 @@
 
 #include "editor/actiondocument.h"
 #include "editor/scaledurationsdialog.h"
+#include "editor/gaitdialog.h"
 #include "ui/languagetool.h"
 
 DialogPrompts::DialogPrompts(QWidget* window, const ActionDocument* document, const QString& lan)
@@ -74,4 +75,11 @@ bool DialogPrompts::askRestore(const QString& title, const QString& text) {
 int DialogPrompts::askDurationScale(const QVector<ActionInfo>& list, const QList<int>& rows) {
     ScaleDurationsDialog dialog(language, list, rows, window);
     return dialog.exec() == QDialog::Accepted ? dialog.factor() : 0;
+}
+
+bool DialogPrompts::chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) {
+    GaitDialog dialog(language, model, *parameters, window);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    *parameters = dialog.parameters();
+    return true;
 }

@@ -23,6 +23,7 @@ public:
     UnsavedAnswer askUnsaved() override;
     bool askRestore(const QString& title, const QString& text) override;
     int askDurationScale(const QVector<ActionInfo>& list, const QList<int>& rows) override;
+    bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) override;
 
 private:
     QString text(const char* key) const;

@@ -67,6 +67,7 @@ EditorActions::EditorActions(QWidget* window, std::function<State()> state)
       importCsv(make(window, {})),
       exportList(make(window, {})),
       exportRows(make(window, {})),
+      generateGait(make(window, {})),
       state(std::move(state)) {
     connect(exportList, &QAction::triggered, this, [this] { emit exportCsvRequested(false); });
     connect(exportRows, &QAction::triggered, this, [this] { emit exportCsvRequested(true); });
@@ -91,7 +92,8 @@ void EditorActions::retext(const QString& code) {
                                                         {saveFileAs, "menu_save_as"},
                                                         {importCsv, "csv_import"},
                                                         {exportList, "csv_export_list"},
-                                                        {exportRows, "csv_export_rows"}};
+                                                        {exportRows, "csv_export_rows"},
+                                                        {generateGait, "gait_generate"}};
     for (const auto& entry : texts) {
         const QString text = LanguageTool::getTranslateStr(lan, QLatin1String(entry.second));
         entry.first->setText(text);
@@ -154,6 +156,7 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
     menu->addActions({scaleDurations, reverseRows});
     menu->addAction(preview);
     menu->addSeparator();
+    menu->addAction(generateGait);
     menu->addActions({exportList, exportRows, importCsv});
     menu->addSeparator();
     addRecentMenu(menu, now);
@@ -172,7 +175,7 @@ void EditorActions::setEnabledFor(const State& now) {
     mirrorRows->setEnabled(now.editable && now.hasRows);
     scaleDurations->setEnabled(now.editable && now.hasRows);
     reverseRows->setEnabled(now.editable && now.hasRows);
-    for (QAction* action : {openFile, joinFile, saveFile, saveFileAs, importCsv})
+    for (QAction* action : {openFile, joinFile, saveFile, saveFileAs, importCsv, generateGait})
         action->setEnabled(now.editable);
     exportList->setEnabled(now.hasList);
     exportRows->setEnabled(now.hasRows);
@@ -180,7 +183,7 @@ void EditorActions::setEnabledFor(const State& now) {
 
 void EditorActions::enableAll() {
     for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, scaleDurations, reverseRows, openFile,
-                            joinFile, saveFile, saveFileAs, importCsv, exportList, exportRows})
+                            joinFile, saveFile, saveFileAs, importCsv, exportList, exportRows, generateGait})
         action->setEnabled(true);
 }
 
@@ -213,7 +216,7 @@ void EditorActions::addFileEntries(QMenu* menu, const State& now) {
     addRecentMenu(menu, now);
     addExamplesMenu(menu, now);
     menu->addSeparator();
-    menu->addActions({importCsv, exportList, exportRows});
+    menu->addActions({generateGait, importCsv, exportList, exportRows});
 }
 
 QMenu* EditorActions::createFileMenu(QWidget* parent) {

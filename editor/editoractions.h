@@ -52,6 +52,8 @@ public:
     QAction* const importCsv;   // rows of a .csv file before the current row
     QAction* const exportList;  // the whole list as a .csv file
     QAction* const exportRows;  // the chosen rows as a .csv file
+    // Rows made for the list: a walking gait from a few parameters.
+    QAction* const generateGait;
 
     // The table's menu opens over `table`, the cards' over `cardsPanel` (where a card does not
     // take the click itself); `table` and `picture` carry the tool tips that list the shortcuts.

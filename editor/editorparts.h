@@ -14,6 +14,7 @@ class DownloadButton;
 class EditorActions;
 class EditorPreview;
 class EditorPrompts;
+class GaitCommand;
 class OnlineRun;
 class PoseTools;
 class RobotCommands;
@@ -57,6 +58,7 @@ struct EditorParts {
     EditorPreview* preview = nullptr;
     // The preview's pose panel taken into the cards and the robot, and its Record.
     PoseTools* pose = nullptr;
+    GaitCommand* gait = nullptr;  // "Generate gait…": the dialog's answer inserted as one step
     // The file dialogs and message boxes, or what answers in their place.
     EditorPrompts* prompts = nullptr;
     // The window's own toast popup (not a child of the window).

@@ -7,6 +7,7 @@
 
 #include "preview/posepanel.h"
 #include "editor/piecestep.h"
+#include "kinematics/robotmodelfile.h"
 #include "preview/robotpreviewwindow.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,
@@ -115,4 +116,12 @@ void EditorPreview::runRow(int row) {
 
 void EditorPreview::setLanguage(const QString& lan) {
     if (preview) preview->setLanguage(lan);
+}
+
+kinematics::RobotModel EditorPreview::robotModel() const {
+    if (preview) return preview->model();
+    // A refused or missing file leaves the compiled-in robot, as the preview window would draw.
+    const kinematics::RobotModelRead read =
+        kinematics::loadRobotModel(RobotPreviewWindow::defaultModelPath());
+    return read.ok() ? read.model : kinematics::RobotModel::defaults();
 }

@@ -37,6 +37,8 @@ public:
     void open(const QString& lan, const QVector<ActionInfo>& actions);
     bool isOpen() const;
     RobotPreviewWindow* window() const { return preview; }
+    // The robot model the preview draws with: the open window's, else the one its file keeps.
+    kinematics::RobotModel robotModel() const;
 
     // What the preview follows while it is open (each does nothing while it is closed).
     void listChanged(const QVector<ActionInfo>& actions);

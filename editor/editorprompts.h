@@ -8,6 +8,9 @@
 
 #include "model/actioninfo.h"
 
+#include "kinematics/gait.h"
+#include "kinematics/robotmodel.h"
+
 class EditorPrompts {
 public:
     enum class UnsavedAnswer { Save, Discard, Cancel };
@@ -32,4 +35,7 @@ public:
         Q_UNUSED(rows)
         return 0;
     }
+    // The parameters of a gait to generate for `model`, starting from `parameters`; false when
+    // cancelled. Accepted parameters are ones the generator takes.
+    virtual bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) = 0;
 };

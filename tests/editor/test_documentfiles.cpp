@@ -85,6 +85,7 @@ struct FilesBench {
             bench->restoreQuestions << title + QLatin1Char('|') + text;
             return bench->restoreAnswer;
         }
+        bool chooseGait(const kinematics::RobotModel&, kinematics::GaitParameters*) override { return false; }
         FilesBench* bench;
     };
 

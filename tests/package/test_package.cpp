@@ -80,12 +80,19 @@ private slots:
 void PackageTest::manualPagesNameWhatHelpLists_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("help");
-    // The tool speaks the system's language; both texts list the same words.
-    for (const char* locale : {"C.UTF-8", "zh_CN.UTF-8"}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-        const Run cli = run(QStringLiteral(VANTORIK_CLI_PATH), {QStringLiteral("--help")}, 20000, env);
-        QTest::addRow("vantorik-cli, %s", locale) << "vantorik-cli.1" << QString::fromUtf8(cli.out);
+    // The tool speaks the system's language, and its page is in both; each page names what
+    // either help lists, the commands that make and check lists with their own options.
+    for (const char* page : {"vantorik-cli.1", "zh_CN/vantorik-cli.1"}) {
+        for (const char* locale : {"C.UTF-8", "zh_CN.UTF-8"}) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
+            for (const char* command : {"", "gait", "pose", "check"}) {
+                QStringList words{QStringLiteral("--help")};
+                if (*command) words.prepend(QString::fromLatin1(command));
+                const Run cli = run(QStringLiteral(VANTORIK_CLI_PATH), words, 20000, env);
+                QTest::addRow("%s, %s %s", page, locale, command) << page << QString::fromUtf8(cli.out);
+            }
+        }
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -98,7 +105,9 @@ void PackageTest::manualPagesNameWhatHelpLists_data() {
 void PackageTest::manualPagesNameWhatHelpLists() {
     QFETCH(QString, page);
     QFETCH(QString, help);
-    QVERIFY2(help.contains(QLatin1String("--help")), qPrintable(help));
+    // A help text, not a complaint: it names the program and options.
+    QVERIFY2(help.contains(QLatin1String("vantorik")) && help.contains(QLatin1String("--")),
+             qPrintable(help));
     const QString text = manPage(page);
     QVERIFY2(!text.isEmpty(), qPrintable(page));
     for (const QString& word : listedWords(help)) {
@@ -162,6 +171,7 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
         "share/man/man1/vantorik.1.gz",
         "share/man/man1/vantorik-cli.1.gz",
         "share/man/man1/vantorik-sim.1.gz",
+        "share/man/zh_CN/man1/vantorik-cli.1.gz",
         "share/doc/vantorik/copyright",
         "share/doc/vantorik/changelog.gz",
     };

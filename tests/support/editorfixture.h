@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+#include <optional>
 
 #include "editor/actiondocument.h"
 #include "editor/actioneditdlg.h"
@@ -69,6 +70,16 @@ struct ScriptedPrompts : EditorPrompts {
     int askDurationScale(const QVector<ActionInfo>&, const QList<int>& rows) override {
         scaleQuestions << rows;
         return scaleAnswer;
+    }
+    // What the gait dialog is answered with (cancelled while unset), and the parameters it was
+    // opened with each time.
+    std::optional<kinematics::GaitParameters> gaitAnswer;
+    QList<kinematics::GaitParameters> gaitOffers;
+    bool chooseGait(const kinematics::RobotModel&, kinematics::GaitParameters* parameters) override {
+        gaitOffers << *parameters;
+        if (!gaitAnswer) return false;
+        *parameters = *gaitAnswer;
+        return true;
     }
 };
 
