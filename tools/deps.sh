@@ -6,7 +6,7 @@ vantorik_packages=(
   xvfb xauth x11-utils xdotool
   iproute2 socat util-linux procps
   clang libclang-rt-14-dev
-  libsdl2-dev
+  libsdl2-dev libsndfile1-dev libaubio-dev
   lintian desktop-file-utils file
 )
 
