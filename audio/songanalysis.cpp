@@ -82,14 +82,32 @@ QString formatName(int format) {
     return QString();
 }
 
-// Whether the header promises more sound than the file holds: libsndfile then shortens the length
-// to what is there and only says so in its log.
-bool headerPromisesMore(SNDFILE* file) {
-    char log[4096] = {0};
+// The seconds of sound the header promises when the file holds less: libsndfile then shortens
+// the length to what is there and only says so in its log ("data : 882000 (should be 199956)").
+// 0 when the header and the file agree.
+double promisedSeconds(SNDFILE* file, const SF_INFO& info) {
+    char log[8192] = {0};
     sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
-    const QByteArray text = QByteArray(log).toLower();
-    return text.contains("truncated") || text.contains("data length too big") ||
-           text.contains("past end of file");
+    long long dataBytes = 0;
+    long long blockAlign = 0;
+    bool shortened = false;
+    for (const QByteArray& line : QByteArray(log).split('\n')) {
+        const QByteArray t = line.trimmed();
+        const int colon = t.indexOf(':');
+        if (colon < 0) continue;
+        const QByteArray name = t.left(colon).trimmed().toLower();
+        const QList<QByteArray> words = t.mid(colon + 1).simplified().split(' ');
+        if ((name == "data" || name == "ssnd") && t.contains("(should be")) {
+            shortened = true;
+            dataBytes = words.value(0).toLongLong();
+        } else if (name == "block align") {
+            blockAlign = words.value(0).toLongLong();
+        }
+    }
+    if (!shortened) return 0;
+    if (blockAlign <= 0) blockAlign = 2LL * info.channels;
+    const double seconds = static_cast<double>(dataBytes) / blockAlign / info.samplerate;
+    return seconds > static_cast<double>(info.frames) / info.samplerate ? seconds : 0;
 }
 
 // Mixes frames to mono and brings them to the analysis rate by averaging the source samples of
@@ -145,10 +163,11 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
     const long long maxFrames = static_cast<long long>(control.maxMinutes) * 60 * info.samplerate;
     if (info.frames > maxFrames && info.frames != SF_COUNT_MAX)
         return refused(QStringLiteral("song_too_long"), {shown, QString::number(control.maxMinutes)});
-    if (headerPromisesMore(file))
+    const double promised = promisedSeconds(file, info);
+    if (promised > 0)
         return refused(QStringLiteral("song_truncated"),
                        {shown, secondsText(static_cast<double>(info.frames) / info.samplerate),
-                        QStringLiteral("?")});
+                        secondsText(promised)});
 
     auto song = std::make_shared<Song>();
     song->path = path;

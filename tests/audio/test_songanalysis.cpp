@@ -145,6 +145,8 @@ void TestSongAnalysis::refusals() {
     const QString text = r.refusal.english();
     QVERIFY2(text.startsWith(QDir::toNativeSeparators(path) + ':'), qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
+    // A 5-second track cut after 200000 bytes: the seconds there and the seconds promised.
+    if (key == QLatin1String("song_truncated")) QCOMPARE(r.refusal.args.mid(1), (QStringList{"1.1", "5.0"}));
 }
 
 void TestSongAnalysis::tooLongRefusedWithoutReadingIt() {
