@@ -1,28 +1,31 @@
 #include "audio/beattracker.h"
 
-#include <aubio/aubio.h>
+#include "audio/soundlibs.h"
+
 
 #include <algorithm>
 #include <cmath>
 
 struct BeatTracker::Aubio {
+    const AubioApi* api = soundlibs::aubio();
     aubio_tempo_t* tempo = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
     ~Aubio() {
-        if (tempo) del_aubio_tempo(tempo);
-        if (in) del_fvec(in);
-        if (out) del_fvec(out);
+        if (tempo) api->del_tempo(tempo);
+        if (in) api->del_vec(in);
+        if (out) api->del_vec(out);
     }
 };
 
 BeatTracker::BeatTracker(int sampleRate)
     : rate_(sampleRate), hop_(std::max(16, static_cast<int>(std::lround(sampleRate * 512.0 / 44100.0)))) {
     aubio_ = std::make_unique<Aubio>();
-    aubio_->tempo = new_aubio_tempo("default", static_cast<uint_t>(hop_ * 4), static_cast<uint_t>(hop_),
+    if (!aubio_->api) return;
+    aubio_->tempo = aubio_->api->new_tempo("default", static_cast<uint_t>(hop_ * 4), static_cast<uint_t>(hop_),
                              static_cast<uint_t>(rate_));
-    aubio_->in = new_fvec(static_cast<uint_t>(hop_));
-    aubio_->out = new_fvec(2);
+    aubio_->in = aubio_->api->new_vec(static_cast<uint_t>(hop_));
+    aubio_->out = aubio_->api->new_vec(2);
 }
 
 BeatTracker::~BeatTracker() = default;
@@ -51,9 +54,9 @@ void BeatTracker::feed(const float* samples, std::size_t count) {
 }
 
 void BeatTracker::runHop() {
-    aubio_tempo_do(aubio_->tempo, aubio_->in, aubio_->out);
+    aubio_->api->tempo_do(aubio_->tempo, aubio_->in, aubio_->out);
     if (aubio_->out->data[0] == 0) return;
-    const double at = aubio_tempo_get_last_s(aubio_->tempo);
+    const double at = aubio_->api->tempo_get_last_s(aubio_->tempo);
     if (at >= 0 && (beats_.empty() || at > beats_.back())) beats_.push_back(at);
 }
 

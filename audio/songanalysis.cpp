@@ -1,7 +1,5 @@
 #include "audio/songanalysis.h"
 
-#include <sndfile.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +8,7 @@
 #include "audio/beatgrid.h"
 #include "audio/beattracker.h"
 #include "audio/logging.h"
+#include "audio/soundlibs.h"
 
 namespace songfile {
 
@@ -28,6 +27,7 @@ const Pattern kPatterns[] = {
     {"song_truncated", "{}: the file ends after {} s of the {} s its header promises (truncated)"},
     {"song_read_failed", "{}: reading stopped after {} s ({})"},
     {"song_empty", "{}: the file holds no sound"},
+    {"song_no_library", "{}: the sound library could not be loaded ({})"},
 };
 
 }  // namespace
@@ -74,10 +74,10 @@ SongResult refused(const QString& key, const QStringList& args) {
 
 QString secondsText(double s) { return QString::number(s, 'f', 1); }
 
-QString formatName(int format) {
+QString formatName(const SndfileApi& sf, int format) {
     SF_FORMAT_INFO info{};
     info.format = format & SF_FORMAT_TYPEMASK;
-    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
+    if (sf.command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof info) == 0 && info.name)
         return QString::fromUtf8(info.name);
     return QString();
 }
@@ -85,9 +85,9 @@ QString formatName(int format) {
 // The seconds of sound the header promises when the file holds less: libsndfile then shortens
 // the length to what is there and only says so in its log ("data : 882000 (should be 199956)").
 // 0 when the header and the file agree.
-double promisedSeconds(SNDFILE* file, const SF_INFO& info) {
+double promisedSeconds(const SndfileApi& sf, SNDFILE* file, const SF_INFO& info) {
     char log[8192] = {0};
-    sf_command(file, SFC_GET_LOG_INFO, log, sizeof log);
+    sf.command(file, SFC_GET_LOG_INFO, log, sizeof log);
     long long dataBytes = 0;
     long long blockAlign = 0;
     bool shortened = false;
@@ -150,20 +150,27 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
     if (!fi.exists()) return refused(QStringLiteral("song_missing"), {shown});
     if (!fi.isFile()) return refused(QStringLiteral("song_not_regular"), {shown});
 
+    const char* missing = nullptr;
+    const SndfileApi* api = soundlibs::sndfile(&missing);
+    if (!api) return refused(QStringLiteral("song_no_library"), {shown, QString::fromUtf8(missing)});
+    if (control.findBeats && !soundlibs::aubio(&missing))
+        return refused(QStringLiteral("song_no_library"), {shown, QString::fromUtf8(missing)});
+    const SndfileApi& sf = *api;
     SF_INFO info{};
-    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    SNDFILE* file = sf.open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
-        return refused(QStringLiteral("song_unreadable"), {shown, QString::fromUtf8(sf_strerror(nullptr))});
+        return refused(QStringLiteral("song_unreadable"), {shown, QString::fromUtf8(sf.strerror(nullptr))});
     struct Closer {
+        const SndfileApi& sf;
         SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{file};
+        ~Closer() { sf.close(f); }
+    } closer{sf, file};
     if (info.samplerate <= 0 || info.channels <= 0)
         return refused(QStringLiteral("song_unreadable"), {shown, QStringLiteral("no rate or channels")});
     const long long maxFrames = static_cast<long long>(control.maxMinutes) * 60 * info.samplerate;
     if (info.frames > maxFrames && info.frames != SF_COUNT_MAX)
         return refused(QStringLiteral("song_too_long"), {shown, QString::number(control.maxMinutes)});
-    const double promised = promisedSeconds(file, info);
+    const double promised = promisedSeconds(sf, file, info);
     if (promised > 0)
         return refused(QStringLiteral("song_truncated"),
                        {shown, secondsText(static_cast<double>(info.frames) / info.samplerate),
@@ -171,7 +178,7 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
 
     auto song = std::make_shared<Song>();
     song->path = path;
-    song->format = formatName(info.format);
+    song->format = formatName(sf, info.format);
     song->sourceRate = info.samplerate;
     song->channels = info.channels;
     song->waveform = WaveformPyramid(songfile::kAnalysisRate);
@@ -179,7 +186,7 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
     if (control.findBeats) tracker = std::make_unique<BeatTracker>(songfile::kAnalysisRate);
 
     // Normalised floats: every format comes in at -1 to 1.
-    sf_command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    sf.command(file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     constexpr long long kBlockFrames = 8192;
     std::vector<float> block(static_cast<std::size_t>(kBlockFrames * info.channels));
     std::vector<float> mono;
@@ -193,7 +200,7 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
             r.status = SongResult::Status::Cancelled;
             return r;
         }
-        const sf_count_t got = sf_readf_float(file, block.data(), kBlockFrames);
+        const sf_count_t got = sf.readf_float(file, block.data(), kBlockFrames);
         if (got <= 0) break;
         read += got;
         if (read > maxFrames)
@@ -208,11 +215,11 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
             lastPermille = permille;
         }
     }
-    const int error = sf_error(file);
+    const int error = sf.error(file);
     if (error != SF_ERR_NO_ERROR)
         return refused(QStringLiteral("song_read_failed"),
                        {shown, secondsText(static_cast<double>(read) / info.samplerate),
-                        QString::fromUtf8(sf_strerror(file))});
+                        QString::fromUtf8(sf.strerror(file))});
     if (info.frames != SF_COUNT_MAX && read < info.frames)
         return refused(QStringLiteral("song_truncated"),
                        {shown, secondsText(static_cast<double>(read) / info.samplerate),
