@@ -19,6 +19,7 @@
 #include "cli/devicecommands.h"
 #include "cli/erasequestion.h"
 #include "cli/expand.h"
+#include "cli/musiccommands.h"
 #include "cli/kinematicscommands.h"
 #include "cli/manyrobots.h"
 #include "cli/probe.h"
@@ -389,6 +390,7 @@ int runTool(const QStringList& words) {
     if (o.command == Command::Scan) return scanRobots(io, o.waitMs);
     if (o.command == Command::Render) return renderSheet(io, o);
     if (o.command == Command::Expand) return expandList(io, o);
+    if (o.command == Command::Beats || o.command == Command::Snap) return runMusicCommand(io, o);
     if (readsOwnWords(o.command)) return runKinematicsCommand(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor
