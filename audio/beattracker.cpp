@@ -1,10 +1,9 @@
 #include "audio/beattracker.h"
 
-#include "audio/soundlibs.h"
-
-
 #include <algorithm>
 #include <cmath>
+
+#include "audio/soundlibs.h"
 
 struct BeatTracker::Aubio {
     const AubioApi* api = soundlibs::aubio();
@@ -22,8 +21,8 @@ BeatTracker::BeatTracker(int sampleRate)
     : rate_(sampleRate), hop_(std::max(16, static_cast<int>(std::lround(sampleRate * 512.0 / 44100.0)))) {
     aubio_ = std::make_unique<Aubio>();
     if (!aubio_->api) return;
-    aubio_->tempo = aubio_->api->new_tempo("default", static_cast<uint_t>(hop_ * 4), static_cast<uint_t>(hop_),
-                             static_cast<uint_t>(rate_));
+    aubio_->tempo = aubio_->api->new_tempo("default", static_cast<uint_t>(hop_ * 4),
+                                           static_cast<uint_t>(hop_), static_cast<uint_t>(rate_));
     aubio_->in = aubio_->api->new_vec(static_cast<uint_t>(hop_));
     aubio_->out = aubio_->api->new_vec(2);
 }
@@ -72,7 +71,8 @@ std::vector<double> BeatTracker::beats() const {
         long long best = -1;
         double quietest = -1;
         for (long long k = std::max(1LL, centre - reach); k <= std::min(frames - 1, centre + reach); ++k) {
-            const double rise = energy_[static_cast<std::size_t>(k)] - energy_[static_cast<std::size_t>(k - 1)];
+            const double rise =
+                energy_[static_cast<std::size_t>(k)] - energy_[static_cast<std::size_t>(k - 1)];
             if (rise > bestRise) {
                 bestRise = rise;
                 best = k;

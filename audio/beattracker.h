@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-
 class BeatTracker {
 public:
     // The hop of about 11.6 ms that the tracker's tempo range is tuned for, at any rate.

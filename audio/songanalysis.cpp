@@ -172,9 +172,9 @@ SongResult analyseSong(const QString& path, const SongAnalysisControl& control) 
         return refused(QStringLiteral("song_too_long"), {shown, QString::number(control.maxMinutes)});
     const double promised = promisedSeconds(sf, file, info);
     if (promised > 0)
-        return refused(QStringLiteral("song_truncated"),
-                       {shown, secondsText(static_cast<double>(info.frames) / info.samplerate),
-                        secondsText(promised)});
+        return refused(
+            QStringLiteral("song_truncated"),
+            {shown, secondsText(static_cast<double>(info.frames) / info.samplerate), secondsText(promised)});
 
     auto song = std::make_shared<Song>();
     song->path = path;

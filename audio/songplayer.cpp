@@ -81,7 +81,8 @@ bool SongPlayer::open(const QString& path, QString* error) {
     rate_ = got.freq;
     channels_ = got.channels;
     bufferFrames_ = got.samples;
-    scratch_.assign(static_cast<std::size_t>(bufferFrames_) * static_cast<std::size_t>(file_->channels), 0.0f);
+    scratch_.assign(static_cast<std::size_t>(bufferFrames_) * static_cast<std::size_t>(file_->channels),
+                    0.0f);
     const char* driver = sdl->GetCurrentAudioDriver();
     driver_ = driver ? QString::fromUtf8(driver) : QString();
     qCDebug(lcAudio) << "playing through" << driver_ << rate_ << "Hz" << bufferFrames_ << "frames a call";
@@ -122,31 +123,36 @@ void SongPlayer::stop() {
     if (device_ == 0) return;
     sdlapi::load()->PauseAudioDevice(device_, 1);
     // The playhead stays where it was last shown, not one buffer back at the clock.
-    const double at = positionSeconds();
     std::lock_guard<std::mutex> lock(clockLock_);
-    stoppedAt_ = at;
+    stoppedAt_ = rate_ > 0 ? positionLocked() : 0;
     playing_ = false;
 }
 
-double SongPlayer::clockSeconds() const {
+double SongPlayer::clockSeconds() const { return read().clock; }
+
+double SongPlayer::positionSeconds() const { return read().position; }
+
+SongPlayer::Reading SongPlayer::read() const {
     std::lock_guard<std::mutex> lock(clockLock_);
-    if (rate_ <= 0) return 0;
-    return static_cast<double>(startFrame_ + std::max(0LL, handed_ - bufferFrames_)) / rate_;
+    if (rate_ <= 0) return {0, 0};
+    const double clockSeconds =
+        static_cast<double>(startFrame_ + std::max(0LL, handed_ - bufferFrames_)) / rate_;
+    return {positionLocked(), clockSeconds};
 }
 
-double SongPlayer::positionSeconds() const {
-    std::lock_guard<std::mutex> lock(clockLock_);
-    if (rate_ <= 0) return 0;
+double SongPlayer::positionLocked() const {
     const long long clock = startFrame_ + std::max(0LL, handed_ - bufferFrames_);
     if (!playing_.load()) return stoppedAt_ >= 0 ? stoppedAt_ : static_cast<double>(clock) / rate_;
     if (handed_ == 0) return static_cast<double>(clock) / rate_;
     const double carried = static_cast<double>(nowNs() - lastCallNs_) * 1e-9 * rate_;
-    return (static_cast<double>(clock) + std::clamp(carried, 0.0, static_cast<double>(bufferFrames_))) / rate_;
+    return (static_cast<double>(clock) + std::clamp(carried, 0.0, static_cast<double>(bufferFrames_))) /
+           rate_;
 }
 
 void SongPlayer::feed(void* self, unsigned char* stream, int bytes) {
     auto* player = static_cast<SongPlayer*>(self);
-    player->fill(reinterpret_cast<float*>(stream), bytes / static_cast<int>(sizeof(float)) / player->channels_);
+    player->fill(reinterpret_cast<float*>(stream),
+                 bytes / static_cast<int>(sizeof(float)) / player->channels_);
 }
 
 void SongPlayer::fill(float* out, int frames) {
@@ -162,7 +168,8 @@ void SongPlayer::fill(float* out, int frames) {
     }
     got = std::max<sf_count_t>(0, got);
     if (got < frames)
-        std::memset(out + got * channels_, 0, static_cast<std::size_t>(frames - got) * channels_ * sizeof(float));
+        std::memset(out + got * channels_, 0,
+                    static_cast<std::size_t>(frames - got) * channels_ * sizeof(float));
     {
         std::lock_guard<std::mutex> lock(clockLock_);
         handed_ += frames;

@@ -33,6 +33,13 @@ public:
     // its buffer ahead, so that a playhead read between two of its calls moves smoothly.
     double positionSeconds() const;
 
+    // Both at one moment.
+    struct Reading {
+        double position;
+        double clock;
+    };
+    Reading read() const;
+
     int bufferFrames() const { return bufferFrames_; }
     int rate() const { return rate_; }
     // The output driver SDL chose ("pulseaudio", "alsa", "dummy").
@@ -45,6 +52,8 @@ signals:
 private:
     static void feed(void* self, unsigned char* stream, int bytes);
     void fill(float* out, int frames);
+    // The position, with clockLock_ held.
+    double positionLocked() const;
 
     struct File;
     std::unique_ptr<File> file_;  // read by the callback only while the device runs
@@ -59,8 +68,8 @@ private:
     std::atomic<bool> endTold_{false};
     // Written by the callback, read by the clock; guarded by clockLock_.
     mutable std::mutex clockLock_;
-    long long startFrame_ = 0;   // where play() started
-    long long handed_ = 0;       // frames handed to the output since then
-    long long lastCallNs_ = 0;   // steady clock at the output's last call
-    double stoppedAt_ = -1;      // the position when stopped; -1 before the first stop
+    long long startFrame_ = 0;  // where play() started
+    long long handed_ = 0;      // frames handed to the output since then
+    long long lastCallNs_ = 0;  // steady clock at the output's last call
+    double stoppedAt_ = -1;     // the position when stopped; -1 before the first stop
 };

@@ -78,8 +78,8 @@ int runSnap(ToolIo& io, const MusicRequest& r) {
     if (readActionList(io, r.file, &actions, &reference) != Failure::None)
         return exitStatus(Failure::RefusedFile);
     if (r.from > actions.size())
-        return io.fail(Failure::Usage, io.text("cli_snap_no_row", {QString::number(r.from),
-                                                                   QString::number(actions.size())}));
+        return io.fail(Failure::Usage, io.text("cli_snap_no_row",
+                                               {QString::number(r.from), QString::number(actions.size())}));
     SongResult song;
     if (const int failed = analyse(io, r.song, &song)) return failed;
 
@@ -119,9 +119,9 @@ int runSnap(ToolIo& io, const MusicRequest& r) {
     result.insert(QStringLiteral("snapped"), plan.durations.size());
     result.insert(QStringLiteral("from"), r.from);
     result.insert(QStringLiteral("bpm"), std::round(song.song->bpm * 100) / 100);
-    return io.succeed(result, io.text("cli_snap_done", {shownText(r.out), QString::number(plan.durations.size()),
-                                                        QString::number(r.from),
-                                                        QString::number(song.song->bpm, 'f', 1)}));
+    return io.succeed(
+        result, io.text("cli_snap_done", {shownText(r.out), QString::number(plan.durations.size()),
+                                          QString::number(r.from), QString::number(song.song->bpm, 'f', 1)}));
 }
 
 }  // namespace
@@ -175,7 +175,8 @@ MusicParse parseMusicWords(Command command, const QStringList& words) {
             r.out = value;
             outGiven = true;
         } else if (name == QLatin1String("--every")) {
-            if (!readWhole(value, 1, MusicRequest::kMaxEvery, &r.every)) return refused("cli_bad_number", value);
+            if (!readWhole(value, 1, MusicRequest::kMaxEvery, &r.every))
+                return refused("cli_bad_number", value);
         } else if (!readWhole(value, 1, actionfile::kMaxActions, &r.from)) {
             return refused("cli_bad_number", value);
         }

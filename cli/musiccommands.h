@@ -12,11 +12,11 @@ namespace cli {
 class ToolIo;
 
 struct MusicRequest {
-    QString song;         // beats SONG, snap --music SONG
-    QString file;         // snap FILE.rob
-    QString out;          // snap --out FILE2.rob ("-" for standard output)
-    int every = 1;        // --every N: every Nth beat
-    int from = 1;         // --from ROW: the first row snapped, counted from 1
+    QString song;   // beats SONG, snap --music SONG
+    QString file;   // snap FILE.rob
+    QString out;    // snap --out FILE2.rob ("-" for standard output)
+    int every = 1;  // --every N: every Nth beat
+    int from = 1;   // --from ROW: the first row snapped, counted from 1
     bool onePerBeat = false;
     static constexpr int kMaxEvery = 64;
 };

@@ -42,6 +42,8 @@
 #include "editor/rowtools.h"
 #include "editor/runbuttonlook.h"
 #include "editor/servopanel.h"
+#include "editor/songlane.h"
+#include "editor/songtrack.h"
 #include "editor/servolocks.h"
 #include "editor/slotmarks.h"
 #include "link/serialport.h"
@@ -273,6 +275,9 @@ void ActionEditDlg::initSignals() {
         state.canUndo = p.document->list().canUndo();
         state.canRedo = p.document->list().canRedo();
         state.recentFiles = p.document->recentFiles();
+        state.hasSong = p.song->hasSong();
+        state.hasBeats = !p.song->beatsMs().empty();
+        state.snapEvery = p.song->snapEvery();
         return state;
     });
     connect(o.actions->undo, &QAction::triggered, o.tools, &RowTools::undo);
@@ -300,6 +305,12 @@ void ActionEditDlg::initSignals() {
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     o.actions->attach(tableWidget, widget_6, label_29);
     o.actions->retext(lan);
+    // The song's lane stands alone until a timeline takes it.
+    o.song = new SongTrack(o.document, tableWidget, o.online, o.prompts, o.toast, this);
+    o.song->attach(o.actions);
+    o.songLane = new SongLane(o.song, this);
+    o.songLane->hide();
+    o.preview->setSong(o.song);
 }
 
 void ActionEditDlg::showDialog() {
@@ -327,6 +338,8 @@ void ActionEditDlg::setLan(const QString& code) {
     o.title->setLanguage(code);
     o.list->setLanguage(code);
     o.device->setLanguage(code);
+    if (o.song) o.song->setLanguage(code);
+    if (o.songLane) o.songLane->setLanguage(code);
     if (ownPrompts) ownPrompts->setLanguage(code);
 }
 

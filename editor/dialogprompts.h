@@ -22,6 +22,8 @@ public:
     void showInformation(const QString& title, const QString& text) override;
     UnsavedAnswer askUnsaved() override;
     bool askRestore(const QString& title, const QString& text) override;
+    QString chooseSongPath(const QString& caption) override;
+    bool askNumber(const QString& title, const QString& label, int min, int max, int* value) override;
 
 private:
     QString text(const char* key) const;

@@ -19,6 +19,8 @@ class RobotSession;
 class RowTools;
 class ServoLocks;
 class ServoPanel;
+class SongLane;
+class SongTrack;
 class ToastTip;
 
 struct EditorParts {
@@ -50,6 +52,9 @@ struct EditorParts {
     EditorPreview* preview = nullptr;
     // The file dialogs and message boxes, or what answers in their place.
     EditorPrompts* prompts = nullptr;
+    // The list's song (its waveform, beats and playback) and the lane that draws it over the list's time.
+    SongTrack* song = nullptr;
+    SongLane* songLane = nullptr;
     // The window's own toast popup (not a child of the window).
     ToastTip* toast = nullptr;
 };

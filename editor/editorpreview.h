@@ -13,6 +13,7 @@
 #include "preview/robotpreviewwindow.h"
 
 class QTableView;
+class SongTrack;
 class QWidget;
 
 class EditorPreview : public QObject {
@@ -44,6 +45,8 @@ public:
     void rowLoaded(int row);
     void runRow(int row);
     void setLanguage(const QString& lan);
+    // The list's song, played with the preview: its clock then drives the preview's time.
+    void setSong(SongTrack* song) { this->song = song; }
 
 private:
     void placeBeside();
@@ -53,4 +56,5 @@ private:
     std::function<void(int)> markRow;
     std::function<QRect()> keepVisible;
     QPointer<RobotPreviewWindow> preview;
+    SongTrack* song = nullptr;
 };

@@ -21,4 +21,18 @@ public:
     virtual UnsavedAnswer askUnsaved() = 0;
     // Whether a list kept from the last session is to be put back.
     virtual bool askRestore(const QString& title, const QString& text) = 0;
+    // A song to open; empty when cancelled (or where nothing answers).
+    virtual QString chooseSongPath(const QString& caption) {
+        Q_UNUSED(caption);
+        return QString();
+    }
+    // A whole number from min to max, starting at *value; false when cancelled.
+    virtual bool askNumber(const QString& title, const QString& label, int min, int max, int* value) {
+        Q_UNUSED(title);
+        Q_UNUSED(label);
+        Q_UNUSED(min);
+        Q_UNUSED(max);
+        Q_UNUSED(value);
+        return false;
+    }
 };

@@ -109,7 +109,8 @@ ActionList::Result ActionList::setDurations(int first, const QVector<int>& durat
         return outcome(Outcome::Unchanged);
     QVector<ActionInfo> after = list;
     for (int i = 0; i < durations.size(); ++i) {
-        if (durations[i] < 1 || durations[i] > actionfile::kMaxDuration) return outcome(Outcome::DurationInvalid);
+        if (durations[i] < 1 || durations[i] > actionfile::kMaxDuration)
+            return outcome(Outcome::DurationInvalid);
         after[first + i].duration = durations[i];
     }
     return commit(std::move(after), marked);

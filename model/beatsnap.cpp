@@ -28,7 +28,8 @@ Plan snap(const QVector<int>& durations, int first, int count, const std::vector
         std::size_t chosen = next;
         if (mode == Mode::Nearest) {
             const double end = static_cast<double>(start + durations[row]);
-            while (chosen + 1 < grid.size() && std::abs(grid[chosen + 1] - end) <= std::abs(grid[chosen] - end))
+            while (chosen + 1 < grid.size() &&
+                   std::abs(grid[chosen + 1] - end) <= std::abs(grid[chosen] - end))
                 ++chosen;
         }
         const long long end = std::llround(grid[chosen]);

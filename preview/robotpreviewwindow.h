@@ -98,6 +98,8 @@ signals:
     // The row the preview moved to by itself (playing, scrubbing, stepping), 0-based, so that the
     // editor can mark it; not emitted for showRow or followRunRow, which the editor asked for.
     void rowShown(int row);
+    // Playing started or stopped (paused, or at the end of the list).
+    void playingChanged(bool playing);
 
 protected:
     // The file to save the view in, asked of the user; empty when cancelled. Tests give a path.

@@ -66,7 +66,8 @@ void TestSongAnalysis::clickTrackBeatsAndTempo() {
     QVERIFY(std::abs(r.song->seconds - seconds) < 0.01);
     // The tracker needs a few beats to lock on; the clicks after the first five seconds count.
     std::vector<double> clicks;
-    for (double t : generatedsong::clickTimes(bpm, seconds - 1)) if (t >= 5) clicks.push_back(t);
+    for (double t : generatedsong::clickTimes(bpm, seconds - 1))
+        if (t >= 5) clicks.push_back(t);
     const double share = shareFound(clicks, r.song->beats, 0.015);
     QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("%1 of the clicks found").arg(share)));
     QVERIFY2(std::abs(r.song->bpm - bpm) <= bpm * 0.01, qPrintable(QString::number(r.song->bpm)));
@@ -112,13 +113,19 @@ void TestSongAnalysis::refusals_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("text renamed .wav") << QByteArray("Dear class,\nbring your robots on Monday.\n") << 0
-                                       << "song_unreadable" << "not a sound file";
-    QTest::newRow("empty file") << QByteArray() << -1 << "song_unreadable" << "not a sound file";
-    QTest::newRow("truncated in the sound") << QByteArray() << 200000 << "song_truncated" << "truncated";
-    QTest::newRow("truncated in the header") << QByteArray() << 30 << "song_unreadable" << "not a sound file";
-    QTest::newRow("folder") << QByteArray() << -2 << "song_not_regular" << "not a regular file";
-    QTest::newRow("missing") << QByteArray() << -3 << "song_missing" << "does not exist";
+    QTest::newRow("text renamed .wav")
+        << QByteArray("Dear class,\nbring your robots on Monday.\n") << 0 << "song_unreadable"
+        << "not a sound file";
+    QTest::newRow("empty file") << QByteArray() << -1 << "song_unreadable"
+                                << "not a sound file";
+    QTest::newRow("truncated in the sound") << QByteArray() << 200000 << "song_truncated"
+                                            << "truncated";
+    QTest::newRow("truncated in the header") << QByteArray() << 30 << "song_unreadable"
+                                             << "not a sound file";
+    QTest::newRow("folder") << QByteArray() << -2 << "song_not_regular"
+                            << "not a regular file";
+    QTest::newRow("missing") << QByteArray() << -3 << "song_missing"
+                             << "does not exist";
 }
 
 void TestSongAnalysis::refusals() {
@@ -126,7 +133,8 @@ void TestSongAnalysis::refusals() {
     QFETCH(int, keep);
     QFETCH(QString, key);
     QFETCH(QString, reason);
-    const QString path = dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".wav");
+    const QString path =
+        dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".wav");
     if (keep == -2) {
         QVERIFY(QDir().mkpath(path));
     } else if (keep > 0) {

@@ -55,8 +55,9 @@ void TestSongPlayer::playheadKeepsToTheClock() {
     QTimer frame;
     frame.setInterval(driver == "dummy" ? 16 : 0);
     connect(&frame, &QTimer::timeout, [&]() {
-        const double playhead = player.positionSeconds();
-        const double clock = player.clockSeconds();
+        const SongPlayer::Reading now = player.read();
+        const double playhead = now.position;
+        const double clock = now.clock;
         worst = std::max(worst, std::abs(playhead - clock));
         backwards = backwards || playhead + 1e-9 < lastPlayhead;
         lastPlayhead = playhead;
@@ -68,13 +69,14 @@ void TestSongPlayer::playheadKeepsToTheClock() {
     frame.stop();
 
     QVERIFY(!player.isPlaying());
-    qInfo("%s: the playhead at most %.2f ms from the clock over %.0f s of song", driver.constData(), worst * 1000,
-          seconds);
+    qInfo("%s: the playhead at most %.2f ms from the clock over %.0f s of song", driver.constData(),
+          worst * 1000, seconds);
     QVERIFY2(worst <= 0.010, qPrintable(QStringLiteral("%1 ms").arg(worst * 1000)));
     QVERIFY(!backwards);
     QVERIFY2(samples >= 100, qPrintable(QString::number(samples)));
     // The end comes once the output took the whole song and one buffer of silence after it.
-    QVERIFY2(std::abs(player.clockSeconds() - seconds) < 0.05, qPrintable(QString::number(player.clockSeconds())));
+    QVERIFY2(std::abs(player.clockSeconds() - seconds) < 0.05,
+             qPrintable(QString::number(player.clockSeconds())));
 }
 
 void TestSongPlayer::playsFromAPosition() {

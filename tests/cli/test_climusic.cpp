@@ -56,17 +56,22 @@ void TestCliMusic::wrongWords_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
     QTest::newRow("beats without a song") << QStringList{"beats"} << "Missing SONG";
-    QTest::newRow("beats with two songs") << QStringList{"beats", "a.wav", "b.wav"} << "Unexpected argument: b.wav";
-    QTest::newRow("beats takes no --every") << QStringList{"beats", "a.wav", "--every", "2"}
-                                            << "Unknown option: --every";
-    QTest::newRow("snap without --music") << QStringList{"snap", "a.rob", "--out", "x.rob"} << "Missing --music SONG";
-    QTest::newRow("snap without --out") << QStringList{"snap", "a.rob", "--music", "a.wav"}
-                                        << "Missing --out FILE2.rob";
-    QTest::newRow("every 0") << QStringList{"snap", "a.rob", "--music", "a.wav", "--every", "0", "--out", "x.rob"}
+    QTest::newRow("beats with two songs")
+        << QStringList{"beats", "a.wav", "b.wav"} << "Unexpected argument: b.wav";
+    QTest::newRow("beats takes no --every")
+        << QStringList{"beats", "a.wav", "--every", "2"} << "Unknown option: --every";
+    QTest::newRow("snap without --music")
+        << QStringList{"snap", "a.rob", "--out", "x.rob"} << "Missing --music SONG";
+    QTest::newRow("snap without --out")
+        << QStringList{"snap", "a.rob", "--music", "a.wav"} << "Missing --out FILE2.rob";
+    QTest::newRow("every 0") << QStringList{"snap",    "a.rob", "--music", "a.wav",
+                                            "--every", "0",     "--out",   "x.rob"}
                              << "Not a whole number: 0";
-    QTest::newRow("every 65") << QStringList{"snap", "a.rob", "--music", "a.wav", "--every", "65", "--out", "x.rob"}
+    QTest::newRow("every 65") << QStringList{"snap",    "a.rob", "--music", "a.wav",
+                                             "--every", "65",    "--out",   "x.rob"}
                               << "Not a whole number: 65";
-    QTest::newRow("from row 0") << QStringList{"snap", "a.rob", "--music", "a.wav", "--from", "0", "--out", "x.rob"}
+    QTest::newRow("from row 0") << QStringList{"snap",   "a.rob", "--music", "a.wav",
+                                               "--from", "0",     "--out",   "x.rob"}
                                 << "Not a whole number: 0";
     QTest::newRow("no robot needed") << QStringList{"--wifi", "10.0.0.1", "beats", "a.wav"}
                                      << "--wifi does not go with this command";
@@ -148,10 +153,8 @@ void TestCliMusic::snapEndsRowsOnBeats() {
     for (int i = 1; i < rows.size(); ++i) {
         end += written.actions[i].duration;
         const double beat = beats.at(grid + 2 * (i - 1)).toDouble() * 1000;
-        QVERIFY2(std::abs(end - beat) <= 1.0, qPrintable(QStringLiteral("row %1 ends at %2, beat at %3")
-                                                              .arg(i + 1)
-                                                              .arg(end)
-                                                              .arg(beat)));
+        QVERIFY2(std::abs(end - beat) <= 1.0,
+                 qPrintable(QStringLiteral("row %1 ends at %2, beat at %3").arg(i + 1).arg(end).arg(beat)));
     }
     // A row past the end of the list is told as such.
     const CliResult past = runCli({"snap", in, "--music", song, "--from", "9", "--out", out});
@@ -166,7 +169,8 @@ void TestCliMusic::helpInBothLanguages() {
         QVERIFY(en.out.startsWith("Usage: vantorik-cli [--json] " + command.toUtf8()));
         const CliResult cn = runCliInLocale(QStringLiteral("zh_CN.UTF-8"), {command, "--help"});
         QCOMPARE(cn.status, 0);
-        QVERIFY(QString::fromUtf8(cn.out).startsWith(QStringLiteral("用法：vantorik-cli [--json] ") + command));
+        QVERIFY(
+            QString::fromUtf8(cn.out).startsWith(QStringLiteral("用法：vantorik-cli [--json] ") + command));
     }
     const CliResult general = runCli({"--help"});
     QVERIFY(general.out.contains("  beats SONG"));

@@ -47,13 +47,13 @@ void TestBeatSnap::endsOnBeats_data() {
     QTest::newRow("one per beat, 90 rows") << ninetyOf480 << 0 << 1 << Mode::OnePerBeat << ninetyEnds;
     QTest::newRow("nearest") << QVector<int>{1250, 250, 500, 980} << 0 << 1 << Mode::Nearest
                              << QVector<int>{2, 2 + 1, 4, 6};
-    QTest::newRow("every second beat") << QVector<int>{300, 300, 300} << 0 << 2 << Mode::OnePerBeat
-                                       << QVector<int>{0, 2, 4};
+    QTest::newRow("every second beat")
+        << QVector<int>{300, 300, 300} << 0 << 2 << Mode::OnePerBeat << QVector<int>{0, 2, 4};
     // The first row ends at 250 + 1000 ms; the marked row starts there, on beat 2.
-    QTest::newRow("from the marked row") << QVector<int>{1250, 300, 300} << 1 << 1 << Mode::OnePerBeat
-                                         << QVector<int>{3, 4};
-    QTest::newRow("start between beats") << QVector<int>{400, 100, 100} << 1 << 1 << Mode::OnePerBeat
-                                         << QVector<int>{1, 2};
+    QTest::newRow("from the marked row")
+        << QVector<int>{1250, 300, 300} << 1 << 1 << Mode::OnePerBeat << QVector<int>{3, 4};
+    QTest::newRow("start between beats")
+        << QVector<int>{400, 100, 100} << 1 << 1 << Mode::OnePerBeat << QVector<int>{1, 2};
     QTest::newRow("every fourth from between beats")
         << QVector<int>{400, 100, 100} << 1 << 4 << Mode::OnePerBeat << QVector<int>{1, 5};
 }
@@ -65,7 +65,8 @@ void TestBeatSnap::endsOnBeats() {
     QFETCH(Mode, mode);
     QFETCH(QVector<int>, endBeats);
     const std::vector<double> beats = beatsAt(120.337, 400, 250.0);
-    const beatsnap::Plan plan = beatsnap::snap(durations, first, durations.size() - first, beats, every, mode);
+    const beatsnap::Plan plan =
+        beatsnap::snap(durations, first, durations.size() - first, beats, every, mode);
     QCOMPARE(plan.first, first);
     QCOMPARE(plan.durations.size(), endBeats.size());
     long long end = 0;
