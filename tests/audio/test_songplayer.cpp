@@ -74,9 +74,9 @@ void TestSongPlayer::playheadKeepsToTheClock() {
     QVERIFY2(worst <= 0.010, qPrintable(QStringLiteral("%1 ms").arg(worst * 1000)));
     QVERIFY(!backwards);
     QVERIFY2(samples >= 100, qPrintable(QString::number(samples)));
-    // The end comes once the output took the whole song and one buffer of silence after it.
-    QVERIFY2(std::abs(player.clockSeconds() - seconds) < 0.05,
-             qPrintable(QString::number(player.clockSeconds())));
+    // The end comes once the output took the whole song (faster than real time the output takes
+    // more silence before the stop reaches it).
+    QVERIFY2(player.clockSeconds() >= seconds - 0.01, qPrintable(QString::number(player.clockSeconds())));
 }
 
 void TestSongPlayer::playsFromAPosition() {
