@@ -310,6 +310,8 @@ void ActionEditDlg::initSignals() {
     o.song->attach(o.actions);
     o.songLane = new SongLane(o.song, this);
     o.songLane->hide();
+    connect(o.song, &SongTrack::runRowAtSong, o.list, &ActionListPanel::setSelectCurrentRow);
+    o.device->setSong(o.song);
     o.preview->setSong(o.song);
 }
 

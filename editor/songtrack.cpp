@@ -39,7 +39,20 @@ SongTrack::SongTrack(ActionDocument* document, QTableView* table, OnlineRun* onl
       player_(std::make_unique<SongPlayer>()) {
     sinceStop_.start();
     frame_.setInterval(16);
-    connect(&frame_, &QTimer::timeout, this, [this] { emit playheadMoved(positionMs()); });
+    connect(&frame_, &QTimer::timeout, this, [this] {
+        const qint64 at = positionMs();
+        emit playheadMoved(at);
+        if (!playsRun()) return;
+        // The list's time is the song's less the latency it was started ahead by.
+        const QVector<ActionInfo>& actions = document_->actions();
+        qint64 end = 0;
+        int row = 0;
+        while (row < actions.size() && (end += actions[row].duration) <= at - latency_) ++row;
+        if (row < actions.size() && row != markedRunRow_) {
+            markedRunRow_ = row;
+            emit runRowAtSong(row);
+        }
+    });
     connect(document_, &ActionDocument::songChanged, this, &SongTrack::follow);
     connect(loader_.get(), &SongLoader::progress, this, [this](int permille) {
         progress_ = permille;
@@ -213,6 +226,10 @@ void SongTrack::stop() {
 
 bool SongTrack::isPlaying() const { return player_->isPlaying(); }
 
+bool SongTrack::playsRun() const {
+    return runStarted_ && player_->isPlaying() && online_->state() == OnlineRun::State::Playing;
+}
+
 qint64 SongTrack::positionMs() const {
     return static_cast<qint64>(std::llround(player_->positionSeconds() * 1000));
 }
@@ -247,6 +264,7 @@ void SongTrack::runRowChanged(int row) {
     if (runStarted_ && !again) return;
     runStarted_ = true;
     const qint64 at = rowStartMs(document_->actions(), row);
+    markedRunRow_ = row;
     if (latency_ >= 0) {
         playFrom(at + latency_);
     } else {

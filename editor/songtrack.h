@@ -73,6 +73,8 @@ public:
     void setLatencyMs(int ms);
     void askLatency();
     SongPlayer* player() const { return player_.get(); }
+    // The song plays with the online run now on (and marks its rows).
+    bool playsRun() const;
     const ActionDocument* document() const { return document_; }
 
 signals:
@@ -81,6 +83,9 @@ signals:
     void progressChanged(int permille);
     // Each frame while the song plays.
     void playheadMoved(qint64 ms);
+    // The row the song stands at while it plays with an online run: the table's marker keeps to
+    // the song rather than to the robot's reports, which drift from it by the line's delays.
+    void runRowAtSong(int row);
 
 private:
     void follow();
@@ -106,6 +111,7 @@ private:
     int latency_ = 0;
     bool runStarted_ = false;  // the song was started for the online run now on
     int lastRunRow_ = -1;      // the row the robot reported last
+    int markedRunRow_ = -1;    // the row last marked from the song
     QTimer frame_;
     qint64 stoppedAtMs_ = 0;
     QElapsedTimer sinceStop_;
