@@ -591,9 +591,10 @@ void TestActionFile::refusesBadSongs_data() {
     QTest::newRow("no file") << QByteArray("{\"OffsetMs\": 0}") << "\"File\"";
     QTest::newRow("empty file") << QByteArray("{\"File\": \"\"}") << "\"File\"";
     QTest::newRow("file a number") << QByteArray("{\"File\": 3}") << "\"File\"";
-    QTest::newRow("offset too far") << QByteArray("{\"File\": \"a.wav\", \"OffsetMs\": 5001}") << "\"OffsetMs\"";
-    QTest::newRow("offset a fraction") << QByteArray("{\"File\": \"a.wav\", \"OffsetMs\": 1.5}")
-                                       << "\"OffsetMs\"";
+    QTest::newRow("offset too far") << QByteArray("{\"File\": \"a.wav\", \"OffsetMs\": 5001}")
+                                    << "\"OffsetMs\"";
+    QTest::newRow("offset a fraction")
+        << QByteArray("{\"File\": \"a.wav\", \"OffsetMs\": 1.5}") << "\"OffsetMs\"";
     QTest::newRow("factor of three") << QByteArray("{\"File\": \"a.wav\", \"TempoFactor\": 3}")
                                      << "\"TempoFactor\"";
     QTest::newRow("factor a text") << QByteArray("{\"File\": \"a.wav\", \"TempoFactor\": \"2\"}")
