@@ -53,7 +53,8 @@ void SongLane::paintEvent(QPaintEvent*) {
             const int bottom = mid - static_cast<int>(std::lround(std::clamp(r.min, -1.0f, 1.0f) * half));
             p.drawLine(x, top, x, std::max(top, bottom));
         }
-        // The beats the list keeps to; every snapped-to beat drawn taller.
+        // The beats the list keeps to: the ones a snap counts across the lane, the others as marks at its
+        // edges.
         const std::vector<double>& beats = track_->beatsMs();
         const auto first = std::lower_bound(beats.begin(), beats.end(), a.startMs);
         const double end = a.endMs(width());
@@ -61,8 +62,15 @@ void SongLane::paintEvent(QPaintEvent*) {
         for (auto it = first; it != beats.end() && *it <= end; ++it) {
             const int x = static_cast<int>(std::lround(a.x(*it)));
             const bool strong = (it - beats.begin()) % every == 0;
-            p.setPen(strong ? QColor(0xf2, 0xb1, 0x34) : QColor(0x9a, 0x7a, 0x3a));
-            p.drawLine(x, strong ? 0 : height() / 4, x, strong ? height() : height() * 3 / 4);
+            if (strong) {
+                p.setPen(QPen(QColor(0xf2, 0xb1, 0x34), 2));
+                p.drawLine(x, 0, x, height());
+            } else {
+                // Clear of the waveform, whose peaks lie on the beats.
+                p.setPen(QPen(QColor(0xf2, 0xb1, 0x34), 2));
+                p.drawLine(x, height() - 12, x, height());
+                p.drawLine(x, 0, x, 6);
+            }
         }
     }
 
