@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "audio/songanalysis.h"
@@ -29,7 +30,12 @@ signals:
     // The refusal as a language key and its values (see songfile::Refusal).
     void refused(const QString& key, const QStringList& args);
 
+    // From the worker to this object's thread (queued); not for use outside.
+    void workerProgress(int generation, int permille, QPrivateSignal);
+    void workerDone(QPrivateSignal);
+
 private:
+    void done();
     void join();
 
     std::thread worker_;
@@ -38,4 +44,9 @@ private:
     // The load whose results count; a result of an older one is dropped. User-interface thread.
     int generation_ = 0;
     bool loading_ = false;
+    // The worker's result, handed over under resultLock_: a lock the race detector sees, where
+    // Qt's own hand-over of a queued signal happens inside Qt, unseen.
+    std::mutex resultLock_;
+    SongResult result_;
+    int resultGeneration_ = -1;  // the load result_ belongs to; -1 when taken
 };

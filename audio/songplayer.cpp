@@ -35,7 +35,15 @@ struct SongPlayer::File {
     }
 };
 
-SongPlayer::SongPlayer(QObject* parent) : QObject(parent) {}
+SongPlayer::SongPlayer(QObject* parent) : QObject(parent) {
+    connect(
+        this, &SongPlayer::outputEnded, this,
+        [this] {
+            stop();
+            emit ended();
+        },
+        Qt::QueuedConnection);
+}
 
 SongPlayer::~SongPlayer() { close(); }
 
@@ -176,12 +184,5 @@ void SongPlayer::fill(float* out, int frames) {
         lastCallNs_ = nowNs();
     }
     // The end is told once the last sound has been played, one buffer after it was handed over.
-    if (got == 0 && !endTold_.exchange(true))
-        QMetaObject::invokeMethod(
-            this,
-            [this]() {
-                stop();
-                emit ended();
-            },
-            Qt::QueuedConnection);
+    if (got == 0 && !endTold_.exchange(true)) emit outputEnded(QPrivateSignal());
 }

@@ -48,6 +48,8 @@ public:
 signals:
     // The song played to its end.
     void ended();
+    // From the output's callback to this object's thread (queued); not for use outside.
+    void outputEnded(QPrivateSignal);
 
 private:
     static void feed(void* self, unsigned char* stream, int bytes);
