@@ -25,6 +25,8 @@ private slots:
     void silenceHasNoBeats();
     void refusals_data();
     void refusals();
+    void truncatedCompressed_data();
+    void truncatedCompressed();
     void tooLongRefusedWithoutReadingIt();
     void cancelStops();
     void waveformRanges();
@@ -155,6 +157,32 @@ void TestSongAnalysis::refusals() {
     QVERIFY2(text.contains(reason), qPrintable(text));
     // A 5-second track cut after 200000 bytes: the seconds there and the seconds promised.
     if (key == QLatin1String("song_truncated")) QCOMPARE(r.refusal.args.mid(1), (QStringList{"1.1", "5.0"}));
+}
+
+void TestSongAnalysis::truncatedCompressed_data() {
+    QTest::addColumn<Format>("format");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("key");
+    // FLAC's decoder loses its sync at the cut; MP3's header gives the length the cut falls short
+    // of. (Ogg Vorbis carries no length ahead: a cut file is a shorter song.)
+    QTest::newRow("flac") << Format::Flac << "flac"
+                          << "song_read_failed";
+    QTest::newRow("mp3") << Format::Mp3 << "mp3"
+                         << "song_truncated";
+}
+
+void TestSongAnalysis::truncatedCompressed() {
+    QFETCH(Format, format);
+    QFETCH(QString, suffix);
+    QFETCH(QString, key);
+    const QString path = dir.filePath(QStringLiteral("cut.") + suffix);
+    if (!generatedsong::writeClicks(path, 120, 5, format)) QSKIP("this libsndfile cannot write the format");
+    QFile f(path);
+    QVERIFY(f.resize(f.size() / 2));
+    const SongResult r = analyseSong(path);
+    QCOMPARE(r.refusal.key, key);
+    QVERIFY2(r.refusal.english().startsWith(QDir::toNativeSeparators(path) + ':'),
+             qPrintable(r.refusal.english()));
 }
 
 void TestSongAnalysis::tooLongRefusedWithoutReadingIt() {
