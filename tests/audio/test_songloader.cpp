@@ -36,7 +36,7 @@ void TestSongLoader::loadsWithProgress() {
     SongLoader loader;
     QVector<int> seen;
     connect(&loader, &SongLoader::progress, [&](int p) {
-        QCOMPARE(QThread::currentThread(), qApp->thread());
+        QCOMPARE(QThread::currentThread(), QCoreApplication::instance()->thread());
         seen << p;
     });
     QSignalSpy loaded(&loader, &SongLoader::loaded);
