@@ -26,8 +26,9 @@ class SongTrack : public QObject {
     Q_OBJECT
 
 public:
-    // The latencies the online run takes: the robot starts its first row this long after the
-    // report of it arrives (negative: before).
+    // The latencies the online run takes: how long the robot's report of its first row reaches
+    // the editor after the robot started it (the line's and the robot's delay). The song then
+    // starts this far in; a negative latency holds the song back instead.
     static constexpr int kMaxLatencyMs = 2000;
 
     SongTrack(ActionDocument* document, QTableView* table, OnlineRun* online, EditorPrompts* prompts,

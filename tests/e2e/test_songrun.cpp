@@ -43,7 +43,7 @@ private slots:
     void markerKeepsToTheSong_data() {
         QTest::addColumn<int>("latency");
         QTest::newRow("no latency") << 0;
-        QTest::newRow("robot 150 ms behind its report") << 150;
+        QTest::newRow("report 150 ms behind the robot") << 150;
     }
 
     void markerKeepsToTheSong() {
