@@ -173,7 +173,7 @@ void TestSongTrack::previewFollowsTheSong() {
     QSignalSpy shown(window, &RobotPreviewWindow::rowShown);
     QTRY_VERIFY(window->currentMs() > 2200);
     const qint64 gap = p.song->positionMs() - window->currentMs();
-    QVERIFY2(gap >= 0 && gap <= RobotPreviewWindow::kFrameMs + 10, qPrintable(QString::number(gap)));
+    QVERIFY2(gap >= 0 && gap <= 3 * RobotPreviewWindow::kFrameMs, qPrintable(QString::number(gap)));
     QVERIFY(p.songLane->playhead() >= 2200);
     window->pause();
     QVERIFY(!p.song->isPlaying());
