@@ -34,6 +34,8 @@ const std::array<CommandInfo, 19> kCommands{{
     {Command::Gait, "gait", LinkNeed::None},
     {Command::Pose, "pose", LinkNeed::None},
     {Command::Check, "check", LinkNeed::None},
+    {Command::Beats, "beats", LinkNeed::None},
+    {Command::Snap, "snap", LinkNeed::None},
 }};
 
 Command commandByName(const QString& name) {
@@ -102,7 +104,8 @@ QString helpKey(Command command) {
 }
 
 bool readsOwnWords(Command command) {
-    return command == Command::Gait || command == Command::Pose || command == Command::Check;
+    return command == Command::Gait || command == Command::Pose || command == Command::Check ||
+           command == Command::Beats || command == Command::Snap;
 }
 
 bool manyRobots(const Options& options) { return options.all || options.ports.size() > 1; }

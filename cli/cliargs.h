@@ -27,6 +27,8 @@ enum class Command {
     Gait,     // writes a walking gait as an action file: no robot
     Pose,     // writes one action of the body posed over the standing feet: no robot
     Check,    // lists the rows of a file that would tip, collide or lie out of reach: no robot
+    Beats,    // a song's tempo and beat times: no robot
+    Snap,     // a file's rows fitted to a song's beats: no robot
 };
 
 struct Options {
@@ -52,7 +54,7 @@ struct Options {
     bool watch = false;      // battery --watch
     bool yes = false;        // --yes: erase and erase-all without asking first on a terminal
     int expect = 0;          // --all --expect N: fewer than N robots answering is a failure; 0: any
-    // gait, pose, check: the words after the command, which these commands read themselves.
+    // gait, pose, check, beats, snap: the words after the command, which these commands read themselves.
     QStringList commandWords;
 };
 

@@ -28,7 +28,7 @@ bool readFile(ToolIo& io, const QString& path, QByteArray* bytes) {
 
 }  // namespace
 
-Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions) {
+Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions, SongReference* song) {
     QByteArray bytes;
     if (!readFile(io, path, &bytes)) return Failure::RefusedFile;
     const ActionFileResult result = parseActionFile(bytes);
@@ -45,6 +45,7 @@ Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* act
         return Failure::RefusedFile;
     }
     *actions = result.actions;
+    if (song) *song = result.song;
     return Failure::None;
 }
 

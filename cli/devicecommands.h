@@ -6,6 +6,7 @@
 
 #include "cli/cliargs.h"
 #include "cli/failure.h"
+#include "model/actionfile.h"
 #include "model/actioninfo.h"
 
 class RobotChannel;
@@ -22,7 +23,8 @@ struct DevicePlan {
 
 // Reads and checks an action file as download takes it (a regular file the editor would open,
 // holding at least one action); reports a refusal through `io`.
-Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions);
+Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions,
+                       SongReference* song = nullptr);
 
 // Reads and checks the command's file, if it has one; reports a refusal through `io`.
 Failure prepareDeviceCommand(ToolIo& io, const Options& options, DevicePlan* plan);

@@ -21,6 +21,7 @@
 #include "cli/expand.h"
 #include "cli/kinematicscommands.h"
 #include "cli/manyrobots.h"
+#include "cli/musiccommands.h"
 #include "cli/probe.h"
 #include "cli/receivedtail.h"
 #include "cli/render.h"
@@ -392,6 +393,7 @@ int runTool(const QStringList& words) {
     if (o.command == Command::Expand) return expandList(io, o);
     if (o.command == Command::Scale) return scaleList(io, o);
     if (o.command == Command::Reverse) return reverseList(io, o);
+    if (o.command == Command::Beats || o.command == Command::Snap) return runMusicCommand(io, o);
     if (readsOwnWords(o.command)) return runKinematicsCommand(io, o);
 
     // The port is chosen first, so that every failure line names it, but neither opened nor

@@ -43,8 +43,8 @@ void ActionDocument::tellState() {
         toldMarker = actionList.markedRow();
         emit markerChanged(toldMarker);
     }
-    if (actionList.isModified() != toldModified) {
-        toldModified = actionList.isModified();
+    if (isModified() != toldModified) {
+        toldModified = isModified();
         emit modifiedChanged(toldModified);
     }
 }
@@ -121,12 +121,34 @@ Result ActionDocument::scaleDurations(const QList<int>& rows, int factor) {
     return edited(actionList.scaleDurations(rows, factor));
 }
 Result ActionDocument::reverseRows(const QList<int>& rows) { return edited(actionList.reverseRows(rows)); }
+Result ActionDocument::setDurations(int first, const QVector<int>& durations) {
+    return edited(actionList.setDurations(first, durations));
+}
 Result ActionDocument::undo() { return edited(actionList.undo()); }
+
+void ActionDocument::setSong(const SongReference& song) {
+    if (song == songRef) return;
+    songRef = song;
+    emit songChanged();
+    tellState();
+}
+
+void ActionDocument::takeSong(const SongReference& inFile, const QString& file) {
+    SongReference song = inFile;
+    if (song.isSet()) song.file = QDir::cleanPath(QFileInfo(file).absoluteDir().absoluteFilePath(song.file));
+    cleanSong = song;
+    if (song != songRef) {
+        songRef = song;
+        emit songChanged();
+    }
+    tellState();
+}
 Result ActionDocument::redo() { return edited(actionList.redo()); }
 
 Result ActionDocument::takeFileText(const QByteArray& bytes, bool join) {
     const ActionFileResult parsed = parseActionFile(bytes);
     if (!parsed.ok()) return notTaken(parsed);
+    if (!join) parsedSong = parsed.song;
     return takeParsed(parsed, join);
 }
 
@@ -162,6 +184,7 @@ Result ActionDocument::open(const QString& file) {
         if (!result.refused()) {
             named(file);
             target.clear();
+            takeSong(SongReference{}, file);
         }
         return result;
     }
@@ -179,6 +202,7 @@ Result ActionDocument::open(const QString& file) {
     if (!result.refused()) {
         named(file);
         target = file;
+        if (result.count > 0) takeSong(parsedSong, file);
     }
     return result;
 }
@@ -193,6 +217,7 @@ Result ActionDocument::openCopy(const QString& file) {
         path.clear();
         emit filePathChanged(path);
     }
+    if (!result.refused() && result.count > 0) takeSong(parsedSong, file);
     return result;
 }
 
@@ -257,10 +282,15 @@ Result ActionDocument::save(const QString& chosen) {
     if (checked.refused()) return checked;
     const QString file = withFileSuffix(chosen);
     const QVector<ActionInfo> snapshot = actionList.actions();
-    Result written = writeFile(file, writeActionFile(snapshot));
+    // The song is named from the folder the list is written to, so that both can move together.
+    SongReference song = songRef;
+    if (song.isSet())
+        song.file = QDir::fromNativeSeparators(QFileInfo(file).absoluteDir().relativeFilePath(songRef.file));
+    Result written = writeFile(file, writeActionFile(snapshot, song));
     if (written.refused()) return written;
     // What was written, not the list now: the file is what the list must be compared with.
     actionList.markClean(snapshot);
+    cleanSong = songRef;
     named(file);
     target = file;
     tellState();

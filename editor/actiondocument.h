@@ -63,7 +63,8 @@ public:
     const QVector<ActionInfo>& actions() const { return actionList.actions(); }
     int size() const { return actionList.size(); }
     int markedRow() const { return actionList.markedRow(); }
-    bool isModified() const { return actionList.isModified(); }
+    // The list or its song differs from the file.
+    bool isModified() const { return actionList.isModified() || songRef != cleanSong; }
     // The file the list was last opened from, joined from or saved to; empty before any.
     QString filePath() const { return path; }
     // The file a plain save writes to: the .rob file the list was opened from or last saved to.
@@ -79,6 +80,11 @@ public:
 
     // A row outside the list takes the marker away.
     void setMarkedRow(int row);
+    // The song the list dances to, its file as an absolute path (unset: none). Opening a .rob file
+    // takes the file's song, found relative to the file; saving writes it relative to the new file.
+    const SongReference& song() const { return songRef; }
+    void setSong(const SongReference& song);
+
     // Puts a list in place without an undo step; the history is dropped.
     void reset(const QVector<ActionInfo>& actions);
 
@@ -100,6 +106,8 @@ public:
     Result scaleDurations(const QList<int>& rows, int factor);
     // The rows' order reversed among their own places, one undo step.
     Result reverseRows(const QList<int>& rows);
+    // The durations of the rows from `first` on, in one undo step (a snap to the song's beats).
+    Result setDurations(int first, const QVector<int>& durations);
     Result undo();
     Result redo();
 
@@ -145,8 +153,11 @@ signals:
     void markerChanged(int row);
     void modifiedChanged(bool modified);
     void filePathChanged(const QString& path);
+    void songChanged();
 
 private:
+    // The song of a file read from `file`, its path made absolute.
+    void takeSong(const SongReference& inFile, const QString& file);
     // Tells what an edit of the list did, and gives it as the document's result.
     Result edited(const ActionList::Result& result);
     Result takeRows(const ActionFileResult& parsed, int row);
@@ -164,6 +175,9 @@ private:
     RecentFiles recent;
     QString path;
     QString target;
+    SongReference songRef;
+    SongReference cleanSong;
+    SongReference parsedSong;  // the song of the file text taken last
     // What the views were last told.
     int toldMarker = -1;
     bool toldModified = false;

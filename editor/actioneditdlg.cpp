@@ -45,6 +45,8 @@
 #include "editor/rowtools.h"
 #include "editor/runbuttonlook.h"
 #include "editor/servopanel.h"
+#include "editor/songlane.h"
+#include "editor/songtrack.h"
 #include "editor/servolocks.h"
 #include "editor/slotmarks.h"
 #include "editor/timelinepanel.h"
@@ -281,6 +283,9 @@ void ActionEditDlg::initSignals() {
         state.canUndo = p.document->list().canUndo();
         state.canRedo = p.document->list().canRedo();
         state.recentFiles = p.document->recentFiles();
+        state.hasSong = p.song->hasSong();
+        state.hasBeats = !p.song->beatsMs().empty();
+        state.snapEvery = p.song->snapEvery();
         return state;
     });
     connect(o.actions->undo, &QAction::triggered, o.tools, &RowTools::undo);
@@ -319,6 +324,14 @@ void ActionEditDlg::initSignals() {
     connect(o.timeline, &TimelinePanel::durationDragged, o.list, &ActionListPanel::tableChanged);
     o.curves = new CurvesView({o.document, o.notices, o.online, tableWidget->selectionModel()}, lan, this);
     o.timeline->addView(o.curves, QStringLiteral("curves_tab"));
+    // The song's waveform and beats under the blocks, on the timeline's axis.
+    o.song = new SongTrack(o.document, tableWidget, o.online, o.prompts, o.toast, this);
+    o.song->attach(o.actions);
+    o.songLane = new SongLane(o.song, this);
+    o.timeline->addLane(o.songLane);
+    connect(o.song, &SongTrack::runRowAtSong, o.list, &ActionListPanel::setSelectCurrentRow);
+    o.device->setSong(o.song);
+    o.preview->setSong(o.song);
 }
 
 void ActionEditDlg::showDialog() {
@@ -349,6 +362,8 @@ void ActionEditDlg::setLan(const QString& code) {
     o.device->setLanguage(code);
     o.timeline->setLanguage(code);
     o.curves->setLanguage(code);
+    if (o.song) o.song->setLanguage(code);
+    if (o.songLane) o.songLane->setLanguage(code);
     if (ownPrompts) ownPrompts->setLanguage(code);
 }
 

@@ -12,6 +12,7 @@
 #include "editor/robotcommands.h"
 #include "editor/robotsession.h"
 #include "editor/servopanel.h"
+#include "editor/songtrack.h"
 #include "ui/languagetool.h"
 #include "ui/toasttip.h"
 
@@ -116,7 +117,8 @@ void DevicePanel::runOnlineClick() {
 }
 
 void DevicePanel::runonlineSetIndex(int index) {
-    emit rowPlayed(index);
+    // With a song the marker keeps to the song (SongTrack::runRowAtSong); the first report starts it.
+    if (!song || !song->playsRun()) emit rowPlayed(index);
     parts.online->setRow(index);
 }
 

@@ -17,6 +17,7 @@ class QComboBox;
 class RobotCommands;
 class RobotSession;
 class ServoPanel;
+class SongTrack;
 class ToastTip;
 
 class DevicePanel : public QObject {
@@ -45,6 +46,8 @@ public:
                 QObject* parent = nullptr);
 
     void setLanguage(const QString& lan) { language = lan; }
+    // The list's song: while it plays with the online run, the marker keeps to it.
+    void setSong(const SongTrack* track) { song = track; }
 
     void downloadClick();
     void eraseSingle();
@@ -78,5 +81,6 @@ private:
 
     Widgets form;
     Objects parts;
+    const SongTrack* song = nullptr;
     QString language;
 };

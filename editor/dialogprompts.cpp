@@ -1,6 +1,7 @@
 #include "editor/dialogprompts.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -82,4 +83,16 @@ bool DialogPrompts::chooseGait(const kinematics::RobotModel& model, kinematics::
     if (dialog.exec() != QDialog::Accepted) return false;
     *parameters = dialog.parameters();
     return true;
+}
+
+QString DialogPrompts::chooseSongPath(const QString& caption) {
+    const QString filters = text("song_filter") + QStringLiteral(" (*.wav *.flac *.ogg *.oga *.mp3)");
+    return QFileDialog::getOpenFileName(window, caption, document->lastFolder(), filters);
+}
+
+bool DialogPrompts::askNumber(const QString& title, const QString& label, int min, int max, int* value) {
+    bool ok = false;
+    const int chosen = QInputDialog::getInt(window, title, label, *value, min, max, 1, &ok);
+    if (ok) *value = chosen;
+    return ok;
 }

@@ -24,6 +24,8 @@ public:
     bool askRestore(const QString& title, const QString& text) override;
     int askDurationScale(const QVector<ActionInfo>& list, const QList<int>& rows) override;
     bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) override;
+    QString chooseSongPath(const QString& caption) override;
+    bool askNumber(const QString& title, const QString& label, int min, int max, int* value) override;
 
 private:
     QString text(const char* key) const;

@@ -68,6 +68,14 @@ EditorActions::EditorActions(QWidget* window, std::function<State()> state)
       exportList(make(window, {})),
       exportRows(make(window, {})),
       generateGait(make(window, {})),
+      openSong(make(window, {})),
+      removeSong(make(window, {})),
+      snapToBeats(make(window, {QKeySequence(Qt::CTRL | Qt::Key_B)})),
+      onePerBeat(make(window, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)})),
+      beatOffset(make(window, {})),
+      halveTempo(make(window, {})),
+      doubleTempo(make(window, {})),
+      songLatency(make(window, {})),
       state(std::move(state)) {
     connect(exportList, &QAction::triggered, this, [this] { emit exportCsvRequested(false); });
     connect(exportRows, &QAction::triggered, this, [this] { emit exportCsvRequested(true); });
@@ -93,7 +101,15 @@ void EditorActions::retext(const QString& code) {
                                                         {importCsv, "csv_import"},
                                                         {exportList, "csv_export_list"},
                                                         {exportRows, "csv_export_rows"},
-                                                        {generateGait, "gait_generate"}};
+                                                        {generateGait, "gait_generate"},
+                                                        {openSong, "song_open"},
+                                                        {removeSong, "song_remove"},
+                                                        {snapToBeats, "song_snap"},
+                                                        {onePerBeat, "song_one_per_beat"},
+                                                        {beatOffset, "song_offset"},
+                                                        {halveTempo, "song_halve"},
+                                                        {doubleTempo, "song_double"},
+                                                        {songLatency, "song_latency"}};
     for (const auto& entry : texts) {
         const QString text = LanguageTool::getTranslateStr(lan, QLatin1String(entry.second));
         entry.first->setText(text);
@@ -155,6 +171,7 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
     }
     menu->addActions({scaleDurations, reverseRows});
     menu->addAction(preview);
+    addSongMenu(menu, now);
     menu->addSeparator();
     menu->addAction(generateGait);
     menu->addActions({exportList, exportRows, importCsv});
@@ -164,6 +181,26 @@ QMenu* EditorActions::createTableMenu(QWidget* parent) {
     // The shortcuts stay live after the menu: each handler checks for itself whether it may act.
     connect(menu, &QMenu::aboutToHide, this, &EditorActions::enableAll);
     return menu;
+}
+
+void EditorActions::addSongMenu(QMenu* menu, const State& now) {
+    QMenu* song = menu->addMenu(LanguageTool::getTranslateStr(lan, QStringLiteral("song_menu")));
+    song->setObjectName(QStringLiteral("songMenu"));
+    song->addActions({openSong, removeSong});
+    song->addSeparator();
+    song->addActions({snapToBeats, onePerBeat});
+    QMenu* every = song->addMenu(LanguageTool::getTranslateStr(lan, QStringLiteral("song_snap_every")));
+    every->setObjectName(QStringLiteral("snapEveryMenu"));
+    every->setEnabled(now.hasSong);
+    for (int n : {1, 2, 4}) {
+        QAction* choice =
+            every->addAction(LanguageTool::getTranslateStr(lan, QStringLiteral("song_every_n")).arg(n), this,
+                             [this, n] { emit snapEveryRequested(n); });
+        choice->setCheckable(true);
+        choice->setChecked(now.snapEvery == n);
+    }
+    song->addSeparator();
+    song->addActions({beatOffset, halveTempo, doubleTempo, songLatency});
 }
 
 void EditorActions::setEnabledFor(const State& now) {
@@ -179,11 +216,20 @@ void EditorActions::setEnabledFor(const State& now) {
         action->setEnabled(now.editable);
     exportList->setEnabled(now.hasList);
     exportRows->setEnabled(now.hasRows);
+    openSong->setEnabled(now.editable);
+    removeSong->setEnabled(now.editable && now.hasSong);
+    for (QAction* action : {snapToBeats, onePerBeat})
+        action->setEnabled(now.editable && now.hasBeats && now.hasList);
+    for (QAction* action : {beatOffset, halveTempo, doubleTempo})
+        action->setEnabled(now.editable && now.hasSong);
 }
 
 void EditorActions::enableAll() {
     for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, scaleDurations, reverseRows, openFile,
                             joinFile, saveFile, saveFileAs, importCsv, exportList, exportRows, generateGait})
+    for (QAction* action : {undo,       redo,        copy,       cut,        paste,      mirrorRows, openFile,
+                            joinFile,   saveFile,    saveFileAs, importCsv,  exportList, exportRows, openSong,
+                            removeSong, snapToBeats, onePerBeat, beatOffset, halveTempo, doubleTempo})
         action->setEnabled(true);
 }
 

@@ -27,6 +27,9 @@ public:
         bool hasList = false;  // the list holds any action
         bool canUndo = false;
         bool canRedo = false;
+        bool hasSong = false;   // the list names a song
+        bool hasBeats = false;  // its beats are known
+        int snapEvery = 1;      // the beats a snap counts
         QStringList recentFiles;
     };
 
@@ -54,6 +57,16 @@ public:
     QAction* const exportRows;  // the chosen rows as a .csv file
     // Rows made for the list: a walking gait from a few parameters.
     QAction* const generateGait;
+    // The list's song: open it, snap the rows to its beats (each row's end to the nearest beat,
+    // or one row a beat), shift or halve or double its beats, the online run's latency.
+    QAction* const openSong;
+    QAction* const removeSong;
+    QAction* const snapToBeats;
+    QAction* const onePerBeat;
+    QAction* const beatOffset;
+    QAction* const halveTempo;
+    QAction* const doubleTempo;
+    QAction* const songLatency;
 
     // The table's menu opens over `table`, the cards' over `cardsPanel` (where a card does not
     // take the click itself); `table` and `picture` carry the tool tips that list the shortcuts.
@@ -78,6 +91,8 @@ signals:
     void exampleRequested(const QString& path);
     // A curve chosen from the table menu's curve submenu, for the chosen rows.
     void curveRequested(const Curve& curve);
+    // How many beats a snap counts (every beat, every second, every fourth), from the song menu.
+    void snapEveryRequested(int every);
 
 private:
     QAction* make(QWidget* window, const QList<QKeySequence>& keys);
@@ -87,6 +102,7 @@ private:
     void addRecentMenu(QMenu* menu, const State& now);
     // The example dances, opened as a new unnamed list.
     void addExamplesMenu(QMenu* menu, const State& now);
+    void addSongMenu(QMenu* menu, const State& now);
     void setEnabledFor(const State& now);
     // Between menus every action is live: each handler checks for itself whether it may act.
     void enableAll();

@@ -23,6 +23,8 @@ class RowTools;
 class ServoLocks;
 class ServoPanel;
 class TimelinePanel;
+class SongLane;
+class SongTrack;
 class ToastTip;
 
 struct EditorParts {
@@ -61,6 +63,9 @@ struct EditorParts {
     GaitCommand* gait = nullptr;  // "Generate gait…": the dialog's answer inserted as one step
     // The file dialogs and message boxes, or what answers in their place.
     EditorPrompts* prompts = nullptr;
+    // The list's song (its waveform, beats and playback) and the lane that draws it over the list's time.
+    SongTrack* song = nullptr;
+    SongLane* songLane = nullptr;
     // The window's own toast popup (not a child of the window).
     ToastTip* toast = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "preview/posepanel.h"
 #include "editor/piecestep.h"
 #include "kinematics/robotmodelfile.h"
+#include "editor/songtrack.h"
 #include "preview/robotpreviewwindow.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,
@@ -23,6 +24,14 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
         // A window of its own beside the editor; it goes with the editor.
         preview = new RobotPreviewWindow(lan, editor);
         connect(preview, &RobotPreviewWindow::rowShown, this, [this](int row) { markRow(row); });
+        connect(preview, &RobotPreviewWindow::playingChanged, this, [this](bool playing) {
+            if (!song) return;
+            if (!playing) return song->stop();
+            // The song's clock from where the list plays: the preview's time follows the sound.
+            song->playFrom(preview->currentMs());
+            SongTrack* track = song;
+            preview->setClock([track] { return track->clockMs(); });
+        });
         placeBeside();
         emit windowOpened(preview);
     }

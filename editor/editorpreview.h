@@ -13,6 +13,7 @@
 #include "preview/robotpreviewwindow.h"
 
 class QTableView;
+class SongTrack;
 class QWidget;
 
 class EditorPreview : public QObject {
@@ -46,6 +47,8 @@ public:
     void rowLoaded(int row);
     void runRow(int row);
     void setLanguage(const QString& lan);
+    // The list's song, played with the preview: its clock then drives the preview's time.
+    void setSong(SongTrack* song) { this->song = song; }
 
 signals:
     // The preview window was made (on its first opening), for what follows its play.
@@ -61,4 +64,5 @@ private:
     std::function<void(int)> markRow;
     std::function<QRect()> keepVisible;
     QPointer<RobotPreviewWindow> preview;
+    SongTrack* song = nullptr;
 };

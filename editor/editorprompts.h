@@ -38,4 +38,18 @@ public:
     // The parameters of a gait to generate for `model`, starting from `parameters`; false when
     // cancelled. Accepted parameters are ones the generator takes.
     virtual bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) = 0;
+    // A song to open; empty when cancelled (or where nothing answers).
+    virtual QString chooseSongPath(const QString& caption) {
+        Q_UNUSED(caption);
+        return QString();
+    }
+    // A whole number from min to max, starting at *value; false when cancelled.
+    virtual bool askNumber(const QString& title, const QString& label, int min, int max, int* value) {
+        Q_UNUSED(title);
+        Q_UNUSED(label);
+        Q_UNUSED(min);
+        Q_UNUSED(max);
+        Q_UNUSED(value);
+        return false;
+    }
 };

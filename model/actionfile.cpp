@@ -21,6 +21,10 @@ const char* const kActionsKey = "Actions";
 const char* const kDurationKey = "Duration";
 const char* const kServosKey = "Servos";
 const char* const kCurveKey = "Curve";
+const char* const kMusicKey = "Music";
+const char* const kMusicFileKey = "File";
+const char* const kMusicOffsetKey = "OffsetMs";
+const char* const kMusicTempoKey = "TempoFactor";
 
 // Keys and English patterns of every refusal; en.json holds the same texts under the same keys.
 struct Pattern {
@@ -53,6 +57,7 @@ const Pattern kPatterns[] = {
     {"file_curve_points", "action {}: \"Curve\" holds {} values, not 4 (x1, y1, x2, y2)"},
     {"file_curve_not_number", "action {}: \"Curve\" value {} is not a number"},
     {"file_curve_range", "action {}: \"Curve\" value {} {} is outside 0 to 1"},
+    {"file_music_invalid", "\"Music\": {} is missing or not valid"},
     {"send_too_many_pieces",
      "action {}: with the curves split into pieces the list takes more than {} messages, more than a "
      "download carries"},
@@ -479,8 +484,36 @@ ActionFileResult parseActionFile(const QByteArray& text) {
     if (actionsIt == root.end()) return refuse(Status::Malformed, QStringLiteral("file_no_actions"));
     if (!actionsIt->is_array()) return refuse(Status::Malformed, QStringLiteral("file_actions_not_array"));
 
+    SongReference song;
+    const auto musicIt = root.find(kMusicKey);
+    if (musicIt != root.end()) {
+        auto invalid = [](const char* member) {
+            return refuse(Status::Malformed, QStringLiteral("file_music_invalid"),
+                          {QStringLiteral("\"%1\"").arg(QLatin1String(member))});
+        };
+        if (!musicIt->is_object()) return invalid(kMusicFileKey);
+        const auto fileIt = musicIt->find(kMusicFileKey);
+        if (fileIt == musicIt->end() || !fileIt->is_string() || fileIt->get<std::string>().empty())
+            return invalid(kMusicFileKey);
+        song.file = QString::fromStdString(fileIt->get<std::string>());
+        const auto offsetIt = musicIt->find(kMusicOffsetKey);
+        if (offsetIt != musicIt->end()) {
+            QString shown;
+            if (toWhole(*offsetIt, -SongReference::kMaxOffsetMs, SongReference::kMaxOffsetMs, &song.offsetMs,
+                        &shown) != Whole::Ok)
+                return invalid(kMusicOffsetKey);
+        }
+        const auto tempoIt = musicIt->find(kMusicTempoKey);
+        if (tempoIt != musicIt->end()) {
+            const double f = tempoIt->is_number() ? tempoIt->get<double>() : 0.0;
+            if (f != 0.25 && f != 0.5 && f != 1.0 && f != 2.0 && f != 4.0) return invalid(kMusicTempoKey);
+            song.tempoFactor = f;
+        }
+    }
+
     ActionFileResult result;
     result.status = Status::Ok;
+    result.song = song;
     result.actions.reserve(static_cast<int>(actionsIt->size()));
     int index = 0;
     for (const json& element : *actionsIt) {
@@ -512,7 +545,7 @@ QByteArray curveText(const Curve& curve) {
 
 }  // namespace
 
-QByteArray writeActionFile(const QVector<ActionInfo>& actions) {
+QByteArray writeActionFile(const QVector<ActionInfo>& actions, const SongReference& song) {
     // Written out directly, in the layout of a JSON dump indented by four spaces with the members
     // in this order: a document tree of a full list took most of the time of a copy or a save.
     static const QByteArray actionHead = QByteArray("        {\n            \"") + kDurationKey + "\": ";
@@ -551,6 +584,14 @@ QByteArray writeActionFile(const QVector<ActionInfo>& actions) {
             out += a + 1 < actions.size() ? "\n        },\n" : "\n        }\n";
         }
         out += "    ]";
+    }
+    if (song.isSet()) {
+        nlohmann::ordered_json music;
+        music[kMusicFileKey] = song.file.toStdString();
+        music[kMusicOffsetKey] = song.offsetMs;
+        if (song.tempoFactor != 1.0) music[kMusicTempoKey] = song.tempoFactor;
+        QByteArray text = QByteArray::fromStdString(music.dump(4));
+        out += QByteArray(",\n    \"") + kMusicKey + "\": " + text.replace("\n", "\n    ");
     }
     out += "\n}";
     return out;

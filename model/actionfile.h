@@ -52,6 +52,21 @@ QStringList refusalKeys();
 
 }  // namespace actionfile
 
+// The song a list dances to: its file relative to the folder of the .rob file ('/' between
+// folders), the shift of its found beats and the factor their tempo was halved or doubled by.
+struct SongReference {
+    QString file;
+    int offsetMs = 0;
+    double tempoFactor = 1.0;
+
+    static constexpr int kMaxOffsetMs = 5000;
+    bool isSet() const { return !file.isEmpty(); }
+    bool operator==(const SongReference& o) const {
+        return file == o.file && offsetMs == o.offsetMs && tempoFactor == o.tempoFactor;
+    }
+    bool operator!=(const SongReference& o) const { return !(*this == o); }
+};
+
 struct ActionFileResult {
     enum class Status {
         Ok,             // actions holds the file's actions (possibly none)
@@ -62,6 +77,7 @@ struct ActionFileResult {
     QString error;                // what is wrong, in English; empty when ok
     actionfile::Refusal refusal;  // the same as a language key and its values
     QVector<ActionInfo> actions;
+    SongReference song;  // unset when the file names no song
 
     bool ok() const { return status == Status::Ok; }
 };
@@ -75,7 +91,8 @@ ActionFileResult parseActionFile(const QByteArray& text);
 
 // The file text for these actions: "robot" then "Actions", four-space indentation, one member or
 // element per line, no line feed after the final brace. Whatever checkList lets pass opens again.
-QByteArray writeActionFile(const QVector<ActionInfo>& actions);
+// A song that is set follows as "Music"; without one the text is what it always was.
+QByteArray writeActionFile(const QVector<ActionInfo>& actions, const SongReference& song = {});
 
 // The first reason why these actions cannot be a list (more than kMaxActions of them, a duration
 // outside 0 to kMaxDuration, a position outside 500 to 2500, a pose without exactly 18

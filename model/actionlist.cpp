@@ -105,6 +105,18 @@ ActionList::Result ActionList::setDuration(int row, int duration) {
     return commit(std::move(after), marked);
 }
 
+ActionList::Result ActionList::setDurations(int first, const QVector<int>& durations) {
+    if (first < 0 || durations.isEmpty() || first + durations.size() > list.size())
+        return outcome(Outcome::Unchanged);
+    QVector<ActionInfo> after = list;
+    for (int i = 0; i < durations.size(); ++i) {
+        if (durations[i] < 1 || durations[i] > actionfile::kMaxDuration)
+            return outcome(Outcome::DurationInvalid);
+        after[first + i].duration = durations[i];
+    }
+    return commit(std::move(after), marked);
+}
+
 ActionList::Result ActionList::setPosition(int row, int servo, int position) {
     if (row < 0 || row >= list.size() || servo < 0 || servo >= list[row].servoPos.size())
         return outcome(Outcome::Unchanged);

@@ -56,6 +56,9 @@ public:
     Result move(int row, int step);
     // A duration typed into the table (1 to 3,000,000, as its cell takes it).
     Result setDuration(int row, int duration);
+    // The durations of the rows from `first` on set in one step (a snap to a song's beats); each
+    // 1 to 3,000,000 as the table's cell takes it.
+    Result setDurations(int first, const QVector<int>& durations);
     // The position of servo `servo` (0 for ID 1) typed into the table (500 to 2500, as a card
     // takes it).
     Result setPosition(int row, int servo, int position);

@@ -36,9 +36,13 @@ const SdlApi* loadOnce() {
                      bind(library, "SDL_GameControllerUpdate", api.GameControllerUpdate) &&
                      bind(library, "SDL_GameControllerGetAttached", api.GameControllerGetAttached) &&
                      bind(library, "SDL_GameControllerGetAxis", api.GameControllerGetAxis) &&
-                     bind(library, "SDL_GameControllerGetButton", api.GameControllerGetButton);
+                     bind(library, "SDL_GameControllerGetButton", api.GameControllerGetButton) &&
+                     bind(library, "SDL_OpenAudioDevice", api.OpenAudioDevice) &&
+                     bind(library, "SDL_CloseAudioDevice", api.CloseAudioDevice) &&
+                     bind(library, "SDL_PauseAudioDevice", api.PauseAudioDevice) &&
+                     bind(library, "SDL_GetCurrentAudioDriver", api.GetCurrentAudioDriver);
     if (!all) {
-        failure = "the SDL library lacks a game-controller call";
+        failure = "the SDL library lacks a game-controller or audio call";
         return nullptr;
     }
     return &api;

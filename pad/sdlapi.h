@@ -1,5 +1,5 @@
 #pragma once
-// SDL2's game-controller calls, from the library loaded when the poller first needs it: the
+// SDL2's game-controller and audio calls, from the library loaded when the poller first needs it: the
 // program's start then neither loads SDL nor the fifty libraries SDL itself links.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -22,6 +22,11 @@ struct SdlApi {
     decltype(&SDL_GameControllerGetAttached) GameControllerGetAttached;
     decltype(&SDL_GameControllerGetAxis) GameControllerGetAxis;
     decltype(&SDL_GameControllerGetButton) GameControllerGetButton;
+    // The song's playback.
+    decltype(&SDL_OpenAudioDevice) OpenAudioDevice;
+    decltype(&SDL_CloseAudioDevice) CloseAudioDevice;
+    decltype(&SDL_PauseAudioDevice) PauseAudioDevice;
+    decltype(&SDL_GetCurrentAudioDriver) GetCurrentAudioDriver;
 };
 
 namespace sdlapi {

@@ -292,12 +292,14 @@ void RobotPreviewWindow::play() {
     playBtn_->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("preview_pause")));
     qCDebug(lcPreview) << "preview plays from" << ms_ << "ms of" << timeline_.total();
     showListAt(ms_, true);
+    emit playingChanged(true);
 }
 
 void RobotPreviewWindow::pause() {
     if (!frameTimer_ || !frameTimer_->isActive()) return;
     frameTimer_->stop();
     playBtn_->setText(LanguageTool::getTranslateStr(lan, QStringLiteral("preview_play")));
+    emit playingChanged(false);
 }
 
 bool RobotPreviewWindow::isPlaying() const { return frameTimer_ && frameTimer_->isActive(); }

@@ -107,6 +107,8 @@ signals:
     void poseEdited(const QVector<int>& positions);
     // The pose panel's Record was switched on or off.
     void recordToggled(bool on);
+    // Playing started or stopped (paused, or at the end of the list).
+    void playingChanged(bool playing);
 
 protected:
     // The file to save the view in, asked of the user; empty when cancelled. Tests give a path.

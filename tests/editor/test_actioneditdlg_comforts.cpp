@@ -693,8 +693,9 @@ void TestActionEditDlgComforts::menusInBothLanguages() {
         QCOMPARE(texts, (QStringList{text("undo"), text("redo"), text("copy_actions"), text("cut_actions"),
                                      text("paste_actions"), text("mirror_action"), text("curve_menu"),
                                      text("scale_durations"), text("reverse_rows"), text("preview_open"),
-                                     text("gait_generate"), text("csv_export_list"), text("csv_export_rows"),
-                                     text("csv_import"), text("recent_files"), text("examples")}));
+                                     text("song_menu"), text("gait_generate"), text("csv_export_list"),
+                                     text("csv_export_rows"), text("csv_import"), text("recent_files"),
+                                     text("examples")}));
         for (const QString& entry : texts) QVERIFY(!entry.isEmpty());
         QVERIFY(dlg.parts().actions->undo->isEnabled());
         QVERIFY(!dlg.parts().actions->redo->isEnabled());

@@ -642,7 +642,7 @@ void TestActionEditDlgFiles::nothingDuringOnlineRun() {
 // the reader says on the console.
 void TestActionEditDlgFiles::refusalKeysInBothLanguages() {
     const QStringList keys = actionfile::refusalKeys();
-    QCOMPARE(keys.size(), 46);
+    QCOMPARE(keys.size(), 47);
     for (const QString& k : keys) {
         QCOMPARE(LanguageTool::getTranslateStr(QStringLiteral("en"), k), actionfile::englishPattern(k));
         const QString cn = LanguageTool::getTranslateStr(QStringLiteral("cn"), k);

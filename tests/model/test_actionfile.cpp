@@ -52,6 +52,9 @@ private slots:
     void refusesBadCurves();
     void totalDurationText_data();
     void totalDurationText();
+    void songMemberFollowsActions();
+    void refusesBadSongs_data();
+    void refusesBadSongs();
 };
 
 void TestActionFile::oneActionHasExactLayout() {
@@ -553,6 +556,60 @@ void TestActionFile::totalDurationText() {
         actions.append(action);
     }
     QCOMPARE(::totalDurationText(actions), text);
+}
+
+void TestActionFile::songMemberFollowsActions() {
+    const QVector<ActionInfo> actions{makeAction(800, 1500, 0)};
+    const QByteArray plain = writeActionFile(actions);
+    SongReference song{QStringLiteral("music/Dance \"One\".ogg"), -120, 1.0};
+    const QByteArray text = writeActionFile(actions, song);
+    // The list's text is kept as it was, the song after it; a factor of 1 is not written.
+    QVERIFY(text.startsWith(plain.left(plain.size() - 2)));
+    QVERIFY2(text.endsWith("    ],\n"
+                           "    \"Music\": {\n"
+                           "        \"File\": \"music/Dance \\\"One\\\".ogg\",\n"
+                           "        \"OffsetMs\": -120\n"
+                           "    }\n"
+                           "}"),
+             text.constData());
+    QCOMPARE(nlohmann::ordered_json::parse(text.constData()).dump(4), std::string(text.constData()));
+    for (double factor : {0.25, 0.5, 1.0, 2.0, 4.0}) {
+        song.tempoFactor = factor;
+        const ActionFileResult read = parseActionFile(writeActionFile(actions, song));
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.song, song);
+        QCOMPARE(read.actions, actions);
+    }
+    // Without the member no song is set.
+    QVERIFY(!parseActionFile(plain).song.isSet());
+}
+
+void TestActionFile::refusesBadSongs_data() {
+    QTest::addColumn<QByteArray>("music");
+    QTest::addColumn<QString>("member");
+    QTest::newRow("not an object") << QByteArray("\"song.ogg\"") << "\"File\"";
+    QTest::newRow("no file") << QByteArray("{\"OffsetMs\": 0}") << "\"File\"";
+    QTest::newRow("empty file") << QByteArray("{\"File\": \"\"}") << "\"File\"";
+    QTest::newRow("file a number") << QByteArray("{\"File\": 3}") << "\"File\"";
+    QTest::newRow("offset too far") << QByteArray("{\"File\": \"a.wav\", \"OffsetMs\": 5001}")
+                                    << "\"OffsetMs\"";
+    QTest::newRow("offset a fraction")
+        << QByteArray("{\"File\": \"a.wav\", \"OffsetMs\": 1.5}") << "\"OffsetMs\"";
+    QTest::newRow("factor of three") << QByteArray("{\"File\": \"a.wav\", \"TempoFactor\": 3}")
+                                     << "\"TempoFactor\"";
+    QTest::newRow("factor a text") << QByteArray("{\"File\": \"a.wav\", \"TempoFactor\": \"2\"}")
+                                   << "\"TempoFactor\"";
+}
+
+void TestActionFile::refusesBadSongs() {
+    QFETCH(QByteArray, music);
+    QFETCH(QString, member);
+    const QByteArray text = "{\"robot\": \"Vantorik\", \"Actions\": [], \"Music\": " + music + "}";
+    const ActionFileResult result = parseActionFile(text);
+    QCOMPARE(result.status, ActionFileResult::Status::Malformed);
+    QCOMPARE(result.refusal.key, QStringLiteral("file_music_invalid"));
+    QCOMPARE(result.refusal.args, QStringList{member});
+    QVERIFY(result.actions.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestActionFile)

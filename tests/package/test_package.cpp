@@ -140,6 +140,9 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
     QVERIFY2(control.contains(QLatin1String("libqt5widgets5")), qPrintable(control));
     QVERIFY2(control.contains(QLatin1String("libqt5serialport5")), qPrintable(control));
     QVERIFY2(control.contains(QLatin1String("libsdl2")), qPrintable(control));
+    // Loaded when a song is opened, so named by hand.
+    QVERIFY2(control.contains(QLatin1String("libsndfile1")), qPrintable(control));
+    QVERIFY2(control.contains(QLatin1String("libaubio5")), qPrintable(control));
     static const QRegularExpression versionField(QStringLiteral("Version: (\\S+)"));
     const QString version = versionField.match(control).captured(1);
     QVERIFY2(debs.first() == QStringLiteral("vantorik_%1_amd64.deb").arg(version), qPrintable(debs.first()));

@@ -81,6 +81,15 @@ struct ScriptedPrompts : EditorPrompts {
         *parameters = *gaitAnswer;
         return true;
     }
+    // What the song dialog returns, and the numbers the number questions answer (none: cancel).
+    QString songPath;
+    QList<int> numbers;
+    QString chooseSongPath(const QString&) override { return songPath; }
+    bool askNumber(const QString&, const QString&, int, int, int* value) override {
+        if (numbers.isEmpty()) return false;
+        *value = numbers.takeFirst();
+        return true;
+    }
 };
 
 // The prompts come first among the bases, so that they stand before the window is built.
