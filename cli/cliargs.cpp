@@ -14,7 +14,7 @@ struct CommandInfo {
     LinkNeed link;
 };
 
-const std::array<CommandInfo, 19> kCommands{{
+const std::array<CommandInfo, 21> kCommands{{
     {Command::Ports, "ports", LinkNeed::None},
     {Command::Download, "download", LinkNeed::SerialOrWifi},
     {Command::Run, "run", LinkNeed::SerialOrWifi},

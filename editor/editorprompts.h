@@ -37,7 +37,11 @@ public:
     }
     // The parameters of a gait to generate for `model`, starting from `parameters`; false when
     // cancelled. Accepted parameters are ones the generator takes.
-    virtual bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) = 0;
+    virtual bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) {
+        Q_UNUSED(model)
+        Q_UNUSED(parameters)
+        return false;
+    }
     // A song to open; empty when cancelled (or where nothing answers).
     virtual QString chooseSongPath(const QString& caption) {
         Q_UNUSED(caption);
