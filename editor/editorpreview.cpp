@@ -25,7 +25,8 @@ void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions)
         preview = new RobotPreviewWindow(lan, editor);
         connect(preview, &RobotPreviewWindow::rowShown, this, [this](int row) { markRow(row); });
         connect(preview, &RobotPreviewWindow::playingChanged, this, [this](bool playing) {
-            if (!song) return;
+            // Without a song loaded the preview keeps its own clock.
+            if (!song || !song->hasSong() || !song->song()) return;
             if (!playing) return song->stop();
             // The song's clock from where the list plays: the preview's time follows the sound.
             song->playFrom(preview->currentMs());
