@@ -209,7 +209,7 @@ public:
     void move(const py::object& pose, int durationMs) {
         QVector<int> positions;
         const py::object servos = py::hasattr(pose, "servos") ? pose.attr("servos") : pose;
-        for (const py::handle& p : servos) positions.append(p.cast<int>());
+        for (const py::handle& p : servos) positions.append(wholeNumber(p, "servo", positions.size() + 1));
         live(cli::moveCommand(positions, durationMs));
     }
 
@@ -227,10 +227,8 @@ public:
     std::vector<int> offsets() { return servoValues(command({"offsets"}), "offsets", "offset"); }
     void setOffsets(const py::iterable& values) {
         cli::DevicePlan plan;
-        for (const py::handle& v : values) {
-            const long long value = v.cast<long long>();
-            plan.offsets.append(value < -1000 ? -1000 : value > 1000 ? 1000 : static_cast<int>(value));
-        }
+        for (const py::handle& v : values)
+            plan.offsets.append(wholeNumber(v, "offset", plan.offsets.size() + 1));
         bool ok = plan.offsets.size() == 18;
         for (int v : plan.offsets) ok = ok && v >= -100 && v <= 100;
         if (!ok) {
@@ -254,6 +252,18 @@ public:
     }
 
 private:
+    // A whole number of a list the caller gave, held within what an int carries (the range checks
+    // that follow refuse anything that far out); anything else is a TypeError naming it.
+    static int wholeNumber(const py::handle& value, const char* what, int number) {
+        if (!py::isinstance<py::int_>(value) || py::isinstance<py::bool_>(value))
+            throw py::type_error(std::string(what) + " " + std::to_string(number) + ": " +
+                                 std::string(py::repr(value)) + " is not a whole number");
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        if (overflow != 0) return overflow > 0 ? 1000000 : -1000000;
+        return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : static_cast<int>(v);
+    }
+
     void live(const cli::LiveCommand& built) {
         if (!built.ok()) {
             Io c;
@@ -521,6 +531,22 @@ needed). Returns {"out", "rows", "drawn", "width", "height"}.)");
         "path"_a,
         R"(Also considers this device when Robot() looks for the robot's port, as vantorik-cli
 --extra-port does: a virtual robot's pseudo-terminal (vantorik-sim), a bridge.)");
+    m.def(
+        "remove_port",
+        [](const py::object& path) {
+            QStringList ports = portlist::extraPorts();
+            ports.removeAll(pathText(path));
+            portlist::setExtraPorts(ports);
+        },
+        "path"_a, "No longer considers a device given to add_port().");
+    m.def(
+        "ports",
+        []() {
+            std::vector<std::string> ports;
+            for (const QString& port : portlist::availablePorts()) ports.push_back(ss(port));
+            return ports;
+        },
+        "The serial ports, as vantorik-cli ports lists them (those given to add_port() among them).");
     m.def(
         "language", []() { return ss(language()); },
         "The language of the messages: \"cn\" or \"en\" (from the locale, as vantorik-cli chooses).");

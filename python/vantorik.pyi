@@ -150,6 +150,12 @@ def render(actions: Iterable[Action], path: _Path) -> Sheet:
 def add_port(path: _Path) -> None:
     """Also considers this device when Robot() looks for the robot's port."""
 
+def remove_port(path: _Path) -> None:
+    """No longer considers a device given to add_port()."""
+
+def ports() -> List[str]:
+    """The serial ports, as vantorik-cli ports lists them."""
+
 def language() -> str:
     """The language of the messages: "cn" or "en"."""
 

@@ -127,6 +127,22 @@ def robot_sim():
     sim.stop()
 
 
+@pytest.fixture
+def added_port():
+    """Adds a port for Robot() to consider, for the one test."""
+    import vantorik
+
+    added = []
+
+    def add(path):
+        vantorik.add_port(path)
+        added.append(path)
+
+    yield add
+    for path in added:
+        vantorik.remove_port(path)
+
+
 @pytest.fixture(autouse=True)
 def english():
     import vantorik

@@ -17,13 +17,13 @@ def blocks():
     return re.findall(r"^```python\n(.*?)^```", text, flags=re.S | re.M)
 
 
-def test_the_lessons_snippets_run(tmp_path, monkeypatch):
+def test_the_lessons_snippets_run(tmp_path, monkeypatch, added_port):
     code = blocks()
     assert len(code) >= 10
     sim = VirtualRobot("--battery-interval", "100")
     try:
         # What the lesson's note on the virtual robot tells the reader to do.
-        vantorik.add_port(sim.pty)
+        added_port(sim.pty)
         monkeypatch.chdir(tmp_path)
         namespace = {"__name__": "__lesson__"}
         printed = io.StringIO()

@@ -92,11 +92,14 @@ def test_reads_give_what_the_tool_prints(robot_sim):
     assert len(positions) == 18
 
 
-def test_the_port_left_out_is_the_one_the_tool_chooses(robot_sim):
-    vantorik.add_port(robot_sim.pty)
+def test_the_port_left_out_is_the_one_the_tool_chooses(robot_sim, added_port):
+    added_port(robot_sim.pty)
+    assert robot_sim.pty in vantorik.ports()
     with vantorik.Robot() as robot:
         assert robot.port == robot_sim.pty
         assert robot.positions() == [1500] * 18
+    vantorik.remove_port(robot_sim.pty)
+    assert robot_sim.pty not in vantorik.ports()
 
 
 def test_over_wifi_the_bytes_go_over_tcp():
@@ -259,6 +262,18 @@ def test_a_port_that_cannot_be_opened_raises(path, status):
         assert raised.value.status == status
     assert raised.value.exit_status != 0
     assert raised.value.message
+
+
+def test_positions_that_are_not_whole_numbers_are_type_errors(robot_sim):
+    with vantorik.Robot(robot_sim.pty) as robot:
+        for call in (lambda: robot.move([1500.0] * 18), lambda: robot.move([True] + [1500] * 17),
+                     lambda: robot.set_offsets(["0"] * 18)):
+            with pytest.raises(TypeError):
+                call()
+        with pytest.raises(vantorik.RefusedError):
+            robot.move([2 ** 80] + [1500] * 17)
+        robot.positions()
+    assert robot_sim.wire_from(0, until=SENTINEL) == SENTINEL
 
 
 def test_port_and_wifi_together_are_refused():
