@@ -16,7 +16,10 @@ QByteArray BatteryTap::seen(const QByteArray& bytes) {
     if (bytes.isEmpty()) return bytes;
     QByteArray text = tail_ + bytes;
     const int end = text.lastIndexOf(protocol::kTerminator);
-    tail_ = text.mid(end + 1).right(kMaxTail);
+    // Only what may begin a report is kept for the next read: other bytes without a terminator
+    // would stand in front of the next report and hide it.
+    tail_ = text.mid(end + 1);
+    if (tail_.size() > kMaxTail || !tail_.startsWith('A')) tail_.clear();
     QString decoded;
     if (end >= 0 && protocol::decodeUtf8(text.left(end + 1), &decoded)) {
         const QVector<int> reports = batteryReports(decoded);

@@ -31,7 +31,8 @@ private:
     QByteArray seen(const QByteArray& bytes);
 
     RobotChannel& link_;
-    // A report cut between two reads is joined: the bytes after the last "&" seen (at most a few).
+    // A report cut between two reads is joined: the bytes after the last "&" seen, when they may
+    // begin one.
     QByteArray tail_;
     // Any thread may ask for the battery while another waits for an answer.
     std::atomic<int> millivolts_{-1};
