@@ -199,7 +199,11 @@ public:
     }
 
     std::string place() const { return ss(link_->place()); }
-    bool isOpen() const { return link_->isOpen(); }
+    // Waits for an operation another thread runs: the interpreter is let go meanwhile.
+    bool isOpen() const {
+        py::gil_scoped_release release;
+        return link_->isOpen();
+    }
 
     void walk(double x, double y, int turn) { live(cli::walkCommand(x, y, turn)); }
     void stopWalking() { live(cli::walkCommand(0, 0, 0)); }
