@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A 100-action download from Python (vantorik.Robot.download) to the virtual robot, against the
 time its bytes take on a 115200-baud line: the messages sent and the robot's acknowledgements,
-both ways. The robot is paced at the line's speed (--paced); median of several runs.
+both ways. The robot is paced at the line's speed (--paced), then unpaced for the cost of the
+module and the code below it alone; median of several runs.
 
     /usr/bin/python3 bench/bench_pythondownload.py [BUILD_DIR] [RUNS]
 
@@ -34,13 +35,14 @@ def varied(count):
     return actions
 
 
-def main():
-    actions = varied(ACTIONS)
+def measure(actions, paced):
+    """(median ms, fastest ms, bytes the robot received per download)."""
     with tempfile.TemporaryDirectory() as folder:
         wire = os.path.join(folder, "wire.bin")
-        sim = subprocess.Popen([os.path.join(BUILD, "sim", "vantorik-sim"), "--no-network", "--battery-interval", "0",
-                                "--paced", "--wire", wire, "--exit-on-eof"],
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        command = [os.path.join(BUILD, "sim", "vantorik-sim"), "--no-network", "--battery-interval", "0",
+                   "--wire", wire, "--exit-on-eof"]
+        sim = subprocess.Popen(command + (["--paced"] if paced else []), stdin=subprocess.PIPE,
+                               stdout=subprocess.PIPE)
         pty = sim.stdout.readline().decode().split(": ", 1)[1].strip()
         times = []
         sent = 0
@@ -56,13 +58,22 @@ def main():
         finally:
             sim.stdin.close()
             sim.wait()
+    return statistics.median(times), min(times), sent
+
+
+def main():
+    actions = varied(ACTIONS)
+    median, fastest, sent = measure(actions, paced=True)
     both_ways = sent + ACTIONS * len(ACK)
     wire_ms = both_ways * BITS_PER_BYTE / BAUD * 1000
-    median = statistics.median(times)
     print("%d actions: %d bytes sent + %d bytes of acknowledgements = %d bytes, wire time %.1f ms at %d baud"
           % (ACTIONS, sent, ACTIONS * len(ACK), both_ways, wire_ms, BAUD))
-    print("download from Python: %.1f ms (ratio %.3f to the wire time); median of %d runs, fastest %.1f ms"
-          % (median, median / wire_ms, RUNS, min(times)))
+    print("paced robot:   download from Python %.1f ms (ratio %.3f to the wire time), fastest %.1f ms; "
+          "median of %d runs" % (median, median / wire_ms, fastest, RUNS))
+    # The same without the line's pace: what the module, the tool's code and the pseudo-terminal
+    # cost on their own.
+    median, fastest, _ = measure(actions, paced=False)
+    print("unpaced robot: download from Python %.1f ms, fastest %.1f ms; median of %d runs" % (median, fastest, RUNS))
 
 
 if __name__ == "__main__":
