@@ -28,7 +28,7 @@ bool readFile(ToolIo& io, const QString& path, QByteArray* bytes) {
 
 }  // namespace
 
-Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions, SongReference* song) {
+Failure readActionFile(ToolIo& io, const QString& path, QVector<ActionInfo>* actions, SongReference* song) {
     QByteArray bytes;
     if (!readFile(io, path, &bytes)) return Failure::RefusedFile;
     const ActionFileResult result = parseActionFile(bytes);
@@ -40,12 +40,34 @@ Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* act
         io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, why));
         return Failure::RefusedFile;
     }
-    if (result.actions.isEmpty()) {
+    *actions = result.actions;
+    if (song) *song = result.song;
+    return Failure::None;
+}
+
+Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions, SongReference* song) {
+    QVector<ActionInfo> read;
+    const Failure failure = readActionFile(io, path, &read, song);
+    if (failure != Failure::None) return failure;
+    if (read.isEmpty()) {
         io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(path, io.text("download_add_first")));
         return Failure::RefusedFile;
     }
-    *actions = result.actions;
-    if (song) *song = result.song;
+    *actions = read;
+    return Failure::None;
+}
+
+Failure checkDownloadList(ToolIo& io, const QString& head, const QVector<ActionInfo>& actions, int step) {
+    const auto refuse = [&](const QString& why) {
+        io.fail(Failure::RefusedFile, head.isEmpty() ? why : QStringLiteral("%1: %2").arg(head, why));
+        return Failure::RefusedFile;
+    };
+    if (actions.isEmpty()) return refuse(io.text("download_add_first"));
+    // A list the robot cannot take (a duration the file may hold but a message cannot carry), or
+    // more pieces than a download numbers.
+    actionfile::Refusal invalid;
+    if (!pieces::checkSending(actions, step, &invalid).isEmpty())
+        return refuse(io.text("download_values_invalid", {io.refusal(invalid)}));
     return Failure::None;
 }
 
@@ -54,17 +76,8 @@ Failure prepareDeviceCommand(ToolIo& io, const Options& o, DevicePlan* plan) {
     if (o.command == Command::Download) {
         const Failure read = readActionList(io, o.file, &plan->actions);
         if (read != Failure::None) return read;
-        // Refused before the port is opened, so that a refused file sends nothing: a list the robot
-        // cannot take (a duration the file may hold but a message cannot carry), or more pieces
-        // than a download numbers.
-        actionfile::Refusal invalid;
-        if (!pieces::checkSending(plan->actions, o.step, &invalid).isEmpty()) {
-            io.fail(Failure::RefusedFile,
-                    QStringLiteral("%1: %2").arg(o.file,
-                                                 io.text("download_values_invalid", {io.refusal(invalid)})));
-            return Failure::RefusedFile;
-        }
-        return Failure::None;
+        // Refused before the port is opened, so that a refused file sends nothing.
+        return checkDownloadList(io, o.file, plan->actions, o.step);
     } else if (o.command == Command::SetOffsets) {
         if (!readFile(io, o.file, &bytes)) return Failure::RefusedFile;
         const auto offsets = parseOffsetsFile(bytes);

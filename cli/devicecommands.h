@@ -21,10 +21,21 @@ struct DevicePlan {
     QVector<int> offsets;         // set-offsets, servos 1 to 18
 };
 
+// Reads an action file as the editor opens it (a regular file it would take, perhaps holding no
+// action); reports a refusal, headed by the path, through `io`.
+// The list's song, when it names one, goes to `song` if given.
+Failure readActionFile(ToolIo& io, const QString& path, QVector<ActionInfo>* actions,
+                       SongReference* song = nullptr);
+
 // Reads and checks an action file as download takes it (a regular file the editor would open,
 // holding at least one action); reports a refusal through `io`.
 Failure readActionList(ToolIo& io, const QString& path, QVector<ActionInfo>* actions,
                        SongReference* song = nullptr);
+
+// Whether the list can be downloaded with pieces of at most `step` ms: at least one action, every
+// value one a message carries, no more pieces than a download numbers. A refusal is reported
+// through `io`, headed by `head` (the file's path) when it is not empty.
+Failure checkDownloadList(ToolIo& io, const QString& head, const QVector<ActionInfo>& actions, int step);
 
 // Reads and checks the command's file, if it has one; reports a refusal through `io`.
 Failure prepareDeviceCommand(ToolIo& io, const Options& options, DevicePlan* plan);

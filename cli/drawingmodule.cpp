@@ -20,10 +20,12 @@ QString programDir() {
     return QFileInfo(QFile::decodeName(QByteArray(path, static_cast<int>(n)))).absolutePath();
 }
 
-DrawingModule load() {
+}  // namespace
+
+DrawingModule loadDrawingModule(const QStringList& places) {
     DrawingModule module;
     QStringList tried;
-    for (const QString& place : drawingModulePlaces(programDir())) {
+    for (const QString& place : places) {
         if (!QFileInfo::exists(place)) {
             tried << place;
             continue;
@@ -42,15 +44,13 @@ DrawingModule load() {
     return module;
 }
 
-}  // namespace
-
 QStringList drawingModulePlaces(const QString& dir) {
     const QString file = QString::fromLatin1(kSheetModuleFile);
     return {dir + QLatin1Char('/') + file, dir + QStringLiteral("/../lib/vantorik/cli/") + file};
 }
 
 const DrawingModule& drawingModule() {
-    static const DrawingModule module = load();
+    static const DrawingModule module = loadDrawingModule(drawingModulePlaces(programDir()));
     return module;
 }
 

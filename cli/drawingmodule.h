@@ -18,7 +18,11 @@ struct DrawingModule {
 // The places the module is looked for, in order, for a tool in `programDir`.
 QStringList drawingModulePlaces(const QString& programDir);
 
-// Loads the module on the first call; the same result after.
+// Loads the module from the first of `places` that exists (a program other than the tool says
+// where it keeps it); the module is never unloaded.
+DrawingModule loadDrawingModule(const QStringList& places);
+
+// Loads the module beside the tool on the first call; the same result after.
 const DrawingModule& drawingModule();
 
 }  // namespace cli

@@ -76,59 +76,26 @@ bool writeList(ToolIo& io, const QString& out, const QVector<ActionInfo>& action
 QString secondsText(long long ms) { return QString::number(ms / 1000.0, 'f', 3); }
 
 int runGait(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
-    const GaitResult gait = generateGait(model, r.gait);
-    const QString row = QString::number(gait.row + 1);
-    QJsonObject details;
-    if (gait.row >= 0) details.insert(QStringLiteral("row"), gait.row + 1);
-    switch (gait.refusal) {
-        case GaitRefusal::None:
-            break;
-        case GaitRefusal::BadParameter:
-            details.insert(QStringLiteral("parameter"), gait.parameter);
-            return io.fail(Failure::Usage,
-                           io.text("cli_gait_bad_parameter", {QStringLiteral("--") + gait.parameter}),
-                           details);
-        case GaitRefusal::LegFlagged:
-            details.insert(QStringLiteral("leg"), legJson(gait.leg));
-            return io.fail(Failure::Usage, io.text("cli_gait_refused_leg", {row, legText(io, gait.leg)}),
-                           details);
-        case GaitRefusal::Tips:
-            details.insert(QStringLiteral("tips"), true);
-            return io.fail(Failure::Usage, io.text("cli_gait_refused_tips", {row}), details);
-        case GaitRefusal::Collides:
-            details.insert(QStringLiteral("collides"), true);
-            return io.fail(Failure::Usage, io.text("cli_gait_refused_collides", {row}), details);
-    }
+    QVector<ActionInfo> actions;
+    const Failure made = makeGait(io, r.gait, model, &actions);
+    if (made != Failure::None) return exitStatus(made);
     bool toStandardOutput = false;
-    if (!writeList(io, r.out, gait.actions, &toStandardOutput)) return exitStatus(Failure::OutputLost);
+    if (!writeList(io, r.out, actions, &toStandardOutput)) return exitStatus(Failure::OutputLost);
     if (toStandardOutput) return io.finish();
     long long total = 0;
-    for (const ActionInfo& a : gait.actions) total += a.duration;
+    for (const ActionInfo& a : actions) total += a.duration;
     QJsonObject result;
     result.insert(QStringLiteral("out"), r.out);
-    result.insert(QStringLiteral("rows"), gait.actions.size());
+    result.insert(QStringLiteral("rows"), actions.size());
     result.insert(QStringLiteral("milliseconds"), total);
-    return io.succeed(result,
-                      io.text("cli_gait_written",
-                              {shownText(r.out), QString::number(gait.actions.size()), secondsText(total)}));
+    return io.succeed(result, io.text("cli_gait_written", {shownText(r.out), QString::number(actions.size()),
+                                                           secondsText(total)}));
 }
 
 int runPose(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
-    const BodySolution body = poseBody(model, r.body);
-    if (!body.ok()) {
-        QStringList legs;
-        QJsonArray flagged;
-        for (const LegSolution& leg : body.legs) {
-            if (leg.ok()) continue;
-            legs << legText(io, leg);
-            flagged.append(legJson(leg));
-        }
-        return io.fail(Failure::Usage, io.text("cli_pose_refused", {legs.join(QStringLiteral("; "))}),
-                       {{QStringLiteral("legs"), flagged}});
-    }
     ActionInfo action;
-    action.duration = r.duration;
-    action.servoPos = wholePositions(body.positions);
+    const Failure made = makePose(io, r.body, r.duration, model, &action);
+    if (made != Failure::None) return exitStatus(made);
     bool toStandardOutput = false;
     if (!writeList(io, r.out, {action}, &toStandardOutput)) return exitStatus(Failure::OutputLost);
     if (toStandardOutput) return io.finish();
@@ -153,24 +120,13 @@ int runCheck(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
     QJsonArray rows;
     for (const RowProblem& p : problems) {
         const QString row = QString::number(p.row + 1);
-        QJsonObject entry;
-        entry.insert(QStringLiteral("row"), p.row + 1);
-        entry.insert(QStringLiteral("tips"), p.tips);
-        QJsonArray collisions;
         QStringList says;
         if (p.tips) says << io.text("cli_check_tips");
         for (const Collision& c : p.collisions) {
-            QJsonObject o;
-            o.insert(QStringLiteral("legs"), QJsonArray{c.legA + 1, c.legB + 1});
-            o.insert(QStringLiteral("segments"),
-                     QJsonArray{segmentName(c.segmentA), segmentName(c.segmentB)});
-            o.insert(QStringLiteral("distance"), std::round(c.distance * 10) / 10);
-            collisions.append(o);
             says << io.text("cli_check_collides", {QString::number(c.legA + 1), QString::number(c.legB + 1),
                                                    QString::number(c.distance, 'f', 1)});
         }
-        entry.insert(QStringLiteral("collisions"), collisions);
-        rows.append(entry);
+        rows.append(problemJson(p));
         if (!io.json())
             io.print(io.text("cli_check_row", {row, says.join(QStringLiteral("; "))}) + QLatin1Char('\n'));
     }
@@ -191,6 +147,88 @@ int runCheck(ToolIo& io, const KinematicsRequest& r, const RobotModel& model) {
 }
 
 }  // namespace
+
+Failure makeGait(ToolIo& io, const GaitParameters& parameters, const RobotModel& model,
+                 QVector<ActionInfo>* actions) {
+    const GaitResult gait = generateGait(model, parameters);
+    const QString row = QString::number(gait.row + 1);
+    QJsonObject details;
+    if (gait.row >= 0) details.insert(QStringLiteral("row"), gait.row + 1);
+    switch (gait.refusal) {
+        case GaitRefusal::None:
+            *actions = gait.actions;
+            return Failure::None;
+        case GaitRefusal::BadParameter:
+            details.insert(QStringLiteral("parameter"), gait.parameter);
+            io.fail(Failure::Usage,
+                    io.text("cli_gait_bad_parameter", {QStringLiteral("--") + gait.parameter}), details);
+            break;
+        case GaitRefusal::LegFlagged:
+            details.insert(QStringLiteral("leg"), legJson(gait.leg));
+            io.fail(Failure::Usage, io.text("cli_gait_refused_leg", {row, legText(io, gait.leg)}), details);
+            break;
+        case GaitRefusal::Tips:
+            details.insert(QStringLiteral("tips"), true);
+            io.fail(Failure::Usage, io.text("cli_gait_refused_tips", {row}), details);
+            break;
+        case GaitRefusal::Collides:
+            details.insert(QStringLiteral("collides"), true);
+            io.fail(Failure::Usage, io.text("cli_gait_refused_collides", {row}), details);
+            break;
+    }
+    return Failure::Usage;
+}
+
+Failure makePose(ToolIo& io, const BodyShift& shift, int duration, const RobotModel& model,
+                 ActionInfo* action) {
+    const BodySolution body = poseBody(model, shift);
+    if (!body.ok()) {
+        QStringList legs;
+        QJsonArray flagged;
+        for (const LegSolution& leg : body.legs) {
+            if (leg.ok()) continue;
+            legs << legText(io, leg);
+            flagged.append(legJson(leg));
+        }
+        io.fail(Failure::Usage, io.text("cli_pose_refused", {legs.join(QStringLiteral("; "))}),
+                {{QStringLiteral("legs"), flagged}});
+        return Failure::Usage;
+    }
+    action->duration = duration;
+    action->servoPos = wholePositions(body.positions);
+    action->curve = Curve();
+    return Failure::None;
+}
+
+QJsonObject problemJson(const RowProblem& p) {
+    QJsonObject entry;
+    entry.insert(QStringLiteral("row"), p.row + 1);
+    entry.insert(QStringLiteral("tips"), p.tips);
+    QJsonArray collisions;
+    for (const Collision& c : p.collisions) {
+        QJsonObject o;
+        o.insert(QStringLiteral("legs"), QJsonArray{c.legA + 1, c.legB + 1});
+        o.insert(QStringLiteral("segments"), QJsonArray{segmentName(c.segmentA), segmentName(c.segmentB)});
+        o.insert(QStringLiteral("distance"), std::round(c.distance * 10) / 10);
+        collisions.append(o);
+    }
+    entry.insert(QStringLiteral("collisions"), collisions);
+    return entry;
+}
+
+Failure loadModel(ToolIo& io, const QString& file, RobotModel* model) {
+    *model = RobotModel::defaults();
+    if (file.isEmpty()) return Failure::None;
+    // A model asked for by name must be there: the defaults in its place would give other poses.
+    const RobotModelRead read =
+        QFileInfo::exists(file) ? loadRobotModel(file) : RobotModelRead{*model, io.text("cli_model_missing")};
+    if (!read.ok()) {
+        io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(file, read.refusal));
+        return Failure::RefusedFile;
+    }
+    *model = read.model;
+    return Failure::None;
+}
 
 KinematicsParse parseKinematicsWords(Command command, const QStringList& words) {
     KinematicsParse parse;
@@ -301,16 +339,9 @@ int runKinematicsCommand(ToolIo& io, const Options& o) {
         return io.fail(Failure::Usage, io.text(parse.errorKey, {parse.errorArg}) + QLatin1String(" (") +
                                            io.text("cli_see_help") + QLatin1Char(')'));
     const KinematicsRequest& r = parse.request;
-    RobotModel model = RobotModel::defaults();
-    if (!r.modelFile.isEmpty()) {
-        // A model asked for by name must be there: the defaults in its place would give other poses.
-        const RobotModelRead read = QFileInfo::exists(r.modelFile)
-                                        ? loadRobotModel(r.modelFile)
-                                        : RobotModelRead{model, io.text("cli_model_missing")};
-        if (!read.ok())
-            return io.fail(Failure::RefusedFile, QStringLiteral("%1: %2").arg(r.modelFile, read.refusal));
-        model = read.model;
-    }
+    RobotModel model;
+    const Failure loaded = loadModel(io, r.modelFile, &model);
+    if (loaded != Failure::None) return exitStatus(loaded);
     switch (o.command) {
         case Command::Gait:
             return runGait(io, r, model);

@@ -3,8 +3,10 @@
 // and no display: the pictures are drawn in memory, on Qt's offscreen platform, by the drawing
 // module that only this command loads.
 #include <QStringList>
+#include <QVector>
 
 #include "cli/cliargs.h"
+#include "model/actioninfo.h"
 
 namespace cli {
 
@@ -18,5 +20,12 @@ bool drawsPictures(const QStringList& words);
 // not at all ("-" for standard output; a target that is no regular file, or is the file read, is
 // refused).
 int renderSheet(ToolIo& io, const Options& options);
+
+struct DrawingModule;
+
+// Draws `actions` with `module` and writes the sheet to `out` as renderSheet() does; `input`, the
+// file the list was read from (may be empty), is never written over.
+int writeSheet(ToolIo& io, const DrawingModule& module, const QVector<ActionInfo>& actions,
+               const QString& out, const QString& input);
 
 }  // namespace cli

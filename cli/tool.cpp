@@ -283,18 +283,6 @@ bool isDeviceCommand(Command command) {
            command != Command::Scan && command != Command::None;
 }
 
-// Opens the serial device for a command; the refusal is reported through `io`.
-int openPort(ToolIo& io, const QString& path, SerialPort& port) {
-    const portopening::RefusalTexts texts{io.text("serial_erro_tip", {QStringLiteral("{}")}),
-                                          io.text("serial_permission_group"),
-                                          io.text("serial_permission_other")};
-    // The line is headed by the port already.
-    const portopening::Opening opening = portopening::openOrExplain(port, path, texts, true);
-    if (opening.ok) return 0;
-    const Failure failure = openFailure(opening.errorCode);
-    return io.fail(failure == Failure::None ? Failure::Other : failure, opening.explanation);
-}
-
 // The command on an open serial port.
 int runOnOpenPort(ToolIo& io, const Options& o, const DevicePlan& plan, SerialPort& port,
                   const QString& path) {
@@ -335,9 +323,60 @@ int probeThenRun(ToolIo& io, const Options& o, const DevicePlan& plan, const QSt
     return kNotARobot;
 }
 
-// "HOST" or "HOST:PORT" (the robot's port 9023 when none is given); false when the robot could not
-// be reached. The client's receive thread keeps what comes for the tool's reads: the tool has no
-// event loop.
+int runOverWifi(ToolIo& io, const Options& o, const DevicePlan& plan) {
+    ClientSocket link;
+    // The refusal names the host itself; the lines after it are headed by it.
+    if (!connectTo(link, o.wifiHost))
+        return io.fail(Failure::ConnectFailed, io.text("cli_wifi_failed", {o.wifiHost}));
+    io.setPlace(o.wifiHost);
+    if (o.command == Command::Send) return sendText(io, link, o);
+    if (o.command == Command::Battery) return battery(io, link, o, true);
+    return runDeviceCommand(io, o, plan, &link, QString());
+}
+
+}  // namespace
+
+QString userLanguage() {
+    return QLocale::system().language() == QLocale::Chinese ? QStringLiteral("cn") : QStringLiteral("en");
+}
+
+int chooseAnsweringPort(ToolIo& io, const QStringList& available, PortChoice* choice) {
+    // The one that answers as a robot, so that a built-in serial port or a modem does not stand in
+    // the way.
+    const QVector<ProbedPort> probed = probePorts(available);
+    // A port that could not be asked may be the robot, or a second one: no port is chosen.
+    const Failure notAsked = reportNotAsked(io, probed);
+    if (notAsked != Failure::None) {
+        QStringList ports;
+        for (const ProbedPort& port : probed)
+            if (port.outcome == ProbeOutcome::Failed) ports << shownText(port.path);
+        return io.fail(notAsked, io.text("cli_ports_not_asked", {ports.join(QStringLiteral(", "))}));
+    }
+    const QStringList robots = answeredPaths(probed);
+    if (robots.size() == 1) {
+        *choice = PortChoice{};
+        choice->path = robots.first();
+        io.setPlace(choice->path);
+    } else if (robots.isEmpty()) {
+        choice->errorKey = QStringLiteral("cli_no_robot_answers");
+    } else {
+        choice->errorKey = QStringLiteral("cli_several_robots");
+        choice->errorArg = robots.join(QStringLiteral(", "));
+    }
+    return 0;
+}
+
+int openPort(ToolIo& io, const QString& path, SerialPort& port) {
+    const portopening::RefusalTexts texts{io.text("serial_erro_tip", {QStringLiteral("{}")}),
+                                          io.text("serial_permission_group"),
+                                          io.text("serial_permission_other")};
+    // The line is headed by the port already.
+    const portopening::Opening opening = portopening::openOrExplain(port, path, texts, true);
+    if (opening.ok) return 0;
+    const Failure failure = openFailure(opening.errorCode);
+    return io.fail(failure == Failure::None ? Failure::Other : failure, opening.explanation);
+}
+
 bool connectTo(ClientSocket& link, const QString& hostAndPort) {
     QString host = hostAndPort;
     quint16 port = protocol::kTcpPort;
@@ -355,22 +394,8 @@ bool connectTo(ClientSocket& link, const QString& hostAndPort) {
     return true;
 }
 
-int runOverWifi(ToolIo& io, const Options& o, const DevicePlan& plan) {
-    ClientSocket link;
-    // The refusal names the host itself; the lines after it are headed by it.
-    if (!connectTo(link, o.wifiHost))
-        return io.fail(Failure::ConnectFailed, io.text("cli_wifi_failed", {o.wifiHost}));
-    io.setPlace(o.wifiHost);
-    if (o.command == Command::Send) return sendText(io, link, o);
-    if (o.command == Command::Battery) return battery(io, link, o, true);
-    return runDeviceCommand(io, o, plan, &link, QString());
-}
-
-}  // namespace
-
 int runTool(const QStringList& words) {
-    const QString lan =
-        QLocale::system().language() == QLocale::Chinese ? QStringLiteral("cn") : QStringLiteral("en");
+    const QString lan = userLanguage();
     const ParseResult parsed = parseArgs(words);
     ToolIo io(lan, parsed.options.json, ::isatty(STDERR_FILENO) == 1);
     if (!parsed.ok()) {
@@ -443,28 +468,7 @@ int runTool(const QStringList& words) {
     }
 
     if (choice.errorKey == QLatin1String("cli_several_ports")) {
-        // Several ports and no -p: the one that answers as a robot, so that a built-in serial
-        // port or a modem does not stand in the way.
-        const QVector<ProbedPort> probed = probePorts(available);
-        // A port that could not be asked may be the robot, or a second one: no port is chosen.
-        const Failure notAsked = reportNotAsked(io, probed);
-        if (notAsked != Failure::None) {
-            QStringList ports;
-            for (const ProbedPort& port : probed)
-                if (port.outcome == ProbeOutcome::Failed) ports << shownText(port.path);
-            return io.fail(notAsked, io.text("cli_ports_not_asked", {ports.join(QStringLiteral(", "))}));
-        }
-        const QStringList robots = answeredPaths(probed);
-        if (robots.size() == 1) {
-            choice = PortChoice{};
-            choice.path = robots.first();
-            io.setPlace(choice.path);
-        } else if (robots.isEmpty()) {
-            choice.errorKey = QStringLiteral("cli_no_robot_answers");
-        } else {
-            choice.errorKey = QStringLiteral("cli_several_robots");
-            choice.errorArg = robots.join(QStringLiteral(", "));
-        }
+        if (const int notAsked = chooseAnsweringPort(io, available, &choice)) return notAsked;
     }
     if (choice.failure != Failure::None)
         return io.fail(choice.failure, io.text(choice.errorKey, {choice.errorArg}));

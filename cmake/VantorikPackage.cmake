@@ -1,5 +1,6 @@
 # The Debian package: `cmake --build build --target package` writes vantorik_<version>_amd64.deb
-# from the build tree. Installed under /usr: the program, the tool and the virtual robot, the
+# from the build tree. Installed under /usr: the program, the tool, the Python module and the
+# virtual robot, the
 # language files, the example dances, the desktop entry and its icons, a manual page for each
 # program, the copyright file and the changelog. The
 # dependencies are computed from the binaries by dpkg-shlibdeps.
@@ -53,7 +54,9 @@ of 18-servo poses, saves them as .rob files, stores them in the robot's
 slots and plays them step by step. The window is in Chinese or English.
 
 vantorik-cli does the same robot operations from a shell, on one robot or
-on a whole classroom of them at once. vantorik-sim is a virtual robot to
+on a whole classroom of them at once; the Python module vantorik offers
+them, with the action files, poses and gaits, to a lesson's script
+(docs in /usr/share/doc/vantorik/python.md). vantorik-sim is a virtual robot to
 practise on without hardware (vantorik --virtual-robot starts one and
 connects to it), and five example dances come with the editor.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -63,6 +66,14 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The program loads SDL itself when it looks for a game controller or plays a song, and the sound
 # libraries when it opens a song, so the binaries do not name them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0, libsndfile1, libaubio5")
+# The Python module loads into the Python it was built for, and no other version.
+if(VANTORIK_PYTHON_VERSION)
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\1" python_major "${VANTORIK_PYTHON_VERSION}")
+  string(REGEX REPLACE "^([0-9]+)\\.([0-9]+)$" "\\2" python_minor "${VANTORIK_PYTHON_VERSION}")
+  math(EXPR python_next "${python_minor} + 1")
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS
+    ", python3 (>= ${VANTORIK_PYTHON_VERSION}), python3 (<< ${python_major}.${python_next})")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Debian's modes for what the package creates, whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS

@@ -323,8 +323,7 @@ Result ActionDocument::readCsv(const QString& file, ActionFileResult* parsed) {
     QByteArray bytes;
     const actionfile::Refusal unread = readActionFileBytes(file, &bytes);
     if (!unread.key.isEmpty()) return refusedFor(Reason::Unreadable, unread, file);
-    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);  // a spreadsheet's byte-order mark
-    *parsed = actiontable::fromText(QString::fromUtf8(bytes));
+    *parsed = actiontable::fromFileBytes(bytes);
     return Result();
 }
 
@@ -382,9 +381,7 @@ QString ActionDocument::withFileSuffix(const QString& file) {
 }
 
 actionfile::Refusal ActionDocument::writeRefusal(int systemError, const QString& reason) {
-    if (systemError == ENOSPC || systemError == EDQUOT)
-        return actionfile::Refusal{QStringLiteral("save_disk_full"), {}};
-    return actionfile::Refusal{QStringLiteral("save_failed_reason"), {reason}};
+    return ::writeRefusal(systemError, reason);
 }
 
 Result ActionDocument::writeFile(const QString& file, const QByteArray& bytes) {

@@ -249,4 +249,9 @@ ActionFileResult fromText(const QString& text) {
     return result;
 }
 
+ActionFileResult fromFileBytes(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) bytes.remove(0, 3);
+    return fromText(QString::fromUtf8(bytes));
+}
+
 }  // namespace actiontable

@@ -27,4 +27,8 @@ QString toText(const QVector<ActionInfo>& actions, QChar separator);
 // line named by its line number (1 for the text's first line), so that nothing is half-taken.
 ActionFileResult fromText(const QString& text);
 
+// The actions of a .csv file's bytes: fromText() of their UTF-8, a spreadsheet's byte-order mark
+// left out.
+ActionFileResult fromFileBytes(QByteArray bytes);
+
 }  // namespace actiontable

@@ -180,3 +180,9 @@ WholeFileWriter::Result WholeFileWriter::write(const QByteArray& bytes) const {
     }
     return result;
 }
+
+actionfile::Refusal writeRefusal(int systemError, const QString& reason) {
+    if (systemError == ENOSPC || systemError == EDQUOT)
+        return actionfile::Refusal{QStringLiteral("save_disk_full"), {}};
+    return actionfile::Refusal{QStringLiteral("save_failed_reason"), {reason}};
+}

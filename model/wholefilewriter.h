@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "model/actionfile.h"
+
 // A file by its device and inode, which name it whatever path (a link, a second hard link, "./")
 // leads to it.
 struct FileIdentity {
@@ -58,3 +60,7 @@ private:
     FileIdentity input_;
     bool standardOutput_ = false;
 };
+
+// A failed write as a language key: a full disk by name ("save_disk_full"), else the system's
+// reason ("save_failed_reason").
+actionfile::Refusal writeRefusal(int systemError, const QString& reason);

@@ -8,6 +8,7 @@ vantorik_packages=(
   clang libclang-rt-14-dev
   libsdl2-dev libsndfile1-dev libaubio-dev
   lintian desktop-file-utils file
+  pybind11-dev python3-dev python3-pytest
 )
 
 # Only for bench/startup.sh, which installs them itself (never ./run or ./test): the serial

@@ -74,6 +74,12 @@ void InstallTest::installsLikeADesktopProgram() {
     QVERIFY(render.waitForFinished(20000));
     QVERIFY2(render.exitCode() == 0, render.readAllStandardError().constData());
     QVERIFY(!QImage(prefix.filePath("two.png")).isNull());
+
+#ifdef VANTORIK_PYTHON_MODULE
+    // The Python module and its type stub, where Debian's Python looks below the prefix.
+    QVERIFY(QFileInfo(root.filePath("lib/python3/dist-packages/" VANTORIK_PYTHON_MODULE)).isFile());
+    QVERIFY(QFileInfo(root.filePath("lib/python3/dist-packages/vantorik.pyi")).isFile());
+#endif
 }
 
 // Both programs copied into a folder of their own, without language files and run from there:

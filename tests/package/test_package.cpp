@@ -1,5 +1,6 @@
 // The Debian package: built from the build tree by CPack, holding what an installed program needs,
-// clean for lintian, and runnable when unpacked into a scratch root. And the manual pages name
+// clean for lintian, and runnable when unpacked into a scratch root (the Python module by Debian's
+// Python too). And the manual pages name
 // every command and option that the programs' --help lists.
 #include <QDir>
 #include <QDirIterator>
@@ -152,7 +153,7 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
     QVERIFY(root.isValid());
     QCOMPARE(run(dpkgDeb, {"-x", deb, root.path()}, 60000).exitCode, 0);
     const QDir usr(root.filePath(QStringLiteral("usr")));
-    const QStringList mustHave = {
+    QStringList mustHave = {
         "bin/vantorik",
         "bin/vantorik-cli",
         "lib/vantorik/cli/vantorik-cli-render.so",
@@ -178,6 +179,11 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
         "share/doc/vantorik/copyright",
         "share/doc/vantorik/changelog.gz",
     };
+#ifdef VANTORIK_PYTHON_MODULE
+    mustHave << QStringLiteral("lib/python3/dist-packages/" VANTORIK_PYTHON_MODULE)
+             << QStringLiteral("lib/python3/dist-packages/vantorik.pyi")
+             << QStringLiteral("share/doc/vantorik/python.md");
+#endif
     for (const QString& path : mustHave) QVERIFY2(QFile::exists(usr.filePath(path)), qPrintable(path));
     // Nothing of the build's own: no tests, no benchmarks, no fuzzers.
     QDirIterator all(root.path(), QDir::Files, QDirIterator::Subdirectories);
@@ -202,6 +208,26 @@ void PackageTest::packageHoldsAndRunsTheProgram() {
     const Run appVersion = run(usr.filePath("bin/vantorik"), {"--version"}, 20000, env, QDir::tempPath());
     QCOMPARE(appVersion.exitCode, 0);
     QVERIFY2(appVersion.out.contains(version.toUtf8()), appVersion.out.constData());
+
+#ifdef VANTORIK_PYTHON_MODULE
+    // Debian's Python takes the module from where the package puts it, and draws a sheet with the
+    // drawing module the package puts beside the tool.
+    QVERIFY2(control.contains(QLatin1String("python3 (>= ")), qPrintable(control));
+    QProcessEnvironment pythonEnv = env;
+    pythonEnv.insert(QStringLiteral("PYTHONPATH"), usr.filePath(QStringLiteral("lib/python3/dist-packages")));
+    pythonEnv.insert(QStringLiteral("PYTHONDONTWRITEBYTECODE"), QStringLiteral("1"));
+    const QString sheet = QDir(out.path()).filePath(QStringLiteral("sheet.png"));
+    const Run python = run(QStringLiteral(VANTORIK_PYTHON),
+                           {"-c",
+                            "import sys, vantorik; print(vantorik.__file__); "
+                            "print(vantorik.render(vantorik.gait('wave', cycles=1), sys.argv[1])['drawn'])",
+                            sheet},
+                           60000, pythonEnv, QDir::tempPath());
+    QVERIFY2(python.exitCode == 0, (python.out + python.err).constData());
+    QVERIFY2(python.out.startsWith(usr.filePath(QStringLiteral("lib/python3/dist-packages/")).toUtf8()),
+             python.out.constData());
+    QVERIFY(QFileInfo(sheet).size() > 0);
+#endif
 
     // lintian: no errors and no warnings.
     const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
