@@ -143,6 +143,9 @@ void MainWindow::initViews() {
     versionLabel->setText(versionText());
     // The icon file holds six sizes, all decoded at once: that waits until the window is shown.
     QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico"))); });
+    // Likewise the address field's clear button: its icon is looked up in the desktop's icon
+    // themes, a search of several milliseconds.
+    QTimer::singleShot(0, this, [this] { deviceAddressEdit->setClearButtonEnabled(true); });
 
     setStyleSheet(QStringLiteral(
         "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
