@@ -94,14 +94,17 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
     // Each part short enough to be built in one idle turn of the event loop. The servo cards'
     // controls come after the form: made inside it, they would be re-polished as the form moves
     // its scrolled contents into place.
-    std::vector<std::function<void()>> parts = {[this] {
+    std::vector<std::function<void()>> parts;
+    parts.push_back([this] {
         // The window's sheet before its children exist: set later, it would re-polish them all.
         setStyleSheet(QLatin1String(kWindowStyle));
         ServoWidget::DeferBuild defer;
         setupUi(this);
+    });
+    parts.push_back([this] {
         // The splitter's sheet re-polishes everything below it: set while the cards are empty.
         new CardsSplitter(splitter, cardsScrollArea, tableWidget, this);
-    }};
+    });
     for (int first = 0; first < kCards; first += kCardsPerPart) {
         parts.push_back([this, first] {
             const QList<ServoWidget*> cards = findChildren<ServoWidget*>();
