@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/controllerbridge.h"
+#include "app/editorbuild.h"
 #include "app/motioncontrol.h"
 #include "app/norobotnotice.h"
 #include "app/robotlinks.h"
@@ -92,12 +93,30 @@ MainWindow::MainWindow()
     // The editor's large picture is decoded off this thread while the main window is in use, so
     // that the editor's first opening finds it ready.
     PictureWarmup::start({QStringLiteral(":/images/robot.png")}, this);
+    // The editor is built in parts while this window stands idle, with the texts it would have
+    // had, built at start and switched with the window: its Chinese form texts to English, and
+    // back when Chinese is shown (a text shared by several keys comes back as the switch gives
+    // it, not as the form has it).
+    editorBuild = new EditorBuild(
+        this,
+        [this](IdleSteps* steps) {
+            return new ActionEditDlg(this, QStringLiteral("en"), serialPort(), nullptr, steps);
+        },
+        [this](ActionEditDlg* built) {
+            built->changeLanguage(QStringLiteral("en"));
+            if (lan != QLatin1String("en")) built->changeLanguage(lan);
+            built->setConnectStatus(links->serial().isOpen());
+            dialog = built;
+        },
+        this);
 }
 
 MainWindow::~MainWindow() {
     stopBackground();
     // The editor borrows the serial port, which dies with the links, before the children do:
     // end the editor (and its task thread) first.
+    delete editorBuild;
+    editorBuild = nullptr;
     delete dialog;
     dialog = nullptr;
     delete toolTip;
@@ -124,6 +143,9 @@ void MainWindow::initViews() {
     versionLabel->setText(versionText());
     // The icon file holds six sizes, all decoded at once: that waits until the window is shown.
     QTimer::singleShot(0, this, [this] { setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico"))); });
+    // Likewise the address field's clear button: its icon is looked up in the desktop's icon
+    // themes, a search of several milliseconds.
+    QTimer::singleShot(0, this, [this] { deviceAddressEdit->setClearButtonEnabled(true); });
 
     setStyleSheet(QStringLiteral(
         "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
@@ -150,9 +172,6 @@ void MainWindow::initViews() {
     noRobot = new NoRobotNotice(&links->serial().link(), serialNoRobotLabel, lan, this);
     new VoltageLook(&links->serial().link(), &links->wifi(), voltageLabel, this);
     wifiRetryLabel->hide();
-
-    // The editor window is built when it is first used (editor()): a start that never opens it
-    // spends neither the time nor the memory on its eighteen servo cards and its table.
 
     // Adding the first item makes index 0 current before the handler is connected; the switch to
     // English and, on a Chinese system, back to Chinese then runs both directions of the lookup.
@@ -290,14 +309,7 @@ void MainWindow::changeLanguage() {
 }
 
 ActionEditDlg* MainWindow::editor() {
-    if (dialog) return dialog;
-    dialog = new ActionEditDlg(this, QStringLiteral("en"), serialPort());
-    // The texts it would have had, built at start and switched with the window: its Chinese form
-    // texts to English, and back when Chinese is shown (a text shared by several keys comes back
-    // as the switch gives it, not as the form has it).
-    dialog->changeLanguage(QStringLiteral("en"));
-    if (lan != QLatin1String("en")) dialog->changeLanguage(lan);
-    dialog->setConnectStatus(links->serial().isOpen());
+    if (!dialog) editorBuild->finish();
     return dialog;
 }
 

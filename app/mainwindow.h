@@ -26,6 +26,7 @@
 
 class ActionEditDlg;
 class ControllerBridge;
+class EditorBuild;
 class MotionControl;
 class NoRobotNotice;
 class RobotLinks;
@@ -151,6 +152,8 @@ private:
     QString lan = QStringLiteral("en");
     ToastTip* toolTip = nullptr;
     ActionEditDlg* dialog = nullptr;  // null until the editor is first used
+    // Builds the editor in idle time once this window is on screen; sets `dialog` when whole.
+    EditorBuild* editorBuild = nullptr;
     int curMode = 0;
     // Created in the constructor and destroyed after stopBackground(); Tick locks itself. poke()
     // is called by the user-interface thread and the receive thread.

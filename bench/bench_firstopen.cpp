@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -68,7 +69,21 @@ int child(int argc, char* argv[]) {
     MainWindow w;
     w.show();
     if (!QTest::qWaitForWindowExposed(&w)) return 1;
+    // The longest the event loop is held while the window stands idle (the editor's parts are
+    // built then): the largest gap between the turns of a 1 ms timer.
+    QElapsedTimer sinceTurn;
+    double longestGapMs = 0;
+    QTimer turns;
+    turns.setTimerType(Qt::PreciseTimer);
+    turns.setInterval(1);
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTurn.nsecsElapsed() / 1e6);
+        sinceTurn.restart();
+    });
+    sinceTurn.start();
+    turns.start();
     QTest::qWait(1500);
+    turns.stop();
 
     QElapsedTimer clock;
     FirstExpose<ActionEditDlg> editorShown(clock);
@@ -83,7 +98,7 @@ int child(int argc, char* argv[]) {
     clock.restart();
     w.editorDialog()->parts().actions->preview->trigger();
     if (!wait([&] { return previewShown.ms >= 0; }, 5000)) return 3;
-    std::printf("%.2f %.2f %ld\n", editorShown.ms, previewShown.ms, editorPeak);
+    std::printf("%.2f %.2f %ld %.2f\n", editorShown.ms, previewShown.ms, editorPeak, longestGapMs);
     return 0;
 }
 
@@ -99,7 +114,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && QByteArray(argv[1]) == "--child") return child(argc, argv);
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
-    std::vector<double> editor, preview, peak;
+    std::vector<double> editor, preview, peak, gap;
     for (int i = 0; i < runs; ++i) {
         QProcess one;
         one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -109,13 +124,18 @@ int main(int argc, char* argv[]) {
             continue;
         }
         const QList<QByteArray> f = one.readAllStandardOutput().trimmed().split(' ');
-        if (f.size() != 3) continue;
+        if (f.size() != 4) continue;
         editor.push_back(f[0].toDouble());
         preview.push_back(f[1].toDouble());
         peak.push_back(f[2].toDouble());
-        std::printf("run %2d: editor %7.2f ms, preview %7.2f ms, peak RSS with the editor open %.1f MiB\n",
-                    i + 1, editor.back(), preview.back(), peak.back() / 1024);
+        gap.push_back(f[3].toDouble());
+        std::printf(
+            "run %2d: editor %7.2f ms, preview %7.2f ms, peak RSS with the editor open %.1f MiB, longest "
+            "idle turn %.2f ms\n",
+            i + 1, editor.back(), preview.back(), peak.back() / 1024, gap.back());
     }
+    std::printf("longest turn of the event loop while idle before the opening, median %.2f ms (goal 8)\n",
+                median(gap));
     std::printf(
         "first opening, median of %zu: editor %.2f ms (goal 16), preview %.2f ms (goal 5); peak RSS "
         "with the editor open %.0f KiB\n",

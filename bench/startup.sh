@@ -3,7 +3,9 @@
 # (a Qt 5 serial terminal a user might have open instead), under Xvfb, launched in turn:
 # launch -> main window mapped (the X server's MapNotify, watched by bench/mapwatch.c) and peak
 # resident memory (VmHWM) 3 s after the map. Prints each run, then the medians and their ratios.
-# Usage: bench/startup.sh [BUILD_DIR] [RUNS]          (defaults: build, 20)
+# Usage: bench/startup.sh [BUILD_DIR] [RUNS] [EARLIER_BUILD_DIR]     (defaults: build, 20)
+# With an earlier build (a copy of its app/ and bench/ folders will do), its program is launched in
+# turn with the others, so that a change is measured before and after in one run.
 # As root, installs what the bench needs when it is missing (tools/deps.sh: vantorik_bench_packages,
 # CuteCom among them); without CuteCom it measures the program and the empty window. Then the
 # editor's and the preview's first opening (bench_firstopen), when that bench is built.
@@ -11,6 +13,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
 runs=${2:-20}
+earlier=
+[ -z "${3:-}" ] || earlier=$(cd "$3" && pwd)
 settle_ms=3000
 
 # shellcheck source=../tools/deps.sh
@@ -43,11 +47,13 @@ empty=$build/bench/emptywindow
 [ -x "$empty" ] || { echo "build the target emptywindow first" >&2; exit 1; }
 who_list=(ours empty)
 [ -z "$anchor" ] || who_list+=(theirs)
+[ -z "$earlier" ] || who_list+=(earlier)
 command_of() {
   case $1 in
     ours) echo "$build/app/vantorik" ;;
     empty) echo "$empty" ;;
     theirs) echo "$anchor" ;;
+    earlier) echo "$earlier/app/vantorik" ;;
   esac
 }
 
@@ -72,7 +78,9 @@ median() { # column of a file of "ms kib" lines
     awk '{ v[NR] = $1 } END { if (NR == 0) print "-"; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 declare -A med_ms med_kib
-label() { case $1 in ours) echo vantorik ;; empty) echo "empty Qt window" ;; theirs) echo cutecom ;; esac; }
+label() {
+  case $1 in ours) echo vantorik ;; empty) echo "empty Qt window" ;; theirs) echo cutecom ;; earlier) echo "earlier build" ;; esac
+}
 echo
 for who in "${who_list[@]}"; do
   med_ms[$who]=$(median "$scratch/$who" 1)
@@ -83,6 +91,10 @@ for who in "${who_list[@]}"; do
 done
 awk -v a="${med_ms[ours]}" -v b="${med_ms[empty]}" -v c="${med_kib[ours]}" -v d="${med_kib[empty]}" \
   'BEGIN { printf "ratio vantorik / empty window: start-up %.2fx (goal 1.5x), memory %.2fx (goal 1.3x)\n", a / b, c / d }'
+if [ -n "$earlier" ]; then
+  awk -v a="${med_ms[earlier]}" -v b="${med_ms[empty]}" -v c="${med_kib[earlier]}" -v d="${med_kib[empty]}" \
+    'BEGIN { printf "ratio earlier build / empty window: start-up %.2fx, memory %.2fx\n", a / b, c / d }'
+fi
 if [ -n "$anchor" ]; then
   awk -v a="${med_ms[ours]}" -v b="${med_ms[theirs]}" -v c="${med_kib[ours]}" -v d="${med_kib[theirs]}" \
     'BEGIN { printf "ratio vantorik / cutecom: start-up %.2fx (goal 0.7x), memory %.2fx\n", a / b, c / d }'
@@ -90,7 +102,24 @@ fi
 
 # The editor's and the preview's first opening, and the memory with the editor open, on the same
 # display: a fresh program for each run (bench/bench_firstopen.cpp).
+# With an earlier build, its bench runs alternate with this one's, one run each at a time.
 first=$build/bench/bench_firstopen
+if [ -x "$first" ] && [ -n "$earlier" ] && [ -x "$earlier/bench/bench_firstopen" ]; then
+  echo
+  for i in $(seq 1 "$runs"); do
+    for which in earlier ours; do
+      bin=$first
+      [ "$which" = ours ] || bin=$earlier/bench/bench_firstopen
+      (cd "$scratch" && env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \
+        XDG_RUNTIME_DIR="$scratch/run" DISPLAY="$display" "$bin" 1 2>>"$scratch/log") |
+        grep '^run' | sed "s/^run  1/$which/" | tee -a "$scratch/first_$which" || true
+    done
+  done
+  for which in earlier ours; do
+    awk '$2 == "editor" { print $3 }' "$scratch/first_$which" |
+      sort -n | awk -v w="$which" '{ v[NR] = $1 } END { if (NR) printf "%s: editor first opening median %s ms (%d runs)\n", w, (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, NR }'
+  done
+fi
 if [ -x "$first" ]; then
   echo
   (cd "$scratch" && env HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" \

@@ -22,6 +22,9 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "editor/actiondocument.h"
 #include "editor/actionlistpanel.h"
@@ -44,23 +47,28 @@
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
 #include "editor/runbuttonlook.h"
-#include "editor/servopanel.h"
 #include "editor/songlane.h"
 #include "editor/songtrack.h"
 #include "editor/servolocks.h"
+#include "editor/servopanel.h"
 #include "editor/slotmarks.h"
 #include "editor/timelinepanel.h"
 #include "link/serialport.h"
+#include "ui/idlesteps.h"
 #include "ui/languagetool.h"
 #include "ui/messagelogbutton.h"
 #include "ui/styles.h"
 #include "ui/toasttip.h"
 #include "ui/windowshell.h"
+#include "widgets/servowidget.h"
 #include "widgets/wheelguard.h"
 
 namespace {
 
 constexpr int kFirstSlot = 6;
+// The servo cards, and how many are built in one idle turn.
+constexpr int kCards = 18;
+constexpr int kCardsPerPart = 6;
 constexpr int kLastSlot = 254;
 
 const char* const kScrollStyle =
@@ -84,25 +92,57 @@ const Qt::WindowFlags kWindowFlags = Qt::Window | Qt::FramelessWindowHint | Qt::
 
 }  // namespace
 
-ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts)
+ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts,
+                             IdleSteps* steps)
     // The window's flags from the start: set after the form, they would re-parent and re-polish it.
     : QDialog(parent, kWindowFlags) {
-    setupUi(this);
     this->lan = lan;
-    initVaris(comPort, prompts);
-    initViews();
-    initSignals();
-    // The window scrolls on a small screen: the wheel over a card must not move the robot.
-    WheelGuard::guardControls(this);
+    // Each part short enough to be built in one idle turn of the event loop. The servo cards'
+    // controls come after the form: made inside it, they would be re-polished as the form moves
+    // its scrolled contents into place.
+    std::vector<std::function<void()>> parts;
+    parts.push_back([this] {
+        // The window's sheet before its children exist: set later, it would re-polish them all.
+        setStyleSheet(QLatin1String(kWindowStyle));
+        ServoWidget::DeferBuild defer;
+        setupUi(this);
+    });
+    parts.push_back([this] {
+        // The splitter's sheet re-polishes everything below it: set while the cards are empty.
+        new CardsSplitter(splitter, cardsScrollArea, tableWidget, this);
+    });
+    for (int first = 0; first < kCards; first += kCardsPerPart) {
+        parts.push_back([this, first] {
+            const QList<ServoWidget*> cards = findChildren<ServoWidget*>();
+            for (int i = first; i < std::min(first + kCardsPerPart, static_cast<int>(cards.size())); ++i)
+                cards[i]->build();
+        });
+    }
+    parts.insert(parts.end(), {
+                                  [this, comPort, prompts] { initVaris(comPort, prompts); },
+                                  [this] { initViews(); },
+                                  [this] {
+                                      initSignals();
+                                      // The window scrolls on a small screen: the wheel over a card must not
+                                      // move the robot.
+                                      WheelGuard::guardControls(this);
+                                  },
+                              });
+    for (const auto& part : parts) {
+        if (steps)
+            steps->add(part);
+        else
+            part();
+    }
 }
 
 ActionEditDlg::~ActionEditDlg() {
     // The task thread's work may still emit into this object: it must be gone before anything
-    // else is.
-    objects.session->shutdown();
+    // else is. A window deleted before all its parts were built has less to end.
+    if (objects.session) objects.session->shutdown();
     // A duration editor still open commits when it loses the focus as the widgets go, and this
     // window's part of the object is gone by then.
-    objects.table->disconnect(this);
+    if (objects.table) objects.table->disconnect(this);
     delete objects.toast;
 }
 
@@ -182,19 +222,18 @@ void ActionEditDlg::initViews() {
         {o.document, o.notices, o.session, o.commands, o.online, o.download, o.cards, o.prompts, o.toast},
         lan, this);
 
+    // Styled while empty: a new sheet measures every entry again.
+    styles::applyComboStyle(comboBox_action);
     QStringList slotNames;
     for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
     comboBox_action->addItems(slotNames);
     comboBox_action->setCurrentIndex(0);
-    styles::applyComboStyle(comboBox_action);
 
-    setStyleSheet(QLatin1String(kWindowStyle));
     // The window's own scroll bars, shown where the screen is smaller than the form, in the
     // table's colours rather than the toolkit's light ones.
     scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
     cardsScrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
-    new CardsSplitter(splitter, cardsScrollArea, tableWidget, this);
 
     // The asterisk stands beside the title text, not in it: the title's text is a form text that
     // the language switch looks up, and the window title stays as the main window expects it.

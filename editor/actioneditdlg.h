@@ -13,6 +13,7 @@
 #include "ui_actioneditdlg.h"
 
 class DialogPrompts;
+class IdleSteps;
 class QLabel;
 class QModelIndex;
 class SerialPort;
@@ -30,7 +31,10 @@ public:
     static constexpr int kFormHeight = 1060;
 
     // `prompts` answers the file dialogs and message boxes; without one the window shows its own.
-    ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts = nullptr);
+    // With `steps`, the window's parts are queued there to be built in idle time (the window is
+    // used only once they have run); without, they are built here.
+    ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* comPort, EditorPrompts* prompts = nullptr,
+                  IdleSteps* steps = nullptr);
     ~ActionEditDlg() override;
 
     // Window shell.

@@ -13,6 +13,9 @@
 
 namespace {
 
+// How many DeferBuild guards are alive (cards are made on the user-interface thread only).
+int deferring = 0;
+
 constexpr int kOffsetMin = -100;
 constexpr int kOffsetMax = 100;
 constexpr int kSliderWidth = 96;
@@ -30,12 +33,26 @@ QLabel* makeLabel(const QString& objectName, const char* fontRules, QWidget* par
 
 }  // namespace
 
+ServoWidget::DeferBuild::DeferBuild() { ++deferring; }
+
+ServoWidget::DeferBuild::~DeferBuild() { --deferring; }
+
 ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
     // The card paints its own rounded shape; what lies beneath must show through the corners.
     setAttribute(Qt::WA_TranslucentBackground);
     setMinimumSize(100, 85);
     setMaximumSize(100, 85);
+    if (deferring == 0) build();
+}
 
+ServoWidget* ServoWidget::built() const {
+    auto* self = const_cast<ServoWidget*>(this);
+    self->build();
+    return self;
+}
+
+void ServoWidget::build() {
+    if (isBuilt()) return;
     titleLabel = makeLabel(QStringLiteral("titleLabel"), "font-size: 12px; font-weight: bold;", this);
     titleLabel->setMaximumHeight(12);
     titleLabel->setAlignment(Qt::AlignCenter);
@@ -97,14 +114,24 @@ ServoWidget::ServoWidget(QWidget* parent) : QWidget(parent) {
     connect(angleSpinBox, qOverload<double>(&QDoubleSpinBox::valueChanged), this,
             &ServoWidget::spinBoxChanged);
     connect(offsetSlider, &QSlider::valueChanged, this, &ServoWidget::offsetChangd);
+
+    // A card of a window already laid out: its controls take their sheets now rather than when
+    // the window is first shown.
+    if (testAttribute(Qt::WA_WState_Polished))
+        for (QWidget* control : findChildren<QWidget*>()) control->ensurePolished();
+    if (isVisible())
+        for (QWidget* control : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            control->show();
 }
 
 void ServoWidget::setId(int id) {
+    built();
     sid = id;
     titleLabel->setText(QStringLiteral("ID:") + QString::number(id));
 }
 
 void ServoWidget::setRange(int min, int max) {
+    built();
     this->min = min;
     this->max = max;
     angleSlider->setRange(min, max);
@@ -114,17 +141,19 @@ void ServoWidget::setRange(int min, int max) {
 }
 
 void ServoWidget::setAngleValue(int value) {
+    built();
     angleSlider->setValue(value);
     angleSpinBox->setValue(value);
 }
 
-int ServoWidget::getAngleValue() const { return angleSlider->value(); }
+int ServoWidget::getAngleValue() const { return built()->angleSlider->value(); }
 
-void ServoWidget::setOffsetValue(int value) { offsetSlider->setValue(value); }
+void ServoWidget::setOffsetValue(int value) { built()->offsetSlider->setValue(value); }
 
-int ServoWidget::getOffsetValue() const { return offsetSlider->value(); }
+int ServoWidget::getOffsetValue() const { return built()->offsetSlider->value(); }
 
 void ServoWidget::setLocked(bool locked) {
+    built();
     padlock->setChecked(locked);
     // Disabled controls are drawn dimmed and take neither drags, keys nor the wheel.
     angleSlider->setEnabled(!locked);
@@ -132,11 +161,12 @@ void ServoWidget::setLocked(bool locked) {
     update();
 }
 
-bool ServoWidget::isLocked() const { return padlock->isChecked(); }
+bool ServoWidget::isLocked() const { return built()->padlock->isChecked(); }
 
 void ServoWidget::angleChangd(int value) {
     // Each step below that changes the other control re-enters here once; the inner call finds
     // both controls agreeing and only emits, so a change is reported twice, inner call first.
+    built();
     angleSlider->setValue(value);
     angleSpinBox->setValue(value);
     emit angleChangeSignal(sid, value);
@@ -145,6 +175,7 @@ void ServoWidget::angleChangd(int value) {
 void ServoWidget::spinBoxChanged(double value) { angleChangd(static_cast<int>(std::lround(value))); }
 
 void ServoWidget::offsetChangd(int value) {
+    built();
     offsetSlider->setValue(value);
     offsetValueLabel->setText(QString::number(value));
     emit offsetChangeSignal(sid, value);

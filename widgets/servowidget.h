@@ -15,6 +15,19 @@ class ServoWidget : public QWidget {
 public:
     explicit ServoWidget(QWidget* parent = nullptr);
 
+    // While one is alive, the cards made wait with their controls until build() or their first
+    // use: a form of many cards then builds them a few at a time, after its own layout is done.
+    class DeferBuild {
+    public:
+        DeferBuild();
+        ~DeferBuild();
+        DeferBuild(const DeferBuild&) = delete;
+        DeferBuild& operator=(const DeferBuild&) = delete;
+    };
+    // Makes the card's controls, once; polished and shown as the card is.
+    void build();
+    bool isBuilt() const { return titleLabel != nullptr; }
+
     void setId(int id);
     int getId() const { return sid; }
     // Also moves the position to the middle of the range.
@@ -50,12 +63,15 @@ private:
     int sid = -1;  // none until setId
     int min = 0;
     int max = 0;
-    QLabel* titleLabel;
-    Slider* angleSlider;
-    QLabel* leftLabel;
-    QLabel* rightLabel;
-    SpinBox* angleSpinBox;
-    QLabel* offsetValueLabel;
-    OffsetSlider* offsetSlider;
-    PadlockButton* padlock;
+    // Each call below that uses the controls builds them first.
+    ServoWidget* built() const;
+
+    QLabel* titleLabel = nullptr;
+    Slider* angleSlider = nullptr;
+    QLabel* leftLabel = nullptr;
+    QLabel* rightLabel = nullptr;
+    SpinBox* angleSpinBox = nullptr;
+    QLabel* offsetValueLabel = nullptr;
+    OffsetSlider* offsetSlider = nullptr;
+    PadlockButton* padlock = nullptr;
 };

@@ -86,6 +86,9 @@ private slots:
     void spinBoxValueNeedChange();
     void layoutAndPainting();
     void padlockLocksThePositionControls();
+    void deferredCardBuildsOnFirstUse_data();
+    void deferredCardBuildsOnFirstUse();
+    void deferredCardInShownWindowShowsItsControls();
 };
 
 void TestServoWidget::setupShowsIdAndCentre() {
@@ -333,6 +336,75 @@ void TestServoWidget::layoutAndPainting() {
 }
 
 QTEST_MAIN(TestServoWidget)
+void TestServoWidget::deferredCardBuildsOnFirstUse_data() {
+    QTest::addColumn<int>("use");
+    QTest::newRow("build") << 0;
+    QTest::newRow("setId") << 1;
+    QTest::newRow("setRange") << 2;
+    QTest::newRow("getAngleValue") << 3;
+    QTest::newRow("setOffsetValue") << 4;
+    QTest::newRow("angleChangd") << 5;
+}
+
+void TestServoWidget::deferredCardBuildsOnFirstUse() {
+    QFETCH(int, use);
+    std::unique_ptr<ServoWidget> card;
+    {
+        ServoWidget::DeferBuild defer;
+        card = std::make_unique<ServoWidget>();
+    }
+    QVERIFY(!card->isBuilt());
+    QVERIFY(!card->findChild<Slider*>());
+    QSignalSpy angle(card.get(), &ServoWidget::angleChangeSignal);
+    switch (use) {
+        case 0: card->build(); break;
+        case 1: card->setId(3); break;
+        case 2: card->setRange(); break;
+        case 3: QCOMPARE(card->getAngleValue(), 0); break;
+        case 4: card->setOffsetValue(5); break;
+        case 5: card->angleChangd(50); break;
+    }
+    QVERIFY(card->isBuilt());
+    QVERIFY(card->findChild<Slider*>(QStringLiteral("angleSlider")));
+    QVERIFY(card->findChild<SpinBox*>(QStringLiteral("angleSpinBox")));
+    QVERIFY(card->findChild<OffsetSlider*>(QStringLiteral("offsetSlider")));
+    // What the first use asked for took effect on the controls it built.
+    if (use == 4) QCOMPARE(card->getOffsetValue(), 5);
+    if (use == 5) {
+        QCOMPARE(card->getAngleValue(), 50);
+        QVERIFY(!angle.isEmpty());
+    }
+    // Built once: a second build makes no second set of controls.
+    card->build();
+    QCOMPARE(card->findChildren<Slider*>(QStringLiteral("angleSlider")).size(), 1);
+}
+
+void TestServoWidget::deferredCardInShownWindowShowsItsControls() {
+    // A card whose window was polished and shown before its controls were made: they show with
+    // their sheets, as those of a card built at once.
+    QWidget window;
+    ServoWidget* deferred;
+    {
+        ServoWidget::DeferBuild defer;
+        deferred = new ServoWidget(&window);
+    }
+    auto* atOnce = new ServoWidget(&window);
+    atOnce->move(110, 0);
+    window.resize(220, 90);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    deferred->build();
+    for (ServoWidget* card : {deferred, atOnce}) {
+        auto* slider = card->findChild<Slider*>(QStringLiteral("angleSlider"));
+        QVERIFY(slider);
+        QVERIFY(slider->isVisible());
+        QVERIFY(slider->testAttribute(Qt::WA_WState_Polished));
+        QVERIFY(card->findChild<QLabel*>(QStringLiteral("titleLabel"))->isVisible());
+    }
+    QCOMPARE(deferred->findChild<QLabel*>(QStringLiteral("titleLabel"))->font().pixelSize(),
+             atOnce->findChild<QLabel*>(QStringLiteral("titleLabel"))->font().pixelSize());
+}
+
 #include "test_servowidget.moc"
 
 void TestServoWidget::padlockLocksThePositionControls() {
