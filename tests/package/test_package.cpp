@@ -82,12 +82,13 @@ void PackageTest::manualPagesNameWhatHelpLists_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("help");
     // The tool speaks the system's language, and its page is in both; each page names what
-    // either help lists, the commands that make and check lists with their own options.
+    // either help lists, the commands that make, change and check lists or read songs with their
+    // own options.
     for (const char* page : {"vantorik-cli.1", "zh_CN/vantorik-cli.1"}) {
         for (const char* locale : {"C.UTF-8", "zh_CN.UTF-8"}) {
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("LC_ALL"), QString::fromLatin1(locale));
-            for (const char* command : {"", "gait", "pose", "check"}) {
+            for (const char* command : {"", "scale", "reverse", "gait", "pose", "check", "beats", "snap"}) {
                 QStringList words{QStringLiteral("--help")};
                 if (*command) words.prepend(QString::fromLatin1(command));
                 const Run cli = run(QStringLiteral(VANTORIK_CLI_PATH), words, 20000, env);
