@@ -48,6 +48,14 @@ int CardsSplitter::rememberedCards() {
 }
 
 bool CardsSplitter::eventFilter(QObject* watched, QEvent* event) {
+    // A pane under the table that now asks for another height (the song's lane shown under the
+    // timeline's blocks) gets it at once, rather than at the window's next resize.
+    if (watched != splitter && event->type() == QEvent::LayoutRequest) {
+        auto* pane = qobject_cast<QWidget*>(watched);
+        if (pane && askedBelow.contains(watched) && askedBelow.value(watched) != pane->sizeHint().height() &&
+            splitter->isVisible() && splitter->height() > 0)
+            apply();
+    }
     if (watched == splitter) {
         if (event->type() == QEvent::Show) pending = true;
         if ((event->type() == QEvent::Show || event->type() == QEvent::Resize) && pending &&
@@ -79,6 +87,8 @@ void CardsSplitter::apply() {
         total -= splitter->handleWidth();
         const int least = pane->isHidden() ? 0 : pane->minimumSizeHint().height();
         const int wanted = pane->isHidden() ? 0 : std::max(pane->sizeHint().height(), least);
+        if (!askedBelow.contains(pane)) pane->installEventFilter(this);
+        askedBelow[pane] = pane->sizeHint().height();
         const int room = total - std::min(kCardsMin, cardsFull) - tableHeight(kTableRows);
         below << std::clamp(room, least, wanted);
         total -= below.last();

@@ -3,6 +3,7 @@
 // to in the settings, and gives the table whatever else the window has, so that a taller (or
 // maximised) window shows more rows, never more empty space round the cards. Panes under the table
 // (the timeline) keep their own height.
+#include <QHash>
 #include <QObject>
 
 class QScrollArea;
@@ -48,6 +49,8 @@ private:
     QSplitter* splitter;
     QScrollArea* cards;
     QTableView* table;
+    // The height each pane under the table asked for when the sizes were last shared out.
+    QHash<QObject*, int> askedBelow;
     // The split is applied on the first layout after each show, when the splitter has its height.
     bool pending = true;
 };

@@ -70,5 +70,34 @@ zoomIn() { xdotool mousemove 12 490 keydown ctrl click 4 click 4 click 4 keyup c
 blocks=(openList zoomIn "click 330 500" "xdotool keydown shift; click 540 500; xdotool keyup shift")
 shot 1366x768 en_US.UTF-8 editor-timeline-en-1366x768.png connect openEditor "${blocks[@]}"
 shot 1366x768 zh_CN.UTF-8 editor-timeline-cn-1366x768.png connect "openEditor 431" "${blocks[@]}"
+# The curves tab over the same list, the splitter's handle above it dragged up to give it room.
+roomy() { xdotool mousemove 683 428 mousedown 1 mousemove 683 340 sleep 0.2 mousemove 683 250 mouseup 1; sleep 0.5; }
+curves=(openList "click 131 442 0.5" roomy)
+shot 1366x768 en_US.UTF-8 editor-curves-en-1366x768.png connect openEditor "${curves[@]}"
+# The same list over a song of its own (a click at 120 a minute, every fourth louder, written here), its lane of
+# waveform and beats under the blocks once the song is read.
+python3 - "$work" <<'PY'
+import json, math, random, struct, sys, wave
+work = sys.argv[1]
+random.seed(7)
+rate, seconds, beat = 22050, 30.0, 0.5
+mono = [random.uniform(-0.01, 0.01) for _ in range(int(rate * seconds))]
+for k in range(int(seconds / beat) - 1):
+    start, accent = int((0.5 + k * beat) * rate), 1.0 if k % 4 == 0 else 0.7
+    for i in range(rate // 20):
+        t = i / rate
+        mono[start + i] += accent * math.exp(-t * 80) * (0.5 * math.sin(2 * math.pi * 1000 * t) + 0.4 * math.sin(2 * math.pi * 80 * t))
+with wave.open(work + '/song.wav', 'wb') as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(rate)
+    w.writeframes(b''.join(struct.pack('<h', int(max(-1, min(1, x)) * 30000)) for x in mono))
+with open(work + '/dance.rob') as f:
+    data = json.load(f)
+data['Music'] = {'File': 'song.wav', 'OffsetMs': 0}
+with open(work + '/dance.rob', 'w') as f:
+    json.dump(data, f, indent=4)
+PY
+song=(openList "sleep 4" zoomIn)
+shot 1366x768 en_US.UTF-8 editor-song-en-1366x768.png connect openEditor "${song[@]}"
+
 echo "Wrote $out/editor-1366x768.png, editor-splitter-cn-1366x768.png, editor-1920x1080.png,"
-echo "editor-timeline-en-1366x768.png and editor-timeline-cn-1366x768.png"
+echo "editor-timeline-en-1366x768.png, editor-timeline-cn-1366x768.png, editor-curves-en-1366x768.png and editor-song-en-1366x768.png"
