@@ -33,7 +33,6 @@
 #include "editor/curvesview.h"
 #include "editor/devicepanel.h"
 #include "editor/dialogprompts.h"
-#include "editor/gaitcommand.h"
 #include "editor/documentfiles.h"
 #include "editor/documentnotices.h"
 #include "editor/documenttitle.h"
@@ -41,17 +40,18 @@
 #include "editor/editoractions.h"
 #include "editor/editorlog.h"
 #include "editor/editorpreview.h"
+#include "editor/gaitcommand.h"
 #include "editor/onlinerun.h"
-#include "editor/recoverycopy.h"
 #include "editor/posetools.h"
+#include "editor/recoverycopy.h"
 #include "editor/robotcommands.h"
 #include "editor/rowtools.h"
 #include "editor/runbuttonlook.h"
-#include "editor/songlane.h"
-#include "editor/songtrack.h"
 #include "editor/servolocks.h"
 #include "editor/servopanel.h"
 #include "editor/slotmarks.h"
+#include "editor/songlane.h"
+#include "editor/songtrack.h"
 #include "editor/timelinepanel.h"
 #include "link/serialport.h"
 #include "ui/idlesteps.h"
@@ -337,8 +337,8 @@ void ActionEditDlg::initSignals() {
     connect(o.actions->scaleDurations, &QAction::triggered, o.tools, &RowTools::scaleDurations);
     connect(o.actions->reverseRows, &QAction::triggered, o.tools, &RowTools::reverseRows);
     connect(o.actions->mirrorPose, &QAction::triggered, o.list, &ActionListPanel::mirrorSliders);
-    o.gait = new GaitCommand(o.document, o.online, o.notices, o.prompts,
-                             [this] { return objects.preview->robotModel(); }, this);
+    o.gait = new GaitCommand(
+        o.document, o.online, o.notices, o.prompts, [this] { return objects.preview->robotModel(); }, this);
     connect(o.actions->generateGait, &QAction::triggered, o.gait, &GaitCommand::generate);
     connect(o.actions->preview, &QAction::triggered, o.preview,
             [this] { objects.preview->open(lan, objects.document->actions()); });

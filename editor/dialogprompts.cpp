@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "editor/actiondocument.h"
-#include "editor/scaledurationsdialog.h"
 #include "editor/gaitdialog.h"
+#include "editor/scaledurationsdialog.h"
 #include "ui/languagetool.h"
 
 DialogPrompts::DialogPrompts(QWidget* window, const ActionDocument* document, const QString& lan)

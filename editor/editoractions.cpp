@@ -226,10 +226,8 @@ void EditorActions::setEnabledFor(const State& now) {
 
 void EditorActions::enableAll() {
     for (QAction* action : {undo, redo, copy, cut, paste, mirrorRows, scaleDurations, reverseRows, openFile,
-                            joinFile, saveFile, saveFileAs, importCsv, exportList, exportRows, generateGait})
-    for (QAction* action : {undo,       redo,        copy,       cut,        paste,      mirrorRows, openFile,
-                            joinFile,   saveFile,    saveFileAs, importCsv,  exportList, exportRows, openSong,
-                            removeSong, snapToBeats, onePerBeat, beatOffset, halveTempo, doubleTempo})
+                            joinFile, saveFile, saveFileAs, importCsv, exportList, exportRows, generateGait,
+                            openSong, removeSong, snapToBeats, onePerBeat, beatOffset, halveTempo, doubleTempo})
         action->setEnabled(true);
 }
 

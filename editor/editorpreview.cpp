@@ -5,10 +5,10 @@
 #include <QTableView>
 #include <algorithm>
 
-#include "preview/posepanel.h"
 #include "editor/piecestep.h"
-#include "kinematics/robotmodelfile.h"
 #include "editor/songtrack.h"
+#include "kinematics/robotmodelfile.h"
+#include "preview/posepanel.h"
 #include "preview/robotpreviewwindow.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,

@@ -6,10 +6,9 @@
 #include <QString>
 #include <QVector>
 
-#include "model/actioninfo.h"
-
 #include "kinematics/gait.h"
 #include "kinematics/robotmodel.h"
+#include "model/actioninfo.h"
 
 class EditorPrompts {
 public:

@@ -109,10 +109,14 @@ QChar separatorOf(QStringView line) {
     for (QChar c : line) {
         if (c == QLatin1Char('"')) quoted = !quoted;
         if (quoted) continue;
-        if (c == QLatin1Char('[')) ++brackets;
-        else if (c == QLatin1Char(']') && brackets > 0) --brackets;
-        else if (brackets == 0 && c == QLatin1Char(';')) semicolon = true;
-        else if (brackets == 0 && c == QLatin1Char(',')) comma = true;
+        if (c == QLatin1Char('['))
+            ++brackets;
+        else if (c == QLatin1Char(']') && brackets > 0)
+            --brackets;
+        else if (brackets == 0 && c == QLatin1Char(';'))
+            semicolon = true;
+        else if (brackets == 0 && c == QLatin1Char(','))
+            comma = true;
     }
     return semicolon && !comma ? QLatin1Char(';') : QLatin1Char(',');
 }

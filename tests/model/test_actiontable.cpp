@@ -181,20 +181,26 @@ void TestActionTable::curveColumn_data() {
     QTest::addColumn<QString>("firstCurve");  // the first row's
     const QString h = kHeader + QStringLiteral(",curve\n");
     QTest::newRow("named") << h + row(100, 500) + ",linear\n" + row(100, 500) + ",ease-out\n"
-                           << QString() << "ease-out" << "linear";
+                           << QString() << "ease-out"
+                           << "linear";
     QTest::newRow("quoted custom") << h + row(100, 500) + "\n" + row(100, 500) + ",\"[0.5, 2, 0.5, -1]\"\n"
-                                   << QString() << "[0.5, 2, 0.5, -1]" << "linear";
+                                   << QString() << "[0.5, 2, 0.5, -1]"
+                                   << "linear";
     QTest::newRow("empty cell is linear") << row(100, 500) + "\n" + row(100, 500) + ",\n"
-                                          << QString() << "linear" << "linear";
+                                          << QString() << "linear"
+                                          << "linear";
     QTest::newRow("semicolons leave commas to the curve")
         << row(100, 500, ";") + "\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n"
-        << QString() << "[0, 0, 0.3, 1]" << "linear";
+        << QString() << "[0, 0, 0.3, 1]"
+        << "linear";
     QTest::newRow("semicolons, the first row's curve holding commas")
         << row(100, 500, ";") + ";[0.1,0.2,0.3,0.4]\n" + row(100, 500, ";") + ";[0, 0, 0.3, 1]\n"
-        << QString() << "[0, 0, 0.3, 1]" << "[0.1, 0.2, 0.3, 0.4]";
+        << QString() << "[0, 0, 0.3, 1]"
+        << "[0.1, 0.2, 0.3, 0.4]";
     QTest::newRow("semicolons, the first row's curve quoted")
         << row(100, 500, ";") + ";\"[0.1, 0.2, 0.3, 0.4]\"\n" + row(100, 500, ";") + ";ease-in\n"
-        << QString() << "ease-in" << "[0.1, 0.2, 0.3, 0.4]";
+        << QString() << "ease-in"
+        << "[0.1, 0.2, 0.3, 0.4]";
     QTest::newRow("unknown name")
         << h + row(100, 500) + "\n" + row(100, 500) + ",bounce\n"
         << "line 3: \"bounce\" is not a curve (linear, ease-in, ease-out, ease-in-out or "

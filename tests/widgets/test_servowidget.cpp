@@ -357,12 +357,24 @@ void TestServoWidget::deferredCardBuildsOnFirstUse() {
     QVERIFY(!card->findChild<Slider*>());
     QSignalSpy angle(card.get(), &ServoWidget::angleChangeSignal);
     switch (use) {
-        case 0: card->build(); break;
-        case 1: card->setId(3); break;
-        case 2: card->setRange(); break;
-        case 3: QCOMPARE(card->getAngleValue(), 0); break;
-        case 4: card->setOffsetValue(5); break;
-        case 5: card->angleChangd(50); break;
+        case 0:
+            card->build();
+            break;
+        case 1:
+            card->setId(3);
+            break;
+        case 2:
+            card->setRange();
+            break;
+        case 3:
+            QCOMPARE(card->getAngleValue(), 0);
+            break;
+        case 4:
+            card->setOffsetValue(5);
+            break;
+        case 5:
+            card->angleChangd(50);
+            break;
     }
     QVERIFY(card->isBuilt());
     QVERIFY(card->findChild<Slider*>(QStringLiteral("angleSlider")));
