@@ -354,7 +354,8 @@ private slots:
         for (int id = 1; id <= 18; ++id)
             expected += "|" + QByteArray::number(id) + (id == 5 ? "|188|7" : "|220|5");
         QTRY_COMPARE(ed->sent(), QList<QByteArray>{expected});
-        QCOMPARE(sim->wire().right(expected.size() + 1), expected + "&");
+        // The main window's own messages (a walking stop) may follow it on the line.
+        QTRY_VERIFY(sim->wire().contains(expected + "&"));
         QCOMPARE(dlg->parts().cards->cards()[4]->getAngleValue(), 1980);
         QCOMPARE(dlg->parts().cards->cards()[0]->getAngleValue(), 1500);
     }
