@@ -278,6 +278,9 @@ void MainWindowShell::editorTabOpensEditorAndSnapsBack() {
     w.tabWidget->setCurrentIndex(2);
     QCOMPARE(w.tabWidget->currentIndex(), 0);
     QVERIFY(w.editorDialog()->isVisible());
+    // The second showing's reading ends before the counter goes: a queued signal from the task
+    // thread racing the receiver's destruction would leave its connection behind.
+    QTRY_COMPARE(tasksDone, 2);
 }
 
 void MainWindowShell::tabZeroGivesThePadFocus() {
