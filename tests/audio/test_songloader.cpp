@@ -74,8 +74,9 @@ void TestSongLoader::secondLoadSupersedesTheFirst() {
     loader.load(song);
     loader.load(other);
     QVERIFY(loaded.wait(20000));
-    // Only the second one is told, even after the first would have ended.
-    QTest::qWait(200);
+    // Only the second one is told. The first worker was joined before the second began, so its
+    // queued report, if any, came before the second's and has been handled already.
+    QCoreApplication::processEvents();
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(loaded.first().first().value<std::shared_ptr<const Song>>()->path, other);
 }

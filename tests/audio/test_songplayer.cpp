@@ -92,9 +92,9 @@ void TestSongPlayer::playsFromAPosition() {
     player.stop();
     const double stopped = player.positionSeconds();
     QVERIFY(stopped < 9.5);
-    // Stopped, the position stands still.
-    QTest::qWait(50);
-    QCOMPARE(player.positionSeconds(), stopped);
+    // Stopped, the position stands still: it does not move within 50 ms (a playhead run by a timer
+    // of its own would, and this ends as soon as it does).
+    QVERIFY(!QTest::qWaitFor([&] { return player.positionSeconds() != stopped; }, 50));
 }
 
 void TestSongPlayer::refusesWhatIsNoSong() {
