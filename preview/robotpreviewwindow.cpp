@@ -181,6 +181,7 @@ void RobotPreviewWindow::buildForm() {
     connect(view_, &RobotPreviewView::footPressed, posePanel_, &PosePanel::chooseLeg);
     connect(view_, &RobotPreviewView::footMoved, posePanel_, &PosePanel::moveFootUnderBody);
     connect(posePanel_, &PosePanel::marksChanged, view_, [this] { view_->setMarks(posePanel_->marks()); });
+    connect(posePanel_, &PosePanel::bodyChanged, this, &RobotPreviewWindow::showTurn);
     connect(posePanel_, &PosePanel::poseEdited, this, [this](const QVector<int>& positions) {
         showPose(positions);
         emit poseEdited(positions);
@@ -243,8 +244,14 @@ void RobotPreviewWindow::showPose(const QVector<int>& positions) {
     pause();
     source_ = Source::Cards;
     row_ = -1;
+    showTurn();
     view_->setPositions(kinematics::toPositions(positions));
     updateLabels();
+}
+
+void RobotPreviewWindow::showTurn() {
+    // A row holds servo positions alone, so only the pose panel's pose has a turn of the body.
+    view_->setBodyTurn(source_ == Source::Cards ? posePanel_->edit().body() : kinematics::BodyShift());
 }
 
 void RobotPreviewWindow::showRow(int row) {
@@ -264,6 +271,7 @@ void RobotPreviewWindow::placeRow(int row, Source source) {
     row_ = row;
     toldRow_ = row;
     ms_ = timeline_.rowEnd(row);
+    showTurn();
     view_->setPositions(kinematics::toPositions(actions_[row].servoPos));
     updateSlider();
     updateLabels();
@@ -273,6 +281,7 @@ void RobotPreviewWindow::showListAt(qint64 ms, bool tell) {
     source_ = Source::Time;
     ms_ = std::clamp<qint64>(ms, 0, timeline_.total());
     row_ = timeline_.rowAt(ms_);
+    showTurn();
     view_->setPositions(timeline_.poseAt(ms_));
     updateSlider();
     updateLabels();
