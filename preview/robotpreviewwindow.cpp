@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardPaths>
@@ -41,7 +43,16 @@ const char* const kWindowStyle =
     "QListWidget { background-color: rgb(30, 31, 42); color: white; border: 1px solid rgb(78, 82, 104);"
     " font-family: \"Microsoft YaHei\"; font-size: 13px; }"
     "QListWidget::item { padding: 3px; }"
-    "QListWidget::item:selected { background-color: rgb(80, 90, 140); }";
+    "QListWidget::item:selected { background-color: rgb(80, 90, 140); }"
+    "QScrollArea#previewSideArea, QWidget#previewSideColumn { background-color: rgb(42, 44, 59); }";
+
+// The side column's scroll bar in the window's colours: the toolkit's own is lost on the dark
+// background.
+const char* const kSideBarStyle =
+    "QScrollBar:vertical { background: rgb(42, 44, 59); width: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #6E768B; min-height: 30px; border-radius: 3px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 
 // The text with its "{}" placeholders replaced by the values, in order.
 QString fill(QString pattern, const QStringList& values) {
@@ -53,8 +64,9 @@ QString fill(QString pattern, const QStringList& values) {
     return pattern;
 }
 
-// The column beside the view: the pose panel over the rows to check.
+// The column beside the view: the pose panel over the rows to check, and room for its scroll bar.
 constexpr int kSideWidth = 260;
+constexpr int kSideScrollBarWidth = 12;
 
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000, 'f', 3); }
 
@@ -147,16 +159,29 @@ void RobotPreviewWindow::buildForm() {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
     // The rows to check stand beside the robot, narrow, so the drawing keeps most of the width.
-    auto* problems = new QVBoxLayout;
+    auto* side = new QWidget;
+    side->setObjectName(QStringLiteral("previewSideColumn"));
+    auto* problems = new QVBoxLayout(side);
+    problems->setContentsMargins(0, 0, 0, 0);
     problems->setSpacing(6);
     problems->addWidget(posePanel_);
     problems->addSpacing(6);
     problems->addWidget(problemLabel_);
     problems->addWidget(problemList_, 1);
+    // Below the column's height (the window opened under the chosen rows on a laptop screen) the
+    // column scrolls instead of squeezing the pose panel's rows into each other.
+    auto* sideArea = new QScrollArea(this);
+    sideArea->setObjectName(QStringLiteral("previewSideArea"));
+    sideArea->setFrameShape(QFrame::NoFrame);
+    sideArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideArea->setWidgetResizable(true);
+    sideArea->setWidget(side);
+    sideArea->setFixedWidth(kSideWidth + kSideScrollBarWidth);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(view_, 1);
-    top->addLayout(problems);
+    top->addWidget(sideArea);
+    sideArea->verticalScrollBar()->setStyleSheet(QLatin1String(kSideBarStyle));
     problemList_->setFixedWidth(kSideWidth);
     problemLabel_->setFixedWidth(kSideWidth);
     posePanel_->setFixedWidth(kSideWidth);

@@ -2,12 +2,14 @@
 // slider and the spin box of a value agree, a foot beyond reach stops at the limit with its leg
 // drawn in the warning colour and named, and a foot dragged or keyed in the view moves as the
 // mouse or the key says (Shift: up and down), under a level or a tilted body; the body is drawn
-// turned while the panel's pose is shown, and level for a row.
+// turned while the panel's pose is shown, and level for a row; on a short window the panel keeps
+// the height of its rows.
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -60,6 +62,7 @@ private slots:
     void footDraggedInTheView();
     void keysMoveTheChosenFoot();
     void bodyIsDrawnTurnedWhileThePanelsPoseShows();
+    void shortWindowKeepsThePanelsRows();
 };
 
 void TestPosePanel::initTestCase() {
@@ -223,6 +226,24 @@ void TestPosePanel::bodyIsDrawnTurnedWhileThePanelsPoseShows() {
     // A card moved elsewhere: the panel counts from the new pose, and so does the drawing.
     w.posePanel()->rebase(w.posePanel()->positions());
     QVERIFY(level());
+}
+
+void TestPosePanel::shortWindowKeepsThePanelsRows() {
+    // As the editor opens it under the chosen rows on a 768-line screen.
+    RobotPreviewWindow w(QStringLiteral("en"));
+    w.resize(960, 460);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    PosePanel* panel = w.posePanel();
+    QVERIFY2(panel->height() >= panel->minimumSizeHint().height(),
+             qPrintable(QString::number(panel->height())));
+    for (const char* name : kSpinNames) {
+        const auto* spin = panel->findChild<QDoubleSpinBox*>(QLatin1String(name));
+        QVERIFY2(spin->height() >= spin->minimumSizeHint().height(), name);
+    }
+    // What does not fit is scrolled to, not cut off.
+    const auto* list = w.findChild<QListWidget*>(QStringLiteral("problemList"));
+    QVERIFY(list->height() >= list->minimumSizeHint().height());
 }
 
 QTEST_MAIN(TestPosePanel)
