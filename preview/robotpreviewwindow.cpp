@@ -64,9 +64,10 @@ QString fill(QString pattern, const QStringList& values) {
     return pattern;
 }
 
-// The column beside the view: the pose panel over the rows to check, and room for its scroll bar.
+// The column beside the view: the pose panel over the rows to check, with room for its scroll bar
+// (the column takes that room while the bar is hidden).
 constexpr int kSideWidth = 260;
-constexpr int kSideScrollBarWidth = 12;
+constexpr int kSideScrollBarWidth = 8;
 
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000, 'f', 3); }
 
@@ -182,9 +183,6 @@ void RobotPreviewWindow::buildForm() {
     top->addWidget(view_, 1);
     top->addWidget(sideArea);
     sideArea->verticalScrollBar()->setStyleSheet(QLatin1String(kSideBarStyle));
-    problemList_->setFixedWidth(kSideWidth);
-    problemLabel_->setFixedWidth(kSideWidth);
-    posePanel_->setFixedWidth(kSideWidth);
     layout->addLayout(top, 1);
     layout->addLayout(views);
     layout->addLayout(time);
