@@ -2,7 +2,8 @@
 // picked, moved in the floor's plane, the leg's inverse kinematics, the pose shown and drawn),
 // median over a drag back and forth. With --png it instead renders the window with the pose panel
 // in use (a turned body, a leg stretched beyond its reach), for the pictures of the manual.
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_posedrag [--moves N]
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_posedrag [--moves N] [--roll DEG]
+// (--roll: the drag under a body rolled in the pose panel, drawn tilted)
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_posedrag --png docs/posepanel-en.png [--lang en|cn]
 #include <QApplication>
 #include <QComboBox>
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
     const int moves = std::max(10, option("--moves", QStringLiteral("400")).toInt());
     RobotPreviewWindow window(QStringLiteral("en"));
     window.show();
+    const double roll = option("--roll", QStringLiteral("0")).toDouble();
+    if (roll != 0) window.posePanel()->setBody({0, 0, 0, roll, 0, 0});
     QApplication::processEvents();
     RobotPreviewView* view = window.view();
     const QPointF start =

@@ -168,7 +168,7 @@ void ActionEditDlg::initVaris(SerialPort* comPort, EditorPrompts* prompts) {
     o.online = new OnlineRun(this);
     // Starts the editor task thread, which serves the queue for the life of the window.
     o.session = new RobotSession(comPort, o.online, this);
-    o.commands = new RobotCommands(comPort, lan, this);
+    o.commands = new RobotCommands(comPort, lan, o.prompts, this);
     // The slot list marks the slots this computer downloaded into, on the robot at hand.
     auto* marks = new SlotMarks(
         comboBox_action, [comPort] { return SlotMarks::serialRobot(comPort); },

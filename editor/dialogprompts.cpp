@@ -90,6 +90,18 @@ QString DialogPrompts::chooseSongPath(const QString& caption) {
     return QFileDialog::getOpenFileName(window, caption, document->lastFolder(), filters);
 }
 
+bool DialogPrompts::askErase(const QString& title, const QString& question) {
+    QMessageBox box(QMessageBox::Question, title, question, QMessageBox::NoButton, window);
+    box.setObjectName(QLatin1String(kEraseBoxName));
+    QPushButton* yes = box.addButton(text("yes"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(text("no"), QMessageBox::NoRole);
+    // Return, Escape and closing the box all keep the robot's groups.
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
 bool DialogPrompts::askNumber(const QString& title, const QString& label, int min, int max, int* value) {
     bool ok = false;
     const int chosen = QInputDialog::getInt(window, title, label, *value, min, max, 1, &ok);

@@ -26,6 +26,9 @@ public:
     bool chooseGait(const kinematics::RobotModel& model, kinematics::GaitParameters* parameters) override;
     QString chooseSongPath(const QString& caption) override;
     bool askNumber(const QString& title, const QString& label, int min, int max, int* value) override;
+    // A box over the editor with No preselected, named kEraseBoxName.
+    bool askErase(const QString& title, const QString& text) override;
+    static constexpr const char* kEraseBoxName = "eraseQuestionBox";
 
 private:
     QString text(const char* key) const;

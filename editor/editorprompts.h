@@ -1,7 +1,7 @@
 #pragma once
 // The questions the editor asks its user and the boxes it shows: which file, keep the changes?,
-// something to read. One interface, so that a test or a benchmark answers them itself instead of a
-// user; the window's own implementation is DialogPrompts.
+// erase on the robot?, something to read. One interface, so that a test or a benchmark answers them itself
+// instead of a user; the window's own implementation is DialogPrompts.
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -45,6 +45,13 @@ public:
     virtual QString chooseSongPath(const QString& caption) {
         Q_UNUSED(caption);
         return QString();
+    }
+    // Whether to go ahead with an erase on the robot (its title and the text naming what goes); an
+    // erase cannot be taken back, so whoever asks nothing erases nothing.
+    virtual bool askErase(const QString& title, const QString& text) {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+        return false;
     }
     // A whole number from min to max, starting at *value; false when cancelled.
     virtual bool askNumber(const QString& title, const QString& label, int min, int max, int* value) {

@@ -1,16 +1,14 @@
 #include "editor/robotcommands.h"
 
-#include <QMessageBox>
-#include <QPushButton>
-
 #include "device/operations.h"
 #include "editor/editorlog.h"
+#include "editor/editorprompts.h"
 #include "link/protocol.h"
 #include "link/serialport.h"
 #include "ui/languagetool.h"
 
-RobotCommands::RobotCommands(SerialPort* port, const QString& lan, QObject* parent)
-    : QObject(parent), port(port), lan(lan) {}
+RobotCommands::RobotCommands(SerialPort* port, const QString& lan, EditorPrompts* prompts, QObject* parent)
+    : QObject(parent), port(port), lan(lan), prompts(prompts) {}
 
 QString RobotCommands::keyText(const char* key) const {
     return LanguageTool::getTranslateStr(lan, QLatin1String(key));
@@ -20,22 +18,10 @@ bool RobotCommands::confirmErase(const QString& slot) {
     const QString title = keyText(slot.isEmpty() ? "delete_all" : "delete_single");
     const QString text = slot.isEmpty() ? keyText("erase_all_question")
                                         : keyText("erase_slot_question").replace(QLatin1String("{}"), slot);
-    const bool yes = question ? question(title, text) : askInBox(title, text);
+    const bool yes = prompts && prompts->askErase(title, text);
     qCDebug(lcEditor).noquote() << "erase" << (slot.isEmpty() ? QStringLiteral("all") : slot)
                                 << (yes ? "confirmed" : "declined");
     return yes;
-}
-
-bool RobotCommands::askInBox(const QString& title, const QString& text) const {
-    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton,
-                    qobject_cast<QWidget*>(parent()));
-    QPushButton* yes = box.addButton(keyText("yes"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(keyText("no"), QMessageBox::NoRole);
-    // Return, Escape and closing the box all keep the robot's groups.
-    box.setDefaultButton(no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
 }
 
 bool RobotCommands::isConnected() const { return port && port->isOpen(); }

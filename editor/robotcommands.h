@@ -6,18 +6,20 @@
 #include <QObject>
 #include <QString>
 #include <QVector>
-#include <functional>
 
 #include "editor/robotsession.h"
 #include "link/livemove.h"
 
+class EditorPrompts;
 class SerialPort;
 
 class RobotCommands : public QObject {
     Q_OBJECT
 
 public:
-    RobotCommands(SerialPort* port, const QString& lan, QObject* parent = nullptr);
+    // The erase question is put to `prompts` (none: nothing is erased).
+    RobotCommands(SerialPort* port, const QString& lan, EditorPrompts* prompts = nullptr,
+                  QObject* parent = nullptr);
 
     void setLanguage(const QString& code) { lan = code; }
 
@@ -26,12 +28,9 @@ public:
     // True when a robot is connected; otherwise the refusal goes out as a notice.
     bool guard();
 
-    // The question asked before an erase (its title and text), true to go ahead. By default a box
-    // over the window that owns these commands, with No preselected; tests answer it themselves.
-    using Question = std::function<bool(const QString& title, const QString& text)>;
-    void setQuestion(Question ask) { question = std::move(ask); }
     // Whether the user lets action group `slot` go, or every group on the robot when `slot` is
-    // empty: an erase cannot be taken back, so it is never done on one click alone.
+    // empty, asked of the prompts: an erase cannot be taken back, so it is never done on one click
+    // alone.
     bool confirmErase(const QString& slot);
 
     // The one-servo move (live messages use duration 0), the all-servo move, the set-offset message.
@@ -57,9 +56,8 @@ signals:
 
 private:
     QString keyText(const char* key) const;
-    bool askInBox(const QString& title, const QString& text) const;
 
     SerialPort* port;
     QString lan;
-    Question question;
+    EditorPrompts* prompts;
 };

@@ -24,6 +24,16 @@ struct BodyShift {
 // The same shift seen in the mirror (left and right swapped).
 BodyShift mirrored(const BodyShift& shift);
 
+// A point of the body turned by the roll, pitch and yaw of `shift` about the body's centre (its
+// x, y, z left out), and the inverse.
+Point3 turned(const Point3& p, const BodyShift& shift);
+Point3 unturned(const Point3& p, const BodyShift& shift);
+
+// A pose solved in body coordinates seen with the body turned as poseBody() turns it over the
+// feet: every point and the body's axes turned about its centre, and the lowest point put on the
+// floor again. Feet that poseBody() held on the floor are drawn standing where they stood.
+BodyPose turned(const BodyPose& pose, const BodyShift& shift);
+
 struct BodySolution {
     Positions positions{};
     std::array<LegSolution, kLegCount> legs{};

@@ -27,6 +27,9 @@ struct BodyPose {
     // How high the body's centre stands above the floor: the lowest point of any leg (normally a
     // foot) touches the floor at z = 0, so a point's height over the floor is its z + bodyHeight.
     double bodyHeight = 0;
+    // The body's own axes (toward the head, to its left, up) in the frame of the points: level for
+    // a pose solved from positions, tilted with the body by turned() (bodypose.h).
+    std::array<Point3, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
 };
 
 // The leg's points for its three joint angles in degrees. The hip turns the leg from its mount

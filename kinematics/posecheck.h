@@ -5,11 +5,12 @@
 //
 // Standing: the robot rests on the lowest point of its legs (solve() puts it at the floor); every
 // leg whose lowest point is within kFloorContact of the floor bears weight there (normally its
-// foot, a knee when the leg is folded under). The body is level, so its centre falls straight down
-// onto the floor at the body's origin. The robot stands when that point lies inside the convex
-// hull of the weight-bearing points or on its edge (within kBalanceTolerance). With fewer than
-// three such points, or all of them on one line, the hull has no area: the robot can only balance
-// on a line or a point, which no real robot holds, so it is taken to tip over.
+// foot, a knee when the leg is folded under). The body's centre is the origin, about which
+// turned() (bodypose.h) tilts a pose, so it falls straight down onto the floor there. The robot
+// stands when that point lies inside the convex hull of the weight-bearing points or on its edge
+// (within kBalanceTolerance). With fewer than three such points, or all of them on one line, the
+// hull has no area: the robot can only balance on a line or a point, which no real robot holds,
+// so it is taken to tip over.
 //
 // Colliding: the three segments of each leg (hip, thigh, shank) are lines; two neighbouring legs
 // (around the body: 0-1, 1-2, ..., 5-0) collide when a segment of one comes closer than the model's

@@ -1,27 +1,11 @@
 #include "kinematics/poseedit.h"
 
-#include <cmath>
-
 namespace kinematics {
-
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-double radians(double deg) { return deg * kPi / 180; }
-}  // namespace
 
 Point3 restFrame(const Point3& p, const BodyShift& shift) {
     // feetUnderBody gives R^T (foot - shift), so the foot is R p + shift.
-    const double cr = std::cos(radians(shift.roll)), sr = std::sin(radians(shift.roll));
-    const double cp = std::cos(radians(shift.pitch)), sp = std::sin(radians(shift.pitch));
-    const double cy = std::cos(radians(shift.yaw)), sy = std::sin(radians(shift.yaw));
-    const double r[3][3] = {
-        {cy * cp, cy * sp * sr - sy * cr, cy * sp * cr + sy * sr},
-        {sy * cp, sy * sp * sr + cy * cr, sy * sp * cr - cy * sr},
-        {-sp, cp * sr, cp * cr},
-    };
-    return {r[0][0] * p.x + r[0][1] * p.y + r[0][2] * p.z + shift.x,
-            r[1][0] * p.x + r[1][1] * p.y + r[1][2] * p.z + shift.y,
-            r[2][0] * p.x + r[2][1] * p.y + r[2][2] * p.z + shift.z};
+    const Point3 t = turned(p, shift);
+    return {t.x + shift.x, t.y + shift.y, t.z + shift.z};
 }
 
 PoseEdit::PoseEdit(const RobotModel& model) : model_(model) { reset(); }

@@ -279,6 +279,12 @@ void PosePanel::showValues() {
 
 void PosePanel::told() {
     retext();
+    const BodyShift& body = edit_.body();
+    const bool bodyMoved = body.x != toldBody_.x || body.y != toldBody_.y || body.z != toldBody_.z ||
+                           body.roll != toldBody_.roll || body.pitch != toldBody_.pitch ||
+                           body.yaw != toldBody_.yaw;
+    toldBody_ = body;
+    if (bodyMoved) emit bodyChanged();
     const auto flags = edit_.flags();
     if (flags == toldFlags_) return;
     toldFlags_ = flags;

@@ -59,6 +59,8 @@ signals:
     void poseEdited(const QVector<int>& positions);
     // Flagged legs or the chosen leg changed.
     void marksChanged();
+    // The body's values changed, told or not (a rebase puts them back to zero).
+    void bodyChanged();
     void recordToggled(bool on);
 
 private:
@@ -74,6 +76,7 @@ private:
     kinematics::PoseEdit edit_;
     int leg_ = 0;
     std::array<bool, kinematics::kLegCount> toldFlags_{};
+    kinematics::BodyShift toldBody_;
 
     QLabel* bodyLabel_ = nullptr;
     std::array<QLabel*, ValueCount> valueLabels_{};

@@ -35,8 +35,14 @@ void RobotPreviewView::setPositions(const kinematics::Positions& positions) {
     emit positionsChanged();
 }
 
+void RobotPreviewView::setBodyTurn(const kinematics::BodyShift& body) {
+    if (body.roll == turn_.roll && body.pitch == turn_.pitch && body.yaw == turn_.yaw) return;
+    turn_ = {0, 0, 0, body.roll, body.pitch, body.yaw};
+    solve();
+}
+
 void RobotPreviewView::solve() {
-    pose_ = kinematics::solve(model_, positions_);
+    pose_ = kinematics::turned(kinematics::solve(model_, positions_), turn_);
     update();
 }
 
@@ -99,7 +105,8 @@ void RobotPreviewView::mouseMoveEvent(QMouseEvent* event) {
         dragAt_ = (event->modifiers() & Qt::ShiftModifier)
                       ? footpick::dragVertical(dragCamera_, area, dragAt_, event->localPos())
                       : footpick::dragLevel(dragCamera_, area, dragAt_, event->localPos());
-        emit footMoved(dragLeg_, {dragAt_.x, dragAt_.y, dragAt_.z - dragHeight_});
+        emit footMoved(dragLeg_,
+                       kinematics::unturned({dragAt_.x, dragAt_.y, dragAt_.z - dragHeight_}, turn_));
         event->accept();
         return;
     }
@@ -140,7 +147,7 @@ void RobotPreviewView::keyPressEvent(QKeyEvent* event) {
     const int leg = marks_.chosenLeg;
     if (!feetDraggable_ || leg < 0 || leg >= kinematics::kLegCount) return QWidget::keyPressEvent(event);
     kinematics::Point3 foot = pose_.legs[size_t(leg)].foot;
-    // Forward is toward the head (x), left is the robot's left (y).
+    // Over the floor as drawn: forward is toward the head at rest (x), left is the robot's left (y).
     switch (event->key()) {
         case Qt::Key_Up:
             foot.x += kKeyStepMm;
@@ -163,6 +170,6 @@ void RobotPreviewView::keyPressEvent(QKeyEvent* event) {
         default:
             return QWidget::keyPressEvent(event);
     }
-    emit footMoved(leg, foot);
+    emit footMoved(leg, kinematics::unturned(foot, turn_));
     event->accept();
 }

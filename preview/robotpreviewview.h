@@ -9,7 +9,7 @@
 #include <QPoint>
 #include <QWidget>
 
-#include "kinematics/forwardkinematics.h"
+#include "kinematics/bodypose.h"
 #include "render/camera.h"
 #include "render/robotpainter.h"
 
@@ -24,6 +24,11 @@ public:
     // The pose to draw; the view redraws at its next paint.
     void setPositions(const kinematics::Positions& positions);
     const kinematics::Positions& positions() const { return positions_; }
+    // The turn of the body the pose was made for (the roll, pitch and yaw of `body`): the robot is
+    // drawn turned with it, so that feet held on the floor stay standing under a tilted body.
+    void setBodyTurn(const kinematics::BodyShift& body);
+    const kinematics::BodyShift& bodyTurn() const { return turn_; }
+    // The pose as drawn: turned with the body, its centre at the origin.
     const kinematics::BodyPose& bodyPose() const { return pose_; }
 
     const Camera& camera() const { return camera_; }
@@ -54,7 +59,8 @@ signals:
     void positionsChanged();
     // A press took the foot of `leg`.
     void footPressed(int leg);
-    // The dragged or keyed foot of `leg` should go to `foot`, in body coordinates.
+    // The dragged or keyed foot of `leg` should go to `foot`, in body coordinates (of the body as
+    // it stands, turned).
     void footMoved(int leg, const kinematics::Point3& foot);
     // A drag of a foot ended.
     void footReleased(int leg);
@@ -72,6 +78,7 @@ private:
 
     kinematics::RobotModel model_ = kinematics::RobotModel::defaults();
     kinematics::Positions positions_ = kinematics::centrePositions();
+    kinematics::BodyShift turn_;  // only its roll, pitch and yaw count
     kinematics::BodyPose pose_;
     Camera camera_ = Camera::initial();
     bool dragging_ = false;

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QStandardPaths>
@@ -41,7 +43,16 @@ const char* const kWindowStyle =
     "QListWidget { background-color: rgb(30, 31, 42); color: white; border: 1px solid rgb(78, 82, 104);"
     " font-family: \"Microsoft YaHei\"; font-size: 13px; }"
     "QListWidget::item { padding: 3px; }"
-    "QListWidget::item:selected { background-color: rgb(80, 90, 140); }";
+    "QListWidget::item:selected { background-color: rgb(80, 90, 140); }"
+    "QScrollArea#previewSideArea, QWidget#previewSideColumn { background-color: rgb(42, 44, 59); }";
+
+// The side column's scroll bar in the window's colours: the toolkit's own is lost on the dark
+// background.
+const char* const kSideBarStyle =
+    "QScrollBar:vertical { background: rgb(42, 44, 59); width: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #6E768B; min-height: 30px; border-radius: 3px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }";
 
 // The text with its "{}" placeholders replaced by the values, in order.
 QString fill(QString pattern, const QStringList& values) {
@@ -53,8 +64,10 @@ QString fill(QString pattern, const QStringList& values) {
     return pattern;
 }
 
-// The column beside the view: the pose panel over the rows to check.
+// The column beside the view: the pose panel over the rows to check, with room for its scroll bar
+// (the column takes that room while the bar is hidden).
 constexpr int kSideWidth = 260;
+constexpr int kSideScrollBarWidth = 8;
 
 QString seconds(qint64 ms) { return QString::number(double(ms) / 1000, 'f', 3); }
 
@@ -147,19 +160,29 @@ void RobotPreviewWindow::buildForm() {
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
     // The rows to check stand beside the robot, narrow, so the drawing keeps most of the width.
-    auto* problems = new QVBoxLayout;
+    auto* side = new QWidget;
+    side->setObjectName(QStringLiteral("previewSideColumn"));
+    auto* problems = new QVBoxLayout(side);
+    problems->setContentsMargins(0, 0, 0, 0);
     problems->setSpacing(6);
     problems->addWidget(posePanel_);
     problems->addSpacing(6);
     problems->addWidget(problemLabel_);
     problems->addWidget(problemList_, 1);
+    // Below the column's height (the window opened under the chosen rows on a laptop screen) the
+    // column scrolls instead of squeezing the pose panel's rows into each other.
+    auto* sideArea = new QScrollArea(this);
+    sideArea->setObjectName(QStringLiteral("previewSideArea"));
+    sideArea->setFrameShape(QFrame::NoFrame);
+    sideArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sideArea->setWidgetResizable(true);
+    sideArea->setWidget(side);
+    sideArea->setFixedWidth(kSideWidth + kSideScrollBarWidth);
     auto* top = new QHBoxLayout;
     top->setSpacing(8);
     top->addWidget(view_, 1);
-    top->addLayout(problems);
-    problemList_->setFixedWidth(kSideWidth);
-    problemLabel_->setFixedWidth(kSideWidth);
-    posePanel_->setFixedWidth(kSideWidth);
+    top->addWidget(sideArea);
+    sideArea->verticalScrollBar()->setStyleSheet(QLatin1String(kSideBarStyle));
     layout->addLayout(top, 1);
     layout->addLayout(views);
     layout->addLayout(time);
@@ -181,6 +204,7 @@ void RobotPreviewWindow::buildForm() {
     connect(view_, &RobotPreviewView::footPressed, posePanel_, &PosePanel::chooseLeg);
     connect(view_, &RobotPreviewView::footMoved, posePanel_, &PosePanel::moveFootUnderBody);
     connect(posePanel_, &PosePanel::marksChanged, view_, [this] { view_->setMarks(posePanel_->marks()); });
+    connect(posePanel_, &PosePanel::bodyChanged, this, &RobotPreviewWindow::showTurn);
     connect(posePanel_, &PosePanel::poseEdited, this, [this](const QVector<int>& positions) {
         showPose(positions);
         emit poseEdited(positions);
@@ -243,8 +267,14 @@ void RobotPreviewWindow::showPose(const QVector<int>& positions) {
     pause();
     source_ = Source::Cards;
     row_ = -1;
+    showTurn();
     view_->setPositions(kinematics::toPositions(positions));
     updateLabels();
+}
+
+void RobotPreviewWindow::showTurn() {
+    // A row holds servo positions alone, so only the pose panel's pose has a turn of the body.
+    view_->setBodyTurn(source_ == Source::Cards ? posePanel_->edit().body() : kinematics::BodyShift());
 }
 
 void RobotPreviewWindow::showRow(int row) {
@@ -264,6 +294,7 @@ void RobotPreviewWindow::placeRow(int row, Source source) {
     row_ = row;
     toldRow_ = row;
     ms_ = timeline_.rowEnd(row);
+    showTurn();
     view_->setPositions(kinematics::toPositions(actions_[row].servoPos));
     updateSlider();
     updateLabels();
@@ -273,6 +304,7 @@ void RobotPreviewWindow::showListAt(qint64 ms, bool tell) {
     source_ = Source::Time;
     ms_ = std::clamp<qint64>(ms, 0, timeline_.total());
     row_ = timeline_.rowAt(ms_);
+    showTurn();
     view_->setPositions(timeline_.poseAt(ms_));
     updateSlider();
     updateLabels();

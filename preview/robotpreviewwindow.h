@@ -128,6 +128,8 @@ private:
     // Shows the list at `ms`: the pose, the row, the slider; tells the row when `tell` and it changed.
     void showListAt(qint64 ms, bool tell);
     void placeRow(int row, Source source);
+    // Turns the drawn body with the pose panel's while the pose shown is the panel's.
+    void showTurn();
     void updateSlider();
     void updateLabels();
     void checkRows();

@@ -27,7 +27,6 @@ const QColor kFemur(244, 160, 27);
 const QColor kTibia(224, 228, 238);
 const QColor kFootDown(90, 200, 120);
 
-constexpr double kPlateHalfThickness = 9;  // mm
 constexpr double kGridHalf = 400;
 constexpr double kGridStep = 50;
 
@@ -41,6 +40,10 @@ struct Item {
 };
 
 Point3 lifted(Point3 p, double dz) { return {p.x, p.y, p.z + dz}; }
+Point3 along(Point3 p, Point3 axis, double d) {
+    return {p.x + axis.x * d, p.y + axis.y * d, p.z + axis.z * d};
+}
+double dot(Point3 a, Point3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
 QColor shaded(const QColor& c, double light) {
     light = std::clamp(light, 0.25, 1.0);
@@ -117,6 +120,25 @@ void drawGrid(QPainter& painter, const QRectF& area, const Camera& camera) {
 
 }  // namespace
 
+Plate plate(const RobotModel& model, const BodyPose& pose) {
+    const double h = pose.bodyHeight;
+    const Point3 up = pose.axes[2];
+    Plate out;
+    for (int leg = 0; leg < kLegCount; ++leg) {
+        const Point3 mount = lifted(pose.legs[size_t(leg)].mount, h);
+        out.top[size_t(leg)] = along(mount, up, kPlateHalfThickness);
+        out.bottom[size_t(leg)] = along(mount, up, -kPlateHalfThickness);
+    }
+    // A little above the top, so that it is not hidden in it.
+    const auto onTop = [&](double forward, double left) {
+        return along(along(along(Point3{0, 0, h}, pose.axes[0], forward), pose.axes[1], left), up,
+                     kPlateHalfThickness + 0.5);
+    };
+    const double front = model.bodyLength / 2;
+    out.head = {onTop(front, -model.bodyWidth / 4), onTop(front, model.bodyWidth / 4), onTop(front + 22, 0)};
+    return out;
+}
+
 void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const BodyPose& pose,
            const Camera& camera, const Marks& marks) {
     painter.save();
@@ -128,48 +150,44 @@ void paint(QPainter& painter, const QRectF& area, const RobotModel& model, const
     const double h = pose.bodyHeight;
     const PoseCheck check = checkPose(model, pose);
     const QColor body = check.tips ? kTipping : kBodyTop;
-    std::vector<Point3> outline;  // the mounts, anticlockwise from above
-    for (int leg = 0; leg < kLegCount; ++leg) outline.push_back(lifted(pose.legs[size_t(leg)].mount, h));
+    const Plate slab = plate(model, pose);
+    const Point3 up = pose.axes[2];
 
     Scene scene(area, camera);
     // The body's shadow on the floor, always behind everything standing on it.
     std::vector<Point3> shadow;
-    for (const Point3& p : outline) shadow.push_back({p.x, p.y, 0});
+    for (int leg = 0; leg < kLegCount; ++leg) {
+        const Point3& p = pose.legs[size_t(leg)].mount;
+        shadow.push_back({p.x, p.y, 0});
+    }
     scene.polygon(shadow, QColor(20, 21, 30, 150), Qt::NoPen, 1e6);
 
     // The plate: top, bottom and the six sides, each lit by how much it faces the camera.
     const Point3 view = camera.towardCamera();
     // From the front and above, the same on both sides, so a mirrored pose is lit as a mirror image.
     const Point3 light{0.45, 0, 0.89};
-    std::vector<Point3> top, bottom;
-    for (const Point3& p : outline) {
-        top.push_back(lifted(p, kPlateHalfThickness));
-        bottom.push_back(lifted(p, -kPlateHalfThickness));
-    }
+    const std::vector<Point3> top(slab.top.begin(), slab.top.end());
+    const std::vector<Point3> bottom(slab.bottom.begin(), slab.bottom.end());
     const QPen edge(QColor(30, 32, 44), 1);
-    if (view.z >= 0) {
-        scene.polygon(top, shaded(body, 0.55 + 0.45 * light.z), edge);
+    if (dot(up, view) >= 0) {
+        scene.polygon(top, shaded(body, 0.55 + 0.45 * dot(up, light)), edge);
     } else {
         scene.polygon(bottom, shaded(body, 0.4), edge);
     }
-    for (size_t i = 0; i < outline.size(); ++i) {
-        const size_t j = (i + 1) % outline.size();
-        // The side's outward normal, level: perpendicular to the edge, away from the centre.
-        const double ex = outline[j].x - outline[i].x;
-        const double ey = outline[j].y - outline[i].y;
-        const double len = std::hypot(ex, ey);
+    for (size_t i = 0; i < top.size(); ++i) {
+        const size_t j = (i + 1) % top.size();
+        // The side's outward normal: across the edge and the body's up axis, away from the centre.
+        const Point3 e{top[j].x - top[i].x, top[j].y - top[i].y, top[j].z - top[i].z};
+        const Point3 n{e.y * up.z - e.z * up.y, e.z * up.x - e.x * up.z, e.x * up.y - e.y * up.x};
+        const double len = std::sqrt(dot(n, n));
         if (len <= 0) continue;
-        const Point3 normal{ey / len, -ex / len, 0};
-        if (normal.x * view.x + normal.y * view.y <= 0) continue;  // faces away
-        const double lit = 0.45 + 0.45 * std::max(0.0, normal.x * light.x + normal.y * light.y);
+        const Point3 normal{n.x / len, n.y / len, n.z / len};
+        if (dot(normal, view) <= 0) continue;  // faces away
+        const double lit = 0.45 + 0.45 * std::max(0.0, dot(normal, light));
         scene.polygon({top[i], top[j], bottom[j], bottom[i]}, shaded(body, lit), edge);
     }
     // The head: a triangle on the top plate at the front, so the front reads from every side.
-    const double front = model.bodyLength / 2;
-    const double headZ = h + kPlateHalfThickness + 0.5;
-    scene.polygon(
-        {{front, -model.bodyWidth / 4, headZ}, {front, model.bodyWidth / 4, headZ}, {front + 22, 0, headZ}},
-        kHead, Qt::NoPen, -1);
+    scene.polygon({slab.head[0], slab.head[1], slab.head[2]}, kHead, Qt::NoPen, -1);
 
     if (check.tips) {
         // Where the body's centre falls on the floor: outside the feet that bear it.

@@ -8,7 +8,8 @@
 
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
-#include "editor/robotcommands.h"
+#include "editor/dialogprompts.h"
+#include "editor/robotsession.h"
 #include "link/portlist.h"
 #include "link/serialport.h"
 #include "queuedrecord.h"
@@ -33,10 +34,16 @@ QList<QByteArray> startingWith(const QList<QByteArray>& messages, const QByteArr
 
 EditorWindow::EditorWindow() {
     QObject::connect(&boxWatcher_, &QTimer::timeout, &boxWatcher_, [this] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes << box->windowTitle() + " / " + box->text();
-            box->accept();
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (box->objectName() == QLatin1String(DialogPrompts::kEraseBoxName)) {
+            eraseQuestions << box->windowTitle() + " / " + box->text();
+            for (QAbstractButton* button : box->buttons())
+                if (box->buttonRole(button) == QMessageBox::YesRole) button->click();
+            return;
         }
+        boxes << box->windowTitle() + " / " + box->text();
+        box->accept();
     });
     boxWatcher_.start(20);
 }
@@ -74,10 +81,6 @@ bool EditorWindow::start() {
     window_->show();
     if (!connectRobot()) return false;
     dialog_ = window_->editorDialog();
-    dialog_->parts().commands->setQuestion([this](const QString& title, const QString& text) {
-        eraseQuestions << title + " / " + text;
-        return true;
-    });
     QueuedRecord<ActionEditDlg::TaskKind> done(dialog_->parts().session, &RobotSession::taskDoneSignal);
     dialog_->showDialog();
     if (!QTest::qWaitFor([&] { return done.count() > 0; }, 5000) ||

@@ -1,7 +1,8 @@
 #pragma once
 // The action editor inside the real main window, connected to the virtual robot over a
 // pseudo-terminal: the set-up of the editor's end-to-end tests, what the editor sent on the wire,
-// and the information boxes it showed (each answered at once, its "title / text" kept).
+// and the information boxes it showed (each answered at once, its "title / text" kept; the
+// question before an erase answered yes).
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -54,7 +55,7 @@ public:
     bool runningLook() const;
 
     QStringList boxes;
-    // "title / text" of every question before an erase; each is answered yes.
+    // "title / text" of every question before an erase (the editor's own box); each is answered yes.
     QStringList eraseQuestions;
 
 private:

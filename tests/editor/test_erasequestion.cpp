@@ -1,5 +1,5 @@
 // Erasing a slot or every slot asks first, naming what goes, with No preselected, in the user's
-// language; nothing reaches the robot on a No.
+// language; nothing reaches the robot on a No, and prompts that answer nothing erase nothing.
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "editor/actioneditdlg.h"
+#include "editor/dialogprompts.h"
 #include "editor/robotcommands.h"
 #include "editorfixture.h"
 #include "ui/languagetool.h"
@@ -37,6 +38,7 @@ private slots:
     void buttonsAskFirst_data();
     void buttonsAskFirst();
     void noQuestionWithoutRobot();
+    void promptsThatAnswerNothingEraseNothing();
 };
 
 void TestEraseQuestion::boxNamesWhatGoes_data() {
@@ -80,7 +82,8 @@ void TestEraseQuestion::boxNamesWhatGoes() {
     QWidget window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    RobotCommands commands(nullptr, lan, &window);
+    DialogPrompts prompts(&window, nullptr, lan);
+    RobotCommands commands(nullptr, lan, &prompts, &window);
 
     BoxSeen seen;
     bool answered = false;
@@ -150,6 +153,21 @@ void TestEraseQuestion::noQuestionWithoutRobot() {
     dlg.eraseAll();
     dlg.eraseSingle();
     QVERIFY(dlg.eraseQuestions.isEmpty());
+}
+
+void TestEraseQuestion::promptsThatAnswerNothingEraseNothing() {
+    // A benchmark's or a tool's prompts leave the question to the default, and no prompts at all
+    // ask nobody: either way the robot's groups stay.
+    struct Silent : EditorPrompts {
+        QString chooseOpenPath(const QString&) override { return QString(); }
+        QString chooseSavePath(const QString&) override { return QString(); }
+        QString chooseCsvPath(bool, const QString&) override { return QString(); }
+        void showInformation(const QString&, const QString&) override {}
+        UnsavedAnswer askUnsaved() override { return UnsavedAnswer::Cancel; }
+        bool askRestore(const QString&, const QString&) override { return false; }
+    } silent;
+    QVERIFY(!RobotCommands(nullptr, QStringLiteral("en"), &silent).confirmErase(QStringLiteral("3")));
+    QVERIFY(!RobotCommands(nullptr, QStringLiteral("en"), nullptr).confirmErase(QString()));
 }
 
 QTEST_MAIN(TestEraseQuestion)

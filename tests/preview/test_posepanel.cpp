@@ -1,12 +1,15 @@
 // The pose panel in the preview window: each body value gives the body's pose and shows it, the
 // slider and the spin box of a value agree, a foot beyond reach stops at the limit with its leg
 // drawn in the warning colour and named, and a foot dragged or keyed in the view moves as the
-// mouse or the key says (Shift: up and down).
+// mouse or the key says (Shift: up and down), under a level or a tilted body; the body is drawn
+// turned while the panel's pose is shown, and level for a row; on a short window the panel keeps
+// the height of its rows.
 #include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -58,6 +61,8 @@ private slots:
     void footDraggedInTheView_data();
     void footDraggedInTheView();
     void keysMoveTheChosenFoot();
+    void bodyIsDrawnTurnedWhileThePanelsPoseShows();
+    void shortWindowKeepsThePanelsRows();
 };
 
 void TestPosePanel::initTestCase() {
@@ -132,16 +137,21 @@ void TestPosePanel::footBeyondReachIsFlaggedAndStops() {
 
 void TestPosePanel::footDraggedInTheView_data() {
     QTest::addColumn<bool>("shift");
-    QTest::newRow("in the floor's plane") << false;
-    QTest::newRow("up and down") << true;
+    QTest::addColumn<double>("roll");
+    QTest::newRow("in the floor's plane") << false << 0.0;
+    QTest::newRow("up and down") << true << 0.0;
+    QTest::newRow("in the floor's plane, body rolled") << false << 12.0;
+    QTest::newRow("up and down, body rolled") << true << -12.0;
 }
 
 void TestPosePanel::footDraggedInTheView() {
     QFETCH(bool, shift);
+    QFETCH(double, roll);
     RobotPreviewWindow w(QStringLiteral("en"));
     w.resize(960, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (roll != 0) w.posePanel()->setBody({0, 0, 0, roll, 0, 0});
     RobotPreviewView* view = w.view();
     const QRectF area(view->rect());
     const int leg = 0;
@@ -193,6 +203,47 @@ void TestPosePanel::keysMoveTheChosenFoot() {
     QVERIFY(std::abs(after.x - (before.x + RobotPreviewView::kKeyStepMm)) < 0.5);
     QVERIFY(std::abs(after.y - before.y) < 0.5);
     QVERIFY(std::abs(after.z - (before.z + RobotPreviewView::kKeyStepMm)) < 0.5);
+}
+
+void TestPosePanel::bodyIsDrawnTurnedWhileThePanelsPoseShows() {
+    RobotPreviewWindow w(QStringLiteral("en"));
+    w.setActions({ActionInfo()});
+    RobotPreviewView* view = w.view();
+    const auto level = [view] { return view->bodyPose().axes[2].z == 1.0; };
+    // A positive roll raises the left side, so the body's up axis leans to its right.
+    w.posePanel()->setBody({0, 0, 0, 12, 0, 0});
+    QVERIFY(view->bodyPose().axes[2].y < -0.15);
+    for (const auto& leg : view->bodyPose().legs)
+        QVERIFY(std::abs(leg.foot.z + view->bodyPose().bodyHeight) < 0.5);
+    // The cards took the pose and show it again: still the panel's.
+    w.showPose(w.posePanel()->positions());
+    QVERIFY(view->bodyPose().axes[2].y < -0.15);
+    // A row holds servo positions alone.
+    w.showRow(0);
+    QVERIFY(level());
+    w.posePanel()->setValue(PosePanel::Pitch, 10);
+    QVERIFY(view->bodyPose().axes[2].x > 0.15);
+    // A card moved elsewhere: the panel counts from the new pose, and so does the drawing.
+    w.posePanel()->rebase(w.posePanel()->positions());
+    QVERIFY(level());
+}
+
+void TestPosePanel::shortWindowKeepsThePanelsRows() {
+    // As the editor opens it under the chosen rows on a 768-line screen.
+    RobotPreviewWindow w(QStringLiteral("en"));
+    w.resize(960, 460);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    PosePanel* panel = w.posePanel();
+    QVERIFY2(panel->height() >= panel->minimumSizeHint().height(),
+             qPrintable(QString::number(panel->height())));
+    for (const char* name : kSpinNames) {
+        const auto* spin = panel->findChild<QDoubleSpinBox*>(QLatin1String(name));
+        QVERIFY2(spin->height() >= spin->minimumSizeHint().height(), name);
+    }
+    // What does not fit is scrolled to, not cut off.
+    const auto* list = w.findChild<QListWidget*>(QStringLiteral("problemList"));
+    QVERIFY(list->height() >= list->minimumSizeHint().height());
 }
 
 QTEST_MAIN(TestPosePanel)

@@ -1,7 +1,8 @@
 // The preview window and its drawing: it follows the list, a card's pose and a run's row; plays
 // against a virtual clock, emitting the rows in order and stopping at the end; scrubbing and
 // stepping pick the right rows; the view buttons move the camera; and the drawing shows the robot
-// where it is, a raised foot above the floor and a mirrored pose as a mirror image.
+// where it is, a raised foot above the floor, a mirrored pose as a mirror image, and a turned body
+// tilted on its hips over the feet it stands on.
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "kinematics/bodypose.h"
 #include "kinematics/robotmodelfile.h"
 #include "model/posemirror.h"
 #include "preview/robotmodeldialog.h"
@@ -135,6 +137,8 @@ private slots:
     void drawingShowsTheRobot();
     void raisedFootIsDrawnAboveTheFloor();
     void mirroredPoseIsAMirrorImage();
+    void turnedBodyIsDrawnTiltedOnItsHips_data();
+    void turnedBodyIsDrawnTiltedOnItsHips();
     void warningColoursShowTheBadPose_data();
     void warningColoursShowTheBadPose();
     void listsTheBadRowsAndShowsOneOnClick();
@@ -405,6 +409,87 @@ void TestRobotPreview::mirroredPoseIsAMirrorImage() {
     QVERIFY(differingPixels(a, b) > 200);  // the poses differ
     const int wrong = differingPixels(a.mirrored(true, false), b);
     QVERIFY2(wrong < a.width() * a.height() / 200, QByteArray::number(wrong));
+}
+
+void TestRobotPreview::turnedBodyIsDrawnTiltedOnItsHips_data() {
+    QTest::addColumn<double>("roll");
+    QTest::addColumn<double>("pitch");
+    QTest::addColumn<double>("yaw");
+    // Which tilt the picture shows: the rise of the left side seen from the front, the drop of the
+    // head seen from the side, the head's heading seen from above.
+    QTest::addColumn<QString>("seen");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("left side up, from the front") << 12.0 << 0.0 << 0.0 << "front" << 12.0;
+    QTest::newRow("right side up, from the front") << -20.0 << 0.0 << 0.0 << "front" << -20.0;
+    QTest::newRow("rolled and pitched, from the front") << 10.0 << 8.0 << 0.0 << "front" << 10.0;
+    QTest::newRow("head down, from the side") << 0.0 << 10.0 << 0.0 << "side" << 10.0;
+    QTest::newRow("all three, from above") << 8.0 << -6.0 << 15.0 << "top" << 15.0;
+}
+
+void TestRobotPreview::turnedBodyIsDrawnTiltedOnItsHips() {
+    QFETCH(double, roll);
+    QFETCH(double, pitch);
+    QFETCH(double, yaw);
+    QFETCH(QString, seen);
+    QFETCH(double, angle);
+    const RobotModel model = RobotModel::defaults();
+    const BodyShift turn{0, 0, 0, roll, pitch, yaw};
+    const BodySolution solution = poseBody(model, turn);
+    QVERIFY(solution.ok());
+    const BodyPose pose = turned(solve(model, solution.positions), turn);
+
+    // The feet the body was turned over stand where they stood, on the floor.
+    const auto feet = standingFeet(model);
+    for (int leg = 0; leg < kLegCount; ++leg) {
+        const Point3& f = pose.legs[size_t(leg)].foot;
+        QVERIFY2(std::hypot(f.x - feet[size_t(leg)].x, f.y - feet[size_t(leg)].y) < 0.5,
+                 qPrintable(QString::number(leg)));
+        QVERIFY(std::abs(f.z + pose.bodyHeight) < 0.5);
+    }
+    // Each corner of the plate is on its hip, above and below it along the body's up axis.
+    const robotpainter::Plate plate = robotpainter::plate(model, pose);
+    const Point3 up = turned(Point3{0, 0, 1}, turn);
+    for (int leg = 0; leg < kLegCount; ++leg) {
+        const Point3 hip = pose.legs[size_t(leg)].mount;
+        const Point3& t = plate.top[size_t(leg)];
+        const Point3& b = plate.bottom[size_t(leg)];
+        const double d = robotpainter::kPlateHalfThickness;
+        QVERIFY(std::hypot(t.x - (hip.x + d * up.x), t.y - (hip.y + d * up.y),
+                           t.z - (hip.z + pose.bodyHeight + d * up.z)) < 1e-6);
+        QVERIFY(std::hypot(b.x - (hip.x - d * up.x), b.y - (hip.y - d * up.y),
+                           b.z - (hip.z + pose.bodyHeight - d * up.z)) < 1e-6);
+    }
+
+    // The projected corners show the tilt at its angle.
+    const QRectF area(0, 0, 640, 460);
+    Camera camera = seen == "front" ? Camera::front() : seen == "side" ? Camera::side() : Camera::top();
+    camera.setTarget({0, 0, pose.bodyHeight * 0.6});
+    const auto at = [&](const Point3& p) { return camera.project(p, area).at; };
+    const auto middle = [&](int a, int b) {
+        return (at(plate.top[size_t(a)]) + at(plate.top[size_t(b)])) / 2;
+    };
+    double drawn = 0;
+    if (seen == "front") {
+        // The robot's left (legs 3 to 5) is on the picture's right; up on the screen is -y.
+        const QPointF right = at(plate.top[1]), left = at(plate.top[4]);
+        drawn = std::atan2(right.y() - left.y(), left.x() - right.x());
+    } else if (seen == "side") {
+        // Seen from its left, the head (legs 2 and 3) is on the picture's left.
+        const QPointF front = middle(2, 3), rear = middle(0, 5);
+        drawn = std::atan2(front.y() - rear.y(), rear.x() - front.x());
+    } else {
+        // From above the head points to the lower edge and the robot's left is on the right.
+        const QPointF tip = at(plate.head[2]), centre = middle(0, 3);
+        drawn = std::atan2(tip.x() - centre.x(), tip.y() - centre.y());
+    }
+    drawn *= 180 / 3.14159265358979323846;
+    QVERIFY2(std::abs(drawn - angle) < 1.5, qPrintable(QStringLiteral("drawn at %1 degrees").arg(drawn)));
+
+    // Level again without the turn: the corners straight above and below the hips.
+    const BodyPose level = solve(model, solution.positions);
+    const robotpainter::Plate flat = robotpainter::plate(model, level);
+    for (int leg = 0; leg < kLegCount; ++leg)
+        QCOMPARE(flat.top[size_t(leg)].z - flat.bottom[size_t(leg)].z, 2 * robotpainter::kPlateHalfThickness);
 }
 
 void TestRobotPreview::warningColoursShowTheBadPose_data() {

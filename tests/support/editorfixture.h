@@ -40,6 +40,10 @@ struct ScriptedPrompts : EditorPrompts {
     // "title|text" of every question before an erase, and the answer each gets.
     QStringList eraseQuestions;
     bool eraseAnswer = true;
+    bool askErase(const QString& title, const QString& text) override {
+        eraseQuestions << title + QLatin1Char('|') + text;
+        return eraseAnswer;
+    }
 
     QString chooseOpenPath(const QString& caption) override {
         openCaptions << caption;
@@ -97,12 +101,7 @@ class TestEditor : public ScriptedPrompts, public ActionEditDlg {
 public:
     explicit TestEditor(const QString& lan = QStringLiteral("cn"), SerialPort* port = nullptr,
                         QWidget* parent = nullptr)
-        : ActionEditDlg(parent, lan, port, static_cast<ScriptedPrompts*>(this)) {
-        parts().commands->setQuestion([this](const QString& title, const QString& text) {
-            eraseQuestions << title + QLatin1Char('|') + text;
-            return eraseAnswer;
-        });
-    }
+        : ActionEditDlg(parent, lan, port, static_cast<ScriptedPrompts*>(this)) {}
 
     bool listFitsMessages() { return findChild<DocumentNotices*>()->listFits(); }
 };
