@@ -3,17 +3,44 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/beatgrid.h"
+#include "audio/beatsearch.h"
+#include "audio/logging.h"
 #include "audio/soundlibs.h"
+
+namespace {
+
+// The spectrum's window: four hops (46 ms at the hop's usual 11.6 ms) hold a low drum's cycle.
+constexpr int kWindowHops = 4;
+// The loudness of a spectrum's bin is log(1 + kCompression * magnitude): a quiet hi-hat's rise then
+// counts beside a loud kick's, and a long tail's slow fall adds nothing.
+constexpr double kCompression = 10;
+// The bands' upper edges; the last takes the rest.
+constexpr double kBandEdgesHz[] = {160, 640, 2500, 0};
+// The attack a beat is moved to is looked for over frames of 23 ms on either side, and must bring
+// twice the energy of what came before it.
+constexpr double kAttackSpanSeconds = 0.023;
+constexpr double kAttackRatio = 2;
+// aubio's beats are kept when their tempo is within this share of the envelope's and they score
+// at least this share of the followed beats' onsets.
+constexpr double kTempoAgreement = 0.02;
+constexpr double kScoreShare = 0.9;
+
+}  // namespace
 
 struct BeatTracker::Aubio {
     const AubioApi* api = soundlibs::aubio();
     aubio_tempo_t* tempo = nullptr;
+    aubio_pvoc_t* pvoc = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
+    cvec_t* spectrum = nullptr;
     ~Aubio() {
         if (tempo) api->del_tempo(tempo);
+        if (pvoc) api->del_pvoc(pvoc);
         if (in) api->del_vec(in);
         if (out) api->del_vec(out);
+        if (spectrum) api->free_cvec(spectrum);
     }
 };
 
@@ -21,10 +48,14 @@ BeatTracker::BeatTracker(int sampleRate)
     : rate_(sampleRate), hop_(std::max(16, static_cast<int>(std::lround(sampleRate * 512.0 / 44100.0)))) {
     aubio_ = std::make_unique<Aubio>();
     if (!aubio_->api) return;
-    aubio_->tempo = aubio_->api->new_tempo("default", static_cast<uint_t>(hop_ * 4),
-                                           static_cast<uint_t>(hop_), static_cast<uint_t>(rate_));
+    const auto window = static_cast<uint_t>(hop_ * kWindowHops);
+    aubio_->tempo =
+        aubio_->api->new_tempo("default", window, static_cast<uint_t>(hop_), static_cast<uint_t>(rate_));
+    aubio_->pvoc = aubio_->api->new_pvoc(window, static_cast<uint_t>(hop_));
     aubio_->in = aubio_->api->new_vec(static_cast<uint_t>(hop_));
     aubio_->out = aubio_->api->new_vec(2);
+    aubio_->spectrum = aubio_->api->make_cvec(window);
+    if (!aubio_->pvoc || !aubio_->spectrum) aubio_->tempo = nullptr;
 }
 
 BeatTracker::~BeatTracker() = default;
@@ -53,37 +84,76 @@ void BeatTracker::feed(const float* samples, std::size_t count) {
 }
 
 void BeatTracker::runHop() {
+    aubio_->api->pvoc_do(aubio_->pvoc, aubio_->in, aubio_->spectrum);
+    const cvec_t& s = *aubio_->spectrum;
+    lastLoudness_.resize(s.length, 0.0f);
+    // Each band's mean rise counts alike, so that a kick's few low bins weigh as much as a
+    // hi-hat's hundreds of high ones: in dance music the kick is the beat.
+    const double binHz = static_cast<double>(rate_) / (hop_ * kWindowHops);
+    double rise = 0;
+    uint_t k = 1;
+    for (double edge : kBandEdgesHz) {
+        double band = 0;
+        int bins = 0;
+        for (; k < s.length && (k * binHz < edge || edge <= 0); ++k, ++bins) {
+            const float loudness = static_cast<float>(std::log1p(kCompression * s.norm[k]));
+            band += std::max(0.0f, loudness - lastLoudness_[k]);
+            lastLoudness_[k] = loudness;
+        }
+        if (bins > 0) rise += band / bins;
+    }
+    onsets_.push_back(static_cast<float>(rise));
+
     aubio_->api->tempo_do(aubio_->tempo, aubio_->in, aubio_->out);
     if (aubio_->out->data[0] == 0) return;
     const double at = aubio_->api->tempo_get_last_s(aubio_->tempo);
     if (at >= 0 && (beats_.empty() || at > beats_.back())) beats_.push_back(at);
 }
 
+double BeatTracker::frameSeconds(double frame) const {
+    // A frame's spectrum ends a hop after its index's hop; its window's rise is centred about
+    // two hops before that end.
+    return (frame - 1) * hop_ / rate_;
+}
+
+double BeatTracker::frameOf(double seconds) const { return seconds * rate_ / hop_ + 1; }
+
 std::vector<double> BeatTracker::beats() const {
-    std::vector<double> aligned;
-    aligned.reserve(beats_.size());
-    const double framesPerSecond = static_cast<double>(rate_) / kEnergyFrame;
-    const long long reach = static_cast<long long>(std::ceil(kAlignSeconds * framesPerSecond));
-    const long long frames = static_cast<long long>(energy_.size());
-    for (double beat : beats_) {
-        const long long centre = static_cast<long long>(std::lround(beat * framesPerSecond));
-        double bestRise = 0;
-        long long best = -1;
-        double quietest = -1;
-        for (long long k = std::max(1LL, centre - reach); k <= std::min(frames - 1, centre + reach); ++k) {
-            const double rise =
-                energy_[static_cast<std::size_t>(k)] - energy_[static_cast<std::size_t>(k - 1)];
-            if (rise > bestRise) {
-                bestRise = rise;
-                best = k;
-            }
-            const double e = energy_[static_cast<std::size_t>(k - 1)];
-            if (quietest < 0 || e < quietest) quietest = e;
+    const double framesPerSecond = static_cast<double>(rate_) / hop_;
+    const double period = beatsearch::beatPeriod(onsets_, framesPerSecond);
+    if (period <= 0) return {};
+    std::vector<double> followed;
+    for (int f : beatsearch::followBeats(onsets_, period)) followed.push_back(frameSeconds(f));
+    const double periodSeconds = period / framesPerSecond;
+    std::vector<double> chosen = followed;
+    const double tracked = beatgrid::tempo(beats_);
+    const char* taken = "followed";
+    if (tracked > 0 && std::abs(tracked * periodSeconds / 60.0 - 1) <= kTempoAgreement) {
+        const std::vector<double> filled = beatsearch::filledGaps(beats_, periodSeconds);
+        const auto frames = [this](const std::vector<double>& seconds) {
+            std::vector<double> f;
+            f.reserve(seconds.size());
+            for (double t : seconds) f.push_back(frameOf(t));
+            return f;
+        };
+        const double aubioScore = beatsearch::onsetScore(onsets_, frames(filled));
+        const double followedScore = beatsearch::onsetScore(onsets_, frames(followed));
+        if (beatsearch::keepsPeriod(filled, periodSeconds) && aubioScore >= kScoreShare * followedScore) {
+            chosen = filled;
+            taken = "aubio's";
         }
-        // Only a clear onset moves the beat: a rise of several times the window's quietest energy.
-        double at = beat;
-        if (best > 0 && bestRise > 4 * quietest + 1e-6) at = best / framesPerSecond;
-        if (aligned.empty() || at > aligned.back()) aligned.push_back(at);
+    }
+    qCDebug(lcAudio) << "beat period" << periodSeconds << "s; aubio's tempo" << tracked << "; taken:" << taken
+                     << "beats";
+
+    std::vector<double> aligned;
+    aligned.reserve(chosen.size());
+    const double energyFrames = static_cast<double>(rate_) / kEnergyFrame;
+    const int span = std::max(1, static_cast<int>(std::lround(kAttackSpanSeconds * energyFrames)));
+    for (double beat : chosen) {
+        const double at =
+            beatsearch::attackNear(energy_, energyFrames, beat, kAlignSeconds, span, kAttackRatio);
+        if (at >= 0 && (aligned.empty() || at > aligned.back())) aligned.push_back(at);
     }
     return aligned;
 }

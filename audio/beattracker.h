@@ -1,6 +1,7 @@
 #pragma once
-// aubio's beat tracker fed a song's mono samples in order; the beats it found and the tempo they
-// keep. Owns the tracker's buffers; used by one thread.
+// aubio's beat tracker fed a song's mono samples in order, checked against beats followed through
+// an onset envelope of the same samples; the beats found and the tempo they keep. Owns the
+// tracker's buffers; used by one thread.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -15,18 +16,25 @@ public:
 
     void feed(const float* samples, std::size_t count);
 
-    // The beats found, in seconds from the song's start, ascending: the tracker's beats, each
-    // moved to the sharpest rise of loudness near it. The tracker predicts beats from its tempo
-    // in steps of its hop, which leaves them up to 20 ms off the onsets they follow.
+    // The beats found, in seconds from the song's start, ascending. aubio's beats are kept where
+    // they keep the envelope's period and sit on its onsets as well as the followed beats do; a
+    // low drum's long tail or a loud off-beat part can lock aubio to every third beat or to the
+    // off-beats, and then the followed beats are taken. Each is then moved to its attack: both
+    // trackers place beats in steps of a hop, up to 20 ms off the onsets they follow.
     std::vector<double> beats() const;
-    // The tracker's own beats, before they are moved to the onsets.
+    // aubio's own beats, before they are checked and moved to the onsets.
     const std::vector<double>& trackedBeats() const { return beats_; }
+    // The onset envelope: one value a hop, how much the spectrum's loudness rose.
+    const std::vector<float>& onsets() const { return onsets_; }
     // How far a beat is moved at most.
     static constexpr double kAlignSeconds = 0.05;
     int hop() const { return hop_; }
 
 private:
     void runHop();
+    // The time an onset envelope's frame stands for, and back.
+    double frameSeconds(double frame) const;
+    double frameOf(double seconds) const;
 
     int rate_;
     int hop_;
@@ -34,6 +42,8 @@ private:
     std::unique_ptr<Aubio> aubio_;
     std::size_t filled_ = 0;
     std::vector<double> beats_;
+    std::vector<float> onsets_;
+    std::vector<float> lastLoudness_;
     // The energy of every kEnergyFrame samples, for aligning the beats.
     static constexpr int kEnergyFrame = 32;
     std::vector<float> energy_;

@@ -22,6 +22,12 @@ struct AubioApi {
     decltype(&aubio_tempo_get_last_s) tempo_get_last_s;
     decltype(&new_fvec) new_vec;
     decltype(&del_fvec) del_vec;
+    // The phase vocoder and its spectra, for the onset envelope the beats are checked against.
+    decltype(&new_aubio_pvoc) new_pvoc;
+    decltype(&del_aubio_pvoc) del_pvoc;
+    decltype(&aubio_pvoc_do) pvoc_do;
+    decltype(&::new_cvec) make_cvec;
+    decltype(&::del_cvec) free_cvec;
 };
 
 namespace soundlibs {
