@@ -118,34 +118,36 @@ double BeatTracker::frameSeconds(double frame) const {
 
 double BeatTracker::frameOf(double seconds) const { return seconds * rate_ / hop_ + 1; }
 
-std::vector<double> BeatTracker::beats() const {
+std::vector<double> BeatTracker::chosenBeats() const {
     const double framesPerSecond = static_cast<double>(rate_) / hop_;
     const double period = beatsearch::beatPeriod(onsets_, framesPerSecond);
-    if (period <= 0) return {};
+    // A song of a few seconds holds too few beats for a period of its own: aubio's stand.
+    if (period <= 0) return beats_;
+    const double periodSeconds = period / framesPerSecond;
+    const auto frames = [this](const std::vector<double>& seconds) {
+        std::vector<double> f;
+        f.reserve(seconds.size());
+        for (double t : seconds) f.push_back(frameOf(t));
+        return f;
+    };
     std::vector<double> followed;
     for (int f : beatsearch::followBeats(onsets_, period)) followed.push_back(frameSeconds(f));
-    const double periodSeconds = period / framesPerSecond;
-    std::vector<double> chosen = followed;
     const double tracked = beatgrid::tempo(beats_);
-    const char* taken = "followed";
+    bool keepAubio = false;
     if (tracked > 0 && std::abs(tracked * periodSeconds / 60.0 - 1) <= kTempoAgreement) {
         const std::vector<double> filled = beatsearch::filledGaps(beats_, periodSeconds);
-        const auto frames = [this](const std::vector<double>& seconds) {
-            std::vector<double> f;
-            f.reserve(seconds.size());
-            for (double t : seconds) f.push_back(frameOf(t));
-            return f;
-        };
-        const double aubioScore = beatsearch::onsetScore(onsets_, frames(filled));
-        const double followedScore = beatsearch::onsetScore(onsets_, frames(followed));
-        if (beatsearch::keepsPeriod(filled, periodSeconds) && aubioScore >= kScoreShare * followedScore) {
-            chosen = filled;
-            taken = "aubio's";
-        }
+        keepAubio = beatsearch::keepsPeriod(filled, periodSeconds) &&
+                    beatsearch::onsetScore(onsets_, frames(filled)) >=
+                        kScoreShare * beatsearch::onsetScore(onsets_, frames(followed));
+        if (keepAubio) followed = filled;
     }
-    qCDebug(lcAudio) << "beat period" << periodSeconds << "s; aubio's tempo" << tracked << "; taken:" << taken
-                     << "beats";
+    qCDebug(lcAudio) << "beat period" << periodSeconds << "s, aubio's tempo" << tracked
+                     << (keepAubio ? "kept" : "replaced by the followed beats");
+    return followed;
+}
 
+std::vector<double> BeatTracker::beats() const {
+    const std::vector<double> chosen = chosenBeats();
     std::vector<double> aligned;
     aligned.reserve(chosen.size());
     const double energyFrames = static_cast<double>(rate_) / kEnergyFrame;

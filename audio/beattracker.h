@@ -32,6 +32,8 @@ public:
 
 private:
     void runHop();
+    // aubio's beats or the followed ones, before they are moved to the attacks.
+    std::vector<double> chosenBeats() const;
     // The time an onset envelope's frame stands for, and back.
     double frameSeconds(double frame) const;
     double frameOf(double seconds) const;
