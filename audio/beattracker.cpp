@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "audio/beatgrid.h"
 #include "audio/beatsearch.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr int kWindowHops = 4;
 // The loudness of a spectrum's bin is log(1 + kCompression * magnitude): a quiet hi-hat's rise then
 // counts beside a loud kick's, and a long tail's slow fall adds nothing.
-constexpr double kCompression = 10;
+constexpr float kCompression = 10;
 // The bands' upper edges; the last takes the rest.
 constexpr double kBandEdgesHz[] = {160, 640, 2500, 0};
 // The attack a beat is moved to is looked for over frames of 23 ms on either side, and must bring
@@ -26,18 +28,38 @@ constexpr double kAttackRatio = 2;
 constexpr double kTempoAgreement = 0.02;
 constexpr double kScoreShare = 0.9;
 
+// log(1 + x) for x >= 0 to within 0.0002: the envelope takes one for every bin of every hop, and
+// the library's would cost a third of the tracker's time. The float's exponent gives the powers
+// of two; its mantissa m in [1, 2) the series log m = 2 (s + s^3/3 + s^5/5), s = (m-1)/(m+1).
+float quickLog1p(float x) {
+    const float y = 1.0f + x;
+    std::uint32_t bits;
+    std::memcpy(&bits, &y, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 23) & 0xff) - 127;
+    bits = (bits & 0x7fffffu) | 0x3f800000u;
+    float m;
+    std::memcpy(&m, &bits, sizeof m);
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    return static_cast<float>(exponent) * 0.69314718f + 2.0f * s * (1.0f + s2 * (1.0f / 3 + s2 * 0.2f));
+}
+
 }  // namespace
 
 struct BeatTracker::Aubio {
     const AubioApi* api = soundlibs::aubio();
     aubio_tempo_t* tempo = nullptr;
-    aubio_pvoc_t* pvoc = nullptr;
+    aubio_fft_t* fft = nullptr;
     fvec_t* in = nullptr;
     fvec_t* out = nullptr;
+    fvec_t* frame = nullptr;  // the latest window of samples, weighted
+    fvec_t* complex = nullptr;
     cvec_t* spectrum = nullptr;
     ~Aubio() {
         if (tempo) api->del_tempo(tempo);
-        if (pvoc) api->del_pvoc(pvoc);
+        if (fft) api->del_fft(fft);
+        if (frame) api->del_vec(frame);
+        if (complex) api->del_vec(complex);
         if (in) api->del_vec(in);
         if (out) api->del_vec(out);
         if (spectrum) api->free_cvec(spectrum);
@@ -51,11 +73,17 @@ BeatTracker::BeatTracker(int sampleRate)
     const auto window = static_cast<uint_t>(hop_ * kWindowHops);
     aubio_->tempo =
         aubio_->api->new_tempo("default", window, static_cast<uint_t>(hop_), static_cast<uint_t>(rate_));
-    aubio_->pvoc = aubio_->api->new_pvoc(window, static_cast<uint_t>(hop_));
+    aubio_->fft = aubio_->api->new_fft(window);
+    aubio_->frame = aubio_->api->new_vec(window);
+    aubio_->complex = aubio_->api->new_vec(window);
     aubio_->in = aubio_->api->new_vec(static_cast<uint_t>(hop_));
     aubio_->out = aubio_->api->new_vec(2);
     aubio_->spectrum = aubio_->api->make_cvec(window);
-    if (!aubio_->pvoc || !aubio_->spectrum) aubio_->tempo = nullptr;
+    if (!aubio_->fft || !aubio_->spectrum) aubio_->tempo = nullptr;
+    recent_.assign(window, 0.0f);
+    weights_.resize(window);
+    for (uint_t i = 0; i < window; ++i)
+        weights_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / window));
 }
 
 BeatTracker::~BeatTracker() = default;
@@ -84,7 +112,11 @@ void BeatTracker::feed(const float* samples, std::size_t count) {
 }
 
 void BeatTracker::runHop() {
-    aubio_->api->pvoc_do(aubio_->pvoc, aubio_->in, aubio_->spectrum);
+    std::copy(recent_.begin() + hop_, recent_.end(), recent_.begin());
+    std::copy(aubio_->in->data, aubio_->in->data + hop_, recent_.end() - hop_);
+    for (std::size_t i = 0; i < recent_.size(); ++i) aubio_->frame->data[i] = recent_[i] * weights_[i];
+    aubio_->api->fft_do_complex(aubio_->fft, aubio_->frame, aubio_->complex);
+    aubio_->api->fft_get_norm(aubio_->complex, aubio_->spectrum);
     const cvec_t& s = *aubio_->spectrum;
     lastLoudness_.resize(s.length, 0.0f);
     // Each band's mean rise counts alike, so that a kick's few low bins weigh as much as a
@@ -96,7 +128,7 @@ void BeatTracker::runHop() {
         double band = 0;
         int bins = 0;
         for (; k < s.length && (k * binHz < edge || edge <= 0); ++k, ++bins) {
-            const float loudness = static_cast<float>(std::log1p(kCompression * s.norm[k]));
+            const float loudness = quickLog1p(kCompression * s.norm[k]);
             band += std::max(0.0f, loudness - lastLoudness_[k]);
             lastLoudness_[k] = loudness;
         }

@@ -46,6 +46,9 @@ private:
     std::vector<double> beats_;
     std::vector<float> onsets_;
     std::vector<float> lastLoudness_;
+    // The latest window of samples for the envelope's spectrum, and its Hann weights.
+    std::vector<float> recent_;
+    std::vector<float> weights_;
     // The energy of every kEnergyFrame samples, for aligning the beats.
     static constexpr int kEnergyFrame = 32;
     std::vector<float> energy_;

@@ -44,8 +44,9 @@ const AubioApi* loadAubio() {
         bind(library, "aubio_tempo_do", api.tempo_do) &&
         bind(library, "aubio_tempo_get_last_s", api.tempo_get_last_s) &&
         bind(library, "new_fvec", api.new_vec) && bind(library, "del_fvec", api.del_vec) &&
-        bind(library, "new_aubio_pvoc", api.new_pvoc) && bind(library, "del_aubio_pvoc", api.del_pvoc) &&
-        bind(library, "aubio_pvoc_do", api.pvoc_do) && bind(library, "new_cvec", api.make_cvec) &&
+        bind(library, "new_aubio_fft", api.new_fft) && bind(library, "del_aubio_fft", api.del_fft) &&
+        bind(library, "aubio_fft_do_complex", api.fft_do_complex) &&
+        bind(library, "aubio_fft_get_norm", api.fft_get_norm) && bind(library, "new_cvec", api.make_cvec) &&
         bind(library, "del_cvec", api.free_cvec);
     if (!all) {
         aubioFailure = "aubio lacks a call";
