@@ -111,8 +111,8 @@ void TestBeatSearch::attackOfALowDrum() {
     // cycle or two into the kick; the attack lies at its start.
     const int rate = 11025;
     const double fps = rate / 32.0;
-    std::vector<float> energy(static_cast<std::size_t>(2 * fps), 0.0f);
-    for (int i = 0; i < 2 * rate; ++i) {
+    std::vector<float> energy(static_cast<std::size_t>(2 * rate / 32), 0.0f);
+    for (int i = 0; i < static_cast<int>(energy.size()) * 32; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double previous = 0.7 * std::exp(-(t + 0.5) / 0.3) * std::sin(2 * M_PI * 55 * (t + 0.5));
         const double kick = t >= 1.0 ? 0.7 * std::exp(-(t - 1) / 0.3) * std::sin(2 * M_PI * 55 * (t - 1)) : 0;
