@@ -29,7 +29,7 @@ constexpr double kTempoAgreement = 0.02;
 constexpr double kScoreShare = 0.9;
 
 // log(1 + x) for x >= 0 to within 0.0002: the envelope takes one for every bin of every hop, and
-// the library's would cost a third of the tracker's time. The float's exponent gives the powers
+// the library's took a tenth of a song's whole analysis. The float's exponent gives the powers
 // of two; its mantissa m in [1, 2) the series log m = 2 (s + s^3/3 + s^5/5), s = (m-1)/(m+1).
 float quickLog1p(float x) {
     const float y = 1.0f + x;
@@ -79,7 +79,10 @@ BeatTracker::BeatTracker(int sampleRate)
     aubio_->in = aubio_->api->new_vec(static_cast<uint_t>(hop_));
     aubio_->out = aubio_->api->new_vec(2);
     aubio_->spectrum = aubio_->api->make_cvec(window);
-    if (!aubio_->fft || !aubio_->spectrum) aubio_->tempo = nullptr;
+    if (aubio_->tempo && (!aubio_->fft || !aubio_->spectrum)) {
+        aubio_->api->del_tempo(aubio_->tempo);
+        aubio_->tempo = nullptr;
+    }
     recent_.assign(window, 0.0f);
     weights_.resize(window);
     for (uint_t i = 0; i < window; ++i)
