@@ -11,7 +11,7 @@ namespace {
 // per squared log of the step's ratio to the period).
 constexpr double kTightness = 100;
 // Onsets between beats this strong beside those on the beats make them beats too.
-constexpr double kSameStrength = 0.8;
+constexpr double kSameStrength = 0.7;
 
 double mean(const std::vector<float>& v) {
     double sum = 0;
@@ -51,41 +51,32 @@ double beatPeriod(const std::vector<float>& onsets, double framesPerSecond) {
         }
     }
     if (best == 0) return 0;
-    // Kicks on every beat repeat at two beats as well as at one, and the prior may take the two:
-    // when the onsets halfway (or a third of the way) between the lag's beats are about as strong
-    // as on them, the shorter lag is the beat. Eighth notes of a hi-hat or a bass are weaker.
-    double period = best;
-    const auto strength = [&centred, n](double phase, double step) {
-        double sum = 0;
-        for (double at = phase; at < n; at += step) sum += centred[static_cast<std::size_t>(at)];
-        return sum;
-    };
-    int phase = 0;
-    for (int p = 1; p < best; ++p)
-        if (strength(p, best) > strength(phase, best)) phase = p;
-    const double onBeats = strength(phase, best);
-    for (int divisor : {2, 3}) {
-        const double part = static_cast<double>(best) / divisor;
-        if (part < shortest || onBeats <= 0) continue;
-        double weakest = onBeats;
-        for (int j = 1; j < divisor; ++j) {
-            // Within a frame of the expected place: the lag is whole frames, the beat need not be.
-            double s = 0;
-            for (int d = -1; d <= 1; ++d)
-                s = std::max(s, strength(std::max(0.0, phase + j * part + d), best));
-            weakest = std::min(weakest, s);
-        }
-        if (weakest >= kSameStrength * onBeats) {
-            period = part;
-            break;
-        }
-    }
-    if (period != best) return period;
     // The peak's centre between its whole lags.
     const double a = ac[best - 1], b = ac[best], c = ac[best + 1];
     const double bend = a - 2 * b + c;
     if (bend < 0 && b >= a && b >= c) return best + 0.5 * (a - c) / bend;
-    return period;
+    return best;
+}
+
+int beatsInAStep(const std::vector<float>& onsets, const std::vector<int>& beats, double shortest) {
+    if (beats.size() < 2) return 1;
+    const double step = static_cast<double>(beats.back() - beats.front()) / (beats.size() - 1);
+    const std::vector<double> on(beats.begin(), beats.end());
+    const double onBeats = onsetScore(onsets, on);
+    if (onBeats <= 0) return 1;
+    for (int divisor : {2, 3}) {
+        if (step / divisor < shortest) continue;
+        double weakest = onBeats;
+        for (int j = 1; j < divisor; ++j) {
+            std::vector<double> between;
+            for (std::size_t i = 1; i < beats.size(); ++i)
+                between.push_back(beats[i - 1] +
+                                  (beats[i] - beats[i - 1]) * j / static_cast<double>(divisor));
+            weakest = std::min(weakest, onsetScore(onsets, between));
+        }
+        if (weakest >= kSameStrength * onBeats) return divisor;
+    }
+    return 1;
 }
 
 std::vector<int> followBeats(const std::vector<float>& onsets, double period) {
@@ -163,6 +154,16 @@ double onsetScore(const std::vector<float>& onsets, const std::vector<double>& f
         sum += best;
     }
     return sum / frames.size() / m;
+}
+
+double shareNear(const std::vector<double>& beats, const std::vector<double>& others, double tolerance) {
+    if (beats.empty()) return 0;
+    std::size_t near = 0;
+    for (double b : beats) {
+        const auto it = std::lower_bound(others.begin(), others.end(), b - tolerance);
+        if (it != others.end() && *it <= b + tolerance) ++near;
+    }
+    return static_cast<double>(near) / beats.size();
 }
 
 bool keepsPeriod(const std::vector<double>& beats, double period) {

@@ -12,12 +12,19 @@ constexpr double kLikeliestBpm = 120;
 // The fastest and slowest tempos looked for.
 constexpr double kMinBpm = 55;
 constexpr double kMaxBpm = 200;
+// A step between followed beats is divided into beats of at most this tempo: faster music often
+// has eighth notes (a bass line, a hi-hat) as strong as its beats.
+constexpr double kMaxDividedBpm = 160;
 
 // The beat period in frames (fractional): the lag at which the envelope repeats best, weighted
-// by how likely its tempo is and helped by a repeat at its double; then a half or a third of it
-// when the onsets repeat there almost as well (a lag of two beats fits every beat's onsets too).
-// 0 when the envelope holds no onsets.
+// by how likely its tempo is. 0 when the envelope holds no onsets.
 double beatPeriod(const std::vector<float>& onsets, double framesPerSecond);
+
+// How many beats each step between followed beats holds: 2 (or 3) when the onsets halfway (or at
+// the thirds) between them are about as strong as on them, as for kicks on every beat followed at
+// every other kick, which the prior may prefer; eighth notes of a hi-hat or a bass are weaker.
+// Never a beat shorter than `shortest` frames.
+int beatsInAStep(const std::vector<float>& onsets, const std::vector<int>& beats, double shortest);
 
 // The beats, as frames, that best follow the onsets while keeping close to `period` from one to
 // the next (dynamic programming over the whole song): a loud off-beat part or a skipped kick
@@ -27,6 +34,10 @@ std::vector<int> followBeats(const std::vector<float>& onsets, double period);
 // How well beats (in frames) sit on onsets: the mean of the strongest onset within a frame of
 // each beat, over the envelope's mean. 0 without beats.
 double onsetScore(const std::vector<float>& onsets, const std::vector<double>& frames);
+
+// The share of `beats` with one of `others` within `tolerance` (all in the same unit); 0 without
+// beats.
+double shareNear(const std::vector<double>& beats, const std::vector<double>& others, double tolerance);
 
 // Whether every step between beats is within a quarter of the period: a tracker that slipped in
 // an extra beat or dropped one without leaving a whole gap is not.

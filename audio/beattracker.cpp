@@ -23,10 +23,12 @@ constexpr double kBandEdgesHz[] = {160, 640, 2500, 0};
 // twice the energy of what came before it.
 constexpr double kAttackSpanSeconds = 0.023;
 constexpr double kAttackRatio = 2;
-// aubio's beats are kept when their tempo is within this share of the envelope's and they score
-// at least this share of the followed beats' onsets.
+// aubio's beats are kept when their tempo is within this share of the envelope's and nearly all
+// of them and of the followed beats lie within two hops of one of the other kind: a stretch of a
+// few bars off the beat is enough to take the followed beats instead.
 constexpr double kTempoAgreement = 0.02;
-constexpr double kScoreShare = 0.9;
+constexpr double kAgreementHops = 2;
+constexpr double kAgreementShare = 0.97;
 
 // log(1 + x) for x >= 0 to within 0.0002: the envelope takes one for every bin of every hop, and
 // the library's took a tenth of a song's whole analysis. The float's exponent gives the powers
@@ -151,29 +153,29 @@ double BeatTracker::frameSeconds(double frame) const {
     return (frame - 1) * hop_ / rate_;
 }
 
-double BeatTracker::frameOf(double seconds) const { return seconds * rate_ / hop_ + 1; }
-
 std::vector<double> BeatTracker::chosenBeats() const {
     const double framesPerSecond = static_cast<double>(rate_) / hop_;
-    const double period = beatsearch::beatPeriod(onsets_, framesPerSecond);
+    double period = beatsearch::beatPeriod(onsets_, framesPerSecond);
     // A song of a few seconds holds too few beats for a period of its own: aubio's stand.
     if (period <= 0) return beats_;
+    std::vector<int> steps = beatsearch::followBeats(onsets_, period);
+    const int divisor =
+        beatsearch::beatsInAStep(onsets_, steps, 60.0 * framesPerSecond / beatsearch::kMaxDividedBpm);
+    if (divisor > 1) {
+        period /= divisor;
+        steps = beatsearch::followBeats(onsets_, period);
+    }
     const double periodSeconds = period / framesPerSecond;
-    const auto frames = [this](const std::vector<double>& seconds) {
-        std::vector<double> f;
-        f.reserve(seconds.size());
-        for (double t : seconds) f.push_back(frameOf(t));
-        return f;
-    };
     std::vector<double> followed;
-    for (int f : beatsearch::followBeats(onsets_, period)) followed.push_back(frameSeconds(f));
+    for (int f : steps) followed.push_back(frameSeconds(f));
     const double tracked = beatgrid::tempo(beats_);
     bool keepAubio = false;
     if (tracked > 0 && std::abs(tracked * periodSeconds / 60.0 - 1) <= kTempoAgreement) {
         const std::vector<double> filled = beatsearch::filledGaps(beats_, periodSeconds);
+        const double near = kAgreementHops * hop_ / rate_;
         keepAubio = beatsearch::keepsPeriod(filled, periodSeconds) &&
-                    beatsearch::onsetScore(onsets_, frames(filled)) >=
-                        kScoreShare * beatsearch::onsetScore(onsets_, frames(followed));
+                    beatsearch::shareNear(filled, followed, near) >= kAgreementShare &&
+                    beatsearch::shareNear(followed, filled, near) >= kAgreementShare;
         if (keepAubio) followed = filled;
     }
     qCDebug(lcAudio) << "beat period" << periodSeconds << "s, aubio's tempo" << tracked

@@ -16,11 +16,11 @@ public:
 
     void feed(const float* samples, std::size_t count);
 
-    // The beats found, in seconds from the song's start, ascending. aubio's beats are kept where
-    // they keep the envelope's period and sit on its onsets as well as the followed beats do; a
-    // low drum's long tail or a loud off-beat part can lock aubio to every third beat or to the
-    // off-beats, and then the followed beats are taken. Each is then moved to its attack: both
-    // trackers place beats in steps of a hop, up to 20 ms off the onsets they follow.
+    // The beats found, in seconds from the song's start, ascending. aubio's beats are kept when
+    // they keep the envelope's period and agree with the beats followed through the envelope
+    // almost everywhere; a low drum's long tail or a loud off-beat part can lock aubio to every
+    // third beat or to the off-beats for a stretch, and then the followed beats are taken. Each
+    // is then moved to its attack: both place beats in steps of a hop, up to 20 ms off the onsets.
     std::vector<double> beats() const;
     // aubio's own beats, before they are checked and moved to the onsets.
     const std::vector<double>& trackedBeats() const { return beats_; }
@@ -34,9 +34,8 @@ private:
     void runHop();
     // aubio's beats or the followed ones, before they are moved to the attacks.
     std::vector<double> chosenBeats() const;
-    // The time an onset envelope's frame stands for, and back.
+    // The time an onset envelope's frame stands for.
     double frameSeconds(double frame) const;
-    double frameOf(double seconds) const;
 
     int rate_;
     int hop_;

@@ -1,6 +1,7 @@
 // The beat search's decisions on envelopes and energies built by hand: the period where the
 // prior and the onsets disagree, beats that keep to the grid past a missing or stray onset, the
-// filled gaps and the attack of a low drum, whose short frames swing with its phase.
+// filled gaps, the agreement of two trackers and the attack of a low drum, whose short frames
+// swing with its phase.
 #include <QtTest>
 #include <cmath>
 
@@ -27,9 +28,12 @@ class TestBeatSearch : public QObject {
 private slots:
     void period_data();
     void period();
+    void beatsInAStep_data();
+    void beatsInAStep();
     void beatsKeepToTheGrid();
     void filledGaps_data();
     void filledGaps();
+    void shareNear();
     void keepsPeriod();
     void attackOfALowDrum();
 };
@@ -38,9 +42,7 @@ void TestBeatSearch::period_data() {
     QTest::addColumn<double>("bpm");
     QTest::addColumn<float>("between");  // a pulse halfway between the beats, 0 for none
     QTest::addColumn<double>("expectedBpm");
-    // Kicks alone at 180 repeat at 90 as well, which the prior likes better.
     QTest::newRow("kicks at 180") << 180.0 << 0.0f << 180.0;
-    QTest::newRow("kicks at 150") << 150.0 << 0.0f << 150.0;
     QTest::newRow("kicks at 70") << 70.0 << 0.0f << 70.0;
     // Weaker eighth notes between are not beats, even where the prior favours their tempo.
     QTest::newRow("kicks at 95, hi-hats between") << 95.0 << 0.4f << 95.0;
@@ -56,6 +58,35 @@ void TestBeatSearch::period() {
     const double found = beatsearch::beatPeriod(env, kFps);
     QVERIFY2(std::abs(found / periodOf(expectedBpm) - 1) < 0.015,
              qPrintable(QStringLiteral("%1 bpm").arg(60 * kFps / found)));
+}
+
+void TestBeatSearch::beatsInAStep_data() {
+    QTest::addColumn<double>("bpm");      // of the pulses
+    QTest::addColumn<float>("between");   // a pulse halfway between them, 0 for none
+    QTest::addColumn<int>("followedAt");  // the followed beats: every so many pulses
+    QTest::addColumn<int>("expected");
+    // Kicks alone at 150 repeat at 75 as well, which the prior likes better.
+    QTest::newRow("kicks at 150 followed at 75") << 150.0 << 0.0f << 2 << 2;
+    QTest::newRow("kicks at 120 followed at 40") << 120.0 << 0.0f << 3 << 3;
+    QTest::newRow("kicks at 95, weak eighths between") << 95.0 << 0.4f << 1 << 1;
+    QTest::newRow("kicks at 150, weak eighths between") << 150.0 << 0.4f << 2 << 2;
+    // Faster music often has eighth notes as strong as its beats: a step is not divided past 160.
+    QTest::newRow("kicks at 180 followed at 90") << 180.0 << 0.0f << 2 << 1;
+}
+
+void TestBeatSearch::beatsInAStep() {
+    QFETCH(double, bpm);
+    QFETCH(float, between);
+    QFETCH(int, followedAt);
+    QFETCH(int, expected);
+    // Four minutes: a phase found for the whole song at a whole number of frames would drift off.
+    std::vector<float> env(static_cast<std::size_t>(240 * kFps), 0.01f);
+    addPulses(env, periodOf(bpm), 10, 1.0f);
+    if (between > 0) addPulses(env, periodOf(bpm), 10 + periodOf(bpm) / 2, between);
+    std::vector<int> followed;
+    for (double at = 10; at < env.size(); at += followedAt * periodOf(bpm))
+        followed.push_back(static_cast<int>(std::lround(at)));
+    QCOMPARE(beatsearch::beatsInAStep(env, followed, periodOf(beatsearch::kMaxDividedBpm)), expected);
 }
 
 void TestBeatSearch::beatsKeepToTheGrid() {
@@ -96,6 +127,15 @@ void TestBeatSearch::filledGaps() {
         beatsearch::filledGaps(std::vector<double>(beats.begin(), beats.end()), 0.5);
     QCOMPARE(filled.size(), static_cast<std::size_t>(expected.size()));
     for (int i = 0; i < expected.size(); ++i) QVERIFY(std::abs(filled[i] - expected[i]) < 1e-9);
+}
+
+void TestBeatSearch::shareNear() {
+    const std::vector<double> followed{1, 1.5, 2, 2.5, 3};
+    QCOMPARE(beatsearch::shareNear({1.01, 1.49, 2.02}, followed, 0.023), 1.0);
+    // A stretch on the off-beats.
+    QCOMPARE(beatsearch::shareNear({1, 1.75, 2.25, 3}, followed, 0.023), 0.5);
+    QCOMPARE(beatsearch::shareNear({}, followed, 0.023), 0.0);
+    QCOMPARE(beatsearch::shareNear(followed, {}, 0.023), 0.0);
 }
 
 void TestBeatSearch::keepsPeriod() {
