@@ -24,8 +24,6 @@ public:
     std::vector<double> beats() const;
     // aubio's own beats, before they are checked and moved to the onsets.
     const std::vector<double>& trackedBeats() const { return beats_; }
-    // The onset envelope: one value a hop, how much the spectrum's loudness rose.
-    const std::vector<float>& onsets() const { return onsets_; }
     // How far a beat is moved at most.
     static constexpr double kAlignSeconds = 0.05;
     int hop() const { return hop_; }
@@ -43,6 +41,7 @@ private:
     std::unique_ptr<Aubio> aubio_;
     std::size_t filled_ = 0;
     std::vector<double> beats_;
+    // The onset envelope: one value a hop, how much the spectrum's loudness rose.
     std::vector<float> onsets_;
     std::vector<float> lastLoudness_;
     // The latest window of samples for the envelope's spectrum, and its Hann weights.
