@@ -39,11 +39,15 @@ const AubioApi* loadAubio() {
         return nullptr;
     }
     static AubioApi api;
-    const bool all = bind(library, "new_aubio_tempo", api.new_tempo) &&
-                     bind(library, "del_aubio_tempo", api.del_tempo) &&
-                     bind(library, "aubio_tempo_do", api.tempo_do) &&
-                     bind(library, "aubio_tempo_get_last_s", api.tempo_get_last_s) &&
-                     bind(library, "new_fvec", api.new_vec) && bind(library, "del_fvec", api.del_vec);
+    const bool all =
+        bind(library, "new_aubio_tempo", api.new_tempo) && bind(library, "del_aubio_tempo", api.del_tempo) &&
+        bind(library, "aubio_tempo_do", api.tempo_do) &&
+        bind(library, "aubio_tempo_get_last_s", api.tempo_get_last_s) &&
+        bind(library, "new_fvec", api.new_vec) && bind(library, "del_fvec", api.del_vec) &&
+        bind(library, "new_aubio_fft", api.new_fft) && bind(library, "del_aubio_fft", api.del_fft) &&
+        bind(library, "aubio_fft_do_complex", api.fft_do_complex) &&
+        bind(library, "aubio_fft_get_norm", api.fft_get_norm) && bind(library, "new_cvec", api.make_cvec) &&
+        bind(library, "del_cvec", api.free_cvec);
     if (!all) {
         aubioFailure = "aubio lacks a call";
         return nullptr;

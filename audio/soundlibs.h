@@ -22,6 +22,14 @@ struct AubioApi {
     decltype(&aubio_tempo_get_last_s) tempo_get_last_s;
     decltype(&new_fvec) new_vec;
     decltype(&del_fvec) del_vec;
+    // Spectra without their phases, for the onset envelope the beats are checked against (the
+    // phase vocoder's arc tangents would cost as much as the tracker itself).
+    decltype(&new_aubio_fft) new_fft;
+    decltype(&del_aubio_fft) del_fft;
+    decltype(&aubio_fft_do_complex) fft_do_complex;
+    decltype(&aubio_fft_get_norm) fft_get_norm;
+    decltype(&::new_cvec) make_cvec;
+    decltype(&::del_cvec) free_cvec;
 };
 
 namespace soundlibs {

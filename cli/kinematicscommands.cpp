@@ -7,6 +7,7 @@
 
 #include "cli/answers.h"
 #include "cli/devicecommands.h"
+#include "cli/optionreader.h"
 #include "cli/toolio.h"
 #include "kinematics/posecheck.h"
 #include "kinematics/robotmodelfile.h"
@@ -18,25 +19,6 @@ namespace cli {
 namespace {
 
 using namespace kinematics;
-
-// A decimal as people type it ("12", "-7.5"); no infinities, no "nan".
-bool readDecimal(const QString& word, double* value) {
-    bool ok = false;
-    const double v = word.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return false;
-    *value = v;
-    return true;
-}
-
-bool readWhole(const QString& word, int max, int* value) {
-    if (word.isEmpty() || word.size() > 7) return false;
-    for (const QChar c : word)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    const int v = word.toInt();
-    if (v > max) return false;
-    *value = v;
-    return true;
-}
 
 KinematicsParse refused(const char* key, const QString& arg) {
     KinematicsParse parse;
@@ -233,38 +215,12 @@ Failure loadModel(ToolIo& io, const QString& file, RobotModel* model) {
 KinematicsParse parseKinematicsWords(Command command, const QStringList& words) {
     KinematicsParse parse;
     KinematicsRequest& r = parse.request;
-    QStringList positional;
     bool outGiven = false;
-    bool optionsEnded = false;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString word = words.at(i);
-        if (optionsEnded || !word.startsWith(QLatin1String("--"))) {
-            if (!optionsEnded && word.startsWith(QLatin1Char('-')) && word != QLatin1String("-") &&
-                word != QLatin1String("-h"))
-                return refused("cli_unknown_option", word);
-            if (word != QLatin1String("-h") || optionsEnded) positional.append(word);
-            continue;
-        }
-        if (word == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (word == QLatin1String("--json") || word == QLatin1String("--help")) continue;
-        QString name = word;
+    OptionReader reader(words, OptionReader::DashWords::Refused);
+    while (reader.next()) {
+        const QString& name = reader.name();
         QString value;
-        bool hasValue = false;
-        const int eq = word.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            name = word.left(eq);
-            value = word.mid(eq + 1);
-            hasValue = true;
-        }
-        const auto takeValue = [&]() {
-            if (hasValue) return true;
-            if (i + 1 >= words.size()) return false;
-            value = words.at(++i);  // may start with "-": a negative angle
-            return true;
-        };
+        const auto takeValue = [&reader, &value] { return reader.takeValue(&value); };
         double* decimal = nullptr;
         int* whole = nullptr;
         int wholeMax = 0;
@@ -310,12 +266,14 @@ KinematicsParse parseKinematicsWords(Command command, const QStringList& words) 
             outGiven = true;
             continue;
         } else {
-            return refused("cli_unknown_option", word);
+            return refused("cli_unknown_option", reader.word());
         }
         if (!takeValue()) return refused("cli_missing_value", name);
         if (decimal && !readDecimal(value, decimal)) return refused("cli_bad_decimal", value);
-        if (whole && !readWhole(value, wholeMax, whole)) return refused("cli_bad_number", value);
+        if (whole && !readWhole(value, 0, wholeMax, whole)) return refused("cli_bad_number", value);
     }
+    if (!reader.refusedWord().isEmpty()) return refused("cli_unknown_option", reader.refusedWord());
+    QStringList positional = reader.positional();
     if (command == Command::Gait) {
         if (positional.isEmpty())
             return refused("cli_missing_argument", QStringLiteral("tripod|ripple|wave"));

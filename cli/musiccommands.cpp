@@ -10,6 +10,7 @@
 #include "audio/songanalysis.h"
 #include "cli/answers.h"
 #include "cli/devicecommands.h"
+#include "cli/optionreader.h"
 #include "cli/toolio.h"
 #include "model/actionfile.h"
 #include "model/beatsnap.h"
@@ -24,16 +25,6 @@ MusicParse refused(const char* key, const QString& arg) {
     parse.errorKey = QLatin1String(key);
     parse.errorArg = arg;
     return parse;
-}
-
-bool readWhole(const QString& word, int min, int max, int* value) {
-    if (word.isEmpty() || word.size() > 7) return false;
-    for (const QChar c : word)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    const int v = word.toInt();
-    if (v < min || v > max) return false;
-    *value = v;
-    return true;
 }
 
 // The song analysed, or the exit status of its refusal (reported through io).
@@ -129,45 +120,21 @@ int runSnap(ToolIo& io, const MusicRequest& r) {
 MusicParse parseMusicWords(Command command, const QStringList& words) {
     MusicParse parse;
     MusicRequest& r = parse.request;
-    QStringList positional;
     bool outGiven = false;
     bool musicGiven = false;
     const bool snap = command == Command::Snap;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString word = words.at(i);
-        if (word == QLatin1String("--json") || word == QLatin1String("--help") || word == QLatin1String("-h"))
-            continue;
-        if (word == QLatin1String("--")) {
-            positional += words.mid(i + 1);
-            break;
-        }
-        if (!word.startsWith(QLatin1String("--"))) {
-            positional << word;
-            continue;
-        }
-        QString name = word;
-        QString value;
-        bool hasValue = false;
-        const int eq = word.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            name = word.left(eq);
-            value = word.mid(eq + 1);
-            hasValue = true;
-        }
-        auto takeValue = [&]() {
-            if (hasValue) return true;
-            if (i + 1 >= words.size()) return false;
-            value = words.at(++i);
-            return true;
-        };
-        if (snap && name == QLatin1String("--one-per-beat") && !hasValue) {
+    OptionReader reader(words, OptionReader::DashWords::Positional);
+    while (reader.next()) {
+        const QString& name = reader.name();
+        if (snap && name == QLatin1String("--one-per-beat") && !reader.hasInlineValue()) {
             r.onePerBeat = true;
             continue;
         }
         if (!snap || (name != QLatin1String("--music") && name != QLatin1String("--out") &&
                       name != QLatin1String("--every") && name != QLatin1String("--from")))
-            return refused("cli_unknown_option", word);
-        if (!takeValue() || value.isEmpty()) return refused("cli_missing_value", name);
+            return refused("cli_unknown_option", reader.word());
+        QString value;
+        if (!reader.takeValue(&value) || value.isEmpty()) return refused("cli_missing_value", name);
         if (name == QLatin1String("--music")) {
             r.song = value;
             musicGiven = true;
@@ -181,6 +148,7 @@ MusicParse parseMusicWords(Command command, const QStringList& words) {
             return refused("cli_bad_number", value);
         }
     }
+    QStringList positional = reader.positional();
     if (positional.isEmpty())
         return refused("cli_missing_argument", snap ? QStringLiteral("FILE.rob") : QStringLiteral("SONG"));
     (snap ? r.file : r.song) = positional.takeFirst();

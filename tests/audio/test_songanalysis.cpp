@@ -1,5 +1,6 @@
-// Songs decoded and analysed from files the test writes: click tracks at known tempos in every
-// format, silence, and the files that must be refused with the file and the reason named.
+// Songs decoded and analysed from files the test writes: click tracks and drum grooves at known
+// tempos, every format, silence, and the files that must be refused with the file and the reason
+// named.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -11,15 +12,17 @@
 #include "generatedsong.h"
 
 using generatedsong::Format;
+using generatedsong::Groove;
 
 Q_DECLARE_METATYPE(Format)
+Q_DECLARE_METATYPE(Groove)
 
 class TestSongAnalysis : public QObject {
     Q_OBJECT
 
 private slots:
-    void clickTrackBeatsAndTempo_data();
-    void clickTrackBeatsAndTempo();
+    void beatsAndTempo_data();
+    void beatsAndTempo();
     void formats_data();
     void formats();
     void silenceHasNoBeats();
@@ -49,30 +52,54 @@ double shareFound(const std::vector<double>& clicks, const std::vector<double>& 
 
 }  // namespace
 
-void TestSongAnalysis::clickTrackBeatsAndTempo_data() {
-    QTest::addColumn<double>("bpm");
-    QTest::newRow("90") << 90.0;
-    QTest::newRow("120") << 120.0;
-    QTest::newRow("150") << 150.0;
+void TestSongAnalysis::beatsAndTempo_data() {
+    QTest::addColumn<bool>("clicks");  // a click track; false: the groove
+    QTest::addColumn<Groove>("groove");
+    const auto clickTrack = [](const char* name, double bpm) {
+        Groove g;
+        g.bpm = bpm;
+        QTest::newRow(name) << true << g;
+    };
+    clickTrack("clicks 90", 90);
+    clickTrack("clicks 120", 120);
+    clickTrack("clicks 150", 150);
+    // A kick on every beat with a hi-hat between: the kick's long tail hides where one beat ends,
+    // and a tracker following the loudness alone locks to every third beat.
+    Groove kick;
+    QTest::newRow("kick 120") << false << kick;
+    Groove slowSwing;
+    slowSwing.bpm = 95;
+    slowSwing.swing = 0.6;
+    QTest::newRow("kick 95 swung") << false << slowSwing;
+    Groove rock;
+    rock.bpm = 128;
+    rock.fourOnTheFloor = false;
+    rock.snare = true;
+    rock.bass = true;
+    QTest::newRow("kick and snare 128 with bass") << false << rock;
 }
 
-void TestSongAnalysis::clickTrackBeatsAndTempo() {
-    QFETCH(double, bpm);
+void TestSongAnalysis::beatsAndTempo() {
+    QFETCH(bool, clicks);
+    QFETCH(Groove, groove);
     const double seconds = 30;
-    const QString path = dir.filePath(QStringLiteral("clicks%1.wav").arg(bpm));
-    QVERIFY(generatedsong::writeClicks(path, bpm, seconds));
+    const QString path =
+        dir.filePath(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".wav");
+    QVERIFY(clicks ? generatedsong::writeClicks(path, groove.bpm, seconds)
+                   : generatedsong::writeGroove(path, groove, seconds));
     const SongResult r = analyseSong(path);
     QVERIFY2(r.ok(), qPrintable(r.refusal.english()));
     QCOMPARE(r.song->channels, 2);
     QCOMPARE(r.song->sourceRate, 44100);
     QVERIFY(std::abs(r.song->seconds - seconds) < 0.01);
-    // The tracker needs a few beats to lock on; the clicks after the first five seconds count.
-    std::vector<double> clicks;
-    for (double t : generatedsong::clickTimes(bpm, seconds - 1))
-        if (t >= 5) clicks.push_back(t);
-    const double share = shareFound(clicks, r.song->beats, 0.015);
-    QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("%1 of the clicks found").arg(share)));
-    QVERIFY2(std::abs(r.song->bpm - bpm) <= bpm * 0.01, qPrintable(QString::number(r.song->bpm)));
+    // The tracker needs a few beats to lock on; the beats after the first two seconds count.
+    std::vector<double> beats;
+    for (double t : generatedsong::clickTimes(groove.bpm, seconds - 1, groove.firstBeat))
+        if (t >= 2) beats.push_back(t);
+    const double share = shareFound(beats, r.song->beats, 0.015);
+    QVERIFY2(share >= 0.95, qPrintable(QStringLiteral("%1 of the beats found").arg(share)));
+    QVERIFY2(std::abs(r.song->bpm - groove.bpm) <= groove.bpm * 0.01,
+             qPrintable(QString::number(r.song->bpm)));
 }
 
 void TestSongAnalysis::formats_data() {
