@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "editor/actioneditdlg.h"
+#include "ui/fontwarmup.h"
 #include "ui/idlesteps.h"
 
 EditorBuild::EditorBuild(QWidget* shown, std::function<ActionEditDlg*(IdleSteps*)> make,
@@ -27,6 +28,8 @@ EditorBuild::~EditorBuild() {
 void EditorBuild::begin() {
     if (pending || done) return;
     pending = make(queue);
+    // Its fonts' engines too, or the first opening would look each of them up.
+    queue->add([this] { fontwarmup::resolve(pending); });
     queue->add([this] {
         done = true;
         ready(pending);

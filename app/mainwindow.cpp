@@ -17,6 +17,7 @@
 #include "app/voltagelook.h"
 #include "editor/actioneditdlg.h"
 #include "editor/cableonlyoperations.h"
+#include "editor/robotpicture.h"
 #include "link/robotdiscovery.h"
 #include "pad/gamepadpoller.h"
 #include "ui/languagetool.h"
@@ -90,9 +91,10 @@ MainWindow::MainWindow()
         std::make_unique<Tick>(std::function<int(int)>([this](int periods) { return handleTimer(periods); }));
     timer->start();
     links->serial().link().startReceiving();
-    // The editor's large picture is decoded off this thread while the main window is in use, so
-    // that the editor's first opening finds it ready.
-    PictureWarmup::start({QStringLiteral(":/images/robot.png")}, this);
+    // The editor's large picture is decoded off this thread while the main window is in use, at
+    // the size the editor shows it, so that the editor's first opening finds it ready.
+    PictureWarmup::start(QVector<PictureWarmup::Picture>{{robotpicture::path(), robotpicture::kShownSize}},
+                         this);
     // The editor is built in parts while this window stands idle, with the texts it would have
     // had, built at start and switched with the window: its Chinese form texts to English, and
     // back when Chinese is shown (a text shared by several keys comes back as the switch gives

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFont>
 #include <QProcess>
@@ -38,7 +39,11 @@ long peakKb() {
 template <typename T>
 class FirstExpose : public QObject {
 public:
-    explicit FirstExpose(const QElapsedTimer& clock) : clock(clock) { qApp->installEventFilter(this); }
+    // `seen` runs at the expose, before the window handles it.
+    explicit FirstExpose(const QElapsedTimer& clock, std::function<void()> seen = {})
+        : clock(clock), seen(std::move(seen)) {
+        qApp->installEventFilter(this);
+    }
     double ms = -1;
 
 protected:
@@ -47,7 +52,10 @@ protected:
             auto* window = qobject_cast<QWindow*>(watched);
             if (window && window->isExposed()) {
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->windowHandle() == window && qobject_cast<T*>(w)) ms = clock.nsecsElapsed() / 1e6;
+                    if (w->windowHandle() == window && qobject_cast<T*>(w)) {
+                        ms = clock.nsecsElapsed() / 1e6;
+                        if (seen) seen();
+                    }
             }
         }
         return false;
@@ -55,9 +63,24 @@ protected:
 
 private:
     const QElapsedTimer& clock;
+    std::function<void()> seen;
 };
 
-bool wait(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
+// Runs the event loop as the program does, until `done` or `ms` have passed. QTest's waits sleep
+// 10 ms between their turns, which would delay an expose and hide a turn held by an idle step.
+bool wait(const std::function<bool()>& done, int ms) {
+    QEventLoop loop;
+    QTimer check;
+    check.setTimerType(Qt::PreciseTimer);
+    check.setInterval(1);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    check.start();
+    if (!done()) loop.exec();
+    return done();
+}
 
 int child(int argc, char* argv[]) {
     qputenv("QT_XCB_GL_INTEGRATION", "none");
@@ -67,10 +90,9 @@ int child(int argc, char* argv[]) {
                                    {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                     QStringLiteral("Droid Sans Fallback")});
     MainWindow w;
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return 1;
     // The longest the event loop is held while the window stands idle (the editor's parts are
-    // built then): the largest gap between the turns of a 1 ms timer.
+    // built then): the largest gap between the turns of a 1 ms timer, from the first turn after
+    // the window's first expose (the expose's own painting is the start's, not the idle time's).
     QElapsedTimer sinceTurn;
     double longestGapMs = 0;
     QTimer turns;
@@ -80,9 +102,17 @@ int child(int argc, char* argv[]) {
         longestGapMs = std::max(longestGapMs, sinceTurn.nsecsElapsed() / 1e6);
         sinceTurn.restart();
     });
-    sinceTurn.start();
-    turns.start();
-    QTest::qWait(1500);
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    FirstExpose<MainWindow> mainShown(sinceStart, [&] {
+        QTimer::singleShot(0, &turns, [&] {
+            sinceTurn.start();
+            turns.start();
+        });
+    });
+    w.show();
+    if (!wait([&] { return mainShown.ms >= 0; }, 5000)) return 1;
+    wait([] { return false; }, 1500);
     turns.stop();
 
     QElapsedTimer clock;
@@ -91,7 +121,7 @@ int child(int argc, char* argv[]) {
     clock.start();
     QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(2).center());
     if (!wait([&] { return editorShown.ms >= 0; }, 5000)) return 2;
-    QTest::qWait(1000);
+    wait([] { return false; }, 1000);
     const long editorPeak = peakKb();
 
     FirstExpose<RobotPreviewWindow> previewShown(clock);

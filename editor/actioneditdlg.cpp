@@ -118,16 +118,66 @@ ActionEditDlg::ActionEditDlg(QWidget* parent, const QString& lan, SerialPort* co
                 cards[i]->build();
         });
     }
-    parts.insert(parts.end(), {
-                                  [this, comPort, prompts] { initVaris(comPort, prompts); },
-                                  [this] { initViews(); },
-                                  [this] {
-                                      initSignals();
-                                      // The window scrolls on a small screen: the wheel over a card must not
-                                      // move the robot.
-                                      WheelGuard::guardControls(this);
-                                  },
-                              });
+    parts.push_back([this, comPort, prompts] { initVaris(comPort, prompts); });
+    parts.push_back([this] { initViews(); });
+    parts.push_back([this] {
+        for (QPushButton* button :
+             {Button_AddAction, Button_UpdateAction, Button_MoveUpAction, Button_InsertAction,
+              Button_DelectAction, Button_MoveDownAction, Button_ReSetServos, Button_OpenActionGroup,
+              Button_SaveActionGroup, Button_TandemActionGroup, Button_Download, Button_DelectSingle,
+              Button_AllDelect, Button_RunAction, Button_StopAction, readOffsetBtn, downloadOffsetBtn}) {
+            button->setStyleSheet(QLatin1String(styles::kBlueButton));
+        }
+        // Styled while empty: a new sheet measures every entry again.
+        styles::applyComboStyle(comboBox_action);
+        QStringList slotNames;
+        for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
+        comboBox_action->addItems(slotNames);
+        comboBox_action->setCurrentIndex(0);
+
+        // The window's own scroll bars, shown where the screen is smaller than the form, in the
+        // table's colours rather than the toolkit's light ones.
+        scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+        scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+        cardsScrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
+
+        // The asterisk stands beside the title text, not in it: the title's text is a form text that
+        // the language switch looks up, and the window title stays as the main window expects it.
+        modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
+        modifiedLabel->setObjectName(QStringLiteral("label_modified"));
+        modifiedLabel->setStyleSheet(QStringLiteral("color: white;"));
+        if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
+            layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
+        modifiedLabel->hide();
+    });
+    parts.push_back([this] { initSignals(); });
+    // The list over time, its curves and the song's lane: each a part of its own.
+    parts.push_back([this] {
+        EditorParts& o = objects;
+        o.timeline =
+            new TimelinePanel({o.document, tableWidget->selectionModel(), o.online, o.preview}, this->lan);
+        splitter->addWidget(o.timeline);
+        connect(o.timeline, &TimelinePanel::durationDragged, o.list, &ActionListPanel::tableChanged);
+    });
+    parts.push_back([this] {
+        EditorParts& o = objects;
+        o.curves =
+            new CurvesView({o.document, o.notices, o.online, tableWidget->selectionModel()}, this->lan, this);
+    });
+    parts.push_back([this] {
+        EditorParts& o = objects;
+        o.timeline->addView(o.curves, QStringLiteral("curves_tab"));
+        // The song's waveform and beats under the blocks, on the timeline's axis.
+        o.song = new SongTrack(o.document, tableWidget, o.online, o.prompts, o.toast, this);
+        o.song->attach(o.actions);
+        o.songLane = new SongLane(o.song, this);
+        o.timeline->addLane(o.songLane);
+        connect(o.song, &SongTrack::runRowAtSong, o.list, &ActionListPanel::setSelectCurrentRow);
+        o.device->setSong(o.song);
+        o.preview->setSong(o.song);
+        // The window scrolls on a small screen: the wheel over a card must not move the robot.
+        WheelGuard::guardControls(this);
+    });
     for (const auto& part : parts) {
         if (steps)
             steps->add(part);
@@ -188,13 +238,6 @@ void ActionEditDlg::initViews() {
     EditorParts& o = objects;
     setWindowFlags(kWindowFlags);
 
-    for (QPushButton* button :
-         {Button_AddAction, Button_UpdateAction, Button_MoveUpAction, Button_InsertAction,
-          Button_DelectAction, Button_MoveDownAction, Button_ReSetServos, Button_OpenActionGroup,
-          Button_SaveActionGroup, Button_TandemActionGroup, Button_Download, Button_DelectSingle,
-          Button_AllDelect, Button_RunAction, Button_StopAction, readOffsetBtn, downloadOffsetBtn}) {
-        button->setStyleSheet(QLatin1String(styles::kBlueButton));
-    }
     // A dialog makes its buttons press on Return when focused; here Return must do nothing.
     for (QPushButton* button : findChildren<QPushButton*>()) {
         button->setAutoDefault(false);
@@ -221,28 +264,6 @@ void ActionEditDlg::initViews() {
         {comboBox_action, checkBox},
         {o.document, o.notices, o.session, o.commands, o.online, o.download, o.cards, o.prompts, o.toast},
         lan, this);
-
-    // Styled while empty: a new sheet measures every entry again.
-    styles::applyComboStyle(comboBox_action);
-    QStringList slotNames;
-    for (int slot = kFirstSlot; slot <= kLastSlot; ++slot) slotNames << QString::number(slot);
-    comboBox_action->addItems(slotNames);
-    comboBox_action->setCurrentIndex(0);
-
-    // The window's own scroll bars, shown where the screen is smaller than the form, in the
-    // table's colours rather than the toolkit's light ones.
-    scrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
-    scrollArea->horizontalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
-    cardsScrollArea->verticalScrollBar()->setStyleSheet(QLatin1String(kScrollStyle));
-
-    // The asterisk stands beside the title text, not in it: the title's text is a form text that
-    // the language switch looks up, and the window title stays as the main window expects it.
-    modifiedLabel = new QLabel(QStringLiteral("*"), widget_7);
-    modifiedLabel->setObjectName(QStringLiteral("label_modified"));
-    modifiedLabel->setStyleSheet(QStringLiteral("color: white;"));
-    if (auto* layout = qobject_cast<QBoxLayout*>(widget_7->layout()))
-        layout->insertWidget(layout->indexOf(label_3) + 1, modifiedLabel);
-    modifiedLabel->hide();
 }
 
 void ActionEditDlg::initSignals() {
@@ -357,20 +378,6 @@ void ActionEditDlg::initSignals() {
     // A right click on a card that does not take it itself reaches the panel behind the cards.
     o.actions->attach(tableWidget, widget_6, label_29);
     o.actions->retext(lan);
-    // The list over time, in a pane of its own under the table.
-    o.timeline = new TimelinePanel({o.document, tableWidget->selectionModel(), o.online, o.preview}, lan);
-    splitter->addWidget(o.timeline);
-    connect(o.timeline, &TimelinePanel::durationDragged, o.list, &ActionListPanel::tableChanged);
-    o.curves = new CurvesView({o.document, o.notices, o.online, tableWidget->selectionModel()}, lan, this);
-    o.timeline->addView(o.curves, QStringLiteral("curves_tab"));
-    // The song's waveform and beats under the blocks, on the timeline's axis.
-    o.song = new SongTrack(o.document, tableWidget, o.online, o.prompts, o.toast, this);
-    o.song->attach(o.actions);
-    o.songLane = new SongLane(o.song, this);
-    o.timeline->addLane(o.songLane);
-    connect(o.song, &SongTrack::runRowAtSong, o.list, &ActionListPanel::setSelectCurrentRow);
-    o.device->setSong(o.song);
-    o.preview->setSong(o.song);
 }
 
 void ActionEditDlg::showDialog() {

@@ -2,12 +2,14 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QThread>
 #include <QVector>
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -32,31 +34,62 @@ QString hexOf(T value) {
 // (QThread's own wait is inside a library it does not watch).
 class PictureWarmup::Decoder : public QThread {
 public:
-    explicit Decoder(const QStringList& paths) : paths(paths) {}
+    Decoder(const QVector<Picture>& pictures, qreal pixelRatio)
+        : pictures(pictures), pixelRatio(pixelRatio) {}
     std::mutex lock;
-    const QStringList paths;
+    const QVector<Picture> pictures;
+    const qreal pixelRatio;
     QVector<QImage> images;
 
 protected:
     void run() override {
         std::lock_guard<std::mutex> held(lock);
-        for (const QString& path : paths) images.append(QImage(path));
+        for (const Picture& picture : pictures) images.append(shownImage(picture));
+    }
+
+private:
+    QImage shownImage(const Picture& picture) const {
+        QImage image(picture.path);
+        const QSize size = picture.shown * pixelRatio;
+        if (image.isNull() || !size.isValid() || size == image.size()) return image;
+        // A label scales the picture as its pixmap holds it, with or without alpha: scaled here in
+        // that form, the pixels are the label's own, and the pixmap takes the image without a copy.
+        image.convertTo(hasAlphaPixels(image) ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+
+    static bool hasAlphaPixels(const QImage& image) {
+        if (!image.hasAlphaChannel()) return false;
+        const QImage argb =
+            image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < argb.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+            for (int x = 0; x < argb.width(); ++x)
+                if (qAlpha(line[x]) != 255) return true;
+        }
+        return false;
     }
 };
 
 PictureWarmup* PictureWarmup::start(const QStringList& paths, QObject* parent) {
+    QVector<Picture> pictures;
+    for (const QString& path : paths) pictures.append({path, QSize()});
+    return start(pictures, parent);
+}
+
+PictureWarmup* PictureWarmup::start(const QVector<Picture>& pictures, QObject* parent) {
     auto* warmup = new PictureWarmup(parent);
-    warmup->decoder = new Decoder(paths);
+    warmup->decoder = new Decoder(pictures, qApp->devicePixelRatio());
     connect(warmup->decoder, &QThread::finished, warmup, [warmup] {
         Decoder* d = warmup->decoder;
         {
             std::lock_guard<std::mutex> held(d->lock);
-            for (int i = 0; i < d->paths.size(); ++i) {
+            for (int i = 0; i < d->pictures.size(); ++i) {
                 // A picture the window already loaded itself meanwhile is left as it is.
+                const QString key = cacheKey(d->pictures.at(i).path);
                 QPixmap cached;
-                if (d->images.at(i).isNull() || QPixmapCache::find(cacheKey(d->paths.at(i)), &cached))
-                    continue;
-                QPixmapCache::insert(cacheKey(d->paths.at(i)), QPixmap::fromImage(d->images.at(i)));
+                if (d->images.at(i).isNull() || QPixmapCache::find(key, &cached)) continue;
+                QPixmapCache::insert(key, QPixmap::fromImage(std::move(d->images[i])));
             }
             d->images.clear();
         }

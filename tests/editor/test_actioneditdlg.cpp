@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "editor/actioneditdlg.h"
+#include "editor/robotpicture.h"
 #include "editor/servopanel.h"
 #include "editorfixture.h"
 #include "link/serialport.h"
@@ -127,6 +128,9 @@ void TestActionEditDlg::formDefaults() {
 
     QCOMPARE(labelImage(dlg.connectImg), picture(":/images/disconnect.png"));
     QCOMPARE(labelImage(dlg.label_29), picture(":/images/robot.png"));
+    // The size the main window has the picture decoded at ahead of the editor.
+    QVERIFY(dlg.label_29->hasScaledContents());
+    QCOMPARE(dlg.label_29->size(), robotpicture::kShownSize);
     QVERIFY(dlg.Button_Run->styleSheet().contains(QLatin1String(":/images/play-online.png")));
 }
 

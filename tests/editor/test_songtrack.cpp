@@ -174,7 +174,8 @@ void TestSongTrack::previewFollowsTheSong() {
     QTRY_VERIFY(window->currentMs() > 2200);
     const qint64 gap = p.song->positionMs() - window->currentMs();
     QVERIFY2(gap >= 0 && gap <= 3 * RobotPreviewWindow::kFrameMs, qPrintable(QString::number(gap)));
-    QVERIFY(p.songLane->playhead() >= 2200);
+    // The lane takes the time at its next frame, which a loaded machine may hold back.
+    QTRY_VERIFY(p.songLane->playhead() >= 2200);
     window->pause();
     QVERIFY(!p.song->isPlaying());
 }

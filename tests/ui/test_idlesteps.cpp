@@ -1,5 +1,6 @@
 // Work in idle turns: one step per turn of the event loop, with what was waiting handled between
 // two steps; finish() runs what is left in order, once; steps added by a step run last.
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTimer>
@@ -12,6 +13,7 @@ class TestIdleSteps : public QObject {
 
 private slots:
     void eventsWaitingRunBetweenSteps();
+    void timerDueDuringAStepRunsBeforeTheNext();
     void nothingRunsBeforeStart();
     void finishRunsWhatIsLeftOnce_data();
     void finishRunsWhatIsLeftOnce();
@@ -35,6 +37,34 @@ void TestIdleSteps::eventsWaitingRunBetweenSteps() {
     QCOMPARE(order, (QStringList{"step 0", "event 0", "step 1", "event 1", "step 2", "event 2"}));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(steps.left(), 0);
+}
+
+void TestIdleSteps::timerDueDuringAStepRunsBeforeTheNext() {
+    // A repeating timer stands for the loop's other work: it falls due while each step runs, and
+    // a step queued behind it must not run first (a held turn would then be two steps long).
+    IdleSteps steps;
+    QStringList order;
+    QSignalSpy finished(&steps, &IdleSteps::finished);
+    for (int i = 0; i < 4; ++i) {
+        steps.add([&order] {
+            order << QStringLiteral("step");
+            QElapsedTimer busy;
+            busy.start();
+            while (busy.nsecsElapsed() < 3000000) {
+            }
+        });
+    }
+    QTimer other;
+    other.setTimerType(Qt::PreciseTimer);
+    other.setInterval(1);
+    connect(&other, &QTimer::timeout, [&order] {
+        if (order.isEmpty() || order.last() != QLatin1String("turn")) order << QStringLiteral("turn");
+    });
+    other.start();
+    steps.start();
+    QVERIFY(finished.wait(5000));
+    other.stop();
+    for (int i = 1; i < order.size(); ++i) QVERIFY2(order[i] != order[i - 1], qPrintable(order.join(' ')));
 }
 
 void TestIdleSteps::nothingRunsBeforeStart() {

@@ -1,5 +1,6 @@
 // A picture decoded ahead must be the one a form's QPixmap(path) then takes from the cache, with
 // the same pixels as a picture decoded on the spot.
+#include <QLabel>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QSignalSpy>
@@ -27,6 +28,37 @@ private slots:
         QCOMPARE(asTheFormLoadsIt.cacheKey(), cached.cacheKey());
         QCOMPARE(asTheFormLoadsIt.toImage().convertToFormat(QImage::Format_ARGB32),
                  decodedHere.convertToFormat(QImage::Format_ARGB32));
+        delete warmup;
+    }
+
+    // Decoded at the size a label with scaled contents shows it, the picture draws the label's
+    // pixels exactly, for a picture with alpha and one without.
+    void pictureAtItsShownSizeDrawsTheSame_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("robot, alpha") << QStringLiteral(":/images/robot.png") << QSize(1100, 500);
+        QTest::newRow("smaller, opaque") << QStringLiteral(":/images/pic4.png") << QSize(300, 170);
+    }
+    void pictureAtItsShownSizeDrawsTheSame() {
+        QFETCH(QString, path);
+        QFETCH(QSize, shown);
+        QPixmapCache::clear();
+        const auto drawn = [&shown](const QPixmap& pixmap) {
+            QLabel label;
+            label.setScaledContents(true);
+            label.setPixmap(pixmap);
+            label.resize(shown);
+            return label.grab().toImage();
+        };
+        const QImage whole = drawn(QPixmap(path));
+        QPixmapCache::clear();
+
+        PictureWarmup* warmup = PictureWarmup::start(QVector<PictureWarmup::Picture>{{path, shown}}, this);
+        QSignalSpy ready(warmup, &PictureWarmup::ready);
+        QVERIFY(ready.wait(10000));
+        const QPixmap asTheFormLoadsIt(path);
+        QCOMPARE(asTheFormLoadsIt.size(), shown);
+        QCOMPARE(drawn(asTheFormLoadsIt), whole);
         delete warmup;
     }
 
