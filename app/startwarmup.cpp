@@ -21,6 +21,16 @@ void initFontconfig() {
     // Not closed: unloading would drop the configuration just read.
 }
 
+// Qt's display connection takes the launcher's start-up id out of the environment while the thread
+// may be reading it; taken out in place, the entries after it move under the reader. Put last, it
+// leaves the others where they are.
+void moveStartupIdLast() {
+    const QByteArray id = qgetenv("DESKTOP_STARTUP_ID");
+    if (id.isNull()) return;
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qputenv("DESKTOP_STARTUP_ID", id);
+}
+
 }  // namespace
 
 const QStringList& StartWarmup::firstFramePictures() {
@@ -38,7 +48,10 @@ const QStringList& StartWarmup::firstFramePictures() {
     return pictures;
 }
 
-StartWarmup::StartWarmup(const QStringList& pictures) : paths(pictures), worker([this] { run(); }) {}
+StartWarmup::StartWarmup(const QStringList& pictures) : paths(pictures) {
+    moveStartupIdLast();
+    worker = std::thread([this] { run(); });
+}
 
 StartWarmup::~StartWarmup() {
     if (worker.joinable()) worker.join();
