@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QThread>
 
 #include "ui/languagetool.h"
 #include "ui/picturewarmup.h"
@@ -50,6 +51,9 @@ const QStringList& StartWarmup::firstFramePictures() {
 
 StartWarmup::StartWarmup(const QStringList& pictures) : paths(pictures) {
     moveStartupIdLast();
+    // Qt takes the first thread that asks for its thread data for the main thread, and the picture
+    // reader's plugin loader asks: this thread asks first.
+    QThread::currentThread();
     worker = std::thread([this] { run(); });
 }
 
