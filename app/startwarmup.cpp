@@ -66,7 +66,7 @@ void StartWarmup::run() {
     // The tables are filled on their first use, once; whoever comes second waits for the first.
     LanguageTool::cnList();
     for (const QString& path : paths) {
-        // In the form a pixmap of the screen takes, so that the hand-over copies nothing.
+        // In the form a pixmap with transparency takes, so that the hand-over converts nothing.
         images.append(QImage(path).convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 }
