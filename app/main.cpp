@@ -12,6 +12,7 @@
 #include "app/dpiscaling.h"
 #include "app/logging.h"
 #include "app/mainwindow.h"
+#include "app/startwarmup.h"
 #include "app/virtualrobotstarter.h"
 #include "editor/actioneditdlg.h"
 #include "editor/documentfiles.h"
@@ -142,7 +143,11 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION")) qputenv("QT_XCB_GL_INTEGRATION", "none");
 
     prepare_dpi_scaling();
+    // Started once the environment is set: the thread reads it, and a variable added meanwhile
+    // could move it under the reader.
+    StartWarmup warmup;
     QApplication app(argc, argv);
+    warmup.finish();
     // The editor answers the session manager's request to save itself, as a close would; Qt's
     // fallback would then close every window and ask about the same unsaved list a second time.
     QGuiApplication::setFallbackSessionManagementEnabled(false);

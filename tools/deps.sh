@@ -57,7 +57,7 @@ vantorik_build() {
 # The tests whose threads share state: the serial port (receive thread, tick, editor task thread,
 # its write queue), the discovery sender, the key set, the editor's task queue, the socket's flags,
 # the controller's rest watch and the WiFi retries; and closing while they all run.
-vantorik_tsan_tests='^(link\.test_serialport|link\.test_writequeue|pad\.test_restwatch|net\.test_discovery|app\.test_motioncontrol|net\.test_clientsocket|device\.test_operations|editor\.test_actioneditdlg|editor\.test_erasequestion|app\.test_mainwindow|app\.test_keydetect|e2e\.test_motion|e2e\.test_serial|e2e\.test_serialfaults|e2e\.test_editor|e2e\.test_closing|e2e\.test_reconnect|app\.test_wifiretry|editor\.test_documentfiles|app\.test_linkstates|ui\.test_picturewarmup|app\.test_editorbuild|e2e\.test_gait|audio\.test_songplayer|audio\.test_songloader|editor\.test_songtrack|e2e\.test_songrun)$'
+vantorik_tsan_tests='^(link\.test_serialport|link\.test_writequeue|pad\.test_restwatch|net\.test_discovery|app\.test_motioncontrol|net\.test_clientsocket|device\.test_operations|editor\.test_actioneditdlg|editor\.test_erasequestion|app\.test_mainwindow|app\.test_keydetect|e2e\.test_motion|e2e\.test_serial|e2e\.test_serialfaults|e2e\.test_editor|e2e\.test_closing|e2e\.test_reconnect|app\.test_wifiretry|editor\.test_documentfiles|app\.test_linkstates|ui\.test_picturewarmup|app\.test_editorbuild|app\.test_startwarmup|e2e\.test_gait|audio\.test_songplayer|audio\.test_songloader|editor\.test_songtrack|e2e\.test_songrun)$'
 
 # vantorik_sanitizer_env address|thread: what the instrumented programs need at run time. Any
 # report ends the program with a failure, so a test that triggers one fails.
