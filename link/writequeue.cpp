@@ -28,8 +28,8 @@ bool WriteQueue::write(const QByteArray& bytes) {
             lock.lock();
             writing_ = false;
             if (!ok) dropLocked();
-            lock.unlock();
-            // The queue's thread waits while this write was on the line, and so may stop().
+            // The queue's thread waits while this write was on the line, and so may stop(): told
+            // under the lock, so that once stop() sees the write end this call touches nothing more.
             wake_.notify_all();
             return ok;
         }
@@ -63,6 +63,7 @@ bool WriteQueue::enqueue(Item item) {
         if (stopping_) return false;
         if (item.live) replaceLocked(item.bytes);
         items_.push_back(std::move(item));
+        ++handedOver_;
         // A port that is never written to (or a tool that only reads) costs no thread.
         if (!thread_.joinable()) thread_ = std::thread(&WriteQueue::run, this);
     }
@@ -124,10 +125,12 @@ void WriteQueue::run() {
             // The line's device may keep far more than the line sends in a moment (a
             // pseudo-terminal keeps kilobytes): a live move waits here, where a newer one can
             // still replace it, until the line is nearly through with what it holds.
+            const unsigned long long seen = handedOver_;
             lock.unlock();
             const std::chrono::nanoseconds ahead = backlog_();
             lock.lock();
-            if (stopping_ || items_.empty()) continue;
+            // A post while the lock was let go found no one waiting to be woken: look again.
+            if (stopping_ || items_.empty() || handedOver_ != seen) continue;
             const Clock::time_point now = Clock::now();
             if (holdEnd == Clock::time_point::max()) holdEnd = now + maxHold_;
             if (ahead > kLiveAhead && now < holdEnd) {

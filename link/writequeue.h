@@ -86,5 +86,6 @@ private:
     bool writing_ = false;    // a message is on the line: the thread's, or write()'s on its caller's
     bool stopping_ = false;   // set by stop(); the thread ends
     long long replaced_ = 0;  // live moves taken out unsent, for the trace
-    std::thread thread_;      // started with the first message, joined by stop()
+    unsigned long long handedOver_ = 0;  // messages handed over so far, for the thread's wait
+    std::thread thread_;                 // started with the first message, joined by stop()
 };
