@@ -127,13 +127,17 @@ int downloadFailed(Session& s, const Options& o, int acknowledged, int total, bo
 int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
     QElapsedTimer timer;
     timer.start();
-    const QString templ = s.io.text("cli_progress");
     // Counted in messages: an action with a curve is several.
     const int total = static_cast<int>(pieces::messageCount(actions, o.step));
-    s.io.progress(progressLine(templ, 0, total, 0));
-    s.control.progress = [&](int done, int count) {
-        s.io.progress(progressLine(templ, done, count, timer.elapsed()));
-    };
+    // Words only where someone reads them: a script's run with --json loads no language table.
+    const bool words = s.io.showsSuccessText();
+    if (s.io.takesProgress()) {
+        const QString templ = s.io.text("cli_progress");
+        s.io.progress(progressLine(templ, 0, total, 0));
+        s.control.progress = [&s, &timer, templ](int done, int count) {
+            s.io.progress(progressLine(templ, done, count, timer.elapsed()));
+        };
+    }
     const device::DownloadResult result =
         device::downloadActions(s.port, QString::number(o.slot), actions, s.control, o.step);
     switch (result.status) {
@@ -145,8 +149,9 @@ int download(Session& s, const Options& o, const QVector<ActionInfo>& actions) {
             json.insert(QStringLiteral("acknowledged"), result.acknowledged);
             json.insert(QStringLiteral("elapsed_ms"), timer.elapsed());
             const QString done =
-                total == 1 ? s.io.text("cli_downloaded_one", {QString::number(o.slot)})
-                           : s.io.text("cli_downloaded", {QString::number(total), QString::number(o.slot)});
+                !words       ? QString()
+                : total == 1 ? s.io.text("cli_downloaded_one", {QString::number(o.slot)})
+                             : s.io.text("cli_downloaded", {QString::number(total), QString::number(o.slot)});
             return s.io.succeed(json, done);
         }
         case device::DownloadResult::Status::BadValues:

@@ -367,9 +367,11 @@ int chooseAnsweringPort(ToolIo& io, const QStringList& available, PortChoice* ch
 }
 
 int openPort(ToolIo& io, const QString& path, SerialPort& port) {
-    const portopening::RefusalTexts texts{io.text("serial_erro_tip", {QStringLiteral("{}")}),
-                                          io.text("serial_permission_group"),
-                                          io.text("serial_permission_other")};
+    const auto texts = [&io] {
+        return portopening::RefusalTexts{io.text("serial_erro_tip", {QStringLiteral("{}")}),
+                                         io.text("serial_permission_group"),
+                                         io.text("serial_permission_other")};
+    };
     // The line is headed by the port already.
     const portopening::Opening opening = portopening::openOrExplain(port, path, texts, true);
     if (opening.ok) return 0;

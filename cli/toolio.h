@@ -29,6 +29,11 @@ public:
     QString lan() const { return lan_; }
     // Whether a progress line can be shown: standard error is a terminal and the output is not JSON.
     bool showsProgress() const { return progressTerminal_ && !json_; }
+    // Whether progress lines go anywhere: to a terminal, or to a capture's listener.
+    bool takesProgress() const { return onProgress_ ? true : !captured_ && showsProgress(); }
+    // Whether the words of a success are read: not in JSON mode on the tool's own output, which a
+    // script reads for its fields (a capture keeps them).
+    bool showsSuccessText() const { return captured_ != nullptr || !json_; }
     // The text of a language key with its placeholders filled; the key itself when the language
     // files cannot be found, so that a message never comes out empty.
     QString text(const QString& key, const QStringList& args = {}) const;

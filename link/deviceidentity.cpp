@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
 
 namespace deviceidentity {
 
@@ -94,7 +97,7 @@ TerminalKind terminalKind(DeviceNumber number, const QByteArray& drivers) {
     return TerminalKind::None;
 }
 
-bool readStat(const QByteArray& stat, DeviceNumber* terminal, QString* command) {
+bool readStat(const QByteArray& stat, DeviceNumber* terminal, QString* command, bool* kernelThread) {
     // "PID (COMMAND) STATE PPID PGRP SESSION TTY_NR ...": the name may hold spaces and parentheses,
     // so the fields are counted from the last ')'.
     const int open = stat.indexOf('(');
@@ -109,8 +112,63 @@ bool readStat(const QByteArray& stat, DeviceNumber* terminal, QString* command) 
     terminal->major = (nr >> 8) & 0xfff;
     terminal->minor = (nr & 0xff) | ((nr >> 12) & 0xfff00);
     if (command) *command = QString::fromUtf8(stat.mid(open + 1, close - open - 1));
+    if (kernelThread) {
+        constexpr quint32 kPfKthread = 0x00200000;
+        *kernelThread = fields.size() > 6 && (fields.at(6).toUInt() & kPfKthread) != 0;
+    }
     return true;
 }
+
+namespace {
+
+// At most `limit` bytes of a file below the folder `dirFd`; empty when unreadable, with the errno
+// in `error`. `oneRead`: a stat line of /proc comes whole from the first read, and a scan of every
+// process spares the second.
+QByteArray readAt(int dirFd, const QByteArray& relative, int limit, int* error, bool oneRead = false) {
+    *error = 0;
+    const int fd = ::openat(dirFd, relative.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return QByteArray();
+    }
+    QByteArray out(limit, Qt::Uninitialized);
+    int size = 0;
+    while (size < limit) {
+        const ssize_t n = ::read(fd, out.data() + size, static_cast<size_t>(limit - size));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) *error = errno;
+        if (n <= 0) break;
+        size += static_cast<int>(n);
+        if (oneRead) break;
+    }
+    ::close(fd);
+    out.resize(size);
+    return out;
+}
+
+// The kernel threads that /proc lists, sorted: PID 2 and its children, when PID 2 is the kernel's
+// thread daemon; empty when that cannot be told (then every process is read).
+std::vector<int> kernelThreadPids(int procFd) {
+    std::vector<int> pids;
+    int error = 0;
+    DeviceNumber none;
+    bool kernel = false;
+    if (!readStat(readAt(procFd, "2/stat", 1024, &error), &none, nullptr, &kernel) || !kernel) return pids;
+    constexpr int kLimit = 256 * 1024;
+    const QByteArray children = readAt(procFd, "2/task/2/children", kLimit, &error);
+    // A list cut short may end in part of a number.
+    if (error != 0 || children.size() >= kLimit) return pids;
+    pids.push_back(2);
+    for (const QByteArray& word : children.split(' ')) {
+        bool ok = false;
+        const int pid = word.trimmed().toInt(&ok);
+        if (ok) pids.push_back(pid);
+    }
+    std::sort(pids.begin(), pids.end());
+    return pids;
+}
+
+}  // namespace
 
 TerminalUse terminalUse(DeviceNumber terminal, const QString& procDir) {
     TerminalUse use;
@@ -119,7 +177,8 @@ TerminalUse terminalUse(DeviceNumber terminal, const QString& procDir) {
         use.error = errno;
         return use;
     }
-    const QString prefix = procDir + QLatin1Char('/');
+    const int procFd = ::dirfd(dir);
+    const std::vector<int> kernelThreads = kernelThreadPids(procFd);
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -129,9 +188,9 @@ TerminalUse terminalUse(DeviceNumber terminal, const QString& procDir) {
         }
         const char* name = entry->d_name;
         if (*name < '1' || *name > '9') continue;
+        if (std::binary_search(kernelThreads.begin(), kernelThreads.end(), std::atoi(name))) continue;
         int error = 0;
-        const QByteArray stat =
-            readSmallFile(prefix + QLatin1String(name) + QStringLiteral("/stat"), 1024, &error);
+        const QByteArray stat = readAt(procFd, QByteArray(name) + "/stat", 1024, &error, true);
         // A process that ended meanwhile says nothing; anything else leaves the answer unknown.
         if (error == ENOENT || error == ESRCH) continue;
         if (error != 0) {

@@ -76,11 +76,15 @@ QString byIdLink(const QString& path, const QString& byIdDir = QStringLiteral("/
 // terminals and serial lines are taken.
 TerminalKind terminalKind(DeviceNumber number, const QByteArray& drivers);
 
-// The controlling terminal in a line of /proc/PID/stat (its field tty_nr; 0:0 for none), and the
-// command's name; false when the line is not one.
-bool readStat(const QByteArray& stat, DeviceNumber* terminal, QString* command = nullptr);
+// The controlling terminal in a line of /proc/PID/stat (its field tty_nr; 0:0 for none), the
+// command's name, and whether it is a kernel thread (PF_KTHREAD among its flags); false when the
+// line is not one.
+bool readStat(const QByteArray& stat, DeviceNumber* terminal, QString* command = nullptr,
+              bool* kernelThread = nullptr);
 
-// Who has a terminal as their controlling terminal, by /proc/*/stat.
+// Who has a terminal as their controlling terminal, by /proc/*/stat. Kernel threads, which never
+// have one, are left out unread when the kernel lists them (the children of PID 2, when that is the
+// kernel's thread daemon: in a container PID 2 is an ordinary process).
 struct TerminalUse {
     int pid = 0;      // a process whose controlling terminal it is; 0 when none
     QString command;  // that process's name ("bash")

@@ -34,13 +34,19 @@ QString explain(const QString& path, const QString& reason, int errorCode, const
 }
 
 Opening openOrExplain(SerialPort& port, const QString& path, const RefusalTexts& texts, bool pathShown) {
+    return openOrExplain(
+        port, path, [&texts] { return texts; }, pathShown);
+}
+
+Opening openOrExplain(SerialPort& port, const QString& path, const std::function<RefusalTexts()>& texts,
+                      bool pathShown) {
     Opening result;
     QString reason;
     result.ok = open(port, path, &reason, &result.errorCode);
     if (result.ok) return result;
     const QString named = path + QStringLiteral(": ");
     if (pathShown && reason.startsWith(named)) reason = reason.mid(named.size());
-    result.explanation = explain(path, reason, result.errorCode, texts);
+    result.explanation = explain(path, reason, result.errorCode, texts());
     return result;
 }
 

@@ -3,6 +3,7 @@
 // and the command-line tool both show: the system's reason inside the caller's text, and, when the
 // account lacks the permission, which group to join.
 #include <QString>
+#include <functional>
 
 class SerialPort;
 
@@ -36,6 +37,10 @@ QString explain(const QString& path, const QString& reason, int errorCode, const
 // open(), and on a refusal its explanation. `pathShown`: the caller heads its line with the path
 // already, so the reason leaves it out.
 Opening openOrExplain(SerialPort& port, const QString& path, const RefusalTexts& texts,
+                      bool pathShown = false);
+// As above, with the texts asked for only when the port is refused: a port that opens needs no
+// language table (the tool's start).
+Opening openOrExplain(SerialPort& port, const QString& path, const std::function<RefusalTexts()>& texts,
                       bool pathShown = false);
 
 }  // namespace portopening

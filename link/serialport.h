@@ -9,7 +9,8 @@
 // robot is silent.
 // Writes go out in the order they were asked for, through the port's write queue (link/writequeue.h):
 // post() returns at once however full the line is, write() waits for its own message; either way
-// the queue's thread writes each message whole under the write lock.
+// each message is written whole under the write lock, by the queue's thread or, when nothing waits
+// ahead of it, by write()'s caller.
 // A failed descriptor is the device gone, whatever its path says (a quick replug brings the path
 // back at once): the first failed read, write or hang-up marks the device failed and tells the
 // owner, whose watchdog then closes the port. A message cut short (the line stalled, or a close
@@ -136,10 +137,11 @@ private:
     void clearWake();
     // With the read or the write lock held: the open device failed; tells the listener once.
     void markFailed();
-    // The write queue's sink: one message whole under the write lock (write queue's thread).
+    // The write queue's sink: one message whole under the write lock (the write queue's thread, or
+    // write()'s caller).
     bool writeQueued(const QByteArray& bytes);
-    // The write queue's pacing: how long the line still needs for what it was given, and the
-    // sink's note of the bytes it gave (the write queue's thread).
+    // The write queue's pacing: how long the line still needs for what it was given (the queue's
+    // thread), and the sink's note of the bytes it gave (under the write lock).
     std::chrono::nanoseconds lineBacklog() const;
     void noteLineBytes(qsizetype bytes);
     // With the write lock held: the descriptor that wakes a write waiting for room, made when the
@@ -189,7 +191,7 @@ private:
     bool cut_ = false;
     QString cutName_;
     // When the line will have sent the bytes written so far, in steady-clock nanoseconds, as its
-    // speed says: written by the write queue's thread after each message, read by its pacing.
+    // speed says: written by the sink under mutex_ after each message, read by the queue's pacing.
     std::atomic<qint64> lineFreeAtNs_{0};
     // Last, so that its thread ends before the rest goes away.
     WriteQueue writes_;

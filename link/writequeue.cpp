@@ -16,6 +16,24 @@ bool WriteQueue::post(const QByteArray& bytes, Delivery delivery) {
 }
 
 bool WriteQueue::write(const QByteArray& bytes) {
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (stopping_) return false;
+        if (items_.empty() && !writing_) {
+            // Nothing ahead of it: written on the caller's thread, which spares a request its two
+            // hand-overs between threads (a wake-up each way) before the robot can answer it.
+            writing_ = true;
+            lock.unlock();
+            const bool ok = sink_(bytes);
+            lock.lock();
+            writing_ = false;
+            if (!ok) dropLocked();
+            // The queue's thread waits while this write was on the line, and so may stop(): told
+            // under the lock, so that once stop() sees the write end this call touches nothing more.
+            wake_.notify_all();
+            return ok;
+        }
+    }
     auto done = std::make_shared<std::promise<bool>>();
     std::future<bool> outcome = done->get_future();
     if (!enqueue(Item{bytes, false, false, done})) return false;
@@ -45,10 +63,11 @@ bool WriteQueue::enqueue(Item item) {
         if (stopping_) return false;
         if (item.live) replaceLocked(item.bytes);
         items_.push_back(std::move(item));
+        ++handedOver_;
         // A port that is never written to (or a tool that only reads) costs no thread.
         if (!thread_.joinable()) thread_ = std::thread(&WriteQueue::run, this);
     }
-    wake_.notify_one();
+    wake_.notify_all();
     return true;
 }
 
@@ -60,8 +79,11 @@ void WriteQueue::stop() {
         dropLocked();
         thread = std::move(thread_);
     }
-    wake_.notify_one();
+    wake_.notify_all();
     if (thread.joinable()) thread.join();
+    // A write on its caller's thread may still be on the line; the sink must outlive it.
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait(lock, [this] { return !writing_; });
 }
 
 void WriteQueue::replaceLocked(const QByteArray& bytes) {
@@ -96,16 +118,19 @@ void WriteQueue::run() {
     // (a device that takes bytes faster than the line's speed, as a pseudo-terminal, has none).
     Clock::time_point holdEnd = Clock::time_point::max();
     for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !items_.empty(); });
+        // A write on its caller's thread is on the line: what was handed over meanwhile follows it.
+        wake_.wait(lock, [this] { return stopping_ || (!items_.empty() && !writing_); });
         if (items_.empty()) return;  // stopping, and nothing left
         if (backlog_ && items_.front().live) {
             // The line's device may keep far more than the line sends in a moment (a
             // pseudo-terminal keeps kilobytes): a live move waits here, where a newer one can
             // still replace it, until the line is nearly through with what it holds.
+            const unsigned long long seen = handedOver_;
             lock.unlock();
             const std::chrono::nanoseconds ahead = backlog_();
             lock.lock();
-            if (stopping_ || items_.empty()) continue;
+            // A post while the lock was let go found no one waiting to be woken: look again.
+            if (stopping_ || items_.empty() || handedOver_ != seen) continue;
             const Clock::time_point now = Clock::now();
             if (holdEnd == Clock::time_point::max()) holdEnd = now + maxHold_;
             if (ahead > kLiveAhead && now < holdEnd) {

@@ -23,7 +23,8 @@
 class WriteQueue {
 public:
     // Writes one message whole, blocking until it is on its way; false when it could not (the
-    // device failed, or the owner made it give up). Called on the queue's thread only.
+    // device failed, or the owner made it give up). Called on the queue's thread, or by write() on
+    // its caller's thread when nothing waits; never by two threads at once.
     using Sink = std::function<bool(const QByteArray&)>;
     // How long the line still needs for the bytes the sink has given it; called on the queue's
     // thread without the queue's lock. A live move at the head waits while the line holds more
@@ -47,7 +48,8 @@ public:
     // message that is not live: a live move handed over before a request is what that request
     // finds on the robot, so it is never taken out from behind one.
     bool post(const QByteArray& bytes, Delivery delivery = Delivery::Each);
-    // Hands `bytes` over and waits until it has been written (true) or dropped (false).
+    // Hands `bytes` over and waits until it has been written (true) or dropped (false). With
+    // nothing waiting or on the line it is written at once on the caller's thread.
     bool write(const QByteArray& bytes);
     // Waits until everything handed over before the call has been written or dropped; false when
     // any of it failed (a failure drops everything behind it, this call's turn included).
@@ -55,8 +57,9 @@ public:
     // Messages handed over and not yet finished (the one being written included).
     int pending() const;
 
-    // Drops what waits (its waiters get false) and ends the thread, after the message in progress:
-    // the owner first makes the sink return (close its device, or wake it). Later calls are refused.
+    // Drops what waits (its waiters get false) and ends the thread, after the message in progress
+    // (also one that write() writes on its caller's thread): the owner first makes the sink return
+    // (close its device, or wake it). Later calls are refused.
     void stop();
 
 private:
@@ -80,8 +83,9 @@ private:
     mutable std::mutex mutex_;  // guards everything below; never held while the sink writes
     std::condition_variable wake_;
     std::deque<Item> items_;
-    bool writing_ = false;    // the thread has taken an item and not finished it
+    bool writing_ = false;    // a message is on the line: the thread's, or write()'s on its caller's
     bool stopping_ = false;   // set by stop(); the thread ends
     long long replaced_ = 0;  // live moves taken out unsent, for the trace
-    std::thread thread_;      // started with the first message, joined by stop()
+    unsigned long long handedOver_ = 0;  // messages handed over so far, for the thread's wait
+    std::thread thread_;                 // started with the first message, joined by stop()
 };

@@ -362,7 +362,7 @@ void SimRobot::writeSerial(const QByteArray& bytes) {
         pty->write(bytes);
         return;
     }
-    const qint64 now = clock.nsecsElapsed();
+    const qint64 now = answerFromNs >= 0 ? answerFromNs : clock.nsecsElapsed();
     const qint64 due = options.paced ? txPacer.schedule(now, bytes.size()) : now;
     txLine.append({due, bytes});
     pumpLine();
@@ -393,7 +393,9 @@ void SimRobot::pumpLine() {
                 pty->write(bytes);
             }
         } else if (!rxLine.isEmpty() && rxLine.first().dueNs <= next) {
+            answerFromNs = next;
             takeSerial(rxLine.takeFirst().bytes);
+            answerFromNs = -1;
             if (finished) {
                 return;
             }

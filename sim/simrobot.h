@@ -111,6 +111,9 @@ private:
     QList<Piece> rxLine;
     QList<Piece> txLine;
     QTimer lineTimer;
+    // While a message taken off the paced line is handled: when its last byte arrived, where its
+    // answers begin on the line (the simulation's own time to handle it is no robot's); -1 otherwise.
+    qint64 answerFromNs = -1;
 
     QFile logFile;
     QFile wireFile;

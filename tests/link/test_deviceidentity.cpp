@@ -54,11 +54,16 @@ const QByteArray kDrivers =
     "pty_master           /dev/ptm      128 0-1048575 pty:master\n"
     "unknown              /dev/tty        4 1-63 console\n";
 
+// The flags of a user process, and of a kernel thread (PF_KTHREAD), as kthreadd's stat shows them.
+constexpr quint32 kUserFlags = 4194560;
+constexpr quint32 kKernelThreadFlags = 0x208040;
+
 // A /proc/PID/stat line whose controlling terminal is `tty`, in the kernel's encoding.
-QByteArray statLine(int pid, const QByteArray& command, DeviceNumber tty) {
+QByteArray statLine(int pid, const QByteArray& command, DeviceNumber tty, quint32 flags = kUserFlags) {
     const quint32 nr = (tty.minor & 0xff) | (tty.major << 8) | ((tty.minor & ~0xffu) << 12);
     return QByteArray::number(pid) + " (" + command + ") S 1 " + QByteArray::number(pid) + " " +
-           QByteArray::number(pid) + " " + QByteArray::number(nr) + " -1 4194560 0 0 0 0\n";
+           QByteArray::number(pid) + " " + QByteArray::number(nr) + " -1 " + QByteArray::number(flags) +
+           " 0 0 0 0\n";
 }
 
 const QString kById = QStringLiteral("/dev/serial/by-id/usb-1a86_USB_Serial_A1B2-if00-port0");
@@ -78,6 +83,8 @@ private slots:
     void statLines_data();
     void statLines();
     void terminalUseFromProc();
+    void kernelThreadsAreNotRead_data();
+    void kernelThreadsAreNotRead();
     void identifyTellsALinksOwnerAndItsTerminalsUse();
 };
 
@@ -323,6 +330,37 @@ void TestDeviceIdentity::terminalUseFromProc() {
     QVERIFY(!use.known());
     QCOMPARE(use.pid, 0);
     QVERIFY(!deviceidentity::terminalUse(shells, dir.filePath("none")).known());
+}
+
+void TestDeviceIdentity::kernelThreadsAreNotRead_data() {
+    QTest::addColumn<quint32>("pid2Flags");
+    QTest::addColumn<bool>("childrenListed");
+    QTest::addColumn<bool>("known");
+    // Process 400's stat cannot be read, which leaves the answer unknown unless 400 is passed over
+    // unread; 812, a shell on pts/5, is read either way.
+    QTest::newRow("the kernel's thread daemon lists 400") << kKernelThreadFlags << true << true;
+    QTest::newRow("PID 2 is an ordinary process (a container)") << kUserFlags << true << false;
+    QTest::newRow("no list of its children") << kKernelThreadFlags << false << false;
+}
+
+void TestDeviceIdentity::kernelThreadsAreNotRead() {
+    QFETCH(quint32, pid2Flags);
+    QFETCH(bool, childrenListed);
+    QFETCH(bool, known);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QDir proc(dir.path());
+    QVERIFY(proc.mkpath("2/task/2"));
+    QVERIFY(proc.mkpath("400/stat"));  // a folder: reading it fails
+    QVERIFY(proc.mkpath("812"));
+    QVERIFY(writeFile(proc.filePath("2/stat"), statLine(2, "kthreadd", {0, 0}, pid2Flags)));
+    if (childrenListed) QVERIFY(writeFile(proc.filePath("2/task/2/children"), "3 400 "));
+    QVERIFY(writeFile(proc.filePath("812/stat"), statLine(812, "bash", {136, 5})));
+    // A terminal no one has: every process is looked at, and 400 only when it is not left out.
+    const deviceidentity::TerminalUse use = deviceidentity::terminalUse(DeviceNumber{136, 6}, dir.path());
+    QCOMPARE(use.known(), known);
+    QCOMPARE(use.pid, 0);
+    if (known) QCOMPARE(deviceidentity::terminalUse(DeviceNumber{136, 5}, dir.path()).pid, 812);
 }
 
 // A real pseudo-terminal behind a link of this user's, and a copy of /proc in which a shell has it

@@ -4,6 +4,7 @@
 #include <QtTest>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -24,6 +25,7 @@ public:
         changed_.wait(lock, [this] { return open_; });
         if (bytes.startsWith("fail")) return false;
         written_.append(bytes);
+        writers_.append(std::this_thread::get_id());
         changed_.notify_all();
         return true;
     }
@@ -44,6 +46,11 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return written_;
     }
+    // The thread that wrote each message of written().
+    QList<std::thread::id> writers() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return writers_;
+    }
 
 private:
     mutable std::mutex mutex_;
@@ -51,6 +58,7 @@ private:
     bool open_ = false;
     int entered_ = 0;
     QList<QByteArray> written_;
+    QList<std::thread::id> writers_;
 };
 
 QByteArray move(int i) { return "L|1|0|0|1|" + QByteArray::number(i) + "|0&"; }
@@ -83,6 +91,7 @@ private slots:
     void failedWriteDropsWhatFollowsIt_data();
     void failedWriteDropsWhatFollowsIt();
     void stopDropsWhatWaitsAndRefusesLaterMessages();
+    void writeWithNothingAheadGoesOutOnItsCallersThread();
     void liveMovesReplaceTheStaleOnesWaiting_data();
     void liveMovesReplaceTheStaleOnesWaiting();
     void liveMoveWaitsWhileTheLineIsBusy();
@@ -180,6 +189,52 @@ void TestWriteQueue::stopDropsWhatWaitsAndRefusesLaterMessages() {
     QVERIFY(!queue.post("c&"));
     QVERIFY(!queue.write("c&"));
     QVERIFY(!queue.flush());
+}
+
+void TestWriteQueue::writeWithNothingAheadGoesOutOnItsCallersThread() {
+    HeldLine line;
+    auto queue = std::make_unique<WriteQueue>([&](const QByteArray& b) { return line.sink(b); });
+    // A request with nothing ahead of it needs no hand-over to the queue's thread and back.
+    std::thread::id taskId;
+    std::atomic<int> outcome{-1};
+    std::thread task([&] {
+        taskId = std::this_thread::get_id();
+        outcome = queue->write("K|3|1|0|&") ? 1 : 0;
+    });
+    QVERIFY(line.waitEntered(1));
+    // What comes while it is on the line follows it, and waits for it: a flush, and a stop, which
+    // must not take the sink away from under it.
+    QVERIFY(queue->post(move(1)));
+    QVERIFY(queue->post(move(2)));
+    QCOMPARE(queue->pending(), 3);
+    std::atomic<int> flushed{-1};
+    std::thread flusher([&] { flushed = queue->flush() ? 1 : 0; });
+    QTest::qWait(20);
+    QCOMPARE(flushed.load(), -1);
+    line.setOpen(true);
+    flusher.join();
+    task.join();
+    QCOMPARE(outcome.load(), 1);
+    QCOMPARE(flushed.load(), 1);
+    QCOMPARE(line.written(), (QList<QByteArray>{"K|3|1|0|&", move(1), move(2)}));
+    QCOMPARE(line.writers().constFirst(), taskId);
+    QVERIFY(line.writers().at(1) != taskId);
+
+    line.setOpen(false);
+    std::thread again([&] { outcome = queue->write("K|3|1|1|&") ? 1 : 0; });
+    QVERIFY(line.waitEntered(4));
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        queue.reset();
+        stopped = true;
+    });
+    QTest::qWait(20);
+    QVERIFY(!stopped.load());
+    line.setOpen(true);
+    stopper.join();
+    again.join();
+    QCOMPARE(outcome.load(), 1);
+    QCOMPARE(line.written().constLast(), QByteArray("K|3|1|1|&"));
 }
 
 void TestWriteQueue::liveMovesReplaceTheStaleOnesWaiting_data() {
