@@ -6,6 +6,15 @@
 //
 // Both runs in one go: the virtual robot paced at the line's speed (--paced: 115200 baud, 10 bits a
 // byte, both ways), and unpaced, as fast as the pseudo-terminal carries, for the tool's own cost.
+// Between the tool's paced runs, the same messages are replayed by a bare client (write, poll, read,
+// nothing else) against the same robot: the floor that the pseudo-terminal and this machine's
+// wake-ups leave, beside which the tool's ratio is read.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -33,9 +42,46 @@ constexpr int kAnswerBytes = 4;   // "K|3&" per action
 struct Measure {
     double wallMs = 0;    // median, process start to exit
     double insideMs = 0;  // median, the download as the tool reports it
+    double floorMs = 0;   // median, the bare client's replay of the same messages (paced only)
     qint64 sentBytes = 0;
     bool ok = false;
 };
+
+double nowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// Sends each message of `messages` (each ends with '&') and waits for its acknowledgement's
+// `answerBytes` bytes before the next: the least a client can do. Its time in ms, or -1.
+double replay(const QString& pty, const QByteArray& messages, int answerBytes) {
+    const int fd = ::open(pty.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return -1;
+    termios tio{};
+    tcgetattr(fd, &tio);
+    cfmakeraw(&tio);
+    tcsetattr(fd, TCSANOW, &tio);
+    const double start = nowMs();
+    bool ok = true;
+    for (int from = 0; ok && from < messages.size();) {
+        int end = messages.indexOf('&', from);
+        end = end < 0 ? messages.size() : end + 1;
+        ok = ::write(fd, messages.constData() + from, end - from) == end - from;
+        from = end;
+        for (int got = 0; ok && got < answerBytes;) {
+            pollfd p{fd, POLLIN, 0};
+            char answer[64];
+            ok = ::poll(&p, 1, 2000) > 0;
+            const ssize_t n = ok ? ::read(fd, answer, sizeof answer) : -1;
+            ok = n > 0;
+            got += ok ? static_cast<int>(n) : 0;
+        }
+    }
+    const double ms = nowMs() - start;
+    ::close(fd);
+    return ok ? ms : -1;
+}
 
 Measure measure(const QString& robFile, bool paced, int runs) {
     Measure m;
@@ -50,6 +96,7 @@ Measure measure(const QString& robFile, bool paced, int runs) {
     const QString wirePath = sim.wirePath();
     std::vector<double> wall;
     std::vector<double> inside;
+    std::vector<double> floor;
     for (int run = 0; run < runs; ++run) {
         const qint64 before = QFileInfo(wirePath).size();
         QProcess cli;
@@ -66,10 +113,21 @@ Measure measure(const QString& robFile, bool paced, int runs) {
         inside.push_back(result.value("elapsed_ms").toDouble());
         // The robot has acknowledged every message, so it has received them all.
         m.sentBytes = QFileInfo(wirePath).size() - before;
+        if (paced) {
+            QFile wire(wirePath);
+            if (!wire.open(QIODevice::ReadOnly) || !wire.seek(before)) return m;
+            const double ms = replay(pty, wire.read(m.sentBytes), kAnswerBytes);
+            if (ms < 0) {
+                std::fprintf(stderr, "the bare client's replay failed\n");
+                return m;
+            }
+            floor.push_back(ms);
+        }
     }
     sim.stop();
     m.wallMs = bench::median(wall);
     m.insideMs = bench::median(inside);
+    m.floorMs = bench::median(floor);
     m.ok = true;
     return m;
 }
@@ -104,6 +162,10 @@ int main(int argc, char* argv[]) {
         "paced robot:   download %.1f ms (ratio %.3f to the wire time), whole process %.1f ms (ratio %.3f); "
         "median of %d runs\n",
         paced.insideMs, paced.insideMs / wireMs, paced.wallMs, paced.wallMs / wireMs, runs);
+    std::printf(
+        "paced robot:   the same messages from a bare client %.1f ms (ratio %.3f): the line's floor here; "
+        "the tool's whole process is %.3f times it\n",
+        paced.floorMs, paced.floorMs / wireMs, paced.wallMs / paced.floorMs);
     std::printf("unpaced robot: download %.1f ms, whole process %.1f ms; median of %d runs\n",
                 unpaced.insideMs, unpaced.wallMs, runs);
     return 0;
