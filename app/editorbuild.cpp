@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "editor/actioneditdlg.h"
+#include "editor/editorpreview.h"
 #include "ui/fontwarmup.h"
 #include "ui/idlesteps.h"
 
@@ -33,6 +34,10 @@ void EditorBuild::begin() {
     queue->add([this] {
         done = true;
         ready(pending);
+        // The preview window next, in idle turns of its own: an editor wanted now (finish) does
+        // not wait for it, and its first opening then only has to show it.
+        QTimer::singleShot(0, this,
+                           [this] { pending->parts().preview->prepare(pending->language(), queue); });
     });
 }
 

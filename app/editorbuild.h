@@ -1,7 +1,8 @@
 #pragma once
 // Builds the editor window in the idle time after the main window is first on screen, one part
-// per turn of the event loop, so that its first opening only has to show it; a use before the
-// end builds what is left at once. Owns the window until it is whole, then hands it over.
+// per turn of the event loop, so that its first opening only has to show it, and then its preview
+// window, hidden; a use before the end builds what is left of the editor at once. Owns the window
+// until it is whole, then hands it over.
 #include <QObject>
 #include <functional>
 

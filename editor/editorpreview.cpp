@@ -1,6 +1,7 @@
 #include "editor/editorpreview.h"
 
 #include <QItemSelectionModel>
+#include <QLayout>
 #include <QScreen>
 #include <QTableView>
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "kinematics/robotmodelfile.h"
 #include "preview/posepanel.h"
 #include "preview/robotpreviewwindow.h"
+#include "ui/fontwarmup.h"
+#include "ui/idlesteps.h"
 
 EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose,
                              std::function<void(int)> markRow, std::function<QRect()> keepVisible)
@@ -19,24 +22,44 @@ EditorPreview::EditorPreview(QWidget* editor, std::function<QVector<int>()> pose
       markRow(std::move(markRow)),
       keepVisible(std::move(keepVisible)) {}
 
+void EditorPreview::make(const QString& lan) {
+    // A window of its own beside the editor; it goes with the editor.
+    preview = new RobotPreviewWindow(lan, editor);
+    connect(preview, &RobotPreviewWindow::rowShown, this, [this](int row) { markRow(row); });
+    connect(preview, &RobotPreviewWindow::playingChanged, this, [this](bool playing) {
+        // Without a song loaded the preview keeps its own clock.
+        if (!song || !song->hasSong() || !song->song()) return;
+        if (!playing) return song->stop();
+        // The song's clock from where the list plays: the preview's time follows the sound.
+        song->playFrom(preview->currentMs());
+        SongTrack* track = song;
+        preview->setClock([track] { return track->clockMs(); });
+    });
+    emit windowOpened(preview);
+}
+
+void EditorPreview::prepare(const QString& lan, IdleSteps* steps) {
+    const QPointer<EditorPreview> self(this);
+    steps->add([self, lan] {
+        if (self && !self->preview) self->make(lan);
+    });
+    // Polished with its fonts resolved and laid out, as showing it would otherwise do first.
+    steps->add([self] {
+        if (self && self->preview && !self->preview->isVisible()) fontwarmup::resolve(self->preview);
+    });
+    steps->add([self] {
+        if (self && self->preview && !self->preview->isVisible() && self->preview->layout())
+            self->preview->layout()->activate();
+    });
+}
+
 void EditorPreview::open(const QString& lan, const QVector<ActionInfo>& actions) {
-    if (!preview) {
-        // A window of its own beside the editor; it goes with the editor.
-        preview = new RobotPreviewWindow(lan, editor);
-        connect(preview, &RobotPreviewWindow::rowShown, this, [this](int row) { markRow(row); });
-        connect(preview, &RobotPreviewWindow::playingChanged, this, [this](bool playing) {
-            // Without a song loaded the preview keeps its own clock.
-            if (!song || !song->hasSong() || !song->song()) return;
-            if (!playing) return song->stop();
-            // The song's clock from where the list plays: the preview's time follows the sound.
-            song->playFrom(preview->currentMs());
-            SongTrack* track = song;
-            preview->setClock([track] { return track->clockMs(); });
-        });
+    if (!preview) make(lan);
+    if (!placed) {
         placeBeside();
-        emit windowOpened(preview);
+        placed = true;
     }
-    preview->setLanguage(lan);
+    if (preview->language() != lan) preview->setLanguage(lan);
     // Curves play as the pieces the download sends, so that what is seen is what the robot does.
     preview->setActions(actions, piecestep::current());
     preview->showPose(pose());

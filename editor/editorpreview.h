@@ -12,6 +12,7 @@
 #include "model/actioninfo.h"
 #include "preview/robotpreviewwindow.h"
 
+class IdleSteps;
 class QTableView;
 class SongTrack;
 class QWidget;
@@ -34,6 +35,9 @@ public:
     // The chosen rows of a table (else its current row) on the screen, as far as they are seen.
     static QRect chosenRowsOnScreen(const QTableView* table);
 
+    // Makes the preview window hidden, in `steps` short enough for one idle turn each, so that its
+    // first opening only shows it; an opening before they have run makes what is left itself.
+    void prepare(const QString& lan, IdleSteps* steps);
     // Opens (or raises) the preview window, showing `actions` and the cards' pose.
     void open(const QString& lan, const QVector<ActionInfo>& actions);
     bool isOpen() const;
@@ -57,6 +61,7 @@ signals:
     void opened(RobotPreviewWindow* window);
 
 private:
+    void make(const QString& lan);
     void placeBeside();
 
     QWidget* editor;
@@ -64,5 +69,7 @@ private:
     std::function<void(int)> markRow;
     std::function<QRect()> keepVisible;
     QPointer<RobotPreviewWindow> preview;
+    // The window is placed beside the editor where the editor stands at its first opening.
+    bool placed = false;
     SongTrack* song = nullptr;
 };

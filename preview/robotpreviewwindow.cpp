@@ -101,7 +101,6 @@ void RobotPreviewWindow::buildForm() {
 
     view_ = new RobotPreviewView(this);
     view_->setFeetDraggable(true);
-    posePanel_ = new PosePanel(lan, this);
     const auto button = [this](const char* name, int minWidth) {
         auto* b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
@@ -129,12 +128,6 @@ void RobotPreviewWindow::buildForm() {
     timeLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     rowLabel_ = new QLabel(this);
     rowLabel_->setObjectName(QStringLiteral("rowLabel"));
-    problemLabel_ = new QLabel(this);
-    problemLabel_->setObjectName(QStringLiteral("problemLabel"));
-    problemLabel_->setWordWrap(true);
-    problemList_ = new QListWidget(this);
-    problemList_->setObjectName(QStringLiteral("problemList"));
-    problemList_->setFocusPolicy(Qt::NoFocus);
 
     auto* views = new QHBoxLayout;
     views->setSpacing(8);
@@ -159,16 +152,6 @@ void RobotPreviewWindow::buildForm() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-    // The rows to check stand beside the robot, narrow, so the drawing keeps most of the width.
-    auto* side = new QWidget;
-    side->setObjectName(QStringLiteral("previewSideColumn"));
-    auto* problems = new QVBoxLayout(side);
-    problems->setContentsMargins(0, 0, 0, 0);
-    problems->setSpacing(6);
-    problems->addWidget(posePanel_);
-    problems->addSpacing(6);
-    problems->addWidget(problemLabel_);
-    problems->addWidget(problemList_, 1);
     // Below the column's height (the window opened under the chosen rows on a laptop screen) the
     // column scrolls instead of squeezing the pose panel's rows into each other.
     auto* sideArea = new QScrollArea(this);
@@ -176,6 +159,25 @@ void RobotPreviewWindow::buildForm() {
     sideArea->setFrameShape(QFrame::NoFrame);
     sideArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     sideArea->setWidgetResizable(true);
+    // The rows to check stand beside the robot, narrow, so the drawing keeps most of the width.
+    // The column and its widgets are made where they stay: each move to another parent styles
+    // the moved widgets again, which cost more than building them.
+    auto* side = new QWidget(sideArea->viewport());
+    side->setObjectName(QStringLiteral("previewSideColumn"));
+    posePanel_ = new PosePanel(lan, side);
+    problemLabel_ = new QLabel(side);
+    problemLabel_->setObjectName(QStringLiteral("problemLabel"));
+    problemLabel_->setWordWrap(true);
+    problemList_ = new QListWidget(side);
+    problemList_->setObjectName(QStringLiteral("problemList"));
+    problemList_->setFocusPolicy(Qt::NoFocus);
+    auto* problems = new QVBoxLayout(side);
+    problems->setContentsMargins(0, 0, 0, 0);
+    problems->setSpacing(6);
+    problems->addWidget(posePanel_);
+    problems->addSpacing(6);
+    problems->addWidget(problemLabel_);
+    problems->addWidget(problemList_, 1);
     sideArea->setWidget(side);
     sideArea->setFixedWidth(kSideWidth + kSideScrollBarWidth);
     auto* top = new QHBoxLayout;

@@ -9,7 +9,9 @@
 #include "app/editorbuild.h"
 #include "app/mainwindow.h"
 #include "editor/actioneditdlg.h"
+#include "editor/editorpreview.h"
 #include "editor/servopanel.h"
+#include "preview/robotpreviewwindow.h"
 #include "ui/idlesteps.h"
 #include "ui/languagetool.h"
 #include "widgets/servowidget.h"
@@ -61,6 +63,10 @@ void TestEditorBuild::builtWhileTheWindowStandsIdle() {
     QCOMPARE(w.editorDialog(), dlg);
     QCOMPARE(w.findChildren<ActionEditDlg*>().size(), 1);
     QCOMPARE(dlg->parts().cards->cards().size(), 18);
+    // Then the preview window, hidden, in idle turns of its own.
+    QTRY_VERIFY(dlg->parts().preview->window());
+    QVERIFY(!dlg->parts().preview->window()->isVisible());
+    QCOMPARE(dlg->findChildren<RobotPreviewWindow*>().size(), 1);
 }
 
 void TestEditorBuild::useBeforeTheEndFinishesIt_data() {
@@ -82,6 +88,8 @@ void TestEditorBuild::useBeforeTheEndFinishesIt() {
     QVERIFY(dlg);
     QVERIFY(build->isDone());
     QCOMPARE(build->steps()->left(), 0);
+    // The editor wanted now does not wait for the preview window, which comes later.
+    QVERIFY(!dlg->parts().preview->window());
     QCOMPARE(dlg->parts().cards->cards().size(), 18);
     for (ServoWidget* card : dlg->parts().cards->cards()) QVERIFY(card->isBuilt());
     const QString lan = w.currentLanguage();
@@ -91,6 +99,8 @@ void TestEditorBuild::useBeforeTheEndFinishesIt() {
     for (int pass = 0; pass < 20; ++pass) QCoreApplication::processEvents();
     QCOMPARE(w.findChildren<ActionEditDlg*>().size(), 1);
     QCOMPARE(w.editorDialog(), dlg);
+    QTRY_VERIFY(dlg->parts().preview->window());
+    QCOMPARE(dlg->parts().preview->window()->language(), lan);
     // And it opens as one built at once does.
     w.tabWidget->setCurrentIndex(2);
     QTRY_VERIFY(dlg->isVisible());

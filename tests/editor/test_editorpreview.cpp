@@ -13,6 +13,7 @@
 #include "model/actionpieces.h"
 #include "preview/robotpreviewview.h"
 #include "preview/robotpreviewwindow.h"
+#include "ui/idlesteps.h"
 #include "widgets/servowidget.h"
 
 namespace {
@@ -43,6 +44,7 @@ private slots:
     void playsCurvesAsTheyAreSent();
     void placement_data();
     void placement();
+    void opensClearOfChosenRows_data();
     void opensClearOfChosenRows();
 };
 
@@ -173,9 +175,29 @@ void TestEditorPreview::placement() {
     QCOMPARE(EditorPreview::placement(free, editor, QSize(900, 640), keep, 340), expected);
 }
 
+void TestEditorPreview::opensClearOfChosenRows_data() {
+    QTest::addColumn<bool>("prepared");
+    QTest::newRow("made at its opening") << false;
+    // Made while the editor was hidden, in another language: placed and re-texted at the opening.
+    QTest::newRow("prepared in idle turns before") << true;
+}
+
 // Opened over an editor that fills the screen, the preview leaves the chosen row in view.
 void TestEditorPreview::opensClearOfChosenRows() {
+    QFETCH(bool, prepared);
     TestEditor dlg(QStringLiteral("en"));
+    RobotPreviewWindow* made = nullptr;
+    if (prepared) {
+        IdleSteps steps;
+        QSignalSpy madeSpy(dlg.parts().preview, &EditorPreview::windowOpened);
+        dlg.parts().preview->prepare(QStringLiteral("cn"), &steps);
+        steps.start();
+        QTRY_COMPARE(steps.left(), 0);
+        made = dlg.parts().preview->window();
+        QVERIFY(made && !made->isVisible());
+        QVERIFY(!dlg.parts().preview->isOpen());
+        QCOMPARE(madeSpy.count(), 1);
+    }
     dlg.parts().list->setActions(QVector<ActionInfo>(12, pose(100, 800)));
     dlg.showDialog();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
@@ -186,6 +208,9 @@ void TestEditorPreview::opensClearOfChosenRows() {
     dlg.parts().actions->preview->trigger();
     RobotPreviewWindow* w = dlg.parts().preview->window();
     QVERIFY(w && w->isVisible());
+    if (prepared) QCOMPARE(w, made);
+    QCOMPARE(w->language(), QStringLiteral("en"));
+    QCOMPARE(w->totalMs(), 1200);
     QVERIFY2(!w->frameGeometry().intersects(row), qPrintable(QStringLiteral("%1,%2 %3x%4 over the row at %5")
                                                                  .arg(w->x())
                                                                  .arg(w->y())
