@@ -1,5 +1,6 @@
 #include "app/mainwindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QLocale>
@@ -62,6 +63,21 @@ const char* const kSliderStyle =
     "QSlider::add-page:vertical:disabled { background: #eee; border-color: #999; }"
     "QSlider::handle:vertical:disabled { background: #eee; border: 1px solid #aaa; }";
 
+// The window's colour and font reach every widget of the form; the IP row and the basic tab's
+// views keep the platform's font and the height label its own, as they have always been drawn.
+QString windowSheet() {
+    const QFont platform = QApplication::font();
+    const QString platformSize = platform.pointSize() > 0
+                                     ? QString::number(platform.pointSize()) + QLatin1String("pt")
+                                     : QString::number(platform.pixelSize()) + QLatin1String("px");
+    return QStringLiteral(
+               "* { background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px; }"
+               "#label_6, #deviceIPLabel, #tab, #orientionView, #verticalSlider, #label_4, #moveView"
+               " { font-family: \"%1\"; font-size: %2; }"
+               "#tab #label_5 { font-size: 9pt; }")
+        .arg(platform.family(), platformSize);
+}
+
 }  // namespace
 
 void MainWindow::sendCmd(const QString& cmd, Delivery delivery) { links->sendCmd(cmd, delivery); }
@@ -73,7 +89,10 @@ int MainWindow::watchdogPeriodMs() { return kWatchdogPeriods * kTickPeriodMs; }
 QString MainWindow::versionText() { return QStringLiteral("Vantorik V") + QLatin1String(kVersion); }
 
 MainWindow::MainWindow()
-    : links(std::make_unique<RobotLinks>()), motionControl(std::make_unique<MotionControl>()) {
+    : QWidget(nullptr, Qt::FramelessWindowHint),
+      links(std::make_unique<RobotLinks>()),
+      motionControl(std::make_unique<MotionControl>()) {
+    setStyleSheet(windowSheet());
     setupUi(this);
     initVaries();
     initViews();
@@ -140,7 +159,6 @@ void MainWindow::initVaries() {
 }
 
 void MainWindow::initViews() {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     setWindowTitle(versionText());
     versionLabel->setText(versionText());
     // The icon file holds six sizes, all decoded at once: that waits until the window is shown.
@@ -149,8 +167,6 @@ void MainWindow::initViews() {
     // themes, a search of several milliseconds.
     QTimer::singleShot(0, this, [this] { deviceAddressEdit->setClearButtonEnabled(true); });
 
-    setStyleSheet(QStringLiteral(
-        "background-color: rgb(42, 44, 59); font-family: \"Microsoft YaHei\"; font-size: 13px;"));
     tabWidget->setStyleSheet(QLatin1String(kTabStyle));
     for (QPushButton* button : controlBtns) button->setStyleSheet(QLatin1String(styles::kOrangeButton));
     for (QPushButton* button : {comConnectBtn, scanBtn, wifiConnectBtn})

@@ -68,6 +68,8 @@ private slots:
     void closeEndsPromptly();
     void closeHidesTheEditorAndEndsTheProgram();
     void editorTableKeepsItsStyles();
+    void shownFontsOfTheForm_data();
+    void shownFontsOfTheForm();
     void eachWindowKeepsItsOwnMessageLog();
 };
 
@@ -491,6 +493,41 @@ void MainWindowShell::editorTableKeepsItsStyles() {
     QCOMPARE(QColor(barImage.pixel(bar->width() / 2, bar->height() - 16 - 4)).name(),
              QStringLiteral("#b4b4b4"));
     dlg->closeWindow();
+}
+
+void MainWindowShell::shownFontsOfTheForm_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("family");  // empty: the platform's own
+    QTest::addColumn<int>("pixels");      // -1: given in points
+    QTest::addColumn<int>("points");      // 0: the platform's own size, -1: given in pixels
+    const QString yaHei = QStringLiteral("Microsoft YaHei");
+    // The window's style-sheet font reaches the tabs' texts and the form's labels.
+    QTest::newRow("tab bar") << QStringLiteral("qt_tabwidget_tabbar") << yaHei << 13 << -1;
+    QTest::newRow("group box") << QStringLiteral("groupBox_2") << yaHei << 13 << -1;
+    QTest::newRow("voltage") << QStringLiteral("label_3") << yaHei << 13 << -1;
+    QTest::newRow("attitude label") << QStringLiteral("label_7") << yaHei << 13 << -1;
+    // The IP row keeps the platform's font, the basic tab's height label its 9 points.
+    QTest::newRow("IP label") << QStringLiteral("label_6") << QString() << -1 << 0;
+    QTest::newRow("IP address") << QStringLiteral("deviceIPLabel") << QString() << -1 << 0;
+    QTest::newRow("height label") << QStringLiteral("label_5") << yaHei << -1 << 9;
+}
+
+void MainWindowShell::shownFontsOfTheForm() {
+    QFETCH(QString, name);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(int, points);
+    MainWindow w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget* widget = nullptr;
+    for (QWidget* child : w.findChildren<QWidget*>(name))
+        if (child->window() == &w) widget = child;
+    QVERIFY(widget);
+    const QFont platform = QApplication::font();
+    QCOMPARE(widget->font().family(), family.isEmpty() ? platform.family() : family);
+    QCOMPARE(widget->font().pixelSize(), pixels);
+    QCOMPARE(widget->font().pointSize(), points == 0 ? platform.pointSize() : points);
 }
 
 void MainWindowShell::eachWindowKeepsItsOwnMessageLog() {
