@@ -9,12 +9,6 @@
 // Between the tool's paced runs, the same messages are replayed by a bare client (write, poll, read,
 // nothing else) against the same robot: the floor that the pseudo-terminal and this machine's
 // wake-ups leave, beside which the tool's ratio is read.
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,6 +23,7 @@
 
 #include "actionsamples.h"
 #include "benchstats.h"
+#include "downloadwire.h"
 #include "model/actionfile.h"
 #include "virtualrobot.h"
 
@@ -46,42 +41,6 @@ struct Measure {
     qint64 sentBytes = 0;
     bool ok = false;
 };
-
-double nowMs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-}
-
-// Sends each message of `messages` (each ends with '&') and waits for its acknowledgement's
-// `answerBytes` bytes before the next: the least a client can do. Its time in ms, or -1.
-double replay(const QString& pty, const QByteArray& messages, int answerBytes) {
-    const int fd = ::open(pty.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return -1;
-    termios tio{};
-    tcgetattr(fd, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(fd, TCSANOW, &tio);
-    const double start = nowMs();
-    bool ok = true;
-    for (int from = 0; ok && from < messages.size();) {
-        int end = messages.indexOf('&', from);
-        end = end < 0 ? messages.size() : end + 1;
-        ok = ::write(fd, messages.constData() + from, end - from) == end - from;
-        from = end;
-        for (int got = 0; ok && got < answerBytes;) {
-            pollfd p{fd, POLLIN, 0};
-            char answer[64];
-            ok = ::poll(&p, 1, 2000) > 0;
-            const ssize_t n = ok ? ::read(fd, answer, sizeof answer) : -1;
-            ok = n > 0;
-            got += ok ? static_cast<int>(n) : 0;
-        }
-    }
-    const double ms = nowMs() - start;
-    ::close(fd);
-    return ok ? ms : -1;
-}
 
 Measure measure(const QString& robFile, bool paced, int runs) {
     Measure m;
@@ -116,7 +75,7 @@ Measure measure(const QString& robFile, bool paced, int runs) {
         if (paced) {
             QFile wire(wirePath);
             if (!wire.open(QIODevice::ReadOnly) || !wire.seek(before)) return m;
-            const double ms = replay(pty, wire.read(m.sentBytes), kAnswerBytes);
+            const double ms = bench::replay(pty, wire.read(m.sentBytes), kAnswerBytes);
             if (ms < 0) {
                 std::fprintf(stderr, "the bare client's replay failed\n");
                 return m;

@@ -1,7 +1,9 @@
 // Downloading a list with curves to the virtual robot through the editor's download code (device/),
 // paced at 115200 baud, 10 bits a byte: the ratio of the download's time to the time the messages
 // actually sent (every piece of every curve) and their acknowledgements need on the wire. Every
-// other action eases in and out over 500 ms, ten pieces at the default step of 50 ms.
+// other action eases in and out over 500 ms, ten pieces at the default step of 50 ms. Last, the same
+// messages from a bare client (write, poll, read, nothing else) on the same line: the floor that the
+// pseudo-terminal and the machine's wake-ups leave.
 //   build/bench/bench_curvedownload [actions] [runs] [step]
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,5 +84,24 @@ int main(int argc, char** argv) {
         std::printf("%-22s download median %8.1f ms   download / wire time %5.3f\n",
                     curved ? "with curves" : "the pieces as plain", total, total / wireMs);
     }
+
+    QByteArray messages;
+    for (int i = 0; i < sent.size(); ++i)
+        messages += protocol::frame(protocol::downloadActionCmd(QStringLiteral("6"), sent.size(), i + 1,
+                                                                sent[i].duration, sent[i].servoPos));
+    port.close();
+    std::vector<double> floor;
+    for (int r = 0; r < runs; ++r) {
+        const double ms =
+            bench::replay(sim.ptyPath(), messages, static_cast<int>(qstrlen(device::kDownloadAck)));
+        if (ms < 0) {
+            std::fprintf(stderr, "the bare client's replay failed\n");
+            return 1;
+        }
+        floor.push_back(ms);
+    }
+    const double total = bench::median(floor);
+    std::printf("%-22s download median %8.1f ms   download / wire time %5.3f   (the line's floor here)\n",
+                "a bare client", total, total / wireMs);
     return 0;
 }
