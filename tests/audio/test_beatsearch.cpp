@@ -20,6 +20,15 @@ void addPulses(std::vector<float>& env, double period, double phase, float heigh
 
 double periodOf(double bpm) { return 60.0 * kFps / bpm; }
 
+// `seconds` of envelope with a kick on each beat from frame 10, and a pulse of `between` (0 for
+// none) halfway between each two.
+std::vector<float> kicks(double seconds, double bpm, float between) {
+    std::vector<float> env(static_cast<std::size_t>(seconds * kFps), 0.01f);
+    addPulses(env, periodOf(bpm), 10, 1.0f);
+    if (between > 0) addPulses(env, periodOf(bpm), 10 + periodOf(bpm) / 2, between);
+    return env;
+}
+
 }  // namespace
 
 class TestBeatSearch : public QObject {
@@ -52,9 +61,7 @@ void TestBeatSearch::period() {
     QFETCH(double, bpm);
     QFETCH(float, between);
     QFETCH(double, expectedBpm);
-    std::vector<float> env(static_cast<std::size_t>(30 * kFps), 0.01f);
-    addPulses(env, periodOf(bpm), 10, 1.0f);
-    if (between > 0) addPulses(env, periodOf(bpm), 10 + periodOf(bpm) / 2, between);
+    const std::vector<float> env = kicks(30, bpm, between);
     const double found = beatsearch::beatPeriod(env, kFps);
     QVERIFY2(std::abs(found / periodOf(expectedBpm) - 1) < 0.015,
              qPrintable(QStringLiteral("%1 bpm").arg(60 * kFps / found)));
@@ -80,9 +87,7 @@ void TestBeatSearch::beatsInAStep() {
     QFETCH(int, followedAt);
     QFETCH(int, expected);
     // Four minutes: a phase found for the whole song at a whole number of frames would drift off.
-    std::vector<float> env(static_cast<std::size_t>(240 * kFps), 0.01f);
-    addPulses(env, periodOf(bpm), 10, 1.0f);
-    if (between > 0) addPulses(env, periodOf(bpm), 10 + periodOf(bpm) / 2, between);
+    const std::vector<float> env = kicks(240, bpm, between);
     std::vector<int> followed;
     for (double at = 10; at < env.size(); at += followedAt * periodOf(bpm))
         followed.push_back(static_cast<int>(std::lround(at)));

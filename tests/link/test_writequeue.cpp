@@ -209,8 +209,8 @@ void TestWriteQueue::writeWithNothingAheadGoesOutOnItsCallersThread() {
     QCOMPARE(queue->pending(), 3);
     std::atomic<int> flushed{-1};
     std::thread flusher([&] { flushed = queue->flush() ? 1 : 0; });
-    QTest::qWait(20);
-    QCOMPARE(flushed.load(), -1);
+    // Nothing to wait for here but the flush not ending: a flush that ends early fails at once.
+    QVERIFY(!QTest::qWaitFor([&] { return flushed.load() != -1; }, 20));
     line.setOpen(true);
     flusher.join();
     task.join();
@@ -228,8 +228,7 @@ void TestWriteQueue::writeWithNothingAheadGoesOutOnItsCallersThread() {
         queue.reset();
         stopped = true;
     });
-    QTest::qWait(20);
-    QVERIFY(!stopped.load());
+    QVERIFY(!QTest::qWaitFor([&] { return stopped.load(); }, 20));
     line.setOpen(true);
     stopper.join();
     again.join();
